@@ -1,0 +1,53 @@
+// The few services the model reaches in the editor: translated texts, the settings
+// store, the active document window, the progress window, message boxes, the clock
+// and URL opening. The editor installs its implementation; tests install their own,
+// so no test ever waits on a modal window.
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+class TRegistryCenter;
+
+class ModelServices
+{
+public:
+    virtual ~ModelServices();
+
+    // A text of the main window's translation table ("IDS_0", "IDS_1", ...).
+    virtual QString MainText(const QString &id);
+
+    // The one settings store of the program; never null.
+    virtual TRegistryCenter *SettingsStore();
+
+    // Active document window: marks its document changed (after a printed sheet) and
+    // resizes its canvas while an object is dragged beyond it.
+    virtual void SetActiveDocumentModified() {}
+    virtual void ActiveCanvasResized(int width, int height) {}
+    // Zoom of the active document in percent; 100 when there is none.
+    virtual int ActiveDocumentZoom() { return 100; }
+
+    // The program-wide progress window.
+    virtual void ShowProgress(const QString &text, int maximum) {}
+    virtual void StepProgress(int step = 1) {}
+    virtual bool ProgressCancelled() { return false; }
+    virtual void CloseProgress() {}
+
+    // Translated message boxes: an error with an OK button, a question with Yes and No.
+    virtual void ShowError(const QString &text) {}
+    virtual bool AskYesNo(const QString &text) { return false; }
+
+    // Opens an address with the desktop's default handler.
+    virtual bool OpenUrl(const QString &url) { return false; }
+    // Opens the help page for a help context.
+    virtual void ShowHelp(int context) {}
+
+    virtual QDateTime Now() { return QDateTime::currentDateTime(); }
+};
+
+// The installed services; a headless default (English texts, an in-memory settings
+// store, no windows) until the editor or a test installs its own.
+ModelServices &Services();
+
+// Installs services (not owned); nullptr restores the default.
+void SetServices(ModelServices *services);

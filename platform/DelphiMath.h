@@ -1,0 +1,27 @@
+// Arithmetic with the exact results the label model depends on: rounding halves to
+// the even neighbour, truncation, clamped conversions and tolerance comparisons.
+#pragma once
+
+#include <cstdint>
+
+// Round to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Values beyond the 64-bit range are clamped instead of being undefined.
+int64_t DelphiRound(double value);
+
+// DelphiRound clamped to the 32-bit range: for pixel lengths and coordinates.
+int32_t DelphiRoundInt(double value);
+
+// Truncation toward zero, clamped to the 32-bit range (NaN gives 0).
+int32_t TruncInt(double value);
+
+// A double converted to a 32-bit integer by truncation, clamped to [lo, hi] first, so
+// out-of-range lengths read from files never reach undefined behaviour.
+int32_t ClampToInt(double value, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
+
+// Comparisons with a tolerance of 0.001, computed in extended precision. All are strict:
+// a difference of exactly 0.001 is neither equal, greater nor less.
+bool FloatGreater(long double a, long double b);
+bool FloatLess(long double a, long double b);
+bool FloatEqual(long double a, long double b);
+bool FloatGreaterOrEqual(long double a, long double b);
+bool FloatLessOrEqual(long double a, long double b);

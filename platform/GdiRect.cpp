@@ -1,0 +1,57 @@
+#include "platform/GdiRect.h"
+
+#include <QtGui/QBrush>
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
+#include <algorithm>
+
+TRect TRect::Intersect(const TRect &o) const
+{
+    TRect r(std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom));
+    return r.IsEmpty() ? TRect() : r;
+}
+
+TRect TRect::Union(const TRect &o) const
+{
+    if (IsEmpty())
+        return o.IsEmpty() ? TRect() : o;
+    if (o.IsEmpty())
+        return *this;
+    return TRect(std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right), std::max(Bottom, o.Bottom));
+}
+
+void GdiFillRect(QPainter &p, const TRect &r, const QBrush &brush)
+{
+    if (r.IsEmpty())
+        return;
+    p.fillRect(r.ToQRect(), brush);
+}
+
+void GdiFrameRect(QPainter &p, const TRect &r, const QColor &color)
+{
+    if (r.IsEmpty())
+        return;
+    const int w = r.Width();
+    const int h = r.Height();
+    p.fillRect(QRect(r.Left, r.Top, w, 1), color);
+    p.fillRect(QRect(r.Left, r.Bottom - 1, w, 1), color);
+    p.fillRect(QRect(r.Left, r.Top, 1, h), color);
+    p.fillRect(QRect(r.Right - 1, r.Top, 1, h), color);
+}
+
+void GdiRectangle(QPainter &p, const TRect &r)
+{
+    if (r.IsEmpty())
+        return;
+    const QPen pen = p.pen();
+    if (p.brush().style() != Qt::NoBrush)
+        p.fillRect(r.ToQRect().adjusted(1, 1, -1, -1), p.brush());
+    if (pen.style() != Qt::NoPen) {
+        p.save();
+        p.setBrush(Qt::NoBrush);
+        // With antialiasing off, a cosmetic rectangle of w-1 x h-1 covers exactly the
+        // outer ring of the GDI rectangle.
+        p.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+        p.restore();
+    }
+}
