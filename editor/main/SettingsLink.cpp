@@ -1,68 +1,55 @@
 #include "editor/main/SettingsLink.h"
 
 #include "model/settings/RegistryCenter.h"
+#include "model/settings/SettingsRawValues.h"
 
 #include <QtWidgets/QMainWindow>
 
 namespace {
-struct Item
+QString ToolboxKey(const TRegistryCenter &store)
 {
-    const char *name;
-    const char *subKey;
-    QVariant value;
-};
-} // namespace
-
-void EnsureShellSettings(TRegistryCenter &store)
-{
-    static const Item items[] = {
-        {"CDDrive", "", QString()},
-        {"Server", "\\CDDB", QStringLiteral("gnudb.gnudb.org")},
-        {"ShowTipOfTheDay", "", false},
-        {"NextTipIndex", "", 0},
-        {"LastPrintLayout", "", QString()},
-        {"Style", "\\Display", QStringLiteral("Modern Dark")},
-        {"XPStyle", "\\Display", true},
-        {"LastLockRatio", "", true},
-        {"FirstStart", "", true},
-        {"AutoCheck", "\\CheckUpdates", false},
-        {"LastAutoCheck", "\\CheckUpdates", 0.0},
-        {"ToolboxStates", "", 31},
-        {"LastImgFilter", "", 0},
-        {"Language", "", QString()},
-        {"LayoutsMoved", "", false},
-        {"TutStart", "\\Tutorials", true},
-        {"LastVersionStarted", "", 0.0},
-        {"UppercaseMenu", "", true},
-        {"LayoutsMoved2", "", false},
-    };
-    for (const Item &item : items) {
-        if (store.ValueExists(QLatin1String(item.name)))
-            continue;
-        TKeyValue *value = store.Values()->Add();
-        value->SetName(QLatin1String(item.name));
-        value->SetSubKey(QLatin1String(item.subKey));
-        value->SetDefaultValue(item.value);
-    }
+    return store.Key() + kToolbarsSubKey + QStringLiteral("\\TBToolbox");
 }
+const QString ClientWidth = QStringLiteral("ClientWidth");
+} // namespace
 
 void LoadStore(TRegistryCenter &store, QMainWindow *window)
 {
-    EnsureShellSettings(store);
+    store.LoadValues();
+    const QRect designed = window->geometry();
+    TFormPosition position{designed.x(), designed.y(), designed.width(), designed.height(),
+                           window->isMaximized()};
+    store.LoadFormPosition(position);
+    if (position.Width > 0 && position.Height > 0)
+        window->setGeometry(position.Left, position.Top, position.Width, position.Height);
+    window->setWindowState(position.Maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-void SaveStore(TRegistryCenter &store, QMainWindow *window) {}
-
-QByteArray LoadToolbarLayout()
+void SaveStore(TRegistryCenter &store, QMainWindow *window)
 {
-    return QByteArray();
+    const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
+    store.SaveFormPosition({normal.x(), normal.y(), normal.width(), normal.height(), window->isMaximized()});
+    store.SaveValues();
 }
 
-void SaveToolbarLayout(const QByteArray &layout, int toolboxWidth) {}
-
-int LoadToolboxWidth()
+QByteArray LoadToolbarLayout(const TRegistryCenter &store)
 {
-    return 0;
+    return ReadToolbarsState(store);
 }
 
-void DeleteToolboxWidth() {}
+void SaveToolbarLayout(const TRegistryCenter &store, const QByteArray &layout, int toolboxWidth)
+{
+    WriteToolbarsState(store, layout);
+    store.GetRegistry().SetValue(HKEY_CURRENT_USER, ToolboxKey(store), ClientWidth, RegValue::DWord(toolboxWidth));
+}
+
+int LoadToolboxWidth(const TRegistryCenter &store)
+{
+    const std::optional<RegValue> value = store.GetRegistry().GetValue(HKEY_CURRENT_USER, ToolboxKey(store), ClientWidth);
+    return value && value->type == RegDataType::DWord ? int(value->dword) : 0;
+}
+
+void DeleteToolboxWidth(const TRegistryCenter &store)
+{
+    store.GetRegistry().DeleteValue(HKEY_CURRENT_USER, ToolboxKey(store), ClientWidth);
+}

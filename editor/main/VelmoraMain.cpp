@@ -17,6 +17,7 @@
 #include "editor/language/SystemLanguage.h"
 #include "model/services/MainTexts.h"
 #include "model/settings/RegistryCenter.h"
+#include "platform/registry/FileRegistry.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -53,11 +54,6 @@ constexpr int ToolbarLayoutVersion = 1;
 // The smallest width a control of a tool-window dock may be given.
 constexpr int MinDockShare = 100;
 
-QString Setting(const char *name)
-{
-    return GetSetting(QLatin1String(name)).toString();
-}
-
 // Days since 1899-12-30, the form in which dates and times are stored.
 double ToStoredDateTime(const QDateTime &time)
 {
@@ -88,7 +84,7 @@ TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Velmora"));
     resize(1024, 720);
 
-    m_rc = CreateMainSettingsStore();
+    m_rc = CreateMainSettingsStore(std::make_shared<FileRegistry>());
     m_previousServices = &Services();
     m_services = std::make_unique<TEditorServices>(m_rc.get(), this);
     SetServices(m_services.get());
@@ -127,6 +123,16 @@ TfrmVelmoraMain::~TfrmVelmoraMain()
 {
     if (&Services() == m_services.get())
         SetServices(m_previousServices == m_services.get() ? nullptr : m_previousServices);
+}
+
+QVariant TfrmVelmoraMain::Get(const char *name) const
+{
+    return m_rc->Values()->GetValue(QLatin1String(name));
+}
+
+void TfrmVelmoraMain::Set(const char *name, const QVariant &value)
+{
+    m_rc->Values()->SetValue(QLatin1String(name), value);
 }
 
 // ---------------------------------------------------------------------------- frame
@@ -591,11 +597,11 @@ void TfrmVelmoraMain::FormCreate()
 
     LoadStore(*m_rc, this);
 
-    if (Setting("Style") == QLatin1String("Vista"))
-        SetSetting(QStringLiteral("Style"), QStringLiteral("Modern Dark"));
+    if (Get("Style").toString() == QLatin1String("Vista"))
+        Set("Style", QStringLiteral("Modern Dark"));
     // The retired public CDDB service gives way to the default server.
-    if (Setting("Server").toUpper().contains(QLatin1String("FREEDB.ORG")))
-        SetSetting(QStringLiteral("Server"), m_rc->Values()->FindValue(QStringLiteral("Server"))->DefaultValue());
+    if (Get("Server").toString().toUpper().contains(QLatin1String("FREEDB.ORG")))
+        Set("Server", m_rc->Values()->FindValue(QStringLiteral("Server"))->DefaultValue());
 
     MigrateSettings();
     MoveDataFilesOnce();
@@ -603,13 +609,13 @@ void TfrmVelmoraMain::FormCreate()
     // The toolbox and the image browser are placed into ToolboxScrollBox() and
     // ImageBrowserHost() when they exist; the theme is applied here as well.
 
-    LoadLanguage(Setting("Language"));
-    Action(QStringLiteral("ALockRatio"))->setChecked(GetSetting(QStringLiteral("LastLockRatio")).toBool());
+    LoadLanguage(Get("Language").toString());
+    Action(QStringLiteral("ALockRatio"))->setChecked(Get("LastLockRatio").toBool());
 
-    const QByteArray layout = LoadToolbarLayout();
+    const QByteArray layout = LoadToolbarLayout(*m_rc);
     if (!layout.isEmpty())
         restoreState(layout, ToolbarLayoutVersion);
-    if (const int width = LoadToolboxWidth(); width > 0)
+    if (const int width = LoadToolboxWidth(*m_rc); width > 0)
         resizeDocks({m_tbToolbox}, {width}, Qt::Horizontal);
 
     m_accelCharTimer.start();
@@ -619,10 +625,10 @@ void TfrmVelmoraMain::Start()
 {
     show();
     // A new document opens here once document windows exist (ANew).
-    if (GetSetting(QStringLiteral("ShowTipOfTheDay")).toBool())
+    if (Get("ShowTipOfTheDay").toBool())
         Q_EMIT TipOfTheDayRequested();
     m_timer1.start();
-    if (GetSetting(QStringLiteral("TutStart")).toBool())
+    if (Get("TutStart").toBool())
         Action(QStringLiteral("ATutorial"))->trigger();
 }
 
@@ -637,23 +643,23 @@ void TfrmVelmoraMain::RegisterFileAssociations()
 
 void TfrmVelmoraMain::MigrateSettings()
 {
-    const float last = GetSetting(QStringLiteral("LastVersionStarted")).toFloat();
+    const float last = Get("LastVersionStarted").toFloat();
     if (last < 6.1f) {
         TKeyValue *style = m_rc->Values()->FindValue(QStringLiteral("Style"));
         style->SetValue(style->DefaultValue());
-        DeleteToolboxWidth();
+        DeleteToolboxWidth(*m_rc);
     }
     const double running = RunningVersionNumber();
-    if (GetSetting(QStringLiteral("LastVersionStarted")).toDouble() < running)
-        SetSetting(QStringLiteral("LastVersionStarted"), running);
+    if (Get("LastVersionStarted").toDouble() < running)
+        Set("LastVersionStarted", running);
 }
 
 void TfrmVelmoraMain::MoveDataFilesOnce()
 {
-    if (!GetSetting(QStringLiteral("LayoutsMoved")).toBool() && CopySeedDataFiles())
-        SetSetting(QStringLiteral("LayoutsMoved"), true);
-    if (!GetSetting(QStringLiteral("LayoutsMoved2")).toBool() && MoveOldUserDataFiles())
-        SetSetting(QStringLiteral("LayoutsMoved2"), true);
+    if (!Get("LayoutsMoved").toBool() && CopySeedDataFiles())
+        Set("LayoutsMoved", true);
+    if (!Get("LayoutsMoved2").toBool() && MoveOldUserDataFiles())
+        Set("LayoutsMoved2", true);
 }
 
 void TfrmVelmoraMain::Timer1Timer()
@@ -664,14 +670,14 @@ void TfrmVelmoraMain::Timer1Timer()
 void TfrmVelmoraMain::Timer1Timer(const QDateTime &now)
 {
     m_timer1.stop();
-    if (GetSetting(QStringLiteral("FirstStart")).toBool()) {
-        SetSetting(QStringLiteral("FirstStart"), false);
+    if (Get("FirstStart").toBool()) {
+        Set("FirstStart", false);
         const bool yes = Dialogs().AskYesNo(this, Text(QStringLiteral("IDS_10")) + QStringLiteral("\n\n") +
                                                       Text(QStringLiteral("IDS_11")));
-        SetSetting(QStringLiteral("AutoCheck"), yes);
+        Set("AutoCheck", yes);
     }
-    if (GetSetting(QStringLiteral("AutoCheck")).toBool() &&
-        ToStoredDateTime(now) > GetSetting(QStringLiteral("LastAutoCheck")).toDouble() + 1.0)
+    if (Get("AutoCheck").toBool() &&
+        ToStoredDateTime(now) > Get("LastAutoCheck").toDouble() + 1.0)
         Q_EMIT SilentUpdateCheckRequested();
 }
 
@@ -688,14 +694,14 @@ bool TfrmVelmoraMain::FormCloseQuery()
 
 void TfrmVelmoraMain::FormClose()
 {
-    SaveToolbarLayout(saveState(ToolbarLayoutVersion), m_tbToolbox->width());
+    SaveToolbarLayout(*m_rc, saveState(ToolbarLayoutVersion), m_tbToolbox->widget()->width());
     while (!m_documents.isEmpty()) {
         TDocumentWindow *doc = m_documents.last();
         RemoveDocument(doc);
         if (QWidget *widget = doc->Widget())
             widget->deleteLater();
     }
-    SetSetting(QStringLiteral("LastLockRatio"), Action(QStringLiteral("ALockRatio"))->isChecked());
+    Set("LastLockRatio", Action(QStringLiteral("ALockRatio"))->isChecked());
     SaveStore(*m_rc, this);
 }
 
@@ -731,7 +737,7 @@ void TfrmVelmoraMain::LoadLanguage(QString name)
     const bool wasEmpty = name.isEmpty();
     if (wasEmpty) {
         name = LanguageForLocale(QLocale().language());
-        SetSetting(QStringLiteral("Language"), name);
+        Set("Language", name);
     }
     TLanguageDispatcher &dispatcher = TLanguageDispatcher::Instance();
     const QString path = LanguageFolder() + name + QStringLiteral(".sil");
@@ -741,7 +747,7 @@ void TfrmVelmoraMain::LoadLanguage(QString name)
             dispatcher.SetActiveIndex(dispatcher.Languages().size() < 2 ? 0 : 1);
     } else {
         dispatcher.Reset();
-        SetSetting(QStringLiteral("Language"), TLanguageDispatcher::DefaultLanguage());
+        Set("Language", TLanguageDispatcher::DefaultLanguage());
     }
     if (wasEmpty)
         ALanguageExecute();
@@ -750,10 +756,10 @@ void TfrmVelmoraMain::LoadLanguage(QString name)
 
 void TfrmVelmoraMain::ALanguageExecute()
 {
-    QString name = Setting("Language");
+    QString name = Get("Language").toString();
     if (!ChooseLanguage(name, LanguageFolder(), this))
         return;
-    SetSetting(QStringLiteral("Language"), name);
+    Set("Language", name);
     LoadLanguage(name);
 }
 
@@ -776,8 +782,7 @@ void TfrmVelmoraMain::UpdateCaptions()
 void TfrmVelmoraMain::ShowTitleAccelerators(bool show)
 {
     m_accelShown = show;
-    const bool upper = m_rc->ValueExists(QStringLiteral("UppercaseMenu")) &&
-                       GetSetting(QStringLiteral("UppercaseMenu")).toBool();
+    const bool upper = Get("UppercaseMenu").toBool();
     for (QMenu *menu : std::as_const(m_mainMenus)) {
         // The title as designed or translated, "&FILE", before any change of case.
         const QString designed = m_translator ? m_translator->Property(menu->objectName() + QStringLiteral(".Caption"))

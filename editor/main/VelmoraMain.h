@@ -119,6 +119,9 @@ private:
     void TabSelected(int index);
     QAction *AddAction(QObject *list, const struct TActionDef &def);
     QMenu *AddMenu(const QString &name, const QString &title);
+    // A value of this window's settings store.
+    QVariant Get(const char *name) const;
+    void Set(const char *name, const QVariant &value);
 
     std::unique_ptr<TRegistryCenter> m_rc;
     std::unique_ptr<TEditorServices> m_services;
