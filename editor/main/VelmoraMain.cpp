@@ -742,7 +742,9 @@ void TfrmVelmoraMain::LoadLanguage(QString name)
     TLanguageDispatcher &dispatcher = TLanguageDispatcher::Instance();
     const QString path = LanguageFolder() + name + QStringLiteral(".sil");
     if (QFileInfo(path).isFile()) {
-        dispatcher.LoadFromFile(path);
+        QString error;
+        if (!dispatcher.LoadFromFile(path, &error))
+            Dialogs().ShowError(this, QStringLiteral("The language file \"%1\" cannot be used: %2.").arg(path, error));
         if (!dispatcher.SetActiveLanguage(name))
             dispatcher.SetActiveIndex(dispatcher.Languages().size() < 2 ? 0 : 1);
     } else {

@@ -164,6 +164,7 @@ private Q_SLOTS:
         };
         TfrmVelmoraMain main;
         dialogs.modals.clear();
+        dialogs.errors.clear();
         selected.clear();
         SetSetting(QStringLiteral("Language"), setting);
         main.LoadLanguage(setting);
@@ -172,6 +173,8 @@ private Q_SLOTS:
         QCOMPARE(GetSetting(QStringLiteral("Language")).toString(), stored);
         QCOMPARE(dialogs.modals.size(), dialogSelection.isEmpty() ? 0 : 1);
         QCOMPARE(selected, dialogSelection);
+        // Only a file that cannot be used is reported.
+        QCOMPARE(dialogs.errors.size(), QTest::currentDataTag() == QByteArray("unreadable file") ? 1 : 0);
     }
 
     void windowFollowsLanguage()

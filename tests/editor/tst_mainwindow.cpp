@@ -4,6 +4,7 @@
 #include "editor/main/ActionTable.h"
 #include "editor/main/VelmoraMain.h"
 #include "model/settings/RegistryCenter.h"
+#include "TestPaths.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QStatusTipEvent>
@@ -248,14 +249,28 @@ private Q_SLOTS:
         m_main->RemoveDocument(&second);
     }
 
+    // Pictures of the window to look at: /tmp/velmora-main-English.png and -French.png.
+    void screenshot_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("newCaption");
+        QTest::newRow("English") << "English" << "&New";
+        QTest::newRow("French") << "French" << "&Nouveau";
+    }
     void screenshot()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, newCaption);
+        QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"), m_folders->Path("seed/French.sil"));
+        m_main->LoadLanguage(language);
+        QCOMPARE(m_main->Action(QStringLiteral("ANew"))->text(), newCaption);
         m_main->resize(1200, 760);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
         const QImage image = m_main->grab().toImage();
         QVERIFY(!image.isNull());
-        QVERIFY(image.save(QStringLiteral("/tmp/velmora-main.png")));
+        QVERIFY(image.save(QStringLiteral("/tmp/velmora-main-%1.png").arg(language)));
+        m_main->LoadLanguage(QStringLiteral("English"));
     }
 };
 
