@@ -1,3 +1,4 @@
+#include "FakeDocument.h"
 #include "ShellTestSupport.h"
 
 #include "editor/language/LanguageDialog.h"
@@ -17,6 +18,7 @@ const QByteArray French = "Velmora language file 1\n"
                           "language French\n"
                           "[frmVelmoraMain]\n"
                           "ANew.Caption = &Nouveau\n"
+                          "ADelete.Caption = &Supprimer\n"
                           "IDS_8 = Le fichier \"%s\" n'existe pas\n";
 } // namespace
 
@@ -183,13 +185,19 @@ private Q_SLOTS:
         TempFolders::Write(folders.Path("seed/French.sil"), French);
         RecordingDialogs dialogs;
         TfrmVelmoraMain main;
+        // The active document window's commands take the main window's captions.
+        FakeDocument doc({QStringLiteral("ANew"), QStringLiteral("ADelete")});
+        main.AddDocument(&doc);
         main.LoadLanguage(QStringLiteral("French"));
         QCOMPARE(main.Action(QStringLiteral("ANew"))->text(), QStringLiteral("&Nouveau"));
+        QCOMPARE(doc.FindAction(QStringLiteral("ADelete"))->text(), QStringLiteral("&Supprimer"));
+        QCOMPARE(doc.FindAction(QStringLiteral("ANew"))->text(), QStringLiteral("ANew"));
         QCOMPARE(main.Action(QStringLiteral("AOpen"))->text(), QStringLiteral("&Open"));
         QCOMPARE(Services().MainText(QStringLiteral("IDS_8")), QStringLiteral("Le fichier \"%s\" n'existe pas"));
         QCOMPARE(Services().MainText(QStringLiteral("IDS_5")), QStringLiteral("Printing..."));
         main.LoadLanguage(QStringLiteral("English"));
         QCOMPARE(main.Action(QStringLiteral("ANew"))->text(), QStringLiteral("&New"));
+        main.RemoveDocument(&doc);
     }
 
     void chooseLanguage_data()

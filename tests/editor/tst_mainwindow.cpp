@@ -150,6 +150,20 @@ private Q_SLOTS:
         QCOMPARE(m_main->JvTabBar1()->shape(), QTabBar::RoundedSouth);
     }
 
+    // A tool window's splitter never leaves a control narrower than 100 px.
+    void dockShareAtLeast100()
+    {
+        m_main->resize(1000, 700);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_main->resizeDocks({m_main->TBToolbox()}, {99}, Qt::Horizontal);
+        QCoreApplication::processEvents();
+        QVERIFY(m_main->TBToolbox()->widget()->width() >= 100);
+        m_main->resizeDocks({m_main->TBToolbox()}, {150}, Qt::Horizontal);
+        QCoreApplication::processEvents();
+        QVERIFY(m_main->TBToolbox()->widget()->width() < 160);
+    }
+
     void menuTitles_data()
     {
         QTest::addColumn<bool>("uppercase");
