@@ -20,6 +20,7 @@
 #include "platform/registry/FileRegistry.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeData>
@@ -30,6 +31,7 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
@@ -78,8 +80,15 @@ QString CapitalisedTitle(const QString &title)
 }
 } // namespace
 
+static void InitIcons()
+{
+    // The icons are compiled into this static library; register them explicitly.
+    Q_INIT_RESOURCE(icons);
+}
+
 TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
 {
+    InitIcons();
     setObjectName(QStringLiteral("frmVelmoraMain"));
     setWindowTitle(QStringLiteral("Velmora"));
     resize(1024, 720);
@@ -149,6 +158,9 @@ QAction *TfrmVelmoraMain::AddAction(QObject *list, const TActionDef &def)
     action->setVisible(def.visible);
     action->setCheckable(def.checkable || def.radioGroup != 0);
     action->setStatusTip(WithoutAmpersands(action->text()).remove(QStringLiteral("...")));
+    const QString icon = QStringLiteral(":/icons/%1.svg").arg(action->objectName());
+    if (QFile::exists(icon))
+        action->setIcon(QIcon(icon));
     addAction(action);
     m_actions.insert(action->objectName(), action);
     if (def.forwarded)
@@ -296,7 +308,8 @@ void TfrmVelmoraMain::BuildToolbars()
         auto *bar = new QToolBar(QLatin1String(title), this);
         bar->setObjectName(QLatin1String(name));
         bar->setIconSize(QSize(16, 16));
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Buttons without an icon show their caption instead.
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         m_toolbars.insert(bar->objectName(), bar);
         return bar;
     };
