@@ -102,17 +102,21 @@ void TWindowTranslator::CaptureDesign()
 
 void TWindowTranslator::Apply()
 {
-    for (auto it = m_components.cbegin(); it != m_components.cend(); ++it) {
-        QObject *object = it.value();
-        if (!object)
-            continue;
-        const bool isWindow = object == m_window;
-        const QString caption = Property(it.key() + Caption);
-        if (!caption.isEmpty())
-            SetCaption(object, caption, isWindow);
-        const QString hint = Property(it.key() + Hint);
-        if (!hint.isEmpty())
-            SetHint(object, hint);
+    // Commands last: a toolbar's or tool window's new title also renames its visibility
+    // command, which has a caption of its own.
+    for (const bool actions : {false, true}) {
+        for (auto it = m_components.cbegin(); it != m_components.cend(); ++it) {
+            QObject *object = it.value();
+            if (!object || (qobject_cast<QAction *>(object) != nullptr) != actions)
+                continue;
+            const bool isWindow = object == m_window;
+            const QString caption = Property(it.key() + Caption);
+            if (!caption.isEmpty())
+                SetCaption(object, caption, isWindow);
+            const QString hint = Property(it.key() + Hint);
+            if (!hint.isEmpty())
+                SetHint(object, hint);
+        }
     }
     Q_EMIT Applied();
 }

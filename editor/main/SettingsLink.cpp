@@ -3,6 +3,8 @@
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsRawValues.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QMainWindow>
 
 namespace {
@@ -16,12 +18,17 @@ const QString ClientWidth = QStringLiteral("ClientWidth");
 void LoadStore(TRegistryCenter &store, QMainWindow *window)
 {
     store.LoadValues();
+    // The designed position, stored when none is: centred on the screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
     const QRect designed = window->geometry();
     TFormPosition position{designed.x(), designed.y(), designed.width(), designed.height(),
                            window->isMaximized()};
     store.LoadFormPosition(position);
-    if (position.Width > 0 && position.Height > 0)
-        window->setGeometry(position.Left, position.Top, position.Width, position.Height);
+    const QRect stored(position.Left, position.Top, position.Width, position.Height);
+    // A position on a screen that is no longer there keeps the designed one.
+    if (stored.width() > 0 && stored.height() > 0 && QGuiApplication::screenAt(stored.center()))
+        window->setGeometry(stored);
     window->setWindowState(position.Maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 

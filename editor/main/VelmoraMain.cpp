@@ -557,6 +557,7 @@ void TfrmVelmoraMain::RemoveDocument(TDocumentWindow *document)
         return;
     m_documents.removeAt(index);
     m_pageList->removeWidget(document->Widget());
+    document->Widget()->setParent(nullptr);
     m_tabBar->removeTab(index);
 }
 
@@ -637,7 +638,8 @@ void TfrmVelmoraMain::FormCreate()
 void TfrmVelmoraMain::Start()
 {
     show();
-    // A new document opens here once document windows exist (ANew).
+    // No document is open yet: a new one from the default template.
+    Action(QStringLiteral("ANew"))->trigger();
     if (Get("ShowTipOfTheDay").toBool())
         Q_EMIT TipOfTheDayRequested();
     m_timer1.start();

@@ -45,9 +45,10 @@ public:
     int DocumentCount() const { return int(m_documents.size()); }
     TDocumentWindow *Documents(int index) const { return m_documents.value(index); }
     TDocumentWindow *ActiveDocument() const;
-    // Adds a document window with its tab and selects it (not owned: the window's
-    // widget is reparented onto the tab's page).
+    // Adds a document window with its tab and selects it. Its widget goes onto the tab's
+    // page, so the main window owns it: closing the main window deletes it.
     void AddDocument(TDocumentWindow *document);
+    // Takes a document window out of the tabs; the caller owns it again.
     void RemoveDocument(TDocumentWindow *document);
 
     // Actions by name, from either list.
@@ -142,7 +143,6 @@ private:
     QLabel *m_statusPanels[2] = {nullptr, nullptr};
 
     QList<TDocumentWindow *> m_documents;
-    QString m_appliedTheme;
     QTimer m_timer1;
     QTimer m_accelCharTimer;
     bool m_accelShown = false;

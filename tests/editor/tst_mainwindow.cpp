@@ -268,16 +268,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("newCaption");
-        QTest::newRow("English") << "English" << "&New";
-        QTest::newRow("French") << "French" << "&Nouveau";
+        QTest::addColumn<QString>("toggleCaption");
+        QTest::newRow("English") << "English" << "&New" << "Main &Toolbar";
+        QTest::newRow("French") << "French" << "&Nouveau" << "Barre &principale";
     }
     void screenshot()
     {
         QFETCH(QString, language);
         QFETCH(QString, newCaption);
+        QFETCH(QString, toggleCaption);
         QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"), m_folders->Path("seed/French.sil"));
         m_main->LoadLanguage(language);
         QCOMPARE(m_main->Action(QStringLiteral("ANew"))->text(), newCaption);
+        // A toolbar's new title does not overwrite its visibility command's caption.
+        QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("TBMainToolbarVisible"))->text(), toggleCaption);
         m_main->resize(1200, 760);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));

@@ -11,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QToolBar>
 
 namespace {
 const QString Key = kMainSettingsKey;
@@ -132,6 +133,26 @@ private Q_SLOTS:
         }
         QCOMPARE(StoredSettings()->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), true);
         QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    void toolbarLayoutRestored()
+    {
+        TempFolders folders;
+        RecordingDialogs dialogs;
+        {
+            TfrmVelmoraMain main;
+            main.show();
+            main.Toolbar(QStringLiteral("TBEditToolbar"))->hide();
+            main.Toolbar(QStringLiteral("TBViewToolbar"))->show();
+            main.addToolBar(Qt::BottomToolBarArea, main.Toolbar(QStringLiteral("TBZoomToolbar")));
+            QVERIFY(main.close());
+        }
+        TfrmVelmoraMain main;
+        main.show();
+        QVERIFY(main.Toolbar(QStringLiteral("TBEditToolbar"))->isHidden());
+        QVERIFY(!main.Toolbar(QStringLiteral("TBViewToolbar"))->isHidden());
+        QCOMPARE(main.toolBarArea(main.Toolbar(QStringLiteral("TBZoomToolbar"))), Qt::BottomToolBarArea);
+        QVERIFY(main.close());
     }
 
     void migration_data()
