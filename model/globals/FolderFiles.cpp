@@ -6,7 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryFile>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -50,46 +50,56 @@ bool FolderIsRemovable(const QString &folder)
     return true;
 }
 
-bool CopyFile(const QString &from, const QString &to)
+bool SameContent(QIODevice &a, const QString &b)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            out.cancelWriting();
-            break;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n) {
-            out.cancelWriting();
-            break;
-        }
-    }
-    return out.commit();
-}
-
-bool SameContent(const QString &a, const QString &b)
-{
-    QFile fa(a);
     QFile fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    if (!fb.open(QIODevice::ReadOnly) || a.size() != fb.size() || !a.seek(0))
         return false;
     constexpr qint64 chunk = 1 << 16;
     for (;;) {
-        const QByteArray ca = fa.read(chunk);
+        const QByteArray ca = a.read(chunk);
         const QByteArray cb = fb.read(chunk);
         if (ca != cb)
             return false;
         if (ca.isEmpty())
-            return fa.atEnd() && fb.atEnd();
+            return a.atEnd() && fb.atEnd();
     }
+}
+
+// Copies into a temporary file beside the destination, reads it back against the source
+// and only then renames it over the destination, so a failed copy changes nothing.
+bool CopyVerified(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile temp(QFileInfo(to).absolutePath() + QStringLiteral("/.velmora-move-XXXXXX"));
+    if (!temp.open())
+        return false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (temp.write(buffer.constData(), n) != n)
+            return false;
+    }
+    if (!temp.flush() || ::fsync(temp.handle()) != 0)
+        return false;
+    // The temporary file is private; the moved file keeps the source's permissions and
+    // stays writable for its owner (seed files may be installed read-only).
+    temp.setPermissions(in.permissions() | QFile::ReadOwner | QFile::WriteOwner);
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly) || !SameContent(source, temp.fileName()))
+        return false;
+    std::error_code ec;
+    fs::rename(ToPath(temp.fileName()), ToPath(to), ec);
+    if (ec)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
 }
 
 } // namespace
@@ -157,7 +167,7 @@ bool MoveFolderFiles(const QString &source, const QString &dest, const QString &
             continue;
         if (!removable && fs::exists(fs::symlink_status(toPath, typeError)))
             continue;
-        if (!CopyFile(from, to) || !SameContent(from, to)) {
+        if (!CopyVerified(from, to)) {
             allMoved = false;
             continue;
         }

@@ -263,6 +263,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dest));
         WriteFile(src + QStringLiteral("a.xml"), "seed a");
         WriteFile(src + QStringLiteral("b.xml"), "seed b");
+        QVERIFY(QFile::setPermissions(src + QStringLiteral("b.xml"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         WriteFile(dest + QStringLiteral("a.xml"), "user's a");
         QVERIFY(QFile::setPermissions(src, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                                | QFile::ReadOther | QFile::ExeOther));
@@ -271,6 +272,7 @@ private Q_SLOTS:
         QCOMPARE(Entries(src), (QStringList{"a.xml", "b.xml"}));
         QCOMPARE(ReadFile(dest + QStringLiteral("a.xml")), QByteArray("user's a"));
         QCOMPARE(ReadFile(dest + QStringLiteral("b.xml")), QByteArray("seed b"));
+        QVERIFY(QFileInfo(dest + QStringLiteral("b.xml")).permissions().testFlag(QFile::WriteOwner));
     }
 
 private:
