@@ -3,6 +3,7 @@
 #include "platform/BinaryStream.h"
 
 #include <QtCore/QFile>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -29,6 +30,8 @@ constexpr Guid AudioMedia = MakeGuid(0xF8699E40, 0x5B4D, 0x11CF, 0xA8FD00805F5C4
 // Smallest object: its GUID and its 64-bit size.
 constexpr qint64 MinObjectSize = 24;
 constexpr int MaxTagChars = 250;
+// Headers carry cover pictures at most; anything past this is not read.
+constexpr qint64 MaxHeaderBytes = qint64(64) << 20;
 
 enum Tag { TagTitle, TagArtist, TagAlbum, TagTrack, TagYear, TagGenre, TagComment, TagCount };
 
@@ -202,21 +205,31 @@ bool TWMAfile::ReadFromFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint64 size = file.size();
-    if (size <= 0)
+    const qint64 fileSize = file.size();
+    // Only the header object is read: its declared size, within the file and a sane limit.
+    const QByteArray head = file.read(30);
+    if (head.size() < 30)
         return false;
-    // Mapping reads only the header pages; a file that cannot be mapped is read whole.
-    if (const uchar *mapped = file.map(0, size))
-        return ReadFromData(reinterpret_cast<const char *>(mapped), size);
-    const QByteArray data = file.readAll();
-    return ReadFromData(data.constData(), data.size());
+    quint64 headerSize = 0;
+    for (int i = 7; i >= 0; --i)
+        headerSize = (headerSize << 8) | uint8_t(head[16 + i]);
+    const qint64 wanted = qint64(std::clamp<quint64>(headerSize, 30, quint64(std::min(fileSize, MaxHeaderBytes))));
+    if (!file.seek(0))
+        return false;
+    const QByteArray data = file.read(wanted);
+    return Parse(data.constData(), data.size(), fileSize);
 }
 
 bool TWMAfile::ReadFromData(const char *data, qint64 size)
 {
+    return Parse(data, size, size);
+}
+
+bool TWMAfile::Parse(const char *data, qint64 size, qint64 fileSize)
+{
     Clear();
     WorkRecord rec;
-    rec.fileSize = size;
+    rec.fileSize = fileSize;
     try {
         if (!ReadHeader(data, size, rec))
             return false;

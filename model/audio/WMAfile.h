@@ -15,7 +15,7 @@ public:
     // True when the header could be read, whether or not its data passed the validity
     // test; false for unreadable and non-ASF files (every field then stays cleared).
     bool ReadFromFile(const QString &fileName);
-    // The same from bytes already in memory.
+    // The same from a whole file already in memory.
     bool ReadFromData(const char *data, qint64 size);
 
     // "Unknown", "Mono" or "Stereo".
@@ -34,6 +34,10 @@ public:
     QString Year;
     QString Genre;
     QString Comment;
+
+private:
+    // Reads the header from data, the first bytes of a file of fileSize bytes.
+    bool Parse(const char *data, qint64 size, qint64 fileSize);
 };
 
 // Removes leading and trailing characters up to U+0020, NUL included.

@@ -220,9 +220,17 @@ private Q_SLOTS:
 
     void properties()
     {
-        const QByteArray data = Header(Sound() << ExtContent({Text("WM/Year", " 2004 "), Text("WM/Author", "Me")}));
+        // Audio packets follow the header; they count in the size but are not read.
+        const QByteArray data = Header(Sound() << ExtContent({Text("WM/Year", " 2004 "), Text("WM/Author", "Me")}))
+                                + QByteArray(5000, '\x7f');
+        QTemporaryDir dir;
+        QFile f(dir.filePath("p.wma"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        f.close();
         TWMAfile wma;
-        QVERIFY(wma.ReadFromData(data.constData(), data.size()));
+        QVERIFY(wma.ReadFromFile(f.fileName()));
+        QCOMPARE(wma.FileSize, qint64(data.size()));
         QVERIFY(wma.Valid);
         QCOMPARE(wma.ChannelModeID, 2);
         QCOMPARE(wma.ChannelMode(), QString("Stereo"));
