@@ -123,11 +123,11 @@ void TKeyValue::Load()
     TRegistryCenter *store = Store();
     if (!store)
         return;
+    RegistryKey reg(store->GetRegistry(), store->RootHandle());
+    const bool opened = reg.OpenKey(store->Key() + m_subKey, true);
     const TValueClass valueClass = ValueClass();
     if (valueClass == TValueClass::Other)
         return;
-    RegistryKey reg(store->GetRegistry(), store->RootHandle());
-    const bool opened = reg.OpenKey(store->Key() + m_subKey, true);
     try {
         if (!opened)
             throw RegistryError(QStringLiteral("key missing"));

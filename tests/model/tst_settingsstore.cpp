@@ -187,6 +187,14 @@ private Q_SLOTS:
         QVERIFY(store.ValueExists(QStringLiteral("KeyValue2")));
         QVERIFY(!store.ValueExists(QStringLiteral("keyValue2")));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, store.Values()->GetValue(QStringLiteral("Missing")));
+
+        // Assigning a list copies the items' names only.
+        auto schema = CreateMainSettingsStore();
+        store.SetValues(*schema->Values());
+        QCOMPARE(store.Values()->Count(), 73);
+        QCOMPARE(store.Values()->GetItem(27)->Name(), QStringLiteral("Style"));
+        QCOMPARE(store.Values()->GetItem(27)->SubKey(), QString());
+        QCOMPARE(store.Values()->GetItem(27)->DefaultValue(), QVariant(QString()));
     }
 
     void rootKeyHandles()
