@@ -343,6 +343,19 @@ private Q_SLOTS:
         FileRegistry reread(file, QString());
         QVERIFY(reread.TakeWarning().isEmpty());
         QVERIFY(reread.GetValue(HKEY_CURRENT_USER, kMainSettingsKey, QStringLiteral("GridSize")));
+
+        // Damaged again while the program runs: found, set aside and said at the next save.
+        const QString firstAside = registry->KeptAsideFile();
+        WriteFile(file, "garbage");
+        store->Values()->SetValue(QStringLiteral("GridSize"), 40);
+        store->SaveValues();
+        QCOMPARE(services.errors.size(), 2);
+        QVERIFY(registry->KeptAsideFile() != firstAside);
+        QVERIFY(QFile::exists(firstAside));
+        FileRegistry rewritten(file, QString());
+        QCOMPARE(rewritten.GetValue(HKEY_CURRENT_USER, kMainSettingsKey, QStringLiteral("GridSize"))->dword, 40u);
+        // The new file holds every value, not only the one changed since.
+        QVERIFY(rewritten.GetValue(HKEY_CURRENT_USER, kMainSettingsKey, QStringLiteral("DefaultZoom")));
     }
 };
 
