@@ -36,6 +36,7 @@ struct CharProps
     int script = 0; // 0 normal, 1 superscript, 2 subscript
     int foreground = 0; // colour table index; an auto entry means no colour
     int highlight = 0;
+    bool hidden = false;
     bool operator==(const CharProps &) const = default;
 };
 
@@ -432,8 +433,13 @@ void Reader::ControlWord(const QByteArray &w, bool hasParam, int param)
             return;
         }
     }
-    if (w == "par" || w == "sect" || w == "page") {
+    if (w == "par" || w == "sect" || w == "page" || w == "row" || w == "nestrow") {
         Paragraph();
+        return;
+    }
+    if (w == "cell" || w == "nestcell") {
+        // Table cells become tab-separated text of one paragraph per row.
+        AppendChar(QChar(u'\t'));
         return;
     }
 
@@ -454,6 +460,8 @@ void Reader::ControlWord(const QByteArray &w, bool hasParam, int param)
         c.underline = false;
     } else if (w == "strike" || w == "striked") {
         c.strike = on;
+    } else if (w == "v") {
+        c.hidden = on;
     } else if (w == "f") {
         c.font = param;
     } else if (w == "fs") {
@@ -553,11 +561,14 @@ void Reader::FontTableWord(const QByteArray &w, bool hasParam, int param)
         f.name += DecodeCodePage(CodePageOfDef(&f), f.pendingName);
         f.pendingName.clear();
         f.name += QChar(char16_t(code));
+        m_skipChars = State().uc;
     }
 }
 
 void Reader::FontTableByte(uint8_t b)
 {
+    if (Skipping())
+        return;
     auto it = m_fonts.find(m_currentFontDef);
     if (it == m_fonts.end())
         return;
@@ -620,6 +631,8 @@ CharProps Reader::PlainProps() const
 
 void Reader::AppendByte(uint8_t b)
 {
+    if (State().chr.hidden)
+        return;
     PrepareRun();
     const int effective = CodePageOfDef(FontOf(m_textProps.font));
     if (!m_bytes.isEmpty() && effective != m_bytesCodePage)
@@ -643,6 +656,8 @@ void Reader::AppendChar(QChar ch)
         // Characters the text document reserves for frames and objects.
         ch = QChar(0xFFFD);
     }
+    if (State().chr.hidden)
+        return;
     PrepareRun();
     FlushBytes();
     m_text += ch;

@@ -151,10 +151,8 @@ ParaProps Writer::ParaOf(const QTextBlockFormat &b) const
         p.align = 2 - p.align;
     switch (b.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        if (!FloatEqual(b.lineHeight(), 100)) {
-            p.sl = DelphiRoundInt(b.lineHeight() * 2.4);
-            p.slmult = 1;
-        }
+        p.sl = DelphiRoundInt(b.lineHeight() * 2.4);
+        p.slmult = 1;
         break;
     case QTextBlockFormat::MinimumHeight:
         p.sl = PixelsToTwips(b.lineHeight());
@@ -326,7 +324,9 @@ QByteArray RtfEscapeText(const QString &text, int codePage)
             out += "\\tab ";
         } else if (u == 0x2028 || u == 0x2029 || u == u'\n') {
             out += "\\line ";
-        } else if (u < 0x20) {
+        } else if (u < 0x20 || u == 0xFFFC) {
+            // Control characters and object places (pictures pasted into an editor) have
+            // no text to write.
             continue;
         } else if (u < 0x80) {
             out += char(u);

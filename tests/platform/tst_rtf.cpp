@@ -173,10 +173,11 @@ private Q_SLOTS:
             << "destinations.rtf" << QStringList{"beforeafter end"} << QStringList{"left abs"};
         QTest::newRow("tabs, indents, spacing")
             << "paragraphs.rtf"
-            << QStringList{"a\tb\tc", "double", "two and a half",
+            << QStringList{"a\tb\tc", "", "double", "two and a half",
                            QStringLiteral("triple") + QChar(0x2028) + QStringLiteral("second line"), "exactly", "",
                            "centred", "last"}
             << QStringList{"left abs lh115% indent24/12/-12 space8/4 tab48:0 tab288:1 tab192:2",
+                           "left abs lh100%",
                            "left abs lh200%",
                            "left abs lh250%",
                            "left abs lh300%",
@@ -203,7 +204,7 @@ private Q_SLOTS:
     {
         QTextDocument doc;
         ReadRtf(Fixture("paragraphs.rtf"), doc);
-        QCOMPARE(doc.findBlockByNumber(5).charFormat().fontPointSize(), 24.0);
+        QCOMPARE(doc.findBlockByNumber(6).charFormat().fontPointSize(), 24.0);
     }
 
     void roundTrip_data()
@@ -357,6 +358,38 @@ private Q_SLOTS:
         QTextDocument again;
         ReadRtf(WriteRtf(doc), again);
         QCOMPARE(again.toPlainText(), text);
+    }
+
+    void specialText_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("symbols") << QByteArray("{\\rtf1 a\\~b\\emdash c\\{\\}\\\\\\line d}")
+                                 << QStringLiteral("a\u00A0b\u2014c{}\\\u2028d");
+        QTest::newRow("hidden text") << QByteArray("{\\rtf1 shown{\\v hidden} \\v x\\v0 too}") << "shown too";
+        QTest::newRow("table cells") << QByteArray("{\\rtf1\\trowd a\\cell b\\cell\\row c}") << "a\tb\t\nc";
+        QTest::newRow("field result shown")
+            << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}") << "link";
+        QTest::newRow("unicode font name")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\u12354?B;}}\\f0 t}") << "t";
+    }
+    void specialText()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QTextDocument doc;
+        ReadRtf(rtf, doc);
+        // Raw text keeps no-break spaces and line separators as they are.
+        QCOMPARE(doc.toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
+    }
+
+    void fontNames()
+    {
+        QTextDocument doc;
+        ReadRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\u12354?B;}{\\f1\\fcharset128 \\'82\\'a0;}}\\f0 a\\f1 b}", doc);
+        QCOMPARE(FormatOfText(doc, "a").fontFamilies().toStringList(), QStringList{QString::fromUtf8("あB")});
+        QCOMPARE(FormatOfText(doc, "b").fontFamilies().toStringList(), QStringList{QString::fromUtf8("あ")});
+        QCOMPARE(RtfCharsetOf(FormatOfText(doc, "b")), 128);
     }
 
     void valueKeepsSourceUntilEdited()
