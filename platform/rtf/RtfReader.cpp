@@ -813,8 +813,12 @@ void ReadRtf(const QByteArray &rtf, QTextDocument &doc)
         for (qsizetype k = 0; k < lines.size(); ++k) {
             if (k > 0)
                 cursor.insertBlock();
-            QString line = lines[k];
-            line.remove(u'\r');
+            QString line;
+            for (QChar ch : lines[k]) {
+                const char16_t u = ch.unicode();
+                if (u >= 0x20 || u == u'\t')
+                    line += ch;
+            }
             cursor.insertText(line);
         }
     }

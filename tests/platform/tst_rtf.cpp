@@ -345,7 +345,7 @@ private Q_SLOTS:
         QTest::newRow("uc skip past group end") << QByteArray("{\\rtf1 {\\uc5\\u1488}x}") << QString::fromUtf8("אx");
         QTest::newRow("reserved characters") << QByteArray("{\\rtf1 a\\u65532?\\u64976?b}")
                                              << QStringLiteral("a\uFFFD\uFFFDb");
-        QTest::newRow("plain text") << QByteArray("not rtf\r\nsecond \xe9") << QString::fromUtf8("not rtf\nsecond é");
+        QTest::newRow("plain text") << QByteArray("not rtf\r\nsecond \x13\xe9") << QString::fromUtf8("not rtf\nsecond é");
     }
     void malformed()
     {
