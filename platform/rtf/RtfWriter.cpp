@@ -128,9 +128,14 @@ RunProps Writer::PropsOf(const QTextCharFormat &f, const QString &text)
     p.script = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
                : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? 2
                                                                             : 0;
-    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+    // A transparent brush is no colour: RTF would make it black.
+    auto painted = [&f](QTextFormat::Property property) {
+        const QBrush brush = f.brushProperty(property);
+        return f.hasProperty(property) && brush.style() != Qt::NoBrush && brush.color().alpha() > 0;
+    };
+    if (painted(QTextFormat::ForegroundBrush))
         p.foreground = ColorIndex(f.foreground().color());
-    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+    if (painted(QTextFormat::BackgroundBrush))
         p.highlight = ColorIndex(f.background().color());
     return p;
 }

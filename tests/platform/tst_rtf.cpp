@@ -287,6 +287,19 @@ private Q_SLOTS:
         QVERIFY(WriteRtf(doc).contains("\\b %%NAME%%\\b0 ,"));
     }
 
+    void transparentBackgroundIsNoHighlight()
+    {
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        QTextCharFormat f;
+        f.setBackground(QColor(Qt::transparent));
+        f.setForeground(QColor(0, 128, 0));
+        cursor.insertText("x", f);
+        const QByteArray rtf = WriteRtf(doc);
+        QVERIFY2(!rtf.contains("\\highlight"), rtf.constData());
+        QVERIFY(rtf.contains("{\\colortbl ;\\red0\\green128\\blue0;}"));
+    }
+
     void rightToLeftAlignmentWrittenAbsolute_data()
     {
         QTest::addColumn<int>("alignment");
