@@ -137,6 +137,10 @@ private Q_SLOTS:
         QTest::newRow("hebrew run") << "rtl.rtf" << QString::fromUtf8("שלום") << "Arial 12 cs177";
         QTest::newRow("arabic run") << "rtl.rtf" << QString::fromUtf8("العربية") << "Arial 12 cs178";
         QTest::newRow("latin run beside hebrew") << "rtl.rtf" << " abc" << "Arial 12 cs0";
+        QTest::newRow("font without charset, document code page")
+            << "other-program.rtf" << QString::fromUtf8("Привет") << "Verdana 14 fg#008000 cs0";
+        QTest::newRow("group ends bold") << "other-program.rtf" << "bold" << "Arial 14 b fg#008000 cs0";
+        QTest::newRow("plain resets") << "other-program.rtf" << QString::fromUtf8("да") << "Times New Roman 10 cs204";
     }
     void readRuns()
     {
@@ -169,6 +173,9 @@ private Q_SLOTS:
                            QString::fromUtf8("šč"), QString::fromUtf8("ığ"), QString::fromUtf8("ąš"),
                            QString::fromUtf8("é")}
             << QStringList{"left abs", "left abs", "left abs", "left abs", "left abs", "left abs", "left abs"};
+        QTest::newRow("stylesheet, info and tables of another program")
+            << "other-program.rtf" << QStringList{QString::fromUtf8("Привет bold"), QString::fromUtf8("да")}
+            << QStringList{"center", "left abs"};
         QTest::newRow("skipped destinations, pict with bin")
             << "destinations.rtf" << QStringList{"beforeafter end"} << QStringList{"left abs"};
         QTest::newRow("tabs, indents, spacing")
@@ -210,7 +217,8 @@ private Q_SLOTS:
     void roundTrip_data()
     {
         QTest::addColumn<QString>("fixture");
-        for (const char *f : {"formats.rtf", "rtl.rtf", "codepages.rtf", "destinations.rtf", "paragraphs.rtf"})
+        for (const char *f :
+             {"formats.rtf", "rtl.rtf", "codepages.rtf", "destinations.rtf", "paragraphs.rtf", "other-program.rtf"})
             QTest::newRow(f) << QString::fromLatin1(f);
     }
     void roundTrip()
