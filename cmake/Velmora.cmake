@@ -7,7 +7,7 @@ function(velmora_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   if(NOT sources)
     # A subsystem with no sources yet still gives a library to link against.
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "// No sources yet.\n")
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
   endif()
   add_library(${name} STATIC ${sources})

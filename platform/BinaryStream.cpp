@@ -88,6 +88,7 @@ double StreamReader::ReadDouble()
 
 long double StreamReader::ReadExtended()
 {
+    Require(10);
     const uint64_t mantissa = ReadU64();
     const uint16_t signExp = ReadU16();
     const bool negative = signExp & 0x8000;

@@ -43,7 +43,7 @@ bool MoveMissingFiles(const QString &source, const QString &dest, const QStringL
 
 bool CopySeedDataFiles()
 {
-    const QString seed = ProgramDataFolder();
+    const QString seed = SeedFolder();
     const QStringList all{QStringLiteral("*")};
     bool ok = MoveMissingFiles(seed + QStringLiteral("Layouts/"), LayoutsFolder(), all, false);
     ok = MoveMissingFiles(seed + QStringLiteral("Templates/"), TemplatesFolder(), {QStringLiteral("*.vlt")}, false) && ok;

@@ -1,38 +1,22 @@
 #include "editor/startup/ProgramData.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
+#include "model/globals/DataFolders.h"
 
 namespace {
 QString g_override;
-
-QString WithSlash(const QString &path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
 } // namespace
 
-QString ProgramDataFolder()
+QString SeedFolder()
 {
-    if (!g_override.isEmpty())
-        return g_override;
-    const QString exeFolder = QCoreApplication::applicationDirPath();
-    QFile marker(exeFolder + QStringLiteral("/velmora-build-tree"));
-    if (marker.open(QIODevice::ReadOnly)) {
-        const QString folder = QString::fromUtf8(marker.readLine(4096)).trimmed();
-        if (!folder.isEmpty())
-            return WithSlash(folder);
-    }
-    return WithSlash(QDir::cleanPath(exeFolder + QStringLiteral("/../share/velmora")));
+    return g_override.isEmpty() ? ProgramDataFolder() : g_override;
 }
 
-void SetProgramDataFolder(const QString &folder)
+void SetSeedFolder(const QString &folder)
 {
-    g_override = folder.isEmpty() ? QString() : WithSlash(folder);
+    g_override = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 QString LanguageFolder()
 {
-    return ProgramDataFolder();
+    return SeedFolder();
 }

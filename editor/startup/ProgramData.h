@@ -1,13 +1,12 @@
-// The program's own read-only data folder: layouts, templates, presets, tips and
-// language files as installed beside the program. Running from the build tree (a marker
-// file beside the executable names the source tree's data folder) uses that folder.
+// The program's read-only data folder as the editor uses it: the installed one
+// (ProgramDataFolder), or a folder a test puts in its place.
 #pragma once
 
 #include <QtCore/QString>
 
 // Ends with "/".
-QString ProgramDataFolder();
-// Replaces the folder (tests); an empty folder restores the default.
-void SetProgramDataFolder(const QString &folder);
+QString SeedFolder();
+// Replaces the folder (tests); an empty folder restores the installed one.
+void SetSeedFolder(const QString &folder);
 // The folder of the ".sil" language files.
 QString LanguageFolder();

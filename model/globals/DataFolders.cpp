@@ -1,14 +1,27 @@
 #include "model/globals/DataFolders.h"
 
+#include "model/globals/FolderFiles.h"
+#include "model/settings/RegistryCenter.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QStandardPaths>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 namespace {
+
 QString WithSlash(const QString &path)
 {
     return path.isEmpty() || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
+
+QString WithoutSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
 } // namespace
 
 QString ExeFolder()
@@ -33,27 +46,68 @@ QString SharedDataFolder()
 
 QString UserLayoutsFolder()
 {
-    return UserDataFolder() + QStringLiteral("Layouts/");
+    const QString user = UserDataFolder();
+    return user.isEmpty() ? QString() : user + QStringLiteral("Layouts/");
 }
 
 QString UserTemplatesFolder()
 {
-    return UserDataFolder() + QStringLiteral("Templates/");
+    const QString user = UserDataFolder();
+    return user.isEmpty() ? QString() : user + QStringLiteral("Templates/");
+}
+
+QString BuildTreeDataFolder(const QString &exeFolder)
+{
+    if (exeFolder.isEmpty())
+        return QString();
+    QFile marker(WithSlash(exeFolder) + QStringLiteral("velmora-build-tree"));
+    if (!marker.open(QIODevice::ReadOnly))
+        return QString();
+    const QString path = QString::fromUtf8(marker.readLine(4096)).trimmed();
+    return path.isEmpty() ? QString() : WithSlash(path);
+}
+
+QString ProgramDataFolder()
+{
+    const QString exe = ExeFolder();
+    if (exe.isEmpty())
+        return QString();
+    const QString buildTree = BuildTreeDataFolder(exe);
+    if (!buildTree.isEmpty())
+        return buildTree;
+    return WithSlash(QDir::cleanPath(exe + QStringLiteral("../share/velmora")));
+}
+
+QString ChooseLayoutsFolder(const QString &buildTreeData, const QString &userDataFolder,
+                            const QString &sharedDataFolder)
+{
+    if (!buildTreeData.isEmpty())
+        return WithSlash(buildTreeData) + QStringLiteral("Layouts/");
+    if (!userDataFolder.isEmpty()) {
+        const QString user = WithSlash(userDataFolder) + QStringLiteral("Layouts/");
+        if (QFileInfo(user).isDir() && CountFiles(user + QStringLiteral("*.xml")) > 9)
+            return user;
+    }
+    return sharedDataFolder.isEmpty() ? QString() : WithSlash(sharedDataFolder) + QStringLiteral("Layouts/");
 }
 
 QString LayoutsFolder()
 {
-    return SharedDataFolder() + QStringLiteral("Layouts/");
+    return ChooseLayoutsFolder(BuildTreeDataFolder(ExeFolder()), UserDataFolder(), SharedDataFolder());
 }
 
 QString TemplatesFolder()
 {
-    return SharedDataFolder() + QStringLiteral("Templates/");
+    const QString buildTree = BuildTreeDataFolder(ExeFolder());
+    if (!buildTree.isEmpty())
+        return buildTree + QStringLiteral("Templates/");
+    const QString shared = SharedDataFolder();
+    return shared.isEmpty() ? QString() : shared + QStringLiteral("Templates/");
 }
 
 QString DocumentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return SpecialFolderPath(QStandardPaths::DocumentsLocation);
 }
 
 QString TempFolder()
@@ -63,5 +117,19 @@ QString TempFolder()
 
 QString BackgroundsFolder()
 {
-    return UserDataFolder() + QStringLiteral("Backgrounds/");
+    const QString name = QStringLiteral("BackgroundsHomeFolder");
+    TRegistryCenter *store = SettingsStore();
+    QString folder = store->ValueExists(name) ? store->Values()->GetValue(name).toString() : QString();
+    if (folder.isEmpty()) {
+        const QString user = UserDataFolder();
+        folder = user.isEmpty() ? QString() : user + QStringLiteral("Backgrounds/");
+        if (store->ValueExists(name) && !folder.isEmpty())
+            store->Values()->SetValue(name, folder);
+    }
+    return WithSlash(folder);
+}
+
+QString SpecialFolderPath(QStandardPaths::StandardLocation location)
+{
+    return WithoutSlash(QStandardPaths::writableLocation(location));
 }

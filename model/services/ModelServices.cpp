@@ -1,5 +1,6 @@
 #include "model/services/ModelServices.h"
 
+#include "model/globals/CanvasBackColor.h"
 #include "model/services/MainTexts.h"
 #include "model/settings/RegistryCenter.h"
 
@@ -18,6 +19,14 @@ TRegistryCenter *ModelServices::SettingsStore()
 {
     static TRegistryCenter *store = CreateMainSettingsStore().release();
     return store;
+}
+
+TColor ModelServices::ThemeViewColor(int viewType)
+{
+    TRegistryCenter *store = SettingsStore();
+    const QString name = QStringLiteral("Style");
+    const bool light = store->ValueExists(name) && store->Values()->GetValue(name).toString() == QLatin1String("Modern Light");
+    return ModernThemeViewColor(light, viewType);
 }
 
 ModelServices &Services()

@@ -4,6 +4,8 @@
 // so no test ever waits on a modal window.
 #pragma once
 
+#include "platform/TColor.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
@@ -41,6 +43,15 @@ public:
     virtual bool OpenUrl(const QString &url) { return false; }
     // Opens the help page for a help context.
     virtual void ShowHelp(int context) {}
+    // The help context of the focused control or of its nearest parent that has one;
+    // 0 when none.
+    virtual int FocusedHelpContext() { return 0; }
+
+    // The current theme's view colour for a view type (0x1000 toolbar, 0x1002 menu bar,
+    // 0x2000 dock panel, 0x4000 popup); clNone when the theme gives none. The default
+    // answers from the built-in "Modern Dark" and "Modern Light" tables by the setting
+    // "Style".
+    virtual TColor ThemeViewColor(int viewType);
 
     virtual QDateTime Now() { return QDateTime::currentDateTime(); }
 };

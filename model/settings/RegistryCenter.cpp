@@ -123,11 +123,11 @@ void TKeyValue::Load()
     TRegistryCenter *store = Store();
     if (!store)
         return;
+    RegistryKey reg(store->GetRegistry(), store->RootHandle());
+    const bool opened = reg.OpenKey(store->Key() + m_subKey, true);
     const TValueClass valueClass = ValueClass();
     if (valueClass == TValueClass::Other)
         return;
-    RegistryKey reg(store->GetRegistry(), store->RootHandle());
-    const bool opened = reg.OpenKey(store->Key() + m_subKey, true);
     try {
         if (!opened)
             throw RegistryError(QStringLiteral("key missing"));
@@ -258,13 +258,18 @@ void TRegistryCenter::SetRootKey(TRootKey rootKey)
     m_rootHandle = RootKeyHandle(rootKey);
 }
 
-void TRegistryCenter::LoadValues()
+void TRegistryCenter::ReportRegistryWarning()
 {
     const QString warning = m_registry->TakeWarning();
     if (!warning.isEmpty()) {
         m_loadWarning = warning;
         Services().ShowError(warning);
     }
+}
+
+void TRegistryCenter::LoadValues()
+{
+    ReportRegistryWarning();
     RegistryUpdate update(*m_registry);
     for (int i = 0; i < m_values.Count(); ++i)
         m_values.GetItem(i)->Load();
@@ -280,7 +285,14 @@ void TRegistryCenter::SaveValues()
     RegistryUpdate update(*m_registry);
     for (int i = 0; i < m_values.Count(); ++i)
         m_values.GetItem(i)->Save();
-    update.Commit();
+    // A file damaged while the program ran is set aside when the values are written.
+    try {
+        update.Commit();
+    } catch (const RegistryError &) {
+        ReportRegistryWarning();
+        throw;
+    }
+    ReportRegistryWarning();
 }
 
 bool TRegistryCenter::LoadFormPosition(TFormPosition &form)

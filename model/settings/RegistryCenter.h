@@ -146,6 +146,7 @@ public:
     // in LoadWarning.
     void LoadValues();
     // Saves every value in list order, then makes the writes durable. Throws RegistryError.
+    // A damaged file found and set aside on the way is reported as LoadValues does.
     void SaveValues();
     // Reads "Left", "Top", "Width", "Height" and "Maximized" from Key + "\WindowPos" into
     // form, each on its own; when any of them could not be read, stores the whole of form
@@ -155,11 +156,13 @@ public:
     void SaveFormPosition(const TFormPosition &form);
     bool ValueExists(const QString &name) const { return m_values.FindValue(name) != nullptr; }
 
-    // The registry's report from the last LoadValues (such as a damaged settings file that
-    // was set aside); empty when all was well.
+    // The registry's last report (such as a damaged settings file that was set aside);
+    // empty when all was well.
     const QString &LoadWarning() const { return m_loadWarning; }
 
 private:
+    void ReportRegistryWarning();
+
     std::shared_ptr<Registry> m_registry;
     TRootKey m_rootKey = RC_HKEY_CURRENT_USER;
     HKEY m_rootHandle = HKEY_CURRENT_USER;

@@ -83,18 +83,20 @@ QString FileRegistry::DefaultSystemFile()
     return QStringLiteral("/etc/xdg/") + QLatin1String(kFileName);
 }
 
-void FileRegistry::ReadUserFile(RegistryTree *tree)
+bool FileRegistry::ReadUserFile(RegistryTree *tree)
 {
     *tree = RegistryTree();
     if (!QFileInfo::exists(m_userFile))
-        return;
+        return false;
     QByteArray data;
     QString error;
     if (!ReadWholeFile(m_userFile, &data, &error))
         throw RegistryError(QStringLiteral("The settings file \"%1\" could not be read: %2")
                                 .arg(QDir::toNativeSeparators(m_userFile), error));
-    if (!tree->FromText(data, &error))
-        KeepAside(error);
+    if (tree->FromText(data, &error))
+        return true;
+    KeepAside(error);
+    return false;
 }
 
 void FileRegistry::KeepAside(const QString &reason)
@@ -247,9 +249,14 @@ void FileRegistry::Flush()
                                 .arg(QDir::toNativeSeparators(m_userFile)));
 
     RegistryTree merged;
-    ReadUserFile(&merged);
-    for (const Change &change : m_journal)
-        Apply(merged, change);
+    if (ReadUserFile(&merged)) {
+        for (const Change &change : m_journal)
+            Apply(merged, change);
+    } else {
+        // No file to merge with (never written, deleted or damaged and set aside): write
+        // everything this copy holds, not only its own changes.
+        merged = m_user;
+    }
 
     QSaveFile file(m_userFile);
     const QByteArray text = merged.ToText();

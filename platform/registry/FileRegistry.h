@@ -62,9 +62,10 @@ private:
 
     const RegistryTree &TreeOf(HKEY root) const;
     void CheckWritable(HKEY root) const;
-    // Reads the user file into tree; a damaged file is set aside and gives an empty tree.
-    // Throws RegistryError when the file exists but cannot be read or set aside.
-    void ReadUserFile(RegistryTree *tree);
+    // Reads the user file into tree; false when there is none or it was damaged and set
+    // aside (tree is then empty). Throws RegistryError when the file exists but cannot be
+    // read or set aside.
+    bool ReadUserFile(RegistryTree *tree);
     void KeepAside(const QString &reason);
     void AddWarning(const QString &text);
     static void Apply(RegistryTree &tree, const Change &change);

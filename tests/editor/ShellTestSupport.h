@@ -47,9 +47,9 @@ public:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path("config")));
         qputenv("XDG_DATA_DIRS", QFile::encodeName(Path("system")));
         QDir().mkpath(Path("seed"));
-        SetProgramDataFolder(Path("seed"));
+        SetSeedFolder(Path("seed"));
     }
-    ~TempFolders() { SetProgramDataFolder(QString()); }
+    ~TempFolders() { SetSeedFolder(QString()); }
 
     QString Path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
 

@@ -1,0 +1,178 @@
+#include "model/globals/FolderFiles.h"
+
+#include "model/globals/DataFolders.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryFile>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ToPath(const QString &path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+QString FromPath(const fs::path &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+bool SameFile(const fs::path &a, const fs::path &b)
+{
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+// A folder files may be deleted from: writable for this process, with a write bit in
+// its mode (a folder made read-only stays so even for root), and not the program's own
+// installed data.
+bool FolderIsRemovable(const QString &folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    if (::access(native.constData(), W_OK | X_OK) != 0)
+        return false;
+    std::error_code ec;
+    const fs::perms perms = fs::status(ToPath(folder), ec).permissions();
+    if (ec || (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
+        return false;
+    const QString program = QFileInfo(ProgramDataFolder()).canonicalFilePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!program.isEmpty() && (canonical == program || canonical.startsWith(program + QLatin1Char('/'))))
+        return false;
+    return true;
+}
+
+bool SameContent(QIODevice &a, const QString &b)
+{
+    QFile fb(b);
+    if (!fb.open(QIODevice::ReadOnly) || a.size() != fb.size() || !a.seek(0))
+        return false;
+    constexpr qint64 chunk = 1 << 16;
+    for (;;) {
+        const QByteArray ca = a.read(chunk);
+        const QByteArray cb = fb.read(chunk);
+        if (ca != cb)
+            return false;
+        if (ca.isEmpty())
+            return a.atEnd() && fb.atEnd();
+    }
+}
+
+// Copies into a temporary file beside the destination, reads it back against the source
+// and only then renames it over the destination, so a failed copy changes nothing.
+bool CopyVerified(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile temp(QFileInfo(to).absolutePath() + QStringLiteral("/.velmora-move-XXXXXX"));
+    if (!temp.open())
+        return false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (temp.write(buffer.constData(), n) != n)
+            return false;
+    }
+    if (!temp.flush() || ::fsync(temp.handle()) != 0)
+        return false;
+    // The temporary file is private; the moved file keeps the source's permissions and
+    // stays writable for its owner (seed files may be installed read-only).
+    temp.setPermissions(in.permissions() | QFile::ReadOwner | QFile::WriteOwner);
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly) || !SameContent(source, temp.fileName()))
+        return false;
+    std::error_code ec;
+    fs::rename(ToPath(temp.fileName()), ToPath(to), ec);
+    if (ec)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+bool MatchesFileMask(const QString &name, const QString &mask)
+{
+    const QString effective = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+    QString pattern;
+    for (const QChar c : effective) {
+        if (c == QLatin1Char('*'))
+            pattern += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            pattern += QLatin1Char('.');
+        else
+            pattern += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
+                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re.match(name).hasMatch();
+}
+
+int CountFiles(const QString &pathWithMask)
+{
+    const qsizetype slash = pathWithMask.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : pathWithMask.left(slash + 1);
+    const QString mask = pathWithMask.mid(slash + 1);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int count = 0;
+    for (const QString &entry : entries)
+        if (MatchesFileMask(entry, mask))
+            ++count;
+    return count;
+}
+
+bool MoveFolderFiles(const QString &source, const QString &dest, const QString &mask)
+{
+    if (source == dest)
+        return true;
+    if (!QFileInfo(source).isDir())
+        return true;
+    if (!QDir().mkpath(dest))
+        return false;
+    const fs::path sourceDir = ToPath(source);
+    const fs::path destDir = ToPath(dest);
+    if (SameFile(sourceDir, destDir))
+        return true;
+
+    const bool removable = FolderIsRemovable(source);
+    bool allMoved = true;
+    std::error_code ec;
+    for (fs::directory_iterator it(sourceDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const QString name = FromPath(it->path().filename());
+        if (!MatchesFileMask(name, mask))
+            continue;
+        std::error_code typeError;
+        // Folders (also through links) are not moved; nor are devices, pipes and dangling
+        // links, which hold no file to copy.
+        if (!fs::is_regular_file(it->path(), typeError))
+            continue;
+        const QString from = FromPath(it->path());
+        const QString to = QDir(dest).filePath(name);
+        const fs::path toPath = ToPath(to);
+        if (SameFile(it->path(), toPath))
+            continue;
+        if (!removable && fs::exists(fs::symlink_status(toPath, typeError)))
+            continue;
+        if (!CopyVerified(from, to)) {
+            allMoved = false;
+            continue;
+        }
+        if (removable && !QFile::remove(from))
+            allMoved = false;
+    }
+    return allMoved && !ec;
+}

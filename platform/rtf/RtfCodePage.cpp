@@ -1,0 +1,148 @@
+#include "platform/rtf/RtfCodePage.h"
+
+#include "platform/Cp1252.h"
+#include "platform/rtf/RtfFormat.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QStringDecoder>
+#include <array>
+#include <map>
+#include <mutex>
+
+namespace {
+
+const char *QtNameOfCodePage(int codePage)
+{
+    switch (codePage) {
+    case 437: return "IBM437";
+    case 850: return "IBM850";
+    case 874: return "windows-874";
+    case 932: return "windows-932";
+    case 936: return "windows-936";
+    case 949: return "windows-949";
+    case 950: return "Big5";
+    case 1250: return "windows-1250";
+    case 1251: return "windows-1251";
+    case 1253: return "windows-1253";
+    case 1254: return "windows-1254";
+    case 1255: return "windows-1255";
+    case 1256: return "windows-1256";
+    case 1257: return "windows-1257";
+    case 1258: return "windows-1258";
+    case 10000: return "macintosh";
+    default: return nullptr;
+    }
+}
+
+bool IsMultiByte(int codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+
+// One decoding table per single-byte code page, and its reverse for writing.
+struct SingleByteTable
+{
+    bool valid = false;
+    std::array<char16_t, 256> toUnicode{};
+    QHash<char16_t, uint8_t> fromUnicode;
+};
+
+const SingleByteTable &TableOf(int codePage)
+{
+    static std::mutex mutex;
+    static std::map<int, SingleByteTable> tables;
+    std::lock_guard lock(mutex);
+    auto it = tables.find(codePage);
+    if (it != tables.end())
+        return it->second;
+    SingleByteTable &t = tables[codePage];
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        all[i] = char(i);
+    QString text;
+    if (codePage == kCp1252) {
+        text = Cp1252ToString(all);
+    } else if (const char *name = QtNameOfCodePage(codePage); name && !IsMultiByte(codePage)) {
+        // One byte at a time, so an unassigned byte cannot shift the ones after it.
+        QStringDecoder decoder(name);
+        if (decoder.isValid()) {
+            for (int i = 0; i < 256; ++i) {
+                const QString one = decoder.decode(all.mid(i, 1));
+                text += one.size() == 1 ? one.at(0) : QChar(0xFFFD);
+            }
+        }
+    }
+    if (text.size() == 256) {
+        t.valid = true;
+        for (int i = 0; i < 256; ++i) {
+            t.toUnicode[i] = text.at(i).unicode();
+            if (t.toUnicode[i] != 0xFFFD && !t.fromUnicode.contains(t.toUnicode[i]))
+                t.fromUnicode.insert(t.toUnicode[i], uint8_t(i));
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+int CodePageOfCharset(int charset, int ansiCodePage)
+{
+    switch (charset) {
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 255: return 437;
+    case 0: return kCp1252;
+    default: return ansiCodePage;
+    }
+}
+
+QString DecodeCodePage(int codePage, const QByteArray &bytes)
+{
+    if (IsMultiByte(codePage)) {
+        QStringDecoder decoder(QtNameOfCodePage(codePage));
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    const SingleByteTable &t = TableOf(codePage);
+    if (!t.valid)
+        return Cp1252ToString(bytes);
+    QString out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(t.toUnicode[uint8_t(bytes[i])]);
+    return out;
+}
+
+int EncodeCodePageChar(int codePage, QChar ch)
+{
+    if (IsMultiByte(codePage))
+        return -1;
+    const SingleByteTable &t = TableOf(codePage);
+    const SingleByteTable &table = t.valid ? t : TableOf(kCp1252);
+    auto it = table.fromUnicode.constFind(ch.unicode());
+    return it == table.fromUnicode.constEnd() ? -1 : int(it.value());
+}
+
+int CharsetForText(const QString &text)
+{
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if ((u >= 0x0590 && u <= 0x05FF) || (u >= 0xFB1D && u <= 0xFB4F))
+            return kHebrewCharset;
+        if ((u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) || (u >= 0xFB50 && u <= 0xFDFF)
+            || (u >= 0xFE70 && u <= 0xFEFF))
+            return kArabicCharset;
+    }
+    return kAnsiCharset;
+}
