@@ -15,7 +15,9 @@
 #include "editor/startup/ProgramData.h"
 #include "editor/startup/VersionNumber.h"
 #include "editor/language/SystemLanguage.h"
+#include "model/globals/Captions.h"
 #include "model/services/MainTexts.h"
+#include "model/settings/SettingsRawValues.h"
 #include "model/settings/RegistryCenter.h"
 #include "platform/registry/FileRegistry.h"
 
@@ -61,11 +63,6 @@ double ToStoredDateTime(const QDateTime &time)
 {
     static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), time.timeSpec());
     return double(epoch.msecsTo(time)) / 86400000.0;
-}
-
-QString WithoutAmpersands(QString text)
-{
-    return text.remove(QLatin1Char('&'));
 }
 
 // A menu title in lower case with its first letter (the one after a leading "&") in
@@ -157,7 +154,7 @@ QAction *TfrmVelmoraMain::AddAction(QObject *list, const TActionDef &def)
     action->setShortcutContext(Qt::WindowShortcut);
     action->setVisible(def.visible);
     action->setCheckable(def.checkable || def.radioGroup != 0);
-    action->setStatusTip(WithoutAmpersands(action->text()).remove(QStringLiteral("...")));
+    action->setStatusTip(StripAccelerators(action->text()).remove(QStringLiteral("...")));
     const QString icon = QStringLiteral(":/icons/%1.svg").arg(action->objectName());
     if (QFile::exists(icon))
         action->setIcon(QIcon(icon));
@@ -624,6 +621,7 @@ void TfrmVelmoraMain::FormCreate()
     // ImageBrowserHost() when they exist; the theme is applied here as well.
 
     LoadLanguage(Get("Language").toString());
+    LoadDefaultTextFont();
     Action(QStringLiteral("ALockRatio"))->setChecked(Get("LastLockRatio").toBool());
 
     const QByteArray layout = LoadToolbarLayout(*m_rc);
@@ -633,6 +631,24 @@ void TfrmVelmoraMain::FormCreate()
         resizeDocks({m_tbToolbox}, {width}, Qt::Horizontal);
 
     m_accelCharTimer.start();
+}
+
+void TfrmVelmoraMain::LoadDefaultTextFont()
+{
+    if (const std::optional<QByteArray> stored = ReadDefaultTextFont(*m_rc))
+        m_defaultTextFont = TFontRec::FromBytes(*stored);
+    if (!m_defaultTextFont.FontName().isEmpty() && m_defaultTextFont.Size != 0)
+        return;
+    m_defaultTextFont = TFontRec();
+    m_defaultTextFont.SetFontName(QStringLiteral("Arial"));
+    m_defaultTextFont.Size = 12;
+    m_defaultTextFont.Charset = 1;
+    try {
+        WriteDefaultTextFont(*m_rc, m_defaultTextFont.ToBytes());
+    } catch (const std::exception &error) {
+        // The record is rewritten at the next start; this one goes on with it in memory.
+        qWarning("Cannot store the default text font: %s", error.what());
+    }
 }
 
 void TfrmVelmoraMain::Start()
@@ -792,7 +808,7 @@ void TfrmVelmoraMain::UpdateCaptions()
         }
     }
     if (auto *exp = findChild<QToolButton *>(QStringLiteral("ExportButton")))
-        exp->setText(WithoutAmpersands(MainMenu(QStringLiteral("mnuExport"))->title()));
+        exp->setText(StripAccelerators(MainMenu(QStringLiteral("mnuExport"))->title()));
     ShowTitleAccelerators(m_accelShown);
 }
 
@@ -804,7 +820,7 @@ void TfrmVelmoraMain::ShowTitleAccelerators(bool show)
         // The title as designed or translated, "&FILE", before any change of case.
         const QString designed = m_translator ? m_translator->Property(menu->objectName() + QStringLiteral(".Caption"))
                                               : menu->title();
-        QString title = WithoutAmpersands(upper ? designed.toUpper() : CapitalisedTitle(designed));
+        QString title = StripAccelerators(upper ? designed.toUpper() : CapitalisedTitle(designed));
         if (show)
             title.prepend(QLatin1Char('&'));
         menu->setTitle(title);

@@ -7,6 +7,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
+
+#include "model/globals/FontRec.h"
 #include <memory>
 
 class QAction;
@@ -61,6 +63,8 @@ public:
     void AAnyDocActionExecute(QAction *sender);
 
     TRegistryCenter *RC() const { return m_rc.get(); }
+    // The font record of new texts ("DefaultTextFont"; Arial 12 when none is stored).
+    const TFontRec &DefaultTextFont() const { return m_defaultTextFont; }
     // A message of the main window's table in the active language.
     QString Text(const QString &id) const;
     TWindowTranslator *Translator() const { return m_translator; }
@@ -116,6 +120,7 @@ private:
     void FormClose();
     void RegisterFileAssociations();
     void MoveDataFilesOnce();
+    void LoadDefaultTextFont();
     void AccelCharTimerTimer();
     void TabSelected(int index);
     QAction *AddAction(QObject *list, const struct TActionDef &def);
@@ -149,4 +154,5 @@ private:
     bool m_altWasDown = false;
     bool m_closing = false;
     bool m_fileTypesChanged = false;
+    TFontRec m_defaultTextFont;
 };

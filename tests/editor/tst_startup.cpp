@@ -116,6 +116,10 @@ private Q_SLOTS:
         QCOMPARE(stored->Values()->GetValue(QStringLiteral("Language")).toString(), QStringLiteral("English"));
         QCOMPARE(stored->Values()->GetValue(QStringLiteral("LastVersionStarted")).toDouble(), 8.0);
         QVERIFY(!file.GetValue(HKEY_CURRENT_USER, Key + "\\Toolbars", "MainWindowState")->bytes.isEmpty());
+        const TFontRec font = TFontRec::FromBytes(file.GetValue(HKEY_CURRENT_USER, Key, "DefaultTextFont")->bytes);
+        QCOMPARE(font.FontName(), QStringLiteral("Arial"));
+        QCOMPARE(font.Size, 12);
+        QCOMPARE(font.Charset, uint8_t(1));
 
         // The user edits a stock file; the next starts keep the edit, even one that
         // finds the move not yet done (as after a failure).
