@@ -6,6 +6,7 @@
 #include "editor/startup/VelmoraApplication.h"
 
 #include <QtGui/QImageReader>
+#include <exception>
 
 int main(int argc, char *argv[])
 {
@@ -28,8 +29,11 @@ int main(int argc, char *argv[])
         mainWindow.Start();
         mainWindow.OpenCommandLineFiles();
         result = app.exec();
+    } catch (const std::exception &error) {
+        ReportUnhandledException(QString::fromLocal8Bit(error.what()));
+        result = 1;
     } catch (...) {
-        ReportUnhandledException(QStringLiteral("start-up failed"));
+        ReportUnhandledException(QStringLiteral("unknown exception"));
         result = 1;
     }
     return result;

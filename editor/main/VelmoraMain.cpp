@@ -772,7 +772,8 @@ void TfrmVelmoraMain::LoadLanguage(QString name)
     }
     TLanguageDispatcher &dispatcher = TLanguageDispatcher::Instance();
     const QString path = LanguageFolder() + name + QStringLiteral(".sil");
-    if (QFileInfo(path).isFile()) {
+    // A language is a file of the language folder, never a path to elsewhere.
+    if (!name.contains(QLatin1Char('/')) && QFileInfo(path).isFile()) {
         QString error;
         if (!dispatcher.LoadFromFile(path, &error))
             Dialogs().ShowError(this, QStringLiteral("The language file \"%1\" cannot be used: %2.").arg(path, error));

@@ -141,6 +141,8 @@ private Q_SLOTS:
         QTest::newRow("file without the language")
             << "German" << int(QLocale::C) << "German.sil"
             << QByteArray("Velmora language file 1\nlanguage Deutsch\n") << "Deutsch" << "German" << "";
+        QTest::newRow("a path, not a name")
+            << "../French" << int(QLocale::C) << "../French.sil" << French << "English" << "English" << "";
         QTest::newRow("unreadable file")
             << "German" << int(QLocale::C) << "German.sil" << QByteArray("garbage") << "English" << "German" << "";
     }
