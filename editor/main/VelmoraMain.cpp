@@ -28,7 +28,6 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
-#include <QtGui/QActionGroup>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
@@ -171,17 +170,11 @@ void TfrmVelmoraMain::BuildActions()
     m_actionsMain->setObjectName(QStringLiteral("ActionsMain"));
     m_actionsDoc = new QObject(this);
     m_actionsDoc->setObjectName(QStringLiteral("ActionsDoc"));
-    QHash<int, QActionGroup *> groups;
     for (const TActionDef &def : ActionTable()) {
         QAction *action = AddAction(def.list == TActionList::Main ? m_actionsMain : m_actionsDoc, def);
-        if (def.radioGroup != 0) {
-            QActionGroup *&group = groups[def.radioGroup];
-            if (!group) {
-                group = new QActionGroup(m_actionsDoc);
-                group->setExclusive(true);
-            }
-            group->addAction(action);
-        }
+        // Radio items are kept exclusive by hand, after the document window has run the
+        // command, so that a command that did not run changes no check mark.
+        action->setProperty("RadioGroup", def.radioGroup);
     }
     Action(QStringLiteral("ALockRatio"))->setChecked(true);
     connect(Action(QStringLiteral("AExit")), &QAction::triggered, this, &QWidget::close);
@@ -580,6 +573,11 @@ void TfrmVelmoraMain::AAnyDocActionExecute(QAction *sender)
         sender->setCheckable(true);
         sender->setChecked(target->isChecked());
     }
+    const int group = sender->property("RadioGroup").toInt();
+    if (group != 0 && sender->isChecked())
+        for (QAction *other : ActionsDoc())
+            if (other != sender && other->property("RadioGroup").toInt() == group)
+                other->setChecked(false);
 }
 
 bool TfrmVelmoraMain::OpenDocument(const QString &fileName)

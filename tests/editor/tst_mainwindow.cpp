@@ -95,6 +95,23 @@ private Q_SLOTS:
         m_main->RemoveDocument(&doc);
     }
 
+    void viewItemsStayExclusive()
+    {
+        QAction *front = m_main->Action(QStringLiteral("AViewFront"));
+        QAction *inside = m_main->Action(QStringLiteral("AViewInside"));
+        front->setChecked(true);
+        // With no document nothing runs, so the check mark stays where it was.
+        inside->trigger();
+        QVERIFY(front->isChecked());
+        QVERIFY(!inside->isChecked());
+        FakeDocument doc({}, {QStringLiteral("AViewInside")});
+        m_main->AddDocument(&doc);
+        inside->trigger();
+        QVERIFY(inside->isChecked());
+        QVERIFY(!front->isChecked());
+        m_main->RemoveDocument(&doc);
+    }
+
     void forwardingWithoutTarget()
     {
         // No document: nothing runs and no state changes.
