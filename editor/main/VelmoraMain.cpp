@@ -33,7 +33,9 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QStatusTipEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QDoubleSpinBox>
@@ -629,6 +631,7 @@ void TfrmVelmoraMain::FormCreate()
         resizeDocks({m_tbToolbox}, {width}, Qt::Horizontal);
 
     m_accelCharTimer.start();
+    qApp->installEventFilter(this);
 }
 
 void TfrmVelmoraMain::LoadDefaultTextFont()
@@ -828,11 +831,25 @@ void TfrmVelmoraMain::ShowTitleAccelerators(bool show)
 
 void TfrmVelmoraMain::AccelCharTimerTimer()
 {
-    const bool altDown = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    AltStateChanged(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+}
+
+void TfrmVelmoraMain::AltStateChanged(bool altDown)
+{
     if (altDown == m_altWasDown)
         return;
     m_altWasDown = altDown;
     ShowTitleAccelerators(altDown);
+}
+
+bool TfrmVelmoraMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Alt itself is seen at once, so that Alt and a letter pressed within one timer tick
+    // already find the accelerators in place.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt)
+        AltStateChanged(event->type() == QEvent::KeyPress);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------- events

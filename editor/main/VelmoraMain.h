@@ -104,6 +104,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -122,6 +123,7 @@ private:
     void MoveDataFilesOnce();
     void LoadDefaultTextFont();
     void AccelCharTimerTimer();
+    void AltStateChanged(bool altDown);
     void TabSelected(int index);
     QAction *AddAction(QObject *list, const struct TActionDef &def);
     QMenu *AddMenu(const QString &name, const QString &title);

@@ -204,6 +204,16 @@ private Q_SLOTS:
         QVERIFY(!m_main->MainMenu(QStringLiteral("mnuHelp"))->title().contains(QLatin1Char('&')));
     }
 
+    void altShowsAccelerators()
+    {
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QTest::keyPress(m_main.get(), Qt::Key_Alt, Qt::AltModifier);
+        QCOMPARE(m_main->MainMenu(QStringLiteral("mnuEdit"))->title(), QStringLiteral("&EDIT"));
+        QTest::keyRelease(m_main.get(), Qt::Key_Alt);
+        QCOMPARE(m_main->MainMenu(QStringLiteral("mnuEdit"))->title(), QStringLiteral("EDIT"));
+    }
+
     void hintsInSecondPanel_data()
     {
         QTest::addColumn<QString>("hint");
