@@ -2,13 +2,13 @@
 // tool windows, document tabs, status bar), its two action lists and its start and end.
 #pragma once
 
+#include "model/globals/FontRec.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
-
-#include "model/globals/FontRec.h"
 #include <memory>
 
 class QAction;
