@@ -59,11 +59,10 @@ constexpr int ToolbarLayoutVersion = 1;
 // The smallest width a control of a tool-window dock may be given.
 constexpr int MinDockShare = 100;
 
-// Days since 1899-12-30, the form in which dates and times are stored.
+// Local date and time as stored: days since 1899-12-30, the time of day as the fraction.
 double ToStoredDateTime(const QDateTime &time)
 {
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), time.timeSpec());
-    return double(epoch.msecsTo(time)) / 86400000.0;
+    return double(QDate(1899, 12, 30).daysTo(time.date())) + time.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 // A menu title in lower case with its first letter (the one after a leading "&") in

@@ -260,9 +260,9 @@ private Q_SLOTS:
     {
         QFETCH(double, daysAgo);
         QFETCH(int, checks);
-        // "Now" is a whole number of days after the stored epoch, so one day is exact.
+        // Noon, stored as a whole number of days plus one half, so one day back is exact.
         const QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
-        const double stored = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(now) / 86400000.0;
+        const double stored = QDate(1899, 12, 30).daysTo(now.date()) + 0.5;
         SetSetting(QStringLiteral("FirstStart"), false);
         SetSetting(QStringLiteral("AutoCheck"), true);
         SetSetting(QStringLiteral("LastAutoCheck"), daysAgo < 0 ? 0.0 : stored - daysAgo);
