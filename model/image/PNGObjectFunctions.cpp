@@ -315,30 +315,70 @@ void RotatePNGRight(QImage &image)
     image = out;
 }
 
-void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect)
+namespace {
+
+// True when no mask byte under the image hides anything (the mask pixel of a canvas
+// pixel left of or above the mask is its first column or row; pixels beyond the mask's
+// right or bottom edge are not weakened).
+bool MaskClearUnder(const QImage &mask, const TRect &rect, int w, int h)
+{
+    const int mw = mask.width();
+    const int mh = mask.height();
+    const int c0 = std::max(0, rect.Left);
+    const int c1 = std::min(mw, rect.Left + w);
+    for (int j = 0; j < h; ++j) {
+        const int mj = std::max(0, rect.Top + j);
+        if (mj >= mh)
+            break;
+        const uint8_t *m = mask.constScanLine(mj);
+        if (rect.Left < 0 && m[0] != 0)
+            return false;
+        for (int c = c0; c < c1; ++c)
+            if (m[c] != 0)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
+                   const QImage *premultiplied)
 {
     if (image.isNull())
         return;
-    // A shallow copy; writing a row detaches it, so the caller's image stays as it is.
-    QImage q = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage src = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const int w = src.width();
+    const int h = src.height();
     const bool maskUsable = mask.format() == QImage::Format_Grayscale8 && !mask.isNull();
-    if (maskUsable) {
-        const auto &table = MaskTable();
-        for (int j = 0; j < q.height(); ++j) {
-            const int mj = std::max(0, rect.Top + j);
-            if (mj >= mask.height())
-                break;
-            const uint8_t *m = mask.constScanLine(mj);
-            QRgb *row = Row(q, j);
-            for (int i = 0; i < q.width(); ++i) {
+    if (!maskUsable || MaskClearUnder(mask, rect, w, h)) {
+        if (premultiplied && premultiplied->size() == src.size())
+            canvas.drawImage(QPoint(rect.Left, rect.Top), *premultiplied);
+        else
+            canvas.drawImage(QPoint(rect.Left, rect.Top), src.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        return;
+    }
+    // The weakened copy is made premultiplied at once, ready for blending.
+    QImage q(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (q.isNull())
+        throw std::bad_alloc();
+    const auto &table = MaskTable();
+    const int mw = mask.width();
+    const int mh = mask.height();
+    for (int j = 0; j < h; ++j) {
+        const QRgb *s = Row(src, j);
+        QRgb *d = Row(q, j);
+        const int mj = std::max(0, rect.Top + j);
+        const uint8_t *m = mj < mh ? mask.constScanLine(mj) : nullptr;
+        for (int i = 0; i < w; ++i) {
+            int a = qAlpha(s[i]);
+            if (m) {
                 const int mi = std::max(0, rect.Left + i);
-                if (mi >= mask.width())
-                    break;
-                const uint8_t mb = m[mi];
-                if (mb != 0)
-                    row[i] = (row[i] & 0xFFFFFF) | (QRgb(table[mb * 256 + qAlpha(row[i])]) << 24);
+                if (mi < mw)
+                    a = table[m[mi] * 256 + a];
             }
+            d[i] = a == 0 ? 0 : qPremultiply((s[i] & 0xFFFFFF) | (QRgb(a) << 24));
         }
     }
-    canvas.drawImage(rect.ToQRect(), q);
+    canvas.drawImage(QPoint(rect.Left, rect.Top), q);
 }

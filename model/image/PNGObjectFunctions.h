@@ -55,5 +55,7 @@ void RotatePNGLeft(QImage &image);
 void RotatePNGRight(QImage &image);
 // Draws a copy of image into rect of the canvas with every alpha weakened by the mask
 // (an 8-bit image, 0 shows and 255 hides; the mask pixel is that of the canvas pixel).
-// The image itself is not changed.
-void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect);
+// The image is drawn at its own size at rect's top-left and is not changed. premultiplied
+// may give a premultiplied copy of the image, drawn as it is where the mask hides nothing.
+void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
+                   const QImage *premultiplied = nullptr);

@@ -110,12 +110,24 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
     TRect r = GetCanvasRect();
     if (!ShadowRendering.isNull()) {
         const TRect s = r.Offset(zoom * Shadow.OffsetX / 100, zoom * Shadow.OffsetY / 100);
-        DrawPNGMasked(canvas, ShadowRendering, mask, TRect::FromSize(s.Left, s.Top, ShadowRendering.width(), ShadowRendering.height()));
+        DrawPNGMasked(canvas, ShadowRendering, mask,
+                      TRect::FromSize(s.Left, s.Top, ShadowRendering.width(), ShadowRendering.height()),
+                      &Premultiplied(ShadowRendering, m_blitShadow));
     }
     if (!Rendering.isNull())
-        DrawPNGMasked(canvas, Rendering, mask, TRect::FromSize(r.Left, r.Top, Rendering.width(), Rendering.height()));
+        DrawPNGMasked(canvas, Rendering, mask, TRect::FromSize(r.Left, r.Top, Rendering.width(), Rendering.height()),
+                      &Premultiplied(Rendering, m_blitRendering));
     if (Thumbnail.isNull() && !Rendering.isNull())
         UpdateThumbnail();
+}
+
+const QImage &TCDObject::Premultiplied(const QImage &image, BlitCache &cache)
+{
+    if (cache.key != image.cacheKey() || cache.image.size() != image.size()) {
+        cache.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        cache.key = image.cacheKey();
+    }
+    return cache.image;
 }
 
 void TCDObject::ApplyTransparencyAndShadow()

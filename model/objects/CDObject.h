@@ -123,7 +123,19 @@ public:
     TCDSide *Side = nullptr; // not owned
 
 protected:
+    // A premultiplied copy of a rendering for blitting, remade when the rendering changes.
+    struct BlitCache
+    {
+        QImage image;
+        qint64 key = 0;
+    };
+    static const QImage &Premultiplied(const QImage &image, BlitCache &cache);
+
     // Builds the object's look at the zoom as a non-premultiplied ARGB image of its zoomed
     // size; a null image draws nothing. The base has no look.
     virtual QImage Render(int zoom);
+
+private:
+    BlitCache m_blitRendering;
+    BlitCache m_blitShadow;
 };
