@@ -1,5 +1,7 @@
 #include "model/document/CDLabel.h"
 
+#include "model/layouts/LayoutDesignSize.h"
+#include "model/layouts/PrintLayout.h"
 #include "model/objects/CDObject.h"
 #include "model/services/ModelServices.h"
 #include "model/sides/AnySide.h"
@@ -220,4 +222,83 @@ void TCDLabel::ClearImagePool()
     for (TCDSide *side : AllSides())
         if (side != ScratchSide.get())
             side->ResetImagePool();
+}
+
+void TCDLabel::StoreTypeSize(int id, double width, double height, double spine)
+{
+    switch (id) {
+    case 1:
+    case 2:
+        Dim.FrontWidth = width;
+        Dim.FrontHeight = height;
+        break;
+    case 3:
+        Dim.BackWidth = width;
+        Dim.BackHeight = height;
+        if (spine != 0.0)
+            Dim.BackSpine = spine;
+        break;
+    case 4:
+    case 9:
+        Dim.DiscOuterDiameter = width;
+        Dim.DiscInnerDiameter = height;
+        break;
+    case 5:
+        Dim.DVDWidth = width;
+        Dim.DVDHeight = height;
+        if (spine != 0.0)
+            Dim.DVDSpine = spine;
+        break;
+    case 6:
+        Dim.BookletWidth = width;
+        Dim.BookletHeight = height;
+        break;
+    case 7:
+        Dim.BusinessWidth = width;
+        Dim.BusinessHeight = height;
+        break;
+    case 8:
+        Dim.SleeveWidth = width;
+        Dim.SleeveHeight = height;
+        break;
+    case 10:
+        Dim.AnyWidth = width;
+        Dim.AnyHeight = height;
+        break;
+    default:
+        break;
+    }
+}
+
+void TCDLabel::ApplyPlacedItemSize(const TPlacedPrintItem &item)
+{
+    if (item.Width == 0.0 || item.Height == 0.0)
+        return;
+    if (item.ItemType && item.Layout) {
+        const int id = item.ItemType->ID;
+        const auto size = CheckedDesignSize(id, item.Layout->UnitsToInches(item.Width),
+                                            item.Layout->UnitsToInches(item.Height));
+        if (size)
+            StoreTypeSize(id, size->Width, size->Height, 0.0);
+    }
+    UpdateSideRects();
+}
+
+void TCDLabel::ApplyLayoutSizes(const TPrintLayout &layout)
+{
+    for (const auto &item : layout.Items) {
+        if (!item->ItemType)
+            continue;
+        const int id = item->ItemType->ID;
+        if (item->Width != 0.0 && item->Height != 0.0) {
+            if (const auto size = CheckedDesignSize(*item)) {
+                StoreTypeSize(id, size->Width, size->Height, size->Spine);
+                if (id == siAnySize + 1)
+                    AnySide->FirstView = false;
+            }
+        }
+        if (TCDSide *side = (id >= 1 && id <= kSideCount) ? GetSide(id - 1) : nullptr)
+            side->Enabled = true;
+    }
+    UpdateSideRects();
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 class Picture;
+class TPlacedPrintItem;
+class TPrintLayout;
 class QPainter;
 class TCDObject;
 class TFrontSide;
@@ -91,6 +93,11 @@ public:
     // 0..9; anything else (the first disc, the scratch side, null) gives 3.
     int IndexOfSide(const TCDSide *side) const;
     void UpdateSideRects();
+    // Takes the size of one placed label into the design (no spine); a label without a
+    // width or height changes nothing, sizes out of range are not taken.
+    void ApplyPlacedItemSize(const TPlacedPrintItem &item);
+    // Takes the sizes (and spines) of every placed label and enables their sides.
+    void ApplyLayoutSizes(const TPrintLayout &layout);
     void LoadSideNames();
     void ClearImagePool();
     // Replaces the canvas (not owned) and gives every side the offset of a document
@@ -145,6 +152,9 @@ private:
     std::vector<TCDSide *> AllSides() const;
     void FillCanvasBackground();
     void DrawDiscContents(QPainter &canvas, int sideIndex);
+    // Stores a label type's width, height (one sleeve panel, the hole for discs) and
+    // spine (0 keeps it) in inches.
+    void StoreTypeSize(int id, double width, double height, double spine);
 };
 
 template <class T> int TCDLabel::SelectedCountOf() const

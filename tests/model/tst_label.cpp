@@ -1,5 +1,8 @@
 #include "ModelTestSupport.h"
 #include "model/document/CDLabel.h"
+#include "model/layouts/PrintLayout.h"
+#include "model/sides/AnySide.h"
+#include "model/sides/Sleeve.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/DVDBox.h"
@@ -15,6 +18,14 @@ namespace {
 std::unique_ptr<TCDObject> BlueSpine(TCDSide *side, TSpineKind)
 {
     return std::make_unique<TFillObject>(side, TRect(), 0xFF0000FF);
+}
+
+std::unique_ptr<TPrintLayout> Layout(int units = LayoutUnitInches)
+{
+    TPrintItemArray types;
+    for (int id = 1; id <= 10; ++id)
+        types.push_back(std::make_shared<TPrintItem>(id, 0.0, 0.0, 0.0, units, QString()));
+    return TPrintLayout::CreateNew(QStringLiteral("test"), 1, units, types);
 }
 
 } // namespace
@@ -111,6 +122,51 @@ private Q_SLOTS:
         label.SetZoom(150);
         label.Redraw();
         QCOMPARE(TCDObject::RenderingsBuilt - before, 10);
+    }
+
+    void placedItemSize()
+    {
+        TCDLabel label;
+        auto layout = Layout();
+        // A sleeve placed 10.64 inches high is one panel of 4.92.
+        TPlacedPrintItem *sleeve = layout->AddPlacedItem(8, 0, 0, -1, 0, 10.64, 5.0, 0, 0);
+        label.ApplyPlacedItemSize(*sleeve);
+        QCOMPARE(label.Dim.SleeveWidth, 5.0);
+        QVERIFY(qAbs(label.Dim.SleeveHeight - 4.92) < 1e-12);
+        QCOMPARE(label.SleeveSide->Rect, TRect(0, 0, 960, 472));
+        // Width 0: nothing at all, not even the side rectangles.
+        label.Dim.SleeveWidth = 6.0;
+        TPlacedPrintItem *empty = layout->AddPlacedItem(1, 0, 0, -1, 0, 5.0, 0.0, 0, 0);
+        label.ApplyPlacedItemSize(*empty);
+        QCOMPARE(label.SleeveSide->Rect, TRect(0, 0, 960, 472));
+        // A disc's hole as large as the disc is not taken.
+        TPlacedPrintItem *disc = layout->AddPlacedItem(4, 0, 0, -1, 0, 5.0, 4.0, 0, 0);
+        label.ApplyPlacedItemSize(*disc);
+        QCOMPARE(label.Dim.DiscInnerDiameter, 1.6);
+    }
+
+    void layoutSizes()
+    {
+        TCDLabel label;
+        label.DiscSide->Enabled = false;
+        label.Disc2Side->Enabled = false;
+        label.InsideSide->Enabled = false;
+        auto layout = Layout(LayoutUnitMm);
+        layout->AddPlacedItem(4, 0, 0, -1, 0, 38.1, 116.84, 0, 0);   // 4.6 / 1.5 in
+        layout->AddPlacedItem(9, 0, 0, -1, 0, 25.4, 101.6, 0, 0);    // 4.0 / 1.0 in: last wins
+        layout->AddPlacedItem(3, 0, 0, -1, 12.7, 101.6, 152.4, 0, 0); // spine 0.5 in
+        layout->AddPlacedItem(2, 0, 0, -1, 0, 50.8, 0.0, 0, 0);      // no size: still enabled
+        layout->AddPlacedItem(10, 0, 0, -1, 0, 25.4, 50.8, 0, 0);
+        label.ApplyLayoutSizes(*layout);
+        QVERIFY(qAbs(label.Dim.DiscOuterDiameter - 4.0) < 1e-9);
+        QVERIFY(qAbs(label.Dim.DiscInnerDiameter - 1.0) < 1e-9);
+        QVERIFY(qAbs(label.Dim.BackSpine - 0.5) < 1e-9);
+        QVERIFY(qAbs(label.Dim.BackWidth - 6.0) < 1e-9);
+        QVERIFY(label.DiscSide->Enabled && label.Disc2Side->Enabled && label.InsideSide->Enabled);
+        QCOMPARE(label.Dim.FrontWidth, 4.75);
+        QVERIFY(!label.AnySide->FirstView);
+        QCOMPARE(label.AnySide->Rect, TRect(0, 0, 192, 96));
+        QCOMPARE(label.DiscSide->Rect, TRect(0, 0, 408, 408));
     }
 
     void selectionCounts()
