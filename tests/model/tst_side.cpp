@@ -229,6 +229,46 @@ private Q_SLOTS:
         QCOMPARE(QPoint(o->Rect.Left, o->Rect.Top), topLeft);
     }
 
+    // A grid step below one pixel draws no dots (and must not loop for ever).
+    void gridDotsWithoutStep_data()
+    {
+        QTest::addColumn<int>("gridSize");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("zero") << 0 << 100;
+        QTest::newRow("negative") << -5 << 100;
+        QTest::newRow("5 at 25%: step 1") << 5 << 25;
+        QTest::newRow("3 at 25%: step 0") << 3 << 25;
+    }
+    void gridDotsWithoutStep()
+    {
+        QFETCH(int, gridSize);
+        QFETCH(int, zoom);
+        SetTestSetting(QStringLiteral("GridDots"), true);
+        SetTestSetting(QStringLiteral("GridSize"), gridSize);
+        label->SetZoom(zoom);
+        label->Redraw();
+        const QPoint o = label->FrontSide->GetZoomedCanvasOffset();
+        const bool dotted = gridSize * zoom / 100 >= 1;
+        // With a 1-pixel step every page pixel past the first row and column is a dot.
+        QCOMPARE(canvas.pixel(o.x() + 2, o.y() + 2) == qRgb(0, 0, 0), dotted);
+    }
+
+    // A hole smaller than the bleed ring has no white hole when printing with bleed.
+    void tinyHole()
+    {
+        label->Dim.DiscInnerDiameter = 0.1; // 10 pixels, the ring is 12
+        label->PrintMode = true;
+        label->Bleed = true;
+        label->CurrentSideIndex = siDisc;
+        label->DiscSide->Color = clRed;
+        label->DiscSide->CanvasOffset = QPoint(12, 12);
+        label->Redraw();
+        QCOMPARE(canvas.pixel(12 + 233, 12 + 233), qRgb(255, 0, 0));
+        label->Dim.DiscInnerDiameter = 0.5; // 48 pixels: a 24-pixel white hole
+        label->Redraw();
+        QCOMPARE(canvas.pixel(12 + 233, 12 + 233), qRgb(255, 255, 255));
+    }
+
     void snapLines()
     {
         label->UpdateSideRects();
