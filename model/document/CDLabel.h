@@ -100,8 +100,7 @@ public:
     void ApplyLayoutSizes(const TPrintLayout &layout);
     void LoadSideNames();
     void ClearImagePool();
-    // Replaces the canvas (not owned) and gives every side the offset of a document
-    // with or without a canvas.
+    // Replaces the canvas (not owned); export and printing swap it for a while.
     void SetCanvas(QImage *canvas) { Canvas = canvas; }
 
     bool PrintMode = false;
