@@ -1,5 +1,6 @@
 #include "model/document/CDLabel.h"
 
+#include "model/contents/FileList.h"
 #include "model/layouts/LayoutDesignSize.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/objects/CDObject.h"
@@ -14,22 +15,13 @@
 
 #include <QtGui/QPainter>
 
-namespace {
-TCDLabel::DrawContentsHook g_drawContents = nullptr;
-}
-
 TLabelDimensions &DefaultLabelDimensions()
 {
     static TLabelDimensions defaults;
     return defaults;
 }
 
-void TCDLabel::SetDrawContentsHook(DrawContentsHook hook)
-{
-    g_drawContents = hook;
-}
-
-TCDLabel::TCDLabel(QImage *canvas)
+TCDLabel::TCDLabel(QImage *canvas) : Contents(std::make_unique<TFileList>())
 {
     Dim = DefaultLabelDimensions();
     Dim.BookletWidth = Dim.FrontWidth;
@@ -121,12 +113,6 @@ void TCDLabel::FillCanvasBackground()
         return;
     const TColor c = PrintMode ? clWhite : ColorToRGB(CanvasColor);
     Canvas->fill(TColorToQColor(c));
-}
-
-void TCDLabel::DrawDiscContents(QPainter &canvas, int sideIndex)
-{
-    if (g_drawContents)
-        g_drawContents(*this, canvas, sideIndex);
 }
 
 void TCDLabel::Redraw()

@@ -15,6 +15,8 @@
 #include <vector>
 
 class Picture;
+class TFileList;
+struct TContentsSide;
 class TPlacedPrintItem;
 class TPrintLayout;
 class QPainter;
@@ -142,15 +144,20 @@ public:
     std::unique_ptr<TSleeve> SleeveSide;
     std::unique_ptr<TAnySide> AnySide;
 
-    // Draws the disc-contents listing of a side (filled by the contents code).
-    using DrawContentsHook = void (*)(TCDLabel &label, QPainter &canvas, int sideIndex);
-    static void SetDrawContentsHook(DrawContentsHook hook);
+    // Disc contents: the tree of names and the listing drawn from it.
+    std::unique_ptr<TFileList> Contents;
+    // Fills Contents from DrivePath (a folder or mount point).
+    void ReadDriveContents();
+    // Column dividers of the listing; redraws when the value changes.
+    void SetShowContents(bool value);
 
 private:
     // The ten sides and the scratch side in creation order.
     std::vector<TCDSide *> AllSides() const;
     void FillCanvasBackground();
     void DrawDiscContents(QPainter &canvas, int sideIndex);
+    // The sides (and booklet pages) the listing flows over, in flow order.
+    std::vector<TContentsSide> ContentsFlow() const;
     // Stores a label type's width, height (one sleeve panel, the hole for discs) and
     // spine (0 keeps it) in inches.
     void StoreTypeSize(int id, double width, double height, double spine);
