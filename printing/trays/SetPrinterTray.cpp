@@ -192,6 +192,22 @@ TPrinterChoices List(const QPrinter &printer, const char *option)
     return result;
 }
 
+// The scheduler hands a PPD driver the tray and media type it finds in the job's
+// "media-col", not the plain "media-source" and "media-type": keep it in step with them.
+void UpdateMediaCol(QPrinter &printer)
+{
+    QStringList members;
+    for (const char *option : {MediaSource, MediaTypeAttr}) {
+        const QString value = CupsOption(printer, QString::fromLatin1(option));
+        if (!value.isNull())
+            members << QString::fromLatin1(option) + QLatin1Char('=') + value;
+    }
+    if (members.isEmpty())
+        RemoveCupsOption(printer, QStringLiteral("media-col"));
+    else
+        SetCupsOption(printer, QStringLiteral("media-col"), QLatin1Char('{') + members.join(QLatin1Char(' ')) + QLatin1Char('}'));
+}
+
 bool Choose(QPrinter &printer, const char *option, int id)
 {
     const QString name = QString::fromLatin1(option);
@@ -199,12 +215,17 @@ bool Choose(QPrinter &printer, const char *option, int id)
         throw PrintError(Services().MainText(QStringLiteral("IDS_29")));
     if (id == 0) {
         RemoveCupsOption(printer, name);
+        UpdateMediaCol(printer);
         return true;
     }
     const TPrinterChoices choices = List(printer, option);
-    for (const TPrinterChoice &choice : choices.Items)
-        if (choice.ID == id)
-            return SetCupsOption(printer, name, choice.Keyword);
+    for (const TPrinterChoice &choice : choices.Items) {
+        if (choice.ID == id) {
+            const bool set = SetCupsOption(printer, name, choice.Keyword);
+            UpdateMediaCol(printer);
+            return set;
+        }
+    }
     return false;
 }
 
