@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-PrinterTarget::PrinterTarget(QPrinter &printer) : m_printer(printer) {}
+PrinterTarget::PrinterTarget(QPrinter &printer) : m_printer(printer), m_copies(qMax(1, printer.copyCount())) {}
 
 PrinterTarget::~PrinterTarget()
 {
@@ -69,6 +69,7 @@ void PrinterTarget::BeginDoc()
         m_printer.setOutputFileName(m_spoolFile);
     }
     m_printer.setDocName(Title());
+    // Copies go to CUPS with the job; the printer itself draws each page once.
     m_printer.setCopyCount(1);
     if (!m_painter.begin(&m_printer)) {
         DropSpoolFile();

@@ -331,7 +331,7 @@ private Q_SLOTS:
         target.Painter()->fillRect(QRect(100, 100, 300, 300), Qt::blue);
         target.EndDoc();
         QVERIFY(target.LastJobId() > 0);
-        QVERIFY(!target.CanCopy() || printer->outputFileName().isEmpty()); // back on the queue
+        QVERIFY(printer->outputFileName().isEmpty()); // back on the queue
 
         const JobAttributes job = ReadJob(target.LastJobId());
         QCOMPARE(job.mediaSource, QStringLiteral("manual"));
