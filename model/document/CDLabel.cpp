@@ -1,0 +1,290 @@
+#include "model/document/CDLabel.h"
+
+#include "model/contents/FileList.h"
+#include "model/layouts/LayoutDesignSize.h"
+#include "model/layouts/PrintLayout.h"
+#include "model/objects/CDObject.h"
+#include "model/services/ModelServices.h"
+#include "model/sides/AnySide.h"
+#include "model/sides/BackSide.h"
+#include "model/sides/Booklet.h"
+#include "model/sides/DVDBox.h"
+#include "model/sides/FrontSide.h"
+#include "model/sides/RoundSide.h"
+#include "model/sides/Sleeve.h"
+
+#include <QtGui/QPainter>
+
+TLabelDimensions &DefaultLabelDimensions()
+{
+    static TLabelDimensions defaults;
+    return defaults;
+}
+
+TCDLabel::TCDLabel(QImage *canvas) : Contents(std::make_unique<TFileList>())
+{
+    Dim = DefaultLabelDimensions();
+    Dim.BookletWidth = Dim.FrontWidth;
+    Dim.BookletHeight = Dim.FrontHeight;
+    Canvas = canvas;
+    FileFont = QFont(QStringLiteral("Arial"));
+    FileFont.setPointSize(10);
+    FolderFont = FileFont;
+    FolderFont.setBold(true);
+
+    FrontSide = std::make_unique<TFrontSide>(this);
+    InsideSide = std::make_unique<TFrontSide>(this);
+    BackSide = std::make_unique<TBackSide>(this);
+    DiscSide = std::make_unique<TRoundSide>(this);
+    Disc2Side = std::make_unique<TRoundSide>(this);
+    DVDSide = std::make_unique<TDVDBox>(this);
+    BookletSide = std::make_unique<TBooklet>(this);
+    BusinessSide = std::make_unique<TBusiness>(this);
+    SleeveSide = std::make_unique<TSleeve>(this);
+    AnySide = std::make_unique<TAnySide>(this);
+    ScratchSide = std::make_unique<TFrontSide>(this, 2);
+
+    const QPoint offset = canvas ? QPoint(20, 20) : QPoint(0, 0);
+    for (TCDSide *side : AllSides())
+        side->CanvasOffset = offset;
+    ScratchSide->CanvasOffset = QPoint(0, 0);
+    LoadSideNames();
+}
+
+TCDLabel::~TCDLabel() = default;
+
+std::vector<TCDSide *> TCDLabel::AllSides() const
+{
+    return {FrontSide.get(), InsideSide.get(), BackSide.get(), DiscSide.get(),   Disc2Side.get(), DVDSide.get(),
+            BookletSide.get(), BusinessSide.get(), SleeveSide.get(), AnySide.get(), ScratchSide.get()};
+}
+
+TCDSide *TCDLabel::GetSide(int index) const
+{
+    switch (((index % 128) + 128) % 128) {
+    case siFront: return FrontSide.get();
+    case siInside: return InsideSide.get();
+    case siBack: return BackSide.get();
+    case siDisc: return DiscSide.get();
+    case siDVDBox: return DVDSide.get();
+    case siBooklet: return BookletSide.get();
+    case siBusinessCard: return BusinessSide.get();
+    case siSleeve: return SleeveSide.get();
+    case siDisc2: return Disc2Side.get();
+    case siAnySize: return AnySide.get();
+    default: return nullptr;
+    }
+}
+
+int TCDLabel::IndexOfSide(const TCDSide *side) const
+{
+    if (side == FrontSide.get())
+        return siFront;
+    if (side == InsideSide.get())
+        return siInside;
+    if (side == BackSide.get())
+        return siBack;
+    if (side == DVDSide.get())
+        return siDVDBox;
+    if (side == BookletSide.get())
+        return siBooklet;
+    if (side == BusinessSide.get())
+        return siBusinessCard;
+    if (side == SleeveSide.get())
+        return siSleeve;
+    if (side == Disc2Side.get())
+        return siDisc2;
+    if (side == AnySide.get())
+        return siAnySize;
+    return siDisc;
+}
+
+void TCDLabel::LoadSideNames()
+{
+    static const char *const ids[kSideCount] = {"IDS_19", "IDS_20", "IDS_21", "IDS_22", "IDS_23",
+                                                "IDS_24", "IDS_25", "IDS_26", "IDS_30", "IDS_31"};
+    for (int i = 0; i < kSideCount; ++i)
+        SideText[static_cast<size_t>(i)] = Services().MainText(QString::fromLatin1(ids[i]));
+}
+
+void TCDLabel::FillCanvasBackground()
+{
+    if (!Canvas || Canvas->isNull())
+        return;
+    const TColor c = PrintMode ? clWhite : ColorToRGB(CanvasColor);
+    Canvas->fill(TColorToQColor(c));
+}
+
+void TCDLabel::Redraw()
+{
+    if (Busy)
+        return;
+    Busy = true;
+    struct Clear
+    {
+        bool &busy;
+        ~Clear() { busy = false; }
+    } clear{Busy};
+    FillCanvasBackground();
+    TCDSide *side = CurrentSide();
+    if (!side || !Canvas || Canvas->isNull())
+        return;
+    QPainter canvas(Canvas);
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.setRenderHint(QPainter::TextAntialiasing, false);
+    const int index = CurrentSideIndex;
+    side->DrawPage(canvas, Zoom);
+    side->DrawBackground(canvas, Zoom);
+    switch (index) {
+    case siFront:
+    case siInside:
+    case siBooklet:
+    case siSleeve:
+    case siAnySize:
+        DrawDiscContents(canvas, index);
+        side->DrawObjects(canvas, Zoom);
+        break;
+    case siBack:
+        DrawDiscContents(canvas, index);
+        side->DrawObjects(canvas, Zoom);
+        BackSide->Spine->Draw(canvas, Zoom);
+        break;
+    case siDVDBox:
+        DrawDiscContents(canvas, index);
+        side->DrawObjects(canvas, Zoom);
+        DVDSide->Spine->Draw(canvas, Zoom);
+        break;
+    default:
+        side->DrawObjects(canvas, Zoom);
+        break;
+    }
+}
+
+TSideHit TCDLabel::HitTest(const QPoint &p, uint8_t &handle)
+{
+    TCDSide *side = CurrentSide();
+    return side ? side->HitTest(p, handle) : TSideHit{};
+}
+
+int TCDLabel::SelectedCount() const
+{
+    const TCDSide *side = CurrentSide();
+    return side ? side->SelectedCount() : 0;
+}
+
+void TCDLabel::SetZoom(int value)
+{
+    Zoom = value;
+    FillCanvasBackground();
+    if (Busy)
+        return;
+    for (TCDSide *side : AllSides())
+        side->InvalidateObjects(false);
+    for (TCDSide *side : AllSides()) {
+        if (side == ScratchSide.get())
+            side->PrepareMask(true);
+        else
+            side->PrepareMask(false);
+    }
+}
+
+void TCDLabel::UpdateSideRects()
+{
+    for (TCDSide *side : AllSides())
+        if (side != ScratchSide.get())
+            side->UpdateRect();
+    for (TCDSide *side : {static_cast<TCDSide *>(FrontSide.get()), static_cast<TCDSide *>(InsideSide.get()),
+                          static_cast<TCDSide *>(BackSide.get()), static_cast<TCDSide *>(DVDSide.get()),
+                          static_cast<TCDSide *>(BookletSide.get()), static_cast<TCDSide *>(DiscSide.get()),
+                          static_cast<TCDSide *>(Disc2Side.get()), static_cast<TCDSide *>(BusinessSide.get()),
+                          static_cast<TCDSide *>(SleeveSide.get()), static_cast<TCDSide *>(AnySide.get())})
+        side->PrepareMask(false);
+}
+
+void TCDLabel::ClearImagePool()
+{
+    PicturePool.clear();
+    AlphaPool.clear();
+    for (TCDSide *side : AllSides())
+        if (side != ScratchSide.get())
+            side->ResetImagePool();
+}
+
+void TCDLabel::StoreTypeSize(int id, double width, double height, double spine)
+{
+    switch (id) {
+    case 1:
+    case 2:
+        Dim.FrontWidth = width;
+        Dim.FrontHeight = height;
+        break;
+    case 3:
+        Dim.BackWidth = width;
+        Dim.BackHeight = height;
+        if (spine != 0.0)
+            Dim.BackSpine = spine;
+        break;
+    case 4:
+    case 9:
+        Dim.DiscOuterDiameter = width;
+        Dim.DiscInnerDiameter = height;
+        break;
+    case 5:
+        Dim.DVDWidth = width;
+        Dim.DVDHeight = height;
+        if (spine != 0.0)
+            Dim.DVDSpine = spine;
+        break;
+    case 6:
+        Dim.BookletWidth = width;
+        Dim.BookletHeight = height;
+        break;
+    case 7:
+        Dim.BusinessWidth = width;
+        Dim.BusinessHeight = height;
+        break;
+    case 8:
+        Dim.SleeveWidth = width;
+        Dim.SleeveHeight = height;
+        break;
+    case 10:
+        Dim.AnyWidth = width;
+        Dim.AnyHeight = height;
+        break;
+    default:
+        break;
+    }
+}
+
+void TCDLabel::ApplyPlacedItemSize(const TPlacedPrintItem &item)
+{
+    if (item.Width == 0.0 || item.Height == 0.0)
+        return;
+    if (item.ItemType && item.Layout) {
+        const int id = item.ItemType->ID;
+        const auto size = CheckedDesignSize(id, item.Layout->UnitsToInches(item.Width),
+                                            item.Layout->UnitsToInches(item.Height));
+        if (size)
+            StoreTypeSize(id, size->Width, size->Height, 0.0);
+    }
+    UpdateSideRects();
+}
+
+void TCDLabel::ApplyLayoutSizes(const TPrintLayout &layout)
+{
+    for (const auto &item : layout.Items) {
+        if (!item->ItemType)
+            continue;
+        const int id = item->ItemType->ID;
+        if (item->Width != 0.0 && item->Height != 0.0) {
+            if (const auto size = CheckedDesignSize(*item)) {
+                StoreTypeSize(id, size->Width, size->Height, size->Spine);
+                if (id == siAnySize + 1)
+                    AnySide->FirstView = false;
+            }
+        }
+        if (TCDSide *side = (id >= 1 && id <= kSideCount) ? GetSide(id - 1) : nullptr)
+            side->Enabled = true;
+    }
+    UpdateSideRects();
+}

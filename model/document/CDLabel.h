@@ -1,0 +1,170 @@
+// One design: the ten printable sides with their objects, the label dimensions in
+// inches, the zoom and current side, the print state and the picture pools that undo
+// snapshots refer to.
+#pragma once
+
+#include "model/sides/CDSide.h"
+#include "platform/TColor.h"
+
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtGui/QFont>
+#include <QtGui/QImage>
+#include <array>
+#include <memory>
+#include <vector>
+
+class Picture;
+class TFileList;
+struct TContentsSide;
+class TPlacedPrintItem;
+class TPrintLayout;
+class QPainter;
+class TCDObject;
+class TFrontSide;
+class TBackSide;
+class TRoundSide;
+class TDVDBox;
+class TBooklet;
+class TBusiness;
+class TSleeve;
+class TAnySide;
+
+// Side indexes; a print item's ID is the index plus 1.
+enum TSideIndex : int {
+    siFront = 0,
+    siInside = 1,
+    siBack = 2,
+    siDisc = 3,
+    siDVDBox = 4,
+    siBooklet = 5,
+    siBusinessCard = 6,
+    siSleeve = 7,
+    siDisc2 = 8,
+    siAnySize = 9,
+};
+constexpr int kSideCount = 10;
+
+// The label dimensions in inches.
+struct TLabelDimensions
+{
+    double FrontWidth = 4.75;
+    double FrontHeight = 4.7;
+    double BackWidth = 5.95;
+    double BackHeight = 4.625;
+    double BackSpine = 0.25;
+    double DiscOuterDiameter = 4.6;
+    double DiscInnerDiameter = 1.6;
+    double DVDHeight = 7.205;
+    double DVDWidth = 10.433;
+    double DVDSpine = 0.315;
+    double BookletWidth = 4.75;
+    double BookletHeight = 4.7;
+    double BusinessWidth = 3.15;
+    double BusinessHeight = 2.4;
+    double BusinessHoleDiameter = 0.59;
+    double BusinessCornerRadius = 0.2;
+    double SleeveWidth = 4.92;
+    double SleeveHeight = 4.92;
+    double AnyWidth = 6.0;
+    double AnyHeight = 4.0;
+};
+
+// The defaults every new document copies (filled once at program start).
+TLabelDimensions &DefaultLabelDimensions();
+
+class TCDLabel
+{
+public:
+    // canvas: where Redraw paints (not owned, may be null: a document used only for
+    // rendering).
+    explicit TCDLabel(QImage *canvas = nullptr);
+    ~TCDLabel();
+
+    TCDLabel(const TCDLabel &) = delete;
+    TCDLabel &operator=(const TCDLabel &) = delete;
+
+    void Redraw();
+    TSideHit HitTest(const QPoint &p, uint8_t &handle);
+    int SelectedCount() const;
+    template <class T> int SelectedCountOf() const;
+    void SetZoom(int value);
+    // Index modulo 128; anything but 0..9 gives null.
+    TCDSide *GetSide(int index) const;
+    TCDSide *CurrentSide() const { return GetSide(CurrentSideIndex); }
+    // 0..9; anything else (the first disc, the scratch side, null) gives 3.
+    int IndexOfSide(const TCDSide *side) const;
+    void UpdateSideRects();
+    // Takes the size of one placed label into the design (no spine); a label without a
+    // width or height changes nothing, sizes out of range are not taken.
+    void ApplyPlacedItemSize(const TPlacedPrintItem &item);
+    // Takes the sizes (and spines) of every placed label and enables their sides.
+    void ApplyLayoutSizes(const TPrintLayout &layout);
+    void LoadSideNames();
+    void ClearImagePool();
+    // Replaces the canvas (not owned); export and printing swap it for a while.
+    void SetCanvas(QImage *canvas) { Canvas = canvas; }
+
+    bool PrintMode = false;
+    bool Exporting = false;
+    QString FileName;
+    int Zoom = 100;
+    bool ShowContents = false;
+    std::vector<std::shared_ptr<Picture>> PicturePool;
+    std::vector<QImage> AlphaPool; // parallel to PicturePool; null for none
+    bool Busy = false;
+    std::array<QString, kSideCount> SideText;
+    TLabelDimensions Dim;
+    int CurrentSideIndex = 0;
+    QImage *Canvas = nullptr; // not owned
+    // Colour of the area around the page (the scroll box's colour in the editor).
+    TColor CanvasColor = 0xE8D4C5;
+    QString DrivePath;
+    int ContentsDepth = 3;
+    int ContentsColumns = 3;
+    bool OnlyFolders = false;
+    QFont FolderFont;
+    QFont FileFont;
+    TColor FolderFontColor = clBlack;
+    TColor FileFontColor = clBlack;
+    int ContentsIndent = 10;
+    int CutLineStyle = 0;
+    int FoldLineStyle = 1;
+    bool Bleed = false;
+
+    std::unique_ptr<TBackSide> BackSide;
+    std::unique_ptr<TFrontSide> FrontSide;
+    std::unique_ptr<TFrontSide> InsideSide;
+    std::unique_ptr<TFrontSide> ScratchSide;
+    std::unique_ptr<TRoundSide> DiscSide;
+    std::unique_ptr<TRoundSide> Disc2Side;
+    std::unique_ptr<TDVDBox> DVDSide;
+    std::unique_ptr<TBooklet> BookletSide;
+    std::unique_ptr<TBusiness> BusinessSide;
+    std::unique_ptr<TSleeve> SleeveSide;
+    std::unique_ptr<TAnySide> AnySide;
+
+    // Disc contents: the tree of names and the listing drawn from it.
+    std::unique_ptr<TFileList> Contents;
+    // Fills Contents from DrivePath (a folder or mount point).
+    void ReadDriveContents();
+    // Column dividers of the listing; redraws when the value changes.
+    void SetShowContents(bool value);
+
+private:
+    // The ten sides and the scratch side in creation order.
+    std::vector<TCDSide *> AllSides() const;
+    void FillCanvasBackground();
+    void DrawDiscContents(QPainter &canvas, int sideIndex);
+    // The sides (and booklet pages) the listing flows over, in flow order.
+    std::vector<TContentsSide> ContentsFlow() const;
+    // Stores a label type's width, height (one sleeve panel, the hole for discs) and
+    // spine (0 keeps it) in inches.
+    void StoreTypeSize(int id, double width, double height, double spine);
+};
+
+template <class T> int TCDLabel::SelectedCountOf() const
+{
+    const TCDSide *side = CurrentSide();
+    return side ? side->SelectedCountOf<T>() : 0;
+}

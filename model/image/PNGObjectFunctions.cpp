@@ -1,0 +1,384 @@
+#include "model/image/PNGObjectFunctions.h"
+
+#include "platform/DelphiMath.h"
+
+#include <QtGui/QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+inline QRgb *Row(QImage &image, int y)
+{
+    return reinterpret_cast<QRgb *>(image.scanLine(y));
+}
+
+inline const QRgb *Row(const QImage &image, int y)
+{
+    return reinterpret_cast<const QRgb *>(image.constScanLine(y));
+}
+
+// A blank RGBA image: every pixel transparent black.
+QImage Blank(int width, int height)
+{
+    QImage image(std::max(0, width), std::max(0, height), QImage::Format_ARGB32);
+    if (!image.isNull())
+        image.fill(0);
+    return image;
+}
+
+bool IsGreyOrPalette(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Invalid:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Alpha8:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Round((255 - m) x a / 255) for every mask byte m and alpha a.
+const std::array<uint8_t, 256 * 256> &MaskTable()
+{
+    static const std::array<uint8_t, 256 * 256> table = [] {
+        std::array<uint8_t, 256 * 256> t{};
+        for (int m = 0; m < 256; ++m)
+            for (int a = 0; a < 256; ++a)
+                t[m * 256 + a] = static_cast<uint8_t>(DelphiRound(static_cast<double>((255 - m) * a) / 255.0));
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+bool IsRGBA(const QImage &image)
+{
+    return image.format() == QImage::Format_ARGB32;
+}
+
+void EnsureRGBA(QImage &image)
+{
+    if (!image.isNull() && image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32);
+}
+
+QImage GraphicToPNG(const QImage &graphic, TColor transparentColor)
+{
+    QImage rgb = graphic.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull() || transparentColor == clNone)
+        return rgb;
+    const TColor key = ColorToRGB(transparentColor);
+    const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0xFFFFFF;
+    QImage result = rgb.convertToFormat(QImage::Format_ARGB32);
+    bool keyed = false;
+    for (int y = 0; y < result.height(); ++y) {
+        QRgb *row = Row(result, y);
+        for (int x = 0; x < result.width(); ++x) {
+            if ((row[x] & 0xFFFFFF) == keyRgb) {
+                row[x] &= 0xFFFFFF;
+                keyed = true;
+            }
+        }
+    }
+    return keyed ? result : rgb;
+}
+
+void ResizePNG(QImage &image, int width, int height)
+{
+    if (IsGreyOrPalette(image.format()))
+        throw PNGFormatError();
+    if (width < 1 || height < 1)
+        throw std::invalid_argument("ResizePNG: the new size must be at least 1 x 1");
+    const bool alpha = image.hasAlphaChannel();
+    QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int w = src.width();
+    const int h = src.height();
+    QImage dst = Blank(width, height);
+    if (dst.isNull())
+        throw std::bad_alloc();
+    // A 1-pixel source extent has no second sample: every target takes that one column
+    // (or row) instead of dividing by zero.
+    const float sx = w > 1 ? static_cast<float>(width) / static_cast<float>(w - 1) : 0.0f;
+    const float sy = h > 1 ? static_cast<float>(height) / static_cast<float>(h - 1) : 0.0f;
+    for (int y = 0; y < height; ++y) {
+        const float fy = sy > 0 ? static_cast<float>(y) / sy : 0.0f;
+        const int y0 = std::min(static_cast<int>(fy), h - 1);
+        const int y1 = std::min(y0 + 1, h - 1);
+        const float wy1 = fy - static_cast<float>(y0);
+        const float wy[2] = {1.0f - wy1, wy1};
+        const QRgb *rows[2] = {Row(src, y0), Row(src, y1)};
+        QRgb *out = Row(dst, y);
+        for (int x = 0; x < width; ++x) {
+            const float fx = sx > 0 ? static_cast<float>(x) / sx : 0.0f;
+            const int x0 = std::min(static_cast<int>(fx), w - 1);
+            const int x1 = std::min(x0 + 1, w - 1);
+            const float wx1 = fx - static_cast<float>(x0);
+            const float wx[2] = {1.0f - wx1, wx1};
+            const int xs[2] = {x0, x1};
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < 2; ++j) {
+                for (int i = 0; i < 2; ++i) {
+                    const double f = static_cast<double>(wx[i]) * static_cast<double>(wy[j]);
+                    const QRgb p = rows[j][xs[i]];
+                    r += f * qRed(p);
+                    g += f * qGreen(p);
+                    b += f * qBlue(p);
+                    a += f * qAlpha(p);
+                }
+            }
+            auto c = [](double v) { return static_cast<int>(std::clamp<int64_t>(DelphiRound(v), 0, 255)); };
+            out[x] = qRgba(c(r), c(g), c(b), alpha ? c(a) : 255);
+        }
+    }
+    if (!alpha)
+        dst.convertTo(QImage::Format_RGB32);
+    image = dst;
+}
+
+void ScalePNGAlpha(QImage &image, double percent)
+{
+    EnsureRGBA(image);
+    const long double f = static_cast<long double>(percent) / 100.0L;
+    std::array<uint8_t, 256> table{};
+    for (int a = 0; a < 256; ++a)
+        table[a] = static_cast<uint8_t>(std::clamp<int64_t>(DelphiRound(static_cast<double>(f * a)), 0, 255));
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *row = Row(image, y);
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = (row[x] & 0xFFFFFF) | (QRgb(table[qAlpha(row[x])]) << 24);
+    }
+}
+
+void MakeColorTransparent(QImage &image, TColor color, int tolerance)
+{
+    EnsureRGBA(image);
+    const TColor c = ColorToRGB(color);
+    const int64_t r = DelphiRound(std::sqrt(195075.0) * tolerance / 100.0);
+    const int64_t limit = r * r;
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *row = Row(image, y);
+        for (int x = 0; x < image.width(); ++x) {
+            const int dr = qRed(row[x]) - GetRValue(c);
+            const int dg = qGreen(row[x]) - GetGValue(c);
+            const int db = qBlue(row[x]) - GetBValue(c);
+            if (int64_t(dr) * dr + int64_t(dg) * dg + int64_t(db) * db <= limit)
+                row[x] &= 0xFFFFFF;
+        }
+    }
+}
+
+void PNGToShadow(QImage &image, int opacity)
+{
+    EnsureRGBA(image);
+    opacity = std::clamp(opacity, 0, 255);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *row = Row(image, y);
+        for (int x = 0; x < image.width(); ++x) {
+            const auto a = DelphiRound(static_cast<double>(opacity * qAlpha(row[x])) / 255.0);
+            row[x] = QRgb(a) << 24;
+        }
+    }
+}
+
+void BlendPNGOver(QImage &top, const QImage &bottom, int x, int y)
+{
+    QImage t = top.convertToFormat(QImage::Format_ARGB32);
+    QImage r = bottom.convertToFormat(QImage::Format_ARGB32);
+    for (int i = 0; i < t.height(); ++i) {
+        const int ty = y + i;
+        if (ty < 0 || ty >= r.height())
+            continue;
+        const QRgb *src = Row(std::as_const(t), i);
+        QRgb *dst = Row(r, ty);
+        for (int j = 0; j < t.width(); ++j) {
+            const int tx = x + j;
+            if (tx < 0 || tx >= r.width())
+                continue;
+            const QRgb s = src[j];
+            const QRgb d = dst[tx];
+            const float a = static_cast<float>(qAlpha(s)) / 255.0f;
+            auto mix = [a](int top, int under) {
+                return static_cast<int>(std::clamp<int64_t>(DelphiRound(a * static_cast<float>(top - under) + under), 0, 255));
+            };
+            dst[tx] = qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)), mix(qAlpha(s), qAlpha(d)));
+        }
+    }
+    top = r;
+}
+
+void DrawPNGOnPNG(int x, int y, const QImage &source, QImage &destination)
+{
+    EnsureRGBA(destination);
+    const bool sourceAlpha = source.hasAlphaChannel();
+    const QImage src = source.convertToFormat(QImage::Format_ARGB32);
+    for (int j = 0; j < src.height(); ++j) {
+        const int ty = y + j;
+        if (ty < 0 || ty >= destination.height())
+            continue;
+        const QRgb *s = Row(src, j);
+        QRgb *d = Row(destination, ty);
+        for (int i = 0; i < src.width(); ++i) {
+            const int tx = x + i;
+            if (tx < 0 || tx >= destination.width())
+                continue;
+            const int a = sourceAlpha ? std::min(255, qAlpha(d[tx]) + qAlpha(s[i])) : 255;
+            d[tx] = (s[i] & 0xFFFFFF) | (QRgb(a) << 24);
+        }
+    }
+}
+
+void CopyPNGRect(const QImage &source, QImage &destination, const TRect &rect, int x, int y)
+{
+    EnsureRGBA(destination);
+    const QImage src = source.convertToFormat(QImage::Format_ARGB32);
+    const TRect clipped = rect.Intersect(TRect(0, 0, src.width(), src.height()));
+    for (int r = clipped.Top; r < clipped.Bottom; ++r) {
+        const int ty = y + r - rect.Top;
+        if (ty < 0 || ty >= destination.height())
+            continue;
+        const QRgb *s = Row(src, r);
+        QRgb *d = Row(destination, ty);
+        for (int c = clipped.Left; c < clipped.Right; ++c) {
+            const int tx = x + c - rect.Left;
+            if (tx < 0 || tx >= destination.width())
+                continue;
+            const int a = std::min(255, qAlpha(d[tx]) + qAlpha(s[c]));
+            d[tx] = (s[c] & 0xFFFFFF) | (QRgb(a) << 24);
+        }
+    }
+}
+
+void CropPNG(QImage &image, const TRect &rect)
+{
+    QImage blank = Blank(rect.Width(), rect.Height());
+    CopyPNGRect(image, blank, rect, 0, 0);
+    image = blank;
+}
+
+void FlipPNGHorizontal(QImage &image)
+{
+    EnsureRGBA(image);
+    const int w = image.width();
+    QImage out = Blank(w, image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *s = Row(std::as_const(image), y);
+        QRgb *d = Row(out, y);
+        for (int x = 0; x < w; ++x)
+            d[w - 1 - x] = s[x];
+    }
+    image = out;
+}
+
+void FlipPNGVertical(QImage &image)
+{
+    EnsureRGBA(image);
+    const int h = image.height();
+    QImage out = Blank(image.width(), h);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(Row(std::as_const(image), y), image.width(), Row(out, h - 1 - y));
+    image = out;
+}
+
+void RotatePNGLeft(QImage &image)
+{
+    EnsureRGBA(image);
+    const int w = image.width();
+    const int h = image.height();
+    QImage out = Blank(h, w);
+    for (int y = 0; y < h; ++y) {
+        const QRgb *s = Row(std::as_const(image), y);
+        for (int x = 0; x < w; ++x)
+            Row(out, w - 1 - x)[y] = s[x];
+    }
+    image = out;
+}
+
+void RotatePNGRight(QImage &image)
+{
+    EnsureRGBA(image);
+    const int w = image.width();
+    const int h = image.height();
+    QImage out = Blank(h, w);
+    for (int y = 0; y < h; ++y) {
+        const QRgb *s = Row(std::as_const(image), y);
+        for (int x = 0; x < w; ++x)
+            Row(out, x)[h - 1 - y] = s[x];
+    }
+    image = out;
+}
+
+namespace {
+
+// True when no mask byte under the image hides anything (the mask pixel of a canvas
+// pixel left of or above the mask is its first column or row; pixels beyond the mask's
+// right or bottom edge are not weakened).
+bool MaskClearUnder(const QImage &mask, const TRect &rect, int w, int h)
+{
+    const int mw = mask.width();
+    const int mh = mask.height();
+    const int c0 = std::max(0, rect.Left);
+    const int c1 = std::min(mw, rect.Left + w);
+    for (int j = 0; j < h; ++j) {
+        const int mj = std::max(0, rect.Top + j);
+        if (mj >= mh)
+            break;
+        const uint8_t *m = mask.constScanLine(mj);
+        if (rect.Left < 0 && m[0] != 0)
+            return false;
+        for (int c = c0; c < c1; ++c)
+            if (m[c] != 0)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
+                   const QImage *premultiplied)
+{
+    if (image.isNull())
+        return;
+    const QImage src = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const int w = src.width();
+    const int h = src.height();
+    const bool maskUsable = mask.format() == QImage::Format_Grayscale8 && !mask.isNull();
+    if (!maskUsable || MaskClearUnder(mask, rect, w, h)) {
+        if (premultiplied && premultiplied->size() == src.size())
+            canvas.drawImage(QPoint(rect.Left, rect.Top), *premultiplied);
+        else
+            canvas.drawImage(QPoint(rect.Left, rect.Top), src.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        return;
+    }
+    // The weakened copy is made premultiplied at once, ready for blending.
+    QImage q(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (q.isNull())
+        throw std::bad_alloc();
+    const auto &table = MaskTable();
+    const int mw = mask.width();
+    const int mh = mask.height();
+    for (int j = 0; j < h; ++j) {
+        const QRgb *s = Row(src, j);
+        QRgb *d = Row(q, j);
+        const int mj = std::max(0, rect.Top + j);
+        const uint8_t *m = mj < mh ? mask.constScanLine(mj) : nullptr;
+        for (int i = 0; i < w; ++i) {
+            int a = qAlpha(s[i]);
+            if (m) {
+                const int mi = std::max(0, rect.Left + i);
+                if (mi < mw)
+                    a = table[m[mi] * 256 + a];
+            }
+            d[i] = a == 0 ? 0 : qPremultiply((s[i] & 0xFFFFFF) | (QRgb(a) << 24));
+        }
+    }
+    canvas.drawImage(QPoint(rect.Left, rect.Top), q);
+}

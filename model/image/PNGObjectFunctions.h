@@ -1,0 +1,61 @@
+// Plain routines on images with a separate alpha channel: the cached renderings of
+// objects are built and drawn with them. "RGBA" means non-premultiplied
+// QImage::Format_ARGB32; "RGB" any opaque true-colour format. New images start fully
+// transparent. Routines that need RGBA convert any other input to it first.
+#pragma once
+
+#include "platform/GdiRect.h"
+#include "platform/TColor.h"
+
+#include <QtGui/QImage>
+#include <stdexcept>
+
+class QPainter;
+
+// Raised by ResizePNG for grey, palette and other non-true-colour images.
+class PNGFormatError : public std::runtime_error
+{
+public:
+    PNGFormatError() : std::runtime_error("Only COLOR_RGBALPHA and COLOR_RGB formats are supported") {}
+};
+
+// True for non-premultiplied ARGB32, the one RGBA form the routines work on.
+bool IsRGBA(const QImage &image);
+// Converts any image to non-premultiplied ARGB32 (an opaque image gets alpha 255).
+void EnsureRGBA(QImage &image);
+
+// A picture as an image with alpha: every pixel of the transparent colour (when given,
+// clNone for none) becomes transparent. The result is RGBA when at least one pixel was
+// keyed, else opaque RGB (Format_RGB32).
+QImage GraphicToPNG(const QImage &graphic, TColor transparentColor = clNone);
+
+// Bilinear resampling in place; RGB stays RGB, RGBA stays RGBA. Throws PNGFormatError
+// for other formats and std::invalid_argument for a size below 1 x 1.
+void ResizePNG(QImage &image, int width, int height);
+// Every alpha := Round(percent / 100 x alpha).
+void ScalePNGAlpha(QImage &image, double percent);
+// Pixels within tolerance percent of the largest colour distance from the colour get
+// alpha 0.
+void MakeColorTransparent(QImage &image, TColor color, int tolerance);
+// Black silhouette with every alpha := Round(opacity x alpha / 255).
+void PNGToShadow(QImage &image, int opacity);
+// Composites top over bottom at (x, y); the result (bottom's size) replaces top.
+void BlendPNGOver(QImage &top, const QImage &bottom, int x, int y);
+// Copies source into destination at (x, y); target alpha := min(255, target + source).
+void DrawPNGOnPNG(int x, int y, const QImage &source, QImage &destination);
+// Copies rect of source to (x, y) of destination with added alpha; parts of the rect
+// outside the source and targets outside the destination are skipped.
+void CopyPNGRect(const QImage &source, QImage &destination, const TRect &rect, int x, int y);
+// Crops in place to rect; parts of rect outside the image stay transparent.
+void CropPNG(QImage &image, const TRect &rect);
+void FlipPNGHorizontal(QImage &image);
+void FlipPNGVertical(QImage &image);
+// Quarter turns anticlockwise and clockwise.
+void RotatePNGLeft(QImage &image);
+void RotatePNGRight(QImage &image);
+// Draws a copy of image into rect of the canvas with every alpha weakened by the mask
+// (an 8-bit image, 0 shows and 255 hides; the mask pixel is that of the canvas pixel).
+// The image is drawn at its own size at rect's top-left and is not changed. premultiplied
+// may give a premultiplied copy of the image, drawn as it is where the mask hides nothing.
+void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
+                   const QImage *premultiplied = nullptr);

@@ -1,0 +1,456 @@
+#include "model/objects/CDObject.h"
+
+#include "model/document/CDLabel.h"
+#include "model/image/PNGObjectFunctions.h"
+#include "model/services/ModelServices.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/CDSide.h"
+#include "platform/DelphiMath.h"
+#include "platform/ScreenMetrics.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
+#include <algorithm>
+
+int TCDObject::RenderingsBuilt = 0;
+
+int GripSize()
+{
+    return DelphiRoundInt(ScreenPPI() * 0.07);
+}
+
+namespace {
+
+bool AllowMoveOutside()
+{
+    TRegistryCenter *store = Services().SettingsStore();
+    if (!store || !store->ValueExists(QStringLiteral("AllowMoveOutside")))
+        return true;
+    return GetSetting(QStringLiteral("AllowMoveOutside")).toBool();
+}
+
+} // namespace
+
+TCDObject::TCDObject(TCDSide *side) : Side(side) {}
+
+TCDObject::~TCDObject() = default;
+
+void TCDObject::SetDragging(bool value)
+{
+    if (value == Dragging)
+        return;
+    Dragging = value;
+    DragStartRect = GetCanvasRect();
+}
+
+void TCDObject::SetRect(const TRect &r)
+{
+    Rect = r;
+}
+
+void TCDObject::SetTransparency(int32_t value)
+{
+    Transparency = std::clamp(value, 0, 100);
+}
+
+void TCDObject::SetShadow(const TShadowRec &s)
+{
+    Shadow = s;
+    Shadow.OffsetX = std::clamp(s.OffsetX, -kShadowMaxOffsetX, kShadowMaxOffsetX);
+    Shadow.OffsetY = std::clamp(s.OffsetY, -kShadowMaxOffsetY, kShadowMaxOffsetY);
+    Shadow.Transparency = std::clamp(s.Transparency, 0, 100);
+}
+
+void TCDObject::Assign(const TCDObject &source)
+{
+    Side = source.Side;
+    SetRect(source.Rect);
+}
+
+int TCDObject::Zoom() const
+{
+    if (Side)
+        return Side->ZoomPercent();
+    return Services().ActiveDocumentZoom();
+}
+
+TRect TCDObject::GetZoomedRect() const
+{
+    const int64_t zoom = Zoom();
+    auto z = [zoom](int e) { return DelphiRoundInt(static_cast<double>(zoom * e) / 100.0); };
+    return TRect(z(Rect.Left), z(Rect.Top), z(Rect.Right), z(Rect.Bottom));
+}
+
+TRect TCDObject::GetCanvasRect() const
+{
+    const QPoint off = Side ? Side->GetZoomedCanvasOffset() : QPoint();
+    return GetZoomedRect().Offset(off.x(), off.y());
+}
+
+QImage TCDObject::Render(int)
+{
+    return QImage();
+}
+
+void TCDObject::Draw(QPainter &canvas, int zoom)
+{
+    if (Rendering.isNull()) {
+        QImage built = Render(zoom);
+        if (!built.isNull()) {
+            ++RenderingsBuilt;
+            Rendering = built;
+            EnsureRGBA(Rendering);
+            CachedRect = GetZoomedRect();
+            ApplyTransparencyAndShadow();
+            UpdateThumbnail();
+        }
+    }
+    static const QImage noMask;
+    const QImage &mask = Side ? Side->Mask : noMask;
+    TRect r = GetCanvasRect();
+    if (!ShadowRendering.isNull()) {
+        const TRect s = r.Offset(zoom * Shadow.OffsetX / 100, zoom * Shadow.OffsetY / 100);
+        DrawPNGMasked(canvas, ShadowRendering, mask,
+                      TRect::FromSize(s.Left, s.Top, ShadowRendering.width(), ShadowRendering.height()),
+                      &Premultiplied(ShadowRendering, m_blitShadow));
+    }
+    if (!Rendering.isNull())
+        DrawPNGMasked(canvas, Rendering, mask, TRect::FromSize(r.Left, r.Top, Rendering.width(), Rendering.height()),
+                      &Premultiplied(Rendering, m_blitRendering));
+    if (Thumbnail.isNull() && !Rendering.isNull())
+        UpdateThumbnail();
+}
+
+const QImage &TCDObject::Premultiplied(const QImage &image, BlitCache &cache)
+{
+    if (cache.key != image.cacheKey() || cache.image.size() != image.size()) {
+        cache.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        cache.key = image.cacheKey();
+    }
+    return cache.image;
+}
+
+void TCDObject::ApplyTransparencyAndShadow()
+{
+    if (Rendering.isNull())
+        return;
+    const int transparency = std::clamp(Transparency, 0, 100);
+    if (transparency > 0)
+        ScalePNGAlpha(Rendering, 100 - transparency);
+    if (Shadow.Active) {
+        ShadowRendering = Rendering.copy();
+        const int shadowTransparency = std::clamp(Shadow.Transparency, 0, 100);
+        PNGToShadow(ShadowRendering, DelphiRoundInt((100 - shadowTransparency) / 100.0 * 255.0));
+    }
+}
+
+void TCDObject::InvalidateCache()
+{
+    const TRect z = GetZoomedRect();
+    const bool moving = Dragging || (Side && Side->Moving);
+    if (moving && z.Width() == CachedRect.Width() && z.Height() == CachedRect.Height())
+        return;
+    CachedRect = z;
+    Rendering = QImage();
+    ShadowRendering = QImage();
+}
+
+// The thumbnail follows the rendering; it is rebuilt whenever a new rendering is made.
+void TCDObject::UpdateThumbnail()
+{
+    Thumbnail = QImage();
+    if (Rendering.isNull())
+        return;
+    Thumbnail = QImage(Rendering.size(), QImage::Format_RGB32);
+    Thumbnail.fill(0xFF000000 | kThumbnailKeyColor);
+    QPainter p(&Thumbnail);
+    p.drawImage(0, 0, Rendering);
+}
+
+void TCDObject::DrawThumbnail(QPainter &canvas, const TRect &r) const
+{
+    if (Thumbnail.isNull() || Thumbnail.width() == 0 || Thumbnail.height() == 0)
+        return;
+    const double s = std::min(static_cast<double>(r.Width()) / Thumbnail.width(),
+                              static_cast<double>(r.Height()) / Thumbnail.height());
+    const int w = TruncInt(Thumbnail.width() * s);
+    const int h = TruncInt(s * Thumbnail.height());
+    QImage keyed = Thumbnail.convertToFormat(QImage::Format_ARGB32);
+    MakeColorTransparent(keyed, static_cast<TColor>(RGBColor(0xFE, 0xFE, 0xFE)), 0);
+    canvas.drawImage(QRect(r.Left + (r.Width() - w) / 2, r.Top + (r.Height() - h) / 2, w, h), keyed);
+}
+
+bool TCDObject::HitTest(const QPoint &p, uint8_t &handle)
+{
+    const int g = GripSize();
+    TRect r = GetCanvasRect();
+    int b = 0;
+    if (Selected) {
+        r = r.Inflate(g / 2 - 1, g / 2 - 1);
+        b = g;
+    }
+    const int x = p.x();
+    const int y = p.y();
+    if (!(r.Left <= x && x <= r.Right && r.Top <= y && y <= r.Bottom))
+        return false;
+    handle = hBody;
+    const bool top = y <= r.Top + b;
+    const bool bottom = y >= r.Bottom - b;
+    const bool left = x <= r.Left + b;
+    const bool right = x >= r.Right - b;
+    const int mx = r.Left + (r.Right - r.Left) / 2;
+    const int my = r.Top + (r.Bottom - r.Top) / 2;
+    const bool hmiddle = std::abs(x - mx) <= b / 2;
+    const bool vmiddle = std::abs(y - my) <= b / 2;
+    bool result = true;
+    if (top) {
+        if (left)
+            handle = hTopLeft;
+        else if (right)
+            handle = hTopRight;
+        else if (hmiddle)
+            handle = hTop;
+        else
+            result = false;
+    } else if (bottom) {
+        if (left)
+            handle = hBottomLeft;
+        else if (right)
+            handle = hBottomRight;
+        else if (hmiddle)
+            handle = hBottom;
+        else
+            result = false;
+    }
+    if (vmiddle && left)
+        handle = hLeft;
+    if (right && vmiddle)
+        handle = hRight;
+    return result;
+}
+
+void TCDObject::MoveOrResize(uint8_t handle, int x, int y, const QPoint &downPoint, Qt::KeyboardModifiers shift,
+                             bool updateView)
+{
+    if (Locked || !Side)
+        return;
+    Side->Moving = true;
+    const QPoint grab(downPoint.x() - DragStartRect.Left, downPoint.y() - DragStartRect.Top);
+    const int zoom = std::max(1, Zoom());
+    const int ox = Side->CanvasOffset.x();
+    const int oy = Side->CanvasOffset.y();
+    TRect n = Rect;
+
+    // Ctrl keeps the drag-start aspect on the corner grips; a drag start without width
+    // has no aspect to keep.
+    if ((shift & Qt::ControlModifier) && DragStartRect.Width() != 0 &&
+        (handle == hTopLeft || handle == hBottomRight || handle == hTopRight || handle == hBottomLeft)) {
+        const double ratio = static_cast<double>(DragStartRect.Height()) / DragStartRect.Width();
+        const int dy = TruncInt((x - downPoint.x()) * ratio);
+        y = (handle == hTopLeft || handle == hBottomRight) ? downPoint.y() + dy : downPoint.y() - dy;
+    }
+
+    int x100 = static_cast<int>(static_cast<int64_t>(x) * 100 / zoom) - ox;
+    int y100 = static_cast<int>(static_cast<int64_t>(y) * 100 / zoom) - oy;
+    if (handle == hBody) {
+        x100 = static_cast<int>(static_cast<int64_t>(x - grab.x()) * 100 / zoom) - ox;
+        y100 = static_cast<int>(static_cast<int64_t>(y - grab.y()) * 100 / zoom) - oy;
+    }
+    const bool clamp = !AllowMoveOutside();
+    const TRect s = Side->Rect;
+    const bool setsLeft = handle == hTopLeft || handle == hBottomLeft || handle == hLeft;
+    const bool setsRight = handle == hTopRight || handle == hBottomRight || handle == hRight;
+    const bool setsTop = handle == hTopLeft || handle == hTopRight || handle == hTop;
+    const bool setsBottom = handle == hBottomLeft || handle == hBottomRight || handle == hBottom;
+
+    if (handle == hBody) {
+        const int w = Rect.Width();
+        const int h = Rect.Height();
+        n.Left = x100;
+        n.Top = y100;
+        if (clamp) {
+            n.Left = std::min(std::max(n.Left, s.Left), s.Right - w);
+            n.Top = std::min(std::max(n.Top, s.Top), s.Bottom - h);
+        }
+        n.Right = n.Left + w;
+        n.Bottom = n.Top + h;
+    } else {
+        if (setsLeft) {
+            n.Left = clamp ? std::max(x100, s.Left) : x100;
+            n.Left = std::min(n.Left, Rect.Right - 2);
+        }
+        if (setsRight) {
+            n.Right = clamp ? std::min(x100, s.Right) : x100;
+            n.Right = std::max(n.Right, Rect.Left + 2);
+        }
+        if (setsTop) {
+            n.Top = clamp ? std::max(y100, s.Top) : y100;
+            n.Top = std::min(n.Top, Rect.Bottom - 2);
+        }
+        if (setsBottom) {
+            n.Bottom = clamp ? std::min(y100, s.Bottom) : y100;
+            n.Bottom = std::max(n.Bottom, Rect.Top + 2);
+        }
+        if ((shift & Qt::ShiftModifier) || AlwaysSymmetric()) {
+            if (setsLeft)
+                n.Right = n.Right - (n.Left - Rect.Left);
+            if (setsRight)
+                n.Left = n.Left - (n.Right - Rect.Right);
+            if (setsTop)
+                n.Bottom = n.Bottom - (n.Top - Rect.Top);
+            if (setsBottom)
+                n.Top = n.Top - (n.Bottom - Rect.Bottom);
+            // Collapsed past the centre (or onto it): one pixel at the centre.
+            if (n.Right <= n.Left) {
+                n.Left = n.Right + (n.Left - n.Right) / 2;
+                n.Right = n.Left + 1;
+            }
+            if (n.Bottom <= n.Top) {
+                n.Top = n.Bottom + (n.Top - n.Bottom) / 2;
+                n.Bottom = n.Top + 1;
+            }
+        }
+    }
+    SetRect(n);
+    if (handle != hBody)
+        InvalidateCache();
+    if (updateView) {
+        const QPoint extent = Side->GetExtent();
+        Services().ActiveCanvasResized(extent.x(), extent.y());
+    }
+    // Outside a mouse drag the move is complete: later changes of look must rebuild.
+    if (!Dragging)
+        Side->Moving = false;
+}
+
+void TCDObject::DrawGrips(QPainter &canvas) const
+{
+    if (!Selected || !Side || Side->PrintMode())
+        return;
+    const int g = GripSize();
+    const TRect r = GetCanvasRect();
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    QPen dotted(QColor(0x80, 0x80, 0x80), 1);
+    dotted.setDashPattern({1, 1});
+    canvas.setPen(dotted);
+    canvas.setBrush(Qt::NoBrush);
+    GdiRectangle(canvas, r);
+    const QColor c = Locked ? QColor(0xC0, 0xC0, 0xC0) : QColor(0, 0, 0);
+    const int h = g / 2;
+    const TRect q = r.Inflate(-h, -h);
+    const int mx = q.Left + (q.Right - q.Left) / 2;
+    const int my = q.Top + (q.Bottom - q.Top) / 2;
+    const TRect grips[8] = {
+        TRect(q.Left - g, q.Top - g, q.Left, q.Top),
+        TRect(q.Right, q.Top - g, q.Right + g, q.Top),
+        TRect(q.Left - g, q.Bottom, q.Left, q.Bottom + g),
+        TRect(q.Right, q.Bottom, q.Right + g, q.Bottom + g),
+        TRect(mx - h, q.Top - g, mx - h + g, q.Top),
+        TRect(mx - h, q.Bottom, mx - h + g, q.Bottom + g),
+        TRect(q.Left - g, my - h, q.Left, my - h + g),
+        TRect(q.Right, my - h, q.Right + g, my - h + g),
+    };
+    for (const TRect &grip : grips)
+        GdiFillRect(canvas, grip, c);
+    canvas.restore();
+}
+
+void TCDObject::PlaceDefault()
+{
+    if (!Side)
+        return;
+    const TRect p = Side->GetPrintableRect();
+    const int w = Rect.Width();
+    const int h = Rect.Height();
+    const int left = p.Left + ((p.Right - p.Left) - w) / 2;
+    const int top = p.Top + SidePx(0.3);
+    SetRect(TRect(left, top, left + w, top + h));
+}
+
+void TCDObject::KeepInsideSide()
+{
+    if (!Side)
+        return;
+    const TRect s = Side->Rect;
+    int dx = 0;
+    int dy = 0;
+    if (s.Left > Rect.Left)
+        dx = s.Left - Rect.Left;
+    if (s.Right < Rect.Right)
+        dx = s.Right - Rect.Right;
+    if (s.Top > Rect.Top)
+        dy = s.Top - Rect.Top;
+    if (s.Bottom < Rect.Bottom)
+        dy = s.Bottom - Rect.Bottom;
+    TRect r = Rect.Offset(dx, dy);
+    if (r.Left < s.Left) {
+        r.Left = s.Left;
+        r.Right = s.Right;
+    }
+    if (r.Top < s.Top) {
+        r.Top = s.Top;
+        r.Bottom = s.Bottom;
+    }
+    SetRect(r);
+}
+
+void TCDObject::MoveDown(bool oneStep)
+{
+    if (!Side || !Side->Objects)
+        return;
+    TCDObjectList &list = *Side->Objects;
+    const int index = list.IndexOf(this);
+    if (index < 0)
+        return;
+    const int target = oneStep ? index - 1 : 0;
+    if (target >= 0) {
+        auto self = list.Extract(this);
+        list.Insert(target, std::move(self));
+    }
+    if (Side->Owner)
+        Side->Owner->Redraw();
+}
+
+void TCDObject::MoveUp(bool oneStep)
+{
+    if (!Side || !Side->Objects)
+        return;
+    TCDObjectList &list = *Side->Objects;
+    const int index = list.IndexOf(this);
+    if (index < 0)
+        return;
+    const int target = oneStep ? index + 1 : list.Count() - 1;
+    if (target <= list.Count()) {
+        auto self = list.Extract(this);
+        list.Insert(target, std::move(self)); // Insert appends at or beyond the count
+    }
+    if (Side->Owner)
+        Side->Owner->Redraw();
+}
+
+bool TCDObject::IsSeeThrough() const
+{
+    return Transparency > 0;
+}
+
+bool TCDObject::IsCovered() const
+{
+    if (!Side || !Side->Objects)
+        return false;
+    const TCDObjectList &list = *Side->Objects;
+    const int index = list.IndexOf(this);
+    if (index < 0)
+        return false;
+    const TRect me = GetZoomedRect();
+    for (int i = index + 1; i < list.Count(); ++i) {
+        const TCDObject *o = list.GetItem(i);
+        if (o->IgnoredForCovering())
+            continue;
+        const TRect z = o->GetZoomedRect();
+        if (z.Left <= me.Left && z.Right >= me.Right && z.Top <= me.Top && z.Bottom >= me.Bottom &&
+            !o->IsSeeThrough())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,141 @@
+// The base of everything placed on a side: its rectangle (pixels at 100% in side
+// coordinates), selection, lock, transparency and shadow, and the cached renderings it
+// is drawn from.
+#pragma once
+
+#include "model/objects/ShadowRec.h"
+#include "platform/GdiRect.h"
+
+#include <QtCore/QPoint>
+#include <QtCore/Qt>
+#include <QtGui/QImage>
+#include <cstdint>
+
+class QPainter;
+class TCDSide;
+
+// Object type tags of stored and copied object lists.
+enum TCDObjectType : int {
+    otImage = 0,
+    otText = 1,
+    otCircledText = 2,
+    otShape = 3,
+    otGroup = 4,
+};
+
+// Handle codes of hit tests and drags.
+enum THandle : uint8_t {
+    hBody = 0,
+    hTopLeft = 1,
+    hTopRight = 2,
+    hBottomLeft = 3,
+    hBottomRight = 4,
+    hTop = 5,
+    hBottom = 6,
+    hLeft = 7,
+    hRight = 8,
+};
+
+// Colour of the thumbnail's background, which the toolbox draws as transparent.
+constexpr uint32_t kThumbnailKeyColor = 0xFEFEFE;
+
+// Side of the selection grips in canvas pixels at every zoom: Round(ppi x 0.07).
+int GripSize();
+
+class TCDObject
+{
+public:
+    explicit TCDObject(TCDSide *side);
+    virtual ~TCDObject();
+
+    TCDObject(const TCDObject &) = delete;
+    TCDObject &operator=(const TCDObject &) = delete;
+
+    // The stored tag of the object's kind (TCDObjectType), -1 for the plain base.
+    virtual int TypeTag() const { return -1; }
+
+    virtual void SetDragging(bool value);
+    virtual void SetRect(const TRect &r);
+    // Kept within 0..100.
+    virtual void SetTransparency(int32_t value);
+    // Transparency kept within 0..100, offsets within the toolbox's ranges.
+    virtual void SetShadow(const TShadowRec &s);
+    // Side and rectangle; lock, transparency and shadow are not copied.
+    virtual void Assign(const TCDObject &source);
+    // Rebuilds the renderings when they were dropped (Render), then draws the shadow
+    // and the rendering through the side's mask.
+    virtual void Draw(QPainter &canvas, int zoom);
+    // P is a canvas point; on a hit, handle tells the grip (THandle).
+    virtual bool HitTest(const QPoint &p, uint8_t &handle);
+    // One step of a drag: X, Y and downPoint are canvas points.
+    virtual void MoveOrResize(uint8_t handle, int x, int y, const QPoint &downPoint, Qt::KeyboardModifiers shift,
+                              bool updateView);
+    virtual TRect GetCanvasRect() const;
+    virtual TRect GetZoomedRect() const;
+    virtual void PlaceDefault();
+    virtual void InvalidateCache();
+
+    // Kind-specific answers that the base algorithms ask.
+    // Transparent for the covering test (a text with a clear background, a shape that is
+    // not a solid rectangle, a keyed or alpha picture).
+    virtual bool IsSeeThrough() const;
+    // Passed over when looking for objects that cover another (circled text).
+    virtual bool IgnoredForCovering() const { return false; }
+    // Always resizes about its centre (circled text).
+    virtual bool AlwaysSymmetric() const { return false; }
+    // Forgets undo picture pool references (pictures, and groups for their members).
+    virtual void ResetImagePool() {}
+
+    void SetSelected(bool value) { Selected = value; }
+    void SetSide(TCDSide *side) { Side = side; }
+
+    int ZoomedWidth() const { return GetZoomedRect().Width(); }
+    int ZoomedHeight() const { return GetZoomedRect().Height(); }
+
+    void ApplyTransparencyAndShadow();
+    void UpdateThumbnail();
+    void FreeThumbnail() { Thumbnail = QImage(); }
+    void DrawThumbnail(QPainter &canvas, const TRect &r) const;
+    void KeepInsideSide();
+    void DrawGrips(QPainter &canvas) const;
+    void MoveUp(bool oneStep);
+    void MoveDown(bool oneStep);
+    bool IsCovered() const;
+
+    // Zoom of the object's document in percent.
+    int Zoom() const;
+
+    // Renderings rebuilt by Draw since the program started (for the benchmark).
+    static int RenderingsBuilt;
+
+    double SaveRect[4] = {0, 0, 0, 0};
+    TRect Rect;
+    bool Selected = false;
+    bool Dragging = false;
+    TRect DragStartRect;
+    bool Locked = false;
+    int32_t Transparency = 0;
+    TShadowRec Shadow;
+    QImage Thumbnail;
+    QImage Rendering;
+    QImage ShadowRendering;
+    TRect CachedRect;
+    TCDSide *Side = nullptr; // not owned
+
+protected:
+    // A premultiplied copy of a rendering for blitting, remade when the rendering changes.
+    struct BlitCache
+    {
+        QImage image;
+        qint64 key = 0;
+    };
+    static const QImage &Premultiplied(const QImage &image, BlitCache &cache);
+
+    // Builds the object's look at the zoom as a non-premultiplied ARGB image of its zoomed
+    // size; a null image draws nothing. The base has no look.
+    virtual QImage Render(int zoom);
+
+private:
+    BlitCache m_blitRendering;
+    BlitCache m_blitShadow;
+};

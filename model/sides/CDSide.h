@@ -1,0 +1,158 @@
+// The base of the printable faces of a design: the page, its objects, an optional
+// background picture, the page colour and the 8-bit mask that limits where objects
+// show. Rectangles are pixels at 100% zoom with the page's top-left at (0, 0); canvas
+// coordinates are zoomed side coordinates plus the zoomed canvas offset.
+#pragma once
+
+#include "model/objects/CDObject.h"
+#include "model/objects/CDObjectList.h"
+#include "platform/GdiRect.h"
+#include "platform/TColor.h"
+
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtCore/Qt>
+#include <QtGui/QImage>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPen;
+class TCDLabel;
+class TCDObject;
+
+enum class TSideKind { Front, Back, DVDBox, Booklet, Sleeve, AnySize, Round, Business };
+
+struct TSnapLines
+{
+    std::vector<int> Lefts, Rights, Tops, Bottoms;
+};
+
+// What a hit test found: an object, the side itself (Object null), or nothing.
+struct TSideHit
+{
+    TCDSide *Side = nullptr;
+    TCDObject *Object = nullptr;
+    bool IsNil() const { return !Side && !Object; }
+    bool IsSide() const { return Side && !Object; }
+};
+
+// Bleed width in inches, and the largest canvas or mask edge the model allocates.
+constexpr double kBleedInches = 0.125;
+constexpr int kMaxCanvasExtent = 8192;
+
+// Colour routines of page drawing.
+TColor ScaleColor(TColor color, double factor);
+int PageShadowOffset(int zoom);
+TColor GridDotColor(TColor color);
+// A black one-pixel pen of a cut or fold line style (0 solid, 1 dash, 2 dot,
+// 3 dash-dot, 4 dash-dot-dot, 5 none).
+QPen LineStylePen(int style);
+// Inches to pixels at the screen's resolution: Round(ppi x inches).
+int SidePx(double inches);
+
+class TCDSide
+{
+public:
+    explicit TCDSide(TCDLabel *owner);
+    virtual ~TCDSide();
+
+    TCDSide(const TCDSide &) = delete;
+    TCDSide &operator=(const TCDSide &) = delete;
+
+    virtual TSideKind Kind() const = 0;
+    // Recomputes Rect from the owner's dimensions.
+    virtual void UpdateRect() = 0;
+
+    virtual QString GetName() const;
+    virtual void DrawCaption(QPainter &canvas, int zoom);
+    virtual void DrawBleedFrame(QPainter &canvas, int zoom);
+    virtual void DrawPage(QPainter &canvas, int zoom);
+    virtual void DrawBackground(QPainter &canvas, int zoom);
+    virtual void DrawObjects(QPainter &canvas, int zoom);
+    virtual TSideHit HitTest(const QPoint &p, uint8_t &handle);
+    virtual void SelectAll();
+    virtual void DeselectAll();
+    virtual TSnapLines GetSnapLines() const;
+    virtual void PrepareMask(bool sizeOnly);
+    virtual void InvalidateObjects(bool selectedOnly);
+    // The label's size in inches, from the document's dimensions.
+    virtual double PrintWidth() const;
+    virtual double PrintHeight() const;
+    virtual void ResetImagePool();
+    // Where new objects are placed by default.
+    virtual TRect GetPrintableRect() const { return Rect; }
+
+    // Bleed width in canvas pixels at a zoom; 0 without bleed.
+    virtual int BleedPixels(double zoom) const;
+    bool HasBleed() const;
+    bool GetEnabled() const { return Enabled; }
+    TRect GetZoomedRect() const;
+    QPoint GetZoomedCanvasOffset() const;
+    // Bottom-right canvas point covered by the page and the objects (capped).
+    QPoint GetExtent() const;
+
+    void MoveSelected(uint8_t handle, int x, int y, const QPoint &downPoint, Qt::KeyboardModifiers shift);
+    void BeginDragSelected();
+    void EndDragSelected();
+    void SelectInRect(const TRect &r);
+    void DeleteSelected();
+    void SetSelectedLocked(bool value);
+    int SelectedCount() const;
+    TCDObject *FirstSelected() const;
+    template <class T> int SelectedCountOf() const;
+    template <class T> T *FirstSelectedOf() const;
+    void DrawGridDots(QPainter &canvas, int zoom);
+
+    void SetColor(TColor color);
+    // Stores the new background and hands the old one back.
+    std::unique_ptr<TCDObject> SetBackground(std::unique_ptr<TCDObject> background);
+    TCDObject *GetBackground() const { return Background.get(); }
+    void SetMoving(bool value) { Moving = value; }
+
+    // The owner's zoom in percent (the active document's without owner).
+    int ZoomPercent() const;
+    bool PrintMode() const;
+    bool Bleed() const;
+
+    TCDObjectList *Objects = nullptr; // the side's own list, or the booklet's current page
+    TColor Color = clWhite;
+    std::unique_ptr<TCDObject> Background;
+    bool Enabled = true;
+    bool ShowContents = true;
+    QImage Mask; // Format_Grayscale8, 0 shows, 255 hides
+    bool BackgroundExcludesSpines = false;
+    TRect Rect;
+    QPoint CanvasOffset;
+    TCDLabel *Owner = nullptr; // not owned
+    bool Moving = false;
+
+protected:
+    // Mask size per the page, the objects and the owner's canvas, capped.
+    QSize MaskSize(bool growForBleed) const;
+    // Fills the mask with 255 and the 4 x 4 pattern that lets 2 of 16 pixels show while
+    // editing and none in print mode.
+    void FillMaskPattern();
+    // The canvas colour around the page.
+    TColor CanvasColor() const;
+
+    std::unique_ptr<TCDObjectList> m_objects;
+};
+
+template <class T> int TCDSide::SelectedCountOf() const
+{
+    int n = 0;
+    for (const auto &o : *Objects)
+        if (o->Selected && dynamic_cast<const T *>(o.get()))
+            ++n;
+    return n;
+}
+
+template <class T> T *TCDSide::FirstSelectedOf() const
+{
+    for (const auto &o : *Objects)
+        if (o->Selected)
+            if (auto *t = dynamic_cast<T *>(o.get()))
+                return t;
+    return nullptr;
+}

@@ -1,0 +1,160 @@
+#include "printing/imageprinter/DibGraphicPrinter.h"
+
+#include "platform/DelphiMath.h"
+#include "platform/ScreenMetrics.h"
+#include "printing/target/PrintTarget.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <algorithm>
+
+namespace {
+
+// Keeps the hourglass up while a picture prints; nested users share one.
+class BusyCursor
+{
+public:
+    BusyCursor()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            m_active = false;
+    }
+    ~BusyCursor()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    bool m_active = true;
+};
+
+double ResolutionOf(int dotsPerMeter)
+{
+    return dotsPerMeter * 0.0254;
+}
+
+} // namespace
+
+TDibGraphicPrinter::TDibGraphicPrinter(PrintTarget &target) : m_target(target)
+{
+    SetSizeMode(1);
+}
+
+void TDibGraphicPrinter::SetSizeMode(int mode)
+{
+    if (m_sizeMode == 4 && AutoDoc)
+        m_target.SetOrientation(Width > Height ? QPageLayout::Landscape : QPageLayout::Portrait);
+    ReadDevice();
+    m_sizeMode = mode;
+}
+
+void TDibGraphicPrinter::ReadDevice()
+{
+    const QSize page = m_target.PageSizePixels();
+    const QSize paper = m_target.PaperSizePixels();
+    const QPoint offset = m_target.PrintingOffset();
+    m_horzRes = page.width();
+    m_vertRes = page.height();
+    m_dpiX = m_target.DpiX();
+    m_dpiY = m_target.DpiY();
+    m_offsetY = offset.y();
+    m_offsetX = offset.x();
+    m_bottomMargin = paper.height() - m_offsetY - m_vertRes;
+    m_rightMargin = paper.width() - m_offsetX - m_horzRes;
+}
+
+TRect TDibGraphicPrinter::DestinationRect(QSize picture, double resolutionX, double resolutionY) const
+{
+    const int pw = picture.width();
+    const int ph = picture.height();
+    if (pw <= 0 || ph <= 0)
+        return TRect();
+    // A picture without a resolution prints at the screen's rather than failing.
+    if (resolutionX <= 0)
+        resolutionX = ScreenPPI();
+    if (resolutionY <= 0)
+        resolutionY = ScreenPPI();
+
+    int w = 0;
+    int h = 0;
+    bool placed = true;
+    switch (m_sizeMode) {
+    case 0:
+        w = TruncInt(double(pw) * m_dpiX / resolutionX);
+        h = TruncInt(double(ph) * m_dpiY / resolutionY);
+        if ((w > m_horzRes || h > m_vertRes) && w > 0 && h > 0) {
+            const double factor = std::min(double(m_vertRes) / h, double(m_horzRes) / w);
+            w = TruncInt(w * factor);
+            h = TruncInt(h * factor);
+        }
+        break;
+    case 2:
+        w = TruncInt(m_dpiX * Width);
+        h = TruncInt(double(ph) * w / pw);
+        break;
+    case 3:
+        h = TruncInt(m_dpiY * Height);
+        w = TruncInt(double(pw) * h / ph);
+        break;
+    case 4:
+        w = TruncInt(m_dpiX * Width);
+        h = TruncInt(m_dpiY * Height);
+        break;
+    case 5:
+        return TRect(0, 0, m_horzRes - 1, m_vertRes - 1);
+    default:
+        placed = false;
+        w = m_horzRes;
+        h = TruncInt(double(ph) * w / pw);
+        if (h >= m_vertRes) {
+            h = m_vertRes;
+            w = TruncInt(double(pw) * h / ph);
+        }
+        break;
+    }
+    TRect rect(0, 0, w, h);
+    if (placed)
+        rect = rect.Offset(TruncInt(m_dpiX * Left) - m_offsetX, TruncInt(m_dpiY * Top) - m_offsetY);
+    return rect;
+}
+
+void TDibGraphicPrinter::Print(const QImage &picture)
+{
+    Print(picture, ResolutionOf(picture.dotsPerMeterX()), ResolutionOf(picture.dotsPerMeterY()));
+}
+
+void TDibGraphicPrinter::Print(const QImage &picture, double resolutionX, double resolutionY)
+{
+    if (picture.isNull())
+        throw PrintError(QStringLiteral("There is no picture to print"));
+    if (AutoDoc) {
+        const bool wide = m_sizeMode == 4 ? Width > Height : picture.width() > picture.height();
+        m_target.SetOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    ReadDevice();
+    const TRect rect = DestinationRect(picture.size(), resolutionX, resolutionY);
+
+    BusyCursor busy;
+    if (AutoDoc) {
+        m_target.SetTitle(Title);
+        m_target.BeginDoc();
+    }
+    try {
+        QPainter *painter = m_target.Painter();
+        if (!painter)
+            throw PrintError(QStringLiteral("No print job is running"));
+        painter->drawImage(rect.ToQRect(), picture);
+        if (AutoDoc)
+            m_target.EndDoc();
+    } catch (...) {
+        if (AutoDoc)
+            m_target.Abort();
+        throw;
+    }
+}

@@ -1,0 +1,69 @@
+// Prints one picture on a print target at a size chosen by a size mode, at a position in
+// inches from the paper's corner.
+//
+// Size modes: 0 the picture's own resolution (shrunk to the printable area when larger),
+// 1 fit to the printable width, 2 Width inches wide, 3 Height inches high, 4 Width x
+// Height inches, 5 the whole printable area. Other values behave as 1. Modes 0, 2, 3
+// and 4 place the picture at Left, Top; modes 1 and 5 at the printable area's corner.
+#pragma once
+
+#include "platform/GdiRect.h"
+
+#include <QtCore/QPoint>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtGui/QImage>
+
+class PrintTarget;
+
+class TDibGraphicPrinter
+{
+public:
+    // The target is not owned and must outlive the printer object.
+    explicit TDibGraphicPrinter(PrintTarget &target);
+
+    int SizeMode() const { return m_sizeMode; }
+    // With AutoDoc set, leaving mode 4 first turns the paper to match Width and Height.
+    void SetSizeMode(int mode);
+    double Width = 5.0;  // inches, modes 2, 3, 4
+    double Height = 5.0;
+    double Left = 0.0;   // inches from the paper's corner, modes 0, 2, 3, 4
+    double Top = 0.0;
+    // Set: Print turns the paper to suit the picture and runs a job of its own.
+    bool AutoDoc = true;
+    QString Title;
+
+    // Refreshes the device data from the target.
+    void ReadDevice();
+
+    // Where the picture lands, in device pixels from the printable area's corner. A
+    // resolution of 0 or less counts as the screen's. Empty for an empty picture.
+    TRect DestinationRect(QSize picture, double resolutionX, double resolutionY) const;
+
+    // Prints the picture at the resolution it carries (dots per metre).
+    void Print(const QImage &picture);
+    // Prints the picture at the given resolution (pixels per inch). Throws PrintError for
+    // an empty picture or a job that fails; with AutoDoc the job is then aborted.
+    void Print(const QImage &picture, double resolutionX, double resolutionY);
+
+    // Device data as last read.
+    int PageWidth() const { return m_horzRes; }
+    int PageHeight() const { return m_vertRes; }
+    int DpiX() const { return m_dpiX; }
+    int DpiY() const { return m_dpiY; }
+    QPoint PrintingOffset() const { return QPoint(m_offsetX, m_offsetY); }
+    int RightMargin() const { return m_rightMargin; }
+    int BottomMargin() const { return m_bottomMargin; }
+
+private:
+    PrintTarget &m_target;
+    int m_sizeMode = 1;
+    int m_horzRes = 0;
+    int m_vertRes = 0;
+    int m_dpiX = 0;
+    int m_dpiY = 0;
+    int m_offsetY = 0;
+    int m_offsetX = 0;
+    int m_bottomMargin = 0;
+    int m_rightMargin = 0;
+};
