@@ -77,7 +77,8 @@ void Picture::LoadFromBytes(const QByteArray &bytes, int typeCode)
     if (bytes.isEmpty())
         throw PictureError(QStringLiteral("The picture file is empty."));
     const int code = ((typeCode % 128) + 128) % 128;
-    const PictureClass cls = ClassOfTypeCode(code);
+    // GIF pictures are held as PNG.
+    const PictureClass cls = code == PictureTypeGif ? PictureClass::Png : ClassOfTypeCode(code);
     DecodedPicture d;
     bool keepBytes = true;
     switch (code) {
@@ -261,6 +262,18 @@ void Picture::Draw(QPainter &painter, const QRectF &target) const
             return;
         }
     }
+    if (m_class == PictureClass::Pdf && !m_bytes.isEmpty()) {
+        // Render the page at the size it takes on the device, not from the 96 dpi image.
+        const QRect device = painter.worldTransform().mapRect(target).toAlignedRect();
+        if (device.width() > m_image.width() || device.height() > m_image.height()) {
+            try {
+                painter.drawImage(target, PictureCodecs::RenderPdfPage(m_bytes, device.size()));
+                return;
+            } catch (const PictureError &) {
+                // fall back to the image
+            }
+        }
+    }
     const bool smooth = painter.renderHints().testFlag(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(target, m_image);
@@ -271,6 +284,8 @@ QImage Picture::RenderedImage(const QSize &size) const
 {
     if (m_image.isNull() || size.isEmpty())
         return QImage();
+    if (m_class == PictureClass::Pdf && !m_bytes.isEmpty())
+        return PictureCodecs::RenderPdfPage(m_bytes, size);
     if (m_svg.isEmpty()) {
         return PictureCodecs::Normalised(
             m_image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));

@@ -38,6 +38,14 @@ QByteArray WriteWithQt(const QImage &image, const char *format, double dpiX, dou
 bool ReadJpegDpi(const QByteArray &bytes, double &dpiX, double &dpiY);
 bool ReadBmpDpi(const QByteArray &bytes, double &dpiX, double &dpiY);
 bool ReadPngInfo(const QByteArray &bytes, int &colorType, double &dpiX, double &dpiY);
+// The one transparent colour of a PNG (tRNS of a palette with a single fully transparent
+// entry, or the key of a grey or RGB picture).
+struct PngKey
+{
+    bool present = false;
+    QRgb colour = 0;
+};
+bool ReadPngInfo(const QByteArray &bytes, int &colorType, double &dpiX, double &dpiY, PngKey &key);
 
 DecodedPicture ReadPcx(const QByteArray &bytes);
 QByteArray WritePcx(const QImage &image, double dpiX, double dpiY);
@@ -62,6 +70,8 @@ QByteArray WriteWmf(const QImage &image, double dpiX, double dpiY);
 DecodedPicture ReadPdf(const QByteArray &bytes);
 // Each page the size of its image at its resolution, written once.
 QByteArray WritePdfPages(const QList<QImage> &pages, const QList<QPointF> &dpis);
+// The first page of a PDF file rendered to exactly size.
+QImage RenderPdfPage(const QByteArray &bytes, const QSize &size);
 // The pages of a PDF file rendered at dpi (for adding a page to an existing file).
 QList<QImage> RenderPdfPages(const QByteArray &bytes, double dpi);
 
