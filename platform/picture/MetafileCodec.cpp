@@ -6,6 +6,7 @@
 #include "platform/BinaryStream.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QRectF>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 #include <cmath>
@@ -74,7 +75,9 @@ void ValidateEmf(const QByteArray &bytes, QRect &frame)
 // record.
 // size: the picture's size at 96 pixels per inch when the file gives it (the placeable
 // header's box, or else the first window extent, in pixels as a plain metafile is played).
-void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size)
+// frame: the same area in libwmf's device units (points from the placeable box's corner,
+// or the logical units of a plain metafile), empty when the file gives none.
+void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &frame)
 {
     StreamReader r(bytes);
     placeable = r.ReadU32() == PlaceableKey;
@@ -83,8 +86,9 @@ void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size)
         const int16_t left = r.ReadI16(), top = r.ReadI16(), right = r.ReadI16(), bottom = r.ReadI16();
         const uint16_t inch = r.ReadU16();
         if (inch > 0) {
-            size = QSize(int(std::lround(std::abs(int(right) - left) * 96.0 / inch)),
-                         int(std::lround(std::abs(int(bottom) - top) * 96.0 / inch)));
+            const int w = std::abs(int(right) - left), h = std::abs(int(bottom) - top);
+            size = QSize(int(std::lround(w * 96.0 / inch)), int(std::lround(h * 96.0 / inch)));
+            frame = QRectF(0, 0, w * 72.0 / inch, h * 72.0 / inch);
         }
         r.Seek(22);
     } else {
@@ -96,6 +100,7 @@ void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size)
         throw PictureError(QStringLiteral("The file is not a Windows metafile."));
     r.Skip(14);
     bool sawEof = false;
+    QPointF origin;
     while (!r.AtEnd() && !sawEof) {
         const qsizetype start = r.Pos();
         const uint32_t words = r.ReadU32();
@@ -103,9 +108,13 @@ void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size)
         if (words < 3 || qint64(words) * 2 > r.Size() - start)
             throw PictureError(QStringLiteral("The WMF picture is damaged or cut short."));
         sawEof = function == 0;
-        if (function == 0x020C && words >= 5 && !placeable && size.isEmpty()) {
+        if (function == 0x020B && words >= 5 && !placeable && size.isEmpty()) {
+            const int16_t y = r.ReadI16(), x = r.ReadI16();
+            origin = QPointF(x, y);
+        } else if (function == 0x020C && words >= 5 && !placeable && size.isEmpty()) {
             const int16_t cy = r.ReadI16(), cx = r.ReadI16();
             size = QSize(std::abs(int(cx)), std::abs(int(cy)));
+            frame = QRectF(origin, QSizeF(cx, cy)).normalized();
         }
         r.Seek(start + qsizetype(words) * 2);
     }
@@ -158,7 +167,8 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
 {
     bool placeable = false;
     QSize size;
-    ValidateWmf(bytes, placeable, size);
+    QRectF frame;
+    ValidateWmf(bytes, placeable, size, frame);
 
     std::lock_guard<std::mutex> lock(wmfMutex);
     wmfAPI_Options options{};
@@ -186,6 +196,14 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
     if (!size.isEmpty()) {
         width = unsigned(size.width());
         height = unsigned(size.height());
+    }
+    // libwmf fits the drawn content's box to the output; the whole picture area is wanted,
+    // so that a drawing in the middle of a metafile stays in the middle.
+    if (!frame.isEmpty()) {
+        bbox.TL.x = float(frame.left());
+        bbox.TL.y = float(frame.top());
+        bbox.BR.x = float(frame.right());
+        bbox.BR.y = float(frame.bottom());
     }
     CheckDimensions(width, height, "WMF");
 

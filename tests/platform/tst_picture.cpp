@@ -163,6 +163,9 @@ void TestPicture::readFormats()
     QVERIFY(format == (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32));
     if (at.x() >= 0)
         QCOMPARE(QColor::fromRgba(picture.Image().pixel(at)), QColor::fromRgba(colour));
+    // A metafile's drawing keeps its place in the picture: the corner stays paper white.
+    if (cls == PictureClass::Metafile)
+        QCOMPARE(picture.Image().pixel(3, 2), qRgb(255, 255, 255));
     // GIF and ICO are held as PNG and bitmap: their bytes are not kept.
     QCOMPARE(picture.HasKeptBytes(), typeCode != PictureTypeGif && typeCode != PictureTypeIcon);
 }
