@@ -176,9 +176,28 @@ QByteArray Picture::SaveToBytes() const
     return out;
 }
 
+QByteArray Picture::SaveToBytesForFile(const QString &fileName) const
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (m_class == PictureClass::Bitmap && suffix == QLatin1String("ico")) {
+        if (m_image.isNull())
+            throw PictureError(QStringLiteral("There is no picture to write."));
+        return PictureCodecs::WriteIco(m_image);
+    }
+    if (m_class == PictureClass::Metafile && (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))) {
+        const bool enhanced = suffix == QLatin1String("emf");
+        if (enhanced != m_enhanced) {
+            Picture other = *this;
+            other.SetEnhanced(enhanced);
+            return other.SaveToBytes();
+        }
+    }
+    return SaveToBytes();
+}
+
 void Picture::SaveToFile(const QString &fileName) const
 {
-    const QByteArray bytes = SaveToBytes();
+    const QByteArray bytes = SaveToBytesForFile(fileName);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw PictureError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));

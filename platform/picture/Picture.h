@@ -63,6 +63,11 @@ public:
     // pixels did not change, else the image encoded. Throws PictureError when empty or
     // when encoding fails.
     QByteArray SaveToBytes() const;
+    // The bytes for a file of that name: SaveToBytes, except that a bitmap saved as ".ico"
+    // becomes an icon (at most 256 x 256 pixels) and a metafile becomes the kind its
+    // extension names (".emf" or ".wmf"), so that every file is what its name says.
+    QByteArray SaveToBytesForFile(const QString &fileName) const;
+    // Writes SaveToBytesForFile through a temporary file: a failure leaves an old file whole.
     void SaveToFile(const QString &fileName) const;
 
     // Takes source's content into this picture's class: everything is copied when the

@@ -47,6 +47,9 @@ struct PngKey
 };
 bool ReadPngInfo(const QByteArray &bytes, int &colorType, double &dpiX, double &dpiY, PngKey &key);
 
+// An icon of one 32-bit image, scaled down to fit 256 x 256 when larger.
+QByteArray WriteIco(const QImage &image);
+
 DecodedPicture ReadPcx(const QByteArray &bytes);
 QByteArray WritePcx(const QImage &image, double dpiX, double dpiY);
 

@@ -314,4 +314,19 @@ QByteArray WriteWithQt(const QImage &image, const char *format, double dpiX, dou
     return bytes;
 }
 
+QByteArray WriteIco(const QImage &image)
+{
+    QImage icon = image.convertToFormat(QImage::Format_ARGB32);
+    CheckAllocated(icon, image.width(), image.height());
+    if (icon.width() > 256 || icon.height() > 256)
+        icon = icon.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    if (!writer.write(icon))
+        throw PictureError(QStringLiteral("The icon cannot be written: %1").arg(writer.errorString()));
+    return bytes;
+}
+
 } // namespace PictureCodecs
