@@ -254,7 +254,7 @@ DecodedPicture ReadWithQt(const QByteArray &bytes, const char *format)
     const QSize size = reader.size();
     const char *name = format ? format : "picture";
     if (size.isValid())
-        CheckDimensions(size.width(), size.height(), name);
+        CheckDimensions(size.width(), size.height(), QByteArray(name).toUpper().constData());
     DecodedPicture d;
     if (!reader.read(&d.image) || d.image.isNull()) {
         throw PictureError(QStringLiteral("The %1 picture cannot be read: %2")

@@ -541,6 +541,17 @@ void TestPicture::malformedPicturesGiveErrors_data()
         tiff.append(QByteArray(200 - tiff.size() + 3, '\0'));
     }
     QTest::newRow("tiff huge") << tiff << 8;
+
+    // Metafiles whose bitmap header asks for a huge bitmap its record cannot hold.
+    const QImage small(8, 4, QImage::Format_RGB32);
+    QByteArray emfBitmap = Picture(PictureClass::Metafile, small).SaveToBytes();
+    emfBitmap.replace(108 + 80 + 4, 8, QByteArray("\xFF\x7F\x00\x00\xFF\x7F\x00\x00", 8));
+    QTest::newRow("emf huge bitmap") << emfBitmap << 2;
+    Picture wmfPicture(PictureClass::Metafile, small);
+    wmfPicture.SetEnhanced(false);
+    QByteArray wmfBitmap = wmfPicture.SaveToBytes();
+    wmfBitmap.replace(22 + 18 + 20 + 28 + 4, 8, QByteArray("\xFF\xFF\x00\x00\xFF\xFF\x00\x00", 8));
+    QTest::newRow("wmf huge bitmap") << wmfBitmap << 2;
 }
 
 void TestPicture::malformedPicturesGiveErrors()
