@@ -27,6 +27,7 @@ class TBooklet;
 class TBusiness;
 class TSleeve;
 class TAnySide;
+class TCustomFields;
 
 // Side indexes; a print item's ID is the index plus 1.
 enum TSideIndex : int {
@@ -141,6 +142,8 @@ public:
     std::unique_ptr<TBusiness> BusinessSide;
     std::unique_ptr<TSleeve> SleeveSide;
     std::unique_ptr<TAnySide> AnySide;
+    // The data-merge table; renaming a field rewrites the placeholders of every text.
+    std::unique_ptr<TCustomFields> Fields;
 
     // Draws the disc-contents listing of a side (filled by the contents code).
     using DrawContentsHook = void (*)(TCDLabel &label, QPainter &canvas, int sideIndex);
