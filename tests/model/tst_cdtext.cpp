@@ -123,24 +123,30 @@ private Q_SLOTS:
     void autoSize_data()
     {
         QTest::addColumn<int>("frame");
-        QTest::newRow("no frame") << 0;
-        QTest::newRow("frame 3") << 3;
+        QTest::addColumn<int>("angle");
+        QTest::newRow("no frame") << 0 << 0;
+        QTest::newRow("frame 3") << 3 << 0;
+        QTest::newRow("90, frame 2") << 2 << 90;
     }
     void autoSize()
     {
         QFETCH(int, frame);
+        QFETCH(int, angle);
         Fixture f(QStringLiteral("Hello"), TRect(10, 10, 400, 300));
         f.text->SetAutoSize(true);
         f.text->SetFrameWidth(frame);
+        f.text->SetAngle(angle);
         const QImage r = f.Render();
         const Ink ink = InkOf(r);
         QVERIFY(ink.count > 0);
         const TRect rect = f.text->Rect;
         QCOMPARE(rect.Left, 10);
         QCOMPARE(rect.Top, 10);
-        // Crop margins: one column on the left, two rows below and one above.
-        QCOMPARE(rect.Width(), ink.box.width() + 1 + 2 * frame + 4);
-        QCOMPARE(rect.Height(), ink.box.height() + 3 + 2 * frame + 4);
+        // Crop margins: one column on the left, two rows below and one above; turned
+        // with the text.
+        const QSize margins = angle == 0 ? QSize(1, 3) : QSize(3, 1);
+        QCOMPARE(rect.Width(), ink.box.width() + margins.width() + 2 * frame + 4);
+        QCOMPARE(rect.Height(), ink.box.height() + margins.height() + 2 * frame + 4);
         QCOMPARE(r.size(), QSize(rect.Width(), rect.Height()));
         // Centred in its rectangle.
         QVERIFY(qAbs(ink.box.center().x() - r.width() / 2) <= 2);

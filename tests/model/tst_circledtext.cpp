@@ -4,7 +4,9 @@
 #include "model/sides/RoundSide.h"
 #include "model/text/CDCircledText.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <cmath>
 #include <memory>
@@ -189,6 +191,51 @@ private Q_SLOTS:
         // Latin starts on the left, the Hebrew run (read right to left) on the right.
         QVERIFY(latin.cx < QRectF(latin.box).center().x());
         QVERIFY(hebrew.cx > QRectF(hebrew.box).center().x());
+    }
+
+    // Underline and strike-out are arcs along the ring, over the whole span.
+    void underlineAndStrikeArcs()
+    {
+        Fixture plain(QStringLiteral("iiiiiiiiiiiiii"));
+        const Ink without = InkOf(plain.Render());
+        for (const bool underline : {true, false}) {
+            Fixture f(QStringLiteral("iiiiiiiiiiiiii"));
+            QTextCursor c(&f.text->Editor.Edit());
+            c.select(QTextCursor::Document);
+            QTextCharFormat format;
+            format.setFontUnderline(underline);
+            format.setFontStrikeOut(!underline);
+            c.mergeCharFormat(format);
+            f.text->InvalidateCache();
+            const Ink with = InkOf(f.Render());
+            QVERIFY2(with.count > without.count + 30, underline ? "underline" : "strike-out");
+        }
+    }
+
+    // A run of Arabic letters is measured and drawn as one shaped string.
+    void arabicRunIsOneString()
+    {
+        const QString word = QString::fromUtf16(u"\u0633\u0644\u0627\u0645");
+        QByteArray body;
+        for (QChar c : word)
+            body += "\\u" + QByteArray::number(c.unicode()) + "?";
+        const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset178 DejaVu Sans;}}"
+                               "\\viewkind4\\uc1\\pard\\f0\\fs40 "
+                               + body + "\\par}";
+        Fixture f{QString()};
+        f.text->Editor.SetRtf(rtf);
+        f.text->InvalidateCache();
+        QCOMPARE(f.text->GetPlainText(), word);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(27); // 20 points at 96 pixels per inch
+        font.setStyleStrategy(QFont::NoAntialias);
+        const QFontMetrics fm(font);
+        QCOMPARE(f.text->TextWidth(100), fm.horizontalAdvance(word));
+        int isolated = 0;
+        for (QChar c : word)
+            isolated += fm.horizontalAdvance(c);
+        QVERIFY(isolated != fm.horizontalAdvance(word));
+        QVERIFY(InkOf(f.Render()).count > 0);
     }
 
     void assignAndResize()
