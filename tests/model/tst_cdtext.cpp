@@ -9,6 +9,7 @@
 #include "model/sides/RoundSide.h"
 #include "model/sides/Sleeve.h"
 #include "model/sides/AnySide.h"
+#include "model/objects/CDObjectGroup.h"
 #include "model/text/CDText.h"
 #include "model/text/CustomFields.h"
 
@@ -42,15 +43,6 @@ struct Fixture
         text->Draw(p, zoom);
         return text->Rendering;
     }
-};
-
-// A stand-in for a group: an object that owns members.
-class TMembers : public TCDObject
-{
-public:
-    explicit TMembers(TCDSide *side) : TCDObject(side) {}
-    TCDObjectList *ChildObjects() const override { return &members; }
-    mutable TCDObjectList members;
 };
 
 TCDText *AddText(TCDObjectList &list, TCDSide *side, const QString &s)
@@ -513,10 +505,10 @@ private Q_SLOTS:
         QList<TCDText *> renamed;
         renamed << AddText(*label.FrontSide->Objects, label.FrontSide.get(), typed);
         renamed << AddText(*label.DiscSide->Objects, label.DiscSide.get(), typed);
-        auto outer = std::make_unique<TMembers>(label.InsideSide.get());
-        auto inner = std::make_unique<TMembers>(label.InsideSide.get());
-        renamed << AddText(inner->members, label.InsideSide.get(), typed);
-        outer->members.Add(std::move(inner));
+        auto outer = std::make_unique<TCDObjectGroup>(label.InsideSide.get());
+        auto inner = std::make_unique<TCDObjectGroup>(label.InsideSide.get());
+        renamed << AddText(inner->Children, label.InsideSide.get(), typed);
+        outer->AddObject(std::move(inner));
         label.InsideSide->Objects->Add(std::move(outer));
         TBooklet &booklet = *label.BookletSide;
         booklet.AddPage();
