@@ -290,7 +290,8 @@ private Q_SLOTS:
         m_main->RemoveDocument(&second);
     }
 
-    // Pictures of the window to look at: /tmp/velmora-main-English.png and -French.png.
+    // Pictures of the window to look at: with VELMORA_RENDER_DIR set, velmora-main-English.png
+    // and -French.png are written there.
     void screenshot_data()
     {
         QTest::addColumn<QString>("language");
@@ -314,7 +315,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
         const QImage image = m_main->grab().toImage();
         QVERIFY(!image.isNull());
-        QVERIFY(image.save(QStringLiteral("/tmp/velmora-main-%1.png").arg(language)));
+        const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(image.save(dir + QStringLiteral("/velmora-main-%1.png").arg(language)));
         m_main->LoadLanguage(QStringLiteral("English"));
     }
 };
