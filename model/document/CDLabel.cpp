@@ -1,5 +1,7 @@
 #include "model/document/CDLabel.h"
 
+#include "model/contents/FileList.h"
+#include "model/format/DocumentFormat.h"
 #include "model/layouts/LayoutDesignSize.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/objects/CDObject.h"
@@ -11,6 +13,7 @@
 #include "model/sides/FrontSide.h"
 #include "model/sides/RoundSide.h"
 #include "model/sides/Sleeve.h"
+#include "model/text/CustomFields.h"
 
 #include <QtGui/QPainter>
 
@@ -31,6 +34,8 @@ void TCDLabel::SetDrawContentsHook(DrawContentsHook hook)
 
 TCDLabel::TCDLabel(QImage *canvas)
 {
+    Contents = std::make_unique<TFileList>();
+    Fields = std::make_unique<TCustomFields>(this);
     Dim = DefaultLabelDimensions();
     Dim.BookletWidth = Dim.FrontWidth;
     Dim.BookletHeight = Dim.FrontHeight;
@@ -60,6 +65,21 @@ TCDLabel::TCDLabel(QImage *canvas)
 }
 
 TCDLabel::~TCDLabel() = default;
+
+void TCDLabel::SaveToStream(StreamWriter &out, bool undoMode)
+{
+    WriteDocument(out, *this, undoMode);
+}
+
+bool TCDLabel::LoadFromStream(const QByteArray &data, bool undoMode)
+{
+    return LoadDocument(*this, data, undoMode);
+}
+
+bool TCDLabel::LoadFromOldStream(const QByteArray &data)
+{
+    return LoadOldDocument(*this, data);
+}
 
 std::vector<TCDSide *> TCDLabel::AllSides() const
 {
