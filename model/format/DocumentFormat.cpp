@@ -17,6 +17,7 @@
 #include "model/text/CustomFields.h"
 #include "platform/BinaryStream.h"
 #include "platform/DelphiMath.h"
+#include "platform/picture/Picture.h"
 
 
 #include <algorithm>
@@ -248,6 +249,7 @@ template <class Read> bool LoadWith(TCDLabel &label, Read read)
         Adopt(label, *fresh);
         return true;
     } catch (const FormatError &) {
+    } catch (const PictureError &) {
     } catch (const std::bad_alloc &) {
     }
     Services().ShowError(Services().MainText(QStringLiteral("IDS_1")));

@@ -21,30 +21,27 @@ int StoredTypeTag(const TCDObject &object)
 
 std::unique_ptr<TCDObject> ReadObjectOfTag(TFormatReader &r, int tag, TCDSide *side)
 {
-    throw FormatError("object kind " + std::to_string(tag) + " cannot be read");
+    switch (tag) {
+    case otImage: return ReadImageObject(r, side);
+    case otShape: return ReadShapeObject(r, side);
+    case otGroup: return ReadGroupObject(r, side);
+    default: throw FormatError("object kind " + std::to_string(tag) + " cannot be read");
+    }
 }
 
 void WriteObjectOfKind(TFormatWriter &w, TCDObject &object)
 {
-    WriteTextRecord(w, object);
+    switch (StoredTypeTag(object)) {
+    case otImage: WriteImageObject(w, object); break;
+    case otShape: WriteShapeObject(w, object); break;
+    case otGroup: WriteGroupObject(w, object); break;
+    default: WriteTextRecord(w, object); break;
+    }
 }
 
 std::unique_ptr<TCDObject> ReadOldObjectOfTag(TFormatReader &r, int tag, TCDSide *side)
 {
+    if (tag == otImage)
+        return ReadOldImageObject(r, side);
     throw FormatError("object kind " + std::to_string(tag) + " cannot be read");
-}
-
-std::unique_ptr<TCDObject> ReadBackgroundPicture(TFormatReader &r, TCDSide *side)
-{
-    throw FormatError("background pictures cannot be read");
-}
-
-void WriteBackgroundPicture(TFormatWriter &w, TCDObject &background)
-{
-    throw FormatError("background pictures cannot be written");
-}
-
-std::unique_ptr<TCDObject> ReadOldBackgroundPicture(TFormatReader &r, TCDSide *side)
-{
-    throw FormatError("background pictures cannot be read");
 }

@@ -17,6 +17,15 @@ void WriteObjectOfKind(TFormatWriter &w, TCDObject &object);
 // Old format: 0 picture, 2 circled text, anything else text.
 std::unique_ptr<TCDObject> ReadOldObjectOfTag(TFormatReader &r, int tag, TCDSide *side);
 
+// The records of each kind; the writers take an object of their kind.
+std::unique_ptr<TCDObject> ReadImageObject(TFormatReader &r, TCDSide *side);
+void WriteImageObject(TFormatWriter &w, TCDObject &object);
+std::unique_ptr<TCDObject> ReadOldImageObject(TFormatReader &r, TCDSide *side);
+std::unique_ptr<TCDObject> ReadShapeObject(TFormatReader &r, TCDSide *side);
+void WriteShapeObject(TFormatWriter &w, TCDObject &object);
+std::unique_ptr<TCDObject> ReadGroupObject(TFormatReader &r, TCDSide *side);
+void WriteGroupObject(TFormatWriter &w, TCDObject &object);
+
 // Text record (base record and text fields) into or from any text object, spines
 // included.
 void ReadTextRecord(TFormatReader &r, TCDObject &text);

@@ -22,6 +22,7 @@ public:
 
     double version;
     QByteArray bytes;
+    bool undo = false; // side records end with a selection
 
     bool from(double v) const { return version >= v - 0.0005; }
 
@@ -103,7 +104,11 @@ public:
 
     // The start of a side record: enabled, contents, colour, no background.
     TestDoc &sideStart(qint32 color = 0xFFFFFF) { return b(true).b(true).i32(color).b(false); }
-    TestDoc &emptySide(qint32 color = 0xFFFFFF) { return sideStart(color).i32(0); }
+    TestDoc &emptySide(qint32 color = 0xFFFFFF)
+    {
+        sideStart(color).i32(0);
+        return undo ? i32(0) : *this;
+    }
     TestDoc &emptyBooklet(int pages = 1)
     {
         b(true);
@@ -112,7 +117,28 @@ public:
         i32(0xFFFFFF).b(false).i32(pages);
         for (int p = 0; p < pages; ++p)
             i32(0);
+        return undo ? i32(0) : *this;
+    }
+
+    // A shape record: kind, then plain values.
+    TestDoc &shape(int kind, int l, int t, int r, int bottom)
+    {
+        base(l, t, r, bottom).u8(kind).u8(0).i32(0).i32(3).u8(0).i32(0xFFFFFF).i32(30).u8(1).i32(0);
+        if (from(4))
+            i32(6);
+        if (from(7.11))
+            i32(10).i32(90);
         return *this;
+    }
+
+    // A picture record holding a picture file of a type code.
+    TestDoc &picture(int code, const QByteArray &file, double tileScale, int l, int t, int r, int bottom)
+    {
+        base(l, t, r, bottom).i32(0x1FFFFFFF).b(true);
+        if (from(7.01))
+            dbl(tileScale);
+        u8(code).i64(file.size()).raw(file);
+        return from(8) ? b(false) : *this;
     }
 
     // Every side of the version with no objects; the spines hold an empty text.

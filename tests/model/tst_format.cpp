@@ -2,6 +2,9 @@
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
 #include "model/format/FormatVersion.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDObjectGroup.h"
+#include "model/objects/CDShape.h"
 #include "model/sides/AnySide.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/Booklet.h"
@@ -13,6 +16,7 @@
 #include "platform/BinaryStream.h"
 #include "support/TestServices.h"
 
+#include <QtCore/QBuffer>
 #include <QtTest/QTest>
 
 namespace {
@@ -28,9 +32,67 @@ qint32 I32At(const QByteArray &b, int pos)
     return qFromLittleEndian<qint32>(b.constData() + pos);
 }
 
+QImage AlphaImage()
+{
+    QImage img(8, 6, QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgba(x * 30, y * 40, 200, x * 32));
+    return img;
+}
+
+QByteArray PngBytes()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AlphaImage().save(&buffer, "PNG");
+    return bytes;
+}
+
+std::unique_ptr<TCDImage> MakeImage(TCDSide *side, PictureClass cls, const TRect &r)
+{
+    auto image = std::make_unique<TCDImage>(side);
+    const QImage img = AlphaImage();
+    image->SetPicture(Picture(cls, cls == PictureClass::Png ? img : img.convertToFormat(QImage::Format_RGB32)),
+                      cls == PictureClass::Png ? img : QImage());
+    image->Rect = r;
+    return image;
+}
+
+std::unique_ptr<TCDShape> MakeShape(TCDSide *side, const TRect &r, int kind = skStar)
+{
+    auto shape = std::make_unique<TCDShape>(side);
+    shape->Rect = r;
+    shape->Kind = uint8_t(kind);
+    shape->StarAdjust = 20;
+    shape->Rotation = 45;
+    shape->FillColor = 0x00FF00;
+    return shape;
+}
+
 // A document that uses every label-level field and side part the format stores.
 void Fill(TCDLabel &label)
 {
+    TCDSide *front = label.FrontSide.get();
+    auto photo = MakeImage(front, PictureClass::Png, TRect(10, 10, 90, 70));
+    photo->Locked = true;
+    photo->SetTransparency(30);
+    photo->SetShadow({true, 7, -3, 40});
+    photo->SetTiled(true);
+    photo->SetTileScale(0.5);
+    front->Objects->Add(std::move(photo));
+    front->Objects->Add(MakeShape(front, TRect(5, 5, 50, 60)));
+    auto inner = std::make_unique<TCDObjectGroup>(front);
+    inner->AddObject(MakeShape(front, TRect(100, 100, 120, 130), skEllipse));
+    auto outer = std::make_unique<TCDObjectGroup>(front);
+    outer->AddObject(std::move(inner));
+    outer->AddObject(MakeImage(front, PictureClass::Bitmap, TRect(130, 100, 140, 110)));
+    outer->UpdateBounds();
+    front->Objects->Add(std::move(outer));
+    label.BackSide->SetBackground(MakeImage(label.BackSide.get(), PictureClass::Jpeg, TRect()));
+    label.BackSide->BackgroundExcludesSpines = true;
+    label.BookletSide->Objects->Add(MakeShape(label.BookletSide.get(), TRect(1, 2, 3, 4)));
     label.OnlyFolders = true;
     label.ContentsDepth = 5;
     label.ContentsColumns = 2;
@@ -219,6 +281,116 @@ private Q_SLOTS:
         QCOMPARE(label.BookletSide->PageCount(), pages);
         QCOMPARE(label.BookletSide->PageIndex, index);
         QCOMPARE(label.BookletSide->Objects, label.BookletSide->Page(index));
+    }
+
+    void objectGates_data()
+    {
+        QTest::addColumn<double>("version");
+        for (double v : {3.0, 3.3, 4.0, 5.0, 5.01, 5.02, 7.0, 7.01, 7.1, 7.11, 7.2, 8.0})
+            QTest::newRow(QByteArray::number(v).constData()) << v;
+    }
+    // Shapes renumbered below 4, round labels shifted up to 5.01, tile scale from 7.01,
+    // pixel rectangles before 7.1, star values from 7.11.
+    void objectGates()
+    {
+        QFETCH(double, version);
+        TestDoc doc(version, QByteArray::number(version));
+        doc.head();
+        const QByteArray png = PngBytes();
+        doc.sideStart().i32(1).i32(0).picture(6, png, 2.0, 10, 20, 58, 44); // front
+        doc.emptySide().emptySide().text("", 0, 0, 24, 444); // inside, back and its spine
+        doc.sideStart().i32(1).i32(3).shape(7, 30, 40, 70, 80); // disc
+        if (doc.from(7.2))
+            doc.emptySide();
+        doc.emptySide().text("").emptyBooklet();
+        if (doc.from(3.3))
+            doc.sideStart().i32(1).i32(3).shape(2, 30, 40, 70, 80).i32(1); // business card
+        if (doc.from(5))
+            doc.emptySide();
+        if (doc.from(8))
+            doc.emptySide().b(false);
+        doc.noContents();
+
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(doc.bytes, false), qPrintable(services->errors.join(',')));
+        auto *image = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
+        QVERIFY(image);
+        QCOMPARE(image->Rect, TRect(10, 20, 58, 44));
+        QCOMPARE(image->TileScale(), version >= 7.01 ? 2.0 : 1.0);
+        QCOMPARE(image->GetPicture().Width(), 8);
+        auto *shape = dynamic_cast<TCDShape *>(label.DiscSide->Objects->GetItem(0));
+        QVERIFY(shape);
+        QCOMPARE(int(shape->Kind), version < 4 ? 14 : 7);
+        QCOMPARE(shape->Points, version >= 4 ? 6 : 5);
+        QCOMPARE(shape->Rotation, version >= 7.11 ? 90 : 0);
+        // The bleed ring (12 pixels) less 2% of the 4.6-inch disc (9 pixels).
+        const int shift = version <= 5.01 + 0.0005 ? 3 : 0;
+        QCOMPARE(shape->Rect, TRect(30 + shift, 40 + shift, 70 + shift, 80 + shift));
+        if (version >= 3.3) {
+            // 2% of the 3.15-inch card is 6 pixels.
+            const int cardShift = version <= 5.01 + 0.0005 ? 6 : 0;
+            QCOMPARE(label.BusinessSide->Objects->GetItem(0)->Rect.Left, 30 + cardShift);
+            QCOMPARE(label.BusinessSide->Rectangular, 1);
+        }
+    }
+
+    void undoSnapshotsSharePictures()
+    {
+        TCDLabel label;
+        Fill(label);
+        auto *photo = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
+        const QByteArray first = Save(label, true);
+        const size_t pooled = label.PicturePool.size();
+        QCOMPARE(pooled, size_t(3)); // front photo, grouped bitmap, background
+        QVERIFY(!photo->PictureChanged());
+        // Unchanged pictures write only their pool index.
+        QCOMPARE(Save(label, true), first);
+        QCOMPARE(label.PicturePool.size(), pooled);
+
+        label.FrontSide->Objects->GetItem(1)->SetSelected(true);
+        const QByteArray snapshot = Save(label, true);
+        label.FrontSide->Objects->Delete(0);
+        label.FrontSide->DeselectAll();
+        QVERIFY(label.LoadFromStream(snapshot, true));
+        photo = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
+        QVERIFY(photo && !photo->PictureChanged());
+        QCOMPARE(photo->GetPicture().Image().constBits(),
+                 label.PicturePool[size_t(photo->PoolIndex())]->Image().constBits());
+        QVERIFY(photo->HasAlpha());
+        QVERIFY(label.FrontSide->Objects->GetItem(1)->Selected);
+        QVERIFY(!label.FrontSide->Objects->GetItem(0)->Selected);
+        QCOMPARE(Save(label, true), snapshot);
+
+        // A pool index the document does not hold refuses the snapshot.
+        TCDLabel other;
+        QVERIFY(!other.LoadFromStream(snapshot, true));
+    }
+
+    void undoSelection_data()
+    {
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<bool>>("selected");
+        QTest::newRow("in range") << QList<int>{0, 1} << 2 << QList<bool>{true, true};
+        QTest::newRow("beyond the list ignored") << QList<int>{1, 5, -1} << 3 << QList<bool>{false, true};
+        QTest::newRow("negative count") << QList<int>{} << -2 << QList<bool>{false, false};
+    }
+    void undoSelection()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(int, count);
+        QFETCH(QList<bool>, selected);
+        TestDoc doc(8, "8.0");
+        doc.undo = true;
+        doc.head().sideStart().i32(2).i32(3).shape(0, 0, 0, 5, 5).i32(3).shape(1, 5, 5, 9, 9).i32(count);
+        for (int i : stored)
+            doc.i32(i);
+        doc.emptySide().emptySide().text("").emptySide().emptySide().emptySide().text("").emptyBooklet();
+        doc.emptySide().i32(0).emptySide().emptySide().b(true).noContents();
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(doc.bytes, true), qPrintable(services->errors.join(',')));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(label.FrontSide->Objects->GetItem(i)->Selected, selected[i]);
     }
 
     // A refused file leaves the open document exactly as it was.
