@@ -14,6 +14,7 @@
 #include "model/sides/RoundSide.h"
 #include "model/sides/Sleeve.h"
 #include "model/text/CustomFields.h"
+#include "model/text/LabelTexts.h"
 
 #include <QtGui/QPainter>
 
@@ -35,7 +36,6 @@ void TCDLabel::SetDrawContentsHook(DrawContentsHook hook)
 TCDLabel::TCDLabel(QImage *canvas)
 {
     Contents = std::make_unique<TFileList>();
-    Fields = std::make_unique<TCustomFields>(this);
     Dim = DefaultLabelDimensions();
     Dim.BookletWidth = Dim.FrontWidth;
     Dim.BookletHeight = Dim.FrontHeight;
@@ -44,6 +44,10 @@ TCDLabel::TCDLabel(QImage *canvas)
     FileFont.setPointSize(10);
     FolderFont = FileFont;
     FolderFont.setBold(true);
+    Fields = std::make_unique<TCustomFields>(this);
+    Fields->RenameTexts = [this](const QString &oldName, const QString &newName) {
+        RenameFieldInTexts(*this, oldName, newName);
+    };
 
     FrontSide = std::make_unique<TFrontSide>(this);
     InsideSide = std::make_unique<TFrontSide>(this);

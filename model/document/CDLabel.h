@@ -140,7 +140,6 @@ public:
     uint8_t FolderFontCharset = 1;
     uint8_t FileFontCharset = 1;
     std::unique_ptr<TFileList> Contents;
-    std::unique_ptr<TCustomFields> Fields;
     int ContentsIndent = 10;
     int CutLineStyle = 0;
     int FoldLineStyle = 1;
@@ -157,6 +156,8 @@ public:
     std::unique_ptr<TBusiness> BusinessSide;
     std::unique_ptr<TSleeve> SleeveSide;
     std::unique_ptr<TAnySide> AnySide;
+    // The data-merge table; renaming a field rewrites the placeholders of every text.
+    std::unique_ptr<TCustomFields> Fields;
 
     // Draws the disc-contents listing of a side (filled by the contents code).
     using DrawContentsHook = void (*)(TCDLabel &label, QPainter &canvas, int sideIndex);

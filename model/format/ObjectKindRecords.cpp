@@ -24,8 +24,9 @@ std::unique_ptr<TCDObject> ReadObjectOfTag(TFormatReader &r, int tag, TCDSide *s
     switch (tag) {
     case otImage: return ReadImageObject(r, side);
     case otShape: return ReadShapeObject(r, side);
+    case otCircledText: return ReadCircledTextObject(r, side);
     case otGroup: return ReadGroupObject(r, side);
-    default: throw FormatError("object kind " + std::to_string(tag) + " cannot be read");
+    default: return ReadTextObject(r, side);
     }
 }
 
@@ -34,6 +35,7 @@ void WriteObjectOfKind(TFormatWriter &w, TCDObject &object)
     switch (StoredTypeTag(object)) {
     case otImage: WriteImageObject(w, object); break;
     case otShape: WriteShapeObject(w, object); break;
+    case otCircledText: WriteCircledTextObject(w, object); break;
     case otGroup: WriteGroupObject(w, object); break;
     default: WriteTextRecord(w, object); break;
     }
@@ -43,5 +45,7 @@ std::unique_ptr<TCDObject> ReadOldObjectOfTag(TFormatReader &r, int tag, TCDSide
 {
     if (tag == otImage)
         return ReadOldImageObject(r, side);
-    throw FormatError("object kind " + std::to_string(tag) + " cannot be read");
+    if (tag == otCircledText)
+        return ReadOldCircledTextObject(r, side);
+    return ReadOldTextObject(r, side);
 }

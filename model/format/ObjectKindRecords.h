@@ -25,6 +25,11 @@ std::unique_ptr<TCDObject> ReadShapeObject(TFormatReader &r, TCDSide *side);
 void WriteShapeObject(TFormatWriter &w, TCDObject &object);
 std::unique_ptr<TCDObject> ReadGroupObject(TFormatReader &r, TCDSide *side);
 void WriteGroupObject(TFormatWriter &w, TCDObject &object);
+std::unique_ptr<TCDObject> ReadTextObject(TFormatReader &r, TCDSide *side);
+std::unique_ptr<TCDObject> ReadCircledTextObject(TFormatReader &r, TCDSide *side);
+void WriteCircledTextObject(TFormatWriter &w, TCDObject &object);
+std::unique_ptr<TCDObject> ReadOldTextObject(TFormatReader &r, TCDSide *side);
+std::unique_ptr<TCDObject> ReadOldCircledTextObject(TFormatReader &r, TCDSide *side);
 
 // Text record (base record and text fields) into or from any text object, spines
 // included.

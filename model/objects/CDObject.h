@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class QPainter;
+class TCDObjectList;
 class TCDSide;
 
 // Object type tags of stored and copied object lists.
@@ -85,6 +86,8 @@ public:
     virtual bool AlwaysSymmetric() const { return false; }
     // Forgets undo picture pool references (pictures, and groups for their members).
     virtual void ResetImagePool() {}
+    // The members of a group; null for every other object.
+    virtual TCDObjectList *ChildObjects() const { return nullptr; }
 
     void SetSelected(bool value) { Selected = value; }
     void SetSide(TCDSide *side) { Side = side; }
