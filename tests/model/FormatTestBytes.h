@@ -161,4 +161,33 @@ public:
     }
 
     TestDoc &noContents() { return i32(0); }
+
+    // Old format: contents settings, the sides' contents flags and the fonts.
+    TestDoc &oldHead()
+    {
+        b(false).u8(2).u8(4).b(true);
+        b(true); // front
+        if (from(2))
+            b(false); // inside
+        b(true); // back
+        return font("Arial", 10, 1, 0, 1).font("Arial", 10);
+    }
+    TestDoc &oldBase(int l, int t, int r, int bottom)
+    {
+        i32(l).i32(t).i32(r).i32(bottom);
+        return from(1.5) ? b(true) : *this;
+    }
+    // An old text record with a font record, an alignment and an angle.
+    TestDoc &oldText(const QByteArray &plain, int l, int t, int r, int bottom, int alignment, int angle)
+    {
+        oldBase(l, t, r, bottom).str32(plain).font("Times New Roman", 14, 0, 0x0000FF, 1);
+        i32(0x00FFFF).b(false).u8(alignment).u8(2).u8(0).i32(angle);
+        return from(2) ? i32(0xFF0000).i32(2) : *this;
+    }
+    // The JPEG flag up to 1.6, later a type code.
+    TestDoc &oldPictureType(int code)
+    {
+        return from(1.6 + 0.001) ? u8(code) : b(code == 1);
+    }
+    TestDoc &oldEmptySide(qint32 color = 0xFFFFFF) { return i32(color).b(false).i32(0); }
 };

@@ -12,11 +12,17 @@
 #include "model/sides/FrontSide.h"
 #include "model/sides/RoundSide.h"
 #include "model/sides/Sleeve.h"
+#include "model/text/CDCircledText.h"
+#include "model/text/CDText.h"
 #include "model/text/CustomFields.h"
+#include "model/text/RichText.h"
 #include "platform/BinaryStream.h"
 #include "support/TestServices.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 
 namespace {
@@ -93,6 +99,19 @@ void Fill(TCDLabel &label)
     label.BackSide->SetBackground(MakeImage(label.BackSide.get(), PictureClass::Jpeg, TRect()));
     label.BackSide->BackgroundExcludesSpines = true;
     label.BookletSide->Objects->Add(MakeShape(label.BookletSide.get(), TRect(1, 2, 3, 4)));
+    auto text = std::make_unique<TCDText>(label.InsideSide.get());
+    SetRichText(QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Caf\\'e9 %%NAME%%\\par}"),
+                text->GetEditor());
+    text->Rect = TRect(10, 10, 200, 60);
+    text->SetAngle(-30);
+    text->SetFrameWidth(2);
+    text->SetStretch(true);
+    label.InsideSide->Objects->Add(std::move(text));
+    auto ring = std::make_unique<TCDCircledText>(label.DiscSide.get());
+    ring->InsideOut = true;
+    ring->SetAngle(45);
+    label.DiscSide->Objects->Add(std::move(ring));
+    dynamic_cast<TCDText &>(*label.BackSide->Spine).SetText(QStringLiteral("Spine"));
     label.OnlyFolders = true;
     label.ContentsDepth = 5;
     label.ContentsColumns = 2;
@@ -391,6 +410,102 @@ private Q_SLOTS:
         QVERIFY2(label.LoadFromStream(doc.bytes, true), qPrintable(services->errors.join(',')));
         for (int i = 0; i < 2; ++i)
             QCOMPARE(label.FrontSide->Objects->GetItem(i)->Selected, selected[i]);
+    }
+
+    void oldFormat_data()
+    {
+        QTest::addColumn<double>("version");
+        for (double v : {1.3, 1.5, 1.6, 2.0, 2.05, 2.1})
+            QTest::newRow(QByteArray::number(v).constData()) << v;
+    }
+    void oldFormat()
+    {
+        QFETCH(double, version);
+        QImage pixels(4, 3, QImage::Format_RGB32);
+        pixels.fill(qRgb(1, 2, 3));
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        pixels.save(&buffer, "BMP");
+
+        TestDoc doc(version, QByteArray::number(version));
+        doc.oldHead();
+        // Front: a background picture and a centred text.
+        doc.i32(0x0000FF).b(true).b(true).oldPictureType(0).i32(bmp.size()).raw(bmp);
+        doc.i32(1).i32(1).oldText("Hello", 10, 20, 110, 60, 2, 0);
+        if (doc.from(2))
+            doc.oldEmptySide();
+        doc.oldEmptySide(); // back
+        if (doc.from(1.4))
+            doc.oldText("Spine", 0, 0, 24, 400, 0, 90);
+        // Disc: a circled text stored in the old way, and a picture.
+        doc.i32(0xFFFFFF).b(false).i32(2).i32(2).oldText("Ring", 120, 100, 0, 0, 0, 180);
+        doc.i32(0).oldBase(5, 5, 9, 8).i32(0x1FFFFFFF).oldPictureType(0).i64(bmp.size()).raw(bmp);
+        if (doc.from(2.1))
+            doc.dbl(1.4);
+        else if (doc.from(2))
+            doc.u8(1);
+        doc.i32(1).str32("track.mp3").b(false);
+
+        TCDLabel label;
+        label.Dim.FrontWidth = 5.5;
+        QVERIFY2(label.LoadFromStream(doc.bytes, false), qPrintable(services->errors.join(',')));
+        QCOMPARE(label.Dim.FrontWidth, 5.5); // old files keep the document's sizes
+        QCOMPARE(label.ContentsColumns, 4);
+        QCOMPARE(label.FrontSide->Color, 0x0000FF);
+        auto *bg = dynamic_cast<TCDImage *>(label.FrontSide->GetBackground());
+        QVERIFY(bg && bg->GetPicture().Width() == 4);
+        QVERIFY(label.FrontSide->BackgroundExcludesSpines);
+        auto *text = dynamic_cast<TCDText *>(label.FrontSide->Objects->GetItem(0));
+        QVERIFY(text && text->TypeTag() == otText);
+        QCOMPARE(text->GetEditor().PlainText(), QStringLiteral("Hello"));
+        QCOMPARE(text->GetEditor().Document().begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
+        QTextCursor c(const_cast<QTextDocument *>(&text->GetEditor().Document()));
+        c.setPosition(1);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        QCOMPARE(c.charFormat().fontPointSize(), 14.0);
+        QCOMPARE(text->Locked, version >= 1.5);
+        QCOMPARE(text->FrameWidth, version >= 2 ? 2 : 0);
+        QCOMPARE(text->Rect, TRect(10, 20, 110, 60));
+        const QString spine = dynamic_cast<TCDText &>(*label.BackSide->Spine).GetEditor().PlainText();
+        QCOMPARE(spine, version >= 1.4 ? QStringLiteral("Spine") : QString());
+
+        auto *ring = dynamic_cast<TCDCircledText *>(label.DiscSide->Objects->GetItem(0));
+        QVERIFY(ring);
+        QVERIFY(ring->InsideOut);
+        QCOMPARE(ring->Angle, 30);
+        const TRect disc = label.DiscSide->Rect;
+        const int d = disc.Right - 100;
+        QCOMPARE(ring->Rect, TRect((disc.Width() - d) / 2, (disc.Height() - d) / 2,
+                                   disc.Right - (disc.Width() - d) / 2, disc.Bottom - (disc.Height() - d) / 2));
+        QVERIFY(dynamic_cast<TCDImage *>(label.DiscSide->Objects->GetItem(1)));
+        QCOMPARE(label.Dim.DiscInnerDiameter, version >= 2.1 ? 1.0 : version >= 2 ? 0.67 : 1.6);
+        QCOMPARE(label.Contents->Name(0), QStringLiteral("track.mp3"));
+
+        // Old files of the sibling product are not read.
+        TestDoc sibling(version, QByteArray::number(version), "Tessaly");
+        sibling.bytes += doc.bytes.mid(64);
+        QVERIFY(!label.LoadFromStream(sibling.bytes, false));
+        // LoadFromOldStream takes nothing of the new format.
+        TestDoc current(8, "8.0");
+        current.head().emptySides().noContents();
+        QVERIFY(!label.LoadFromOldStream(current.bytes));
+        QVERIFY(label.LoadFromOldStream(doc.bytes));
+    }
+
+    // Old circled texts whose ring has no size keep one pixel.
+    void oldCircledTextWithoutSize()
+    {
+        TestDoc doc(2.1, "2.1");
+        doc.oldHead().oldEmptySide().oldEmptySide().oldEmptySide().oldText("", 0, 0, 1, 1, 0, 0);
+        doc.i32(0xFFFFFF).b(false).i32(1).i32(2).oldText("Ring", 90, 100000, 0, 0, 0, 0).dbl(1.6).i32(0);
+        TCDLabel label;
+        QVERIFY(label.LoadFromStream(doc.bytes, false));
+        const TRect r = label.DiscSide->Objects->GetItem(0)->Rect;
+        // One pixel, or two where the side's size and the ring's differ by an odd number.
+        QVERIFY(r.Width() >= 1 && r.Width() <= 2);
+        QVERIFY(r.Height() >= 1 && r.Height() <= 2);
     }
 
     // A refused file leaves the open document exactly as it was.
