@@ -372,7 +372,13 @@ private Q_SLOTS:
         const QByteArray snapshot = Save(label, true);
         label.FrontSide->Objects->Delete(0);
         label.FrontSide->DeselectAll();
+        label.InsideSide->Objects->Add(MakeShape(label.InsideSide.get(), TRect(0, 0, 5, 5)));
+        label.InsideSide->SetBackground(MakeImage(label.InsideSide.get(), PictureClass::Bitmap, TRect()));
         QVERIFY(label.LoadFromStream(snapshot, true));
+        // Every side is read from empty: nothing is appended to what the document held.
+        QCOMPARE(label.FrontSide->Objects->Count(), 3);
+        QCOMPARE(label.InsideSide->Objects->Count(), 1);
+        QVERIFY(!label.InsideSide->GetBackground());
         photo = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
         QVERIFY(photo && !photo->PictureChanged());
         QCOMPARE(photo->GetPicture().Image().constBits(),
