@@ -5,6 +5,7 @@
 
 #include "model/sides/CDSide.h"
 #include "platform/TColor.h"
+#include "platform/picture/Picture.h"
 
 #include <QtCore/QPoint>
 #include <QtCore/QString>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class Picture;
 class TPlacedPrintItem;
 class TPrintLayout;
 class QPainter;

@@ -138,8 +138,9 @@ QImage TCDShape::Render(int zoom)
     const bool dashed = penStyle != spsInsideFrame && penStyle != spsClear && penStyle != spsSolid;
     const int half = DelphiRoundInt(w / 2.0);
 
-    // The outline of a closed kind over rect q; frame is true for the frame pass, whose
-    // rectangle is inset so that the pen stays inside the shape.
+    // The outline of a closed kind; in the frame pass (frame true) it is inset so that
+    // the pen, centred on it, stays inside the shape. Lines and point-based kinds too
+    // small to fit points have none.
     auto outline = [&](bool frame) -> std::optional<QPainterPath> {
         const TRect inset = frame ? r.Inflate(-half, -half) : r;
         const double fw = frame ? w / 2.0 : 0.0;

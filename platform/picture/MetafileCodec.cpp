@@ -43,6 +43,56 @@ QImage RenderSvg(const QByteArray &svg, int width, int height, const char *forma
     return image;
 }
 
+// Checks a device-independent bitmap inside a metafile record: a header that fits, a
+// size the program would allocate, and (uncompressed) enough pixel bytes for it. The
+// converters trust these headers, so a damaged one is refused here.
+void CheckDib(const QByteArray &bytes, qsizetype header, qsizetype headerSize, qsizetype bitsSize)
+{
+    auto damaged = [] { return PictureError(QStringLiteral("A bitmap in the metafile is damaged.")); };
+    if (header < 0 || headerSize < 12 || header + headerSize > bytes.size() || bitsSize < 0)
+        throw damaged();
+    StreamReader r(bytes);
+    r.Seek(header);
+    const uint32_t size = r.ReadU32();
+    qint64 width = 0, height = 0;
+    int bitCount = 0;
+    uint32_t compression = 0;
+    if (size == 12) {
+        width = r.ReadU16();
+        height = r.ReadU16();
+        r.ReadU16();
+        bitCount = r.ReadU16();
+    } else if (size >= 40 && qsizetype(size) <= headerSize) {
+        width = r.ReadI32();
+        height = std::abs(qint64(r.ReadI32()));
+        r.ReadU16();
+        bitCount = r.ReadU16();
+        compression = r.ReadU32();
+    } else {
+        throw damaged();
+    }
+    if (width <= 0 || height <= 0 || width * height > MaxPicturePixels || bitCount > 64)
+        throw damaged();
+    if (compression == 0 || compression == 3) {
+        const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+        if (stride * height > bitsSize)
+            throw damaged();
+    }
+}
+
+// The bitmap fields (offBmi, cbBmi, offBits, cbBits) of the EMF records that carry one,
+// at their offsets from the record start.
+int EmfBitmapFields(uint32_t type)
+{
+    switch (type) {
+    case 80: case 81: return 48; // SETDIBITSTODEVICE, STRETCHDIBITS
+    case 76: case 77: case 78: case 114: case 116: return 84; // BITBLT, STRETCHBLT, MASKBLT, ALPHABLEND, TRANSPARENTBLT
+    case 79: return 96; // PLGBLT
+    case 93: case 94: return 16; // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
+    default: return 0;
+    }
+}
+
 // Walks the EMF records so that nothing handed to the converter reads past the data.
 void ValidateEmf(const QByteArray &bytes, QRect &frame)
 {
@@ -65,6 +115,15 @@ void ValidateEmf(const QByteArray &bytes, QRect &frame)
         if (size < 8 || size % 4 != 0 || size > uint32_t(r.Size() - start))
             throw PictureError(QStringLiteral("The EMF picture is damaged or cut short."));
         sawEof = type == EmrEof;
+        if (const int at = EmfBitmapFields(type); at > 0 && size >= uint32_t(at) + 16) {
+            r.Seek(start + at);
+            const uint32_t offBmi = r.ReadU32(), cbBmi = r.ReadU32(), offBits = r.ReadU32(), cbBits = r.ReadU32();
+            if (cbBmi > 0) {
+                if (qint64(offBmi) + cbBmi > size || qint64(offBits) + cbBits > size)
+                    throw PictureError(QStringLiteral("A bitmap in the EMF picture is damaged."));
+                CheckDib(bytes, start + offBmi, cbBmi, cbBits);
+            }
+        }
         r.Seek(start + size);
     }
     if (!sawEof)
@@ -108,6 +167,25 @@ void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &
         if (words < 3 || qint64(words) * 2 > r.Size() - start)
             throw PictureError(QStringLiteral("The WMF picture is damaged or cut short."));
         sawEof = function == 0;
+        // Records with a bitmap after their fixed words: the bitmap's offset in bytes.
+        int dib = 0;
+        switch (function) {
+        case 0x0F43: dib = 28; break; // STRETCHDIB
+        case 0x0B41: dib = 26; break; // DIBSTRETCHBLT
+        case 0x0940: dib = 22; break; // DIBBITBLT
+        case 0x0D33: dib = 24; break; // SETDIBTODEV
+        case 0x0142: dib = 10; break; // DIBCREATEPATTERNBRUSH
+        default: break;
+        }
+        const qsizetype recordBytes = qsizetype(words) * 2;
+        if (dib > 0 && recordBytes > dib + 4) {
+            r.Seek(start + dib);
+            const uint32_t headerSize = r.ReadU32();
+            const qsizetype rest = recordBytes - dib;
+            // The colour table is counted with the pixel bytes: an upper bound is enough.
+            CheckDib(bytes, start + dib, std::min<qsizetype>(headerSize, rest), rest - std::min<qsizetype>(headerSize, rest));
+        }
+        r.Seek(start + 6);
         if (function == 0x020B && words >= 5 && !placeable && size.isEmpty()) {
             const int16_t y = r.ReadI16(), x = r.ReadI16();
             origin = QPointF(x, y);

@@ -60,6 +60,11 @@ DecodedPicture ReadPcx(const QByteArray &bytes)
     // Unpack every scan line (all planes of a line in turn); runs may cross lines.
     const qsizetype lineBytes = qsizetype(bytesPerLine) * planes;
     const qsizetype total = lineBytes * height;
+    // A run of two bytes gives at most 63: a file too short for its header's size is
+    // refused before anything that large is allocated.
+    const qsizetype available = bytes.size() - 128;
+    if ((encoding == 0 && available < total) || (encoding == 1 && available * 32 < total))
+        throw PictureError(QStringLiteral("The PCX picture is cut short."));
     QByteArray data(total, '\0');
     auto *dst = reinterpret_cast<unsigned char *>(data.data());
     const auto *src = reinterpret_cast<const unsigned char *>(bytes.constData());

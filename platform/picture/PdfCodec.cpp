@@ -64,7 +64,21 @@ DecodedPicture ReadPdf(const QByteArray &bytes)
 {
     std::unique_ptr<Poppler::Document> doc = OpenPdf(bytes);
     DecodedPicture d;
-    d.image = RenderPage(*doc, 0, 96.0, 96.0);
+    // 96 pixels per inch, or less for a page too big for that (a poster stays readable).
+    double dpi = 96.0;
+    {
+        std::unique_ptr<Poppler::Page> page(doc->page(0));
+        if (!page)
+            throw PictureError(QStringLiteral("The PDF page cannot be read."));
+        const QSizeF points = page->pageSizeF();
+        const double w = points.width() / 72.0, h = points.height() / 72.0;
+        if (w > 0 && h > 0) {
+            dpi = std::min({dpi, double(MaxPictureSide) / w, double(MaxPictureSide) / h,
+                            std::sqrt(double(MaxPicturePixels) / (w * h))});
+            dpi = std::max(dpi, 1.0);
+        }
+    }
+    d.image = RenderPage(*doc, 0, dpi, dpi);
     d.pageCount = doc->numPages();
     return d;
 }

@@ -1,5 +1,6 @@
 #include "platform/picture/Picture.h"
 
+#include "platform/BinaryStream.h"
 #include "platform/picture/PictureCodecs.h"
 
 #include <QtCore/QFile>
@@ -22,10 +23,10 @@ void EnsurePictureAllocationLimit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Qt refuses images above 256 MB by default; a 600 dpi scan of a booklet spread is
-        // bigger. The limit is in megabytes of decoded image; keep it finite so that a
-        // corrupt header cannot ask for everything.
-        QImageReader::setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)) + 1);
+        // Qt refuses images above 256 MB by default; large photos and 600 dpi scans are
+        // normal here. The limit is in megabytes of decoded image; it stays finite so that
+        // a corrupt header cannot ask for everything.
+        QImageReader::setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)));
     });
 }
 
@@ -81,6 +82,7 @@ void Picture::LoadFromBytes(const QByteArray &bytes, int typeCode)
     const PictureClass cls = code == PictureTypeGif ? PictureClass::Png : ClassOfTypeCode(code);
     DecodedPicture d;
     bool keepBytes = true;
+    try {
     switch (code) {
     case 1: d = PictureCodecs::ReadWithQt(bytes, "jpeg"); break;
     case 2:
@@ -113,6 +115,11 @@ void Picture::LoadFromBytes(const QByteArray &bytes, int typeCode)
             keepBytes = false;
         }
         break;
+    }
+    } catch (const FormatError &) {
+        throw PictureError(QStringLiteral("The picture file is damaged or cut short."));
+    } catch (const std::bad_alloc &) {
+        throw PictureError(QStringLiteral("Not enough memory to read the picture."));
     }
     if (d.image.isNull())
         throw PictureError(QStringLiteral("The picture could not be decoded."));

@@ -145,5 +145,7 @@ private:
 
 // Raises Qt's image allocation limit once (large scans and photos are normal here).
 void EnsurePictureAllocationLimit();
-// The largest image, in pixels, the program decodes or allocates.
-constexpr qint64 MaxPicturePixels = qint64(30000) * 30000;
+// The largest image, in pixels, the program decodes or allocates (1 GB as 32-bit pixels;
+// a 600 dpi scan of a tabloid page is a quarter of it), and the longest side.
+constexpr qint64 MaxPicturePixels = qint64(1) << 28;
+constexpr qint64 MaxPictureSide = 65535;

@@ -27,7 +27,7 @@ void CheckDimensions(qint64 width, qint64 height, const char *format)
 {
     if (width <= 0 || height <= 0)
         throw PictureError(QStringLiteral("The %1 picture has no pixels.").arg(QLatin1String(format)));
-    if (width > MaxPicturePixels || height > MaxPicturePixels || width * height > MaxPicturePixels) {
+    if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels) {
         throw PictureError(QStringLiteral("The %1 picture is too large (%2 x %3 pixels).")
                                .arg(QLatin1String(format)).arg(width).arg(height));
     }
@@ -254,7 +254,7 @@ DecodedPicture ReadWithQt(const QByteArray &bytes, const char *format)
     const QSize size = reader.size();
     const char *name = format ? format : "picture";
     if (size.isValid())
-        CheckDimensions(size.width(), size.height(), name);
+        CheckDimensions(size.width(), size.height(), QByteArray(name).toUpper().constData());
     DecodedPicture d;
     if (!reader.read(&d.image) || d.image.isNull()) {
         throw PictureError(QStringLiteral("The %1 picture cannot be read: %2")

@@ -78,6 +78,12 @@ DecodedPicture ReadTga(const QByteArray &bytes)
     const int pixelBytes = (depth + 7) / 8;
     const int alphaBits = descriptor & 15;
     const bool hasAlpha = depth == 32 && alphaBits == 8;
+    // A packet of 1 + pixelBytes bytes gives at most 128 pixels: a file too short for its
+    // header's size is refused before anything that large is allocated.
+    const qint64 available = bytes.size() - r.Pos();
+    const qint64 needed = qint64(width) * height;
+    if ((!rle && available < needed * pixelBytes) || (rle && available * 128 < needed * (1 + pixelBytes)))
+        throw PictureError(QStringLiteral("The TGA picture is cut short."));
     DecodedPicture d;
     d.image = QImage(width, height, QImage::Format_ARGB32);
     CheckAllocated(d.image, width, height);

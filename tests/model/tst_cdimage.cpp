@@ -315,6 +315,24 @@ private Q_SLOTS:
         QCOMPARE(side->GetBackground(), o);
     }
 
+    void backgroundFollowsTheBleed()
+    {
+        QImage canvas(700, 700, QImage::Format_ARGB32);
+        label->SetCanvas(&canvas);
+        TCDSide *side = label->FrontSide.get();
+        auto *o = Loaded(Write("bleed.bmp", 30, 30)).release();
+        side->Objects->Add(std::unique_ptr<TCDObject>(o));
+        QVERIFY(o->SetAsBackground(false));
+        label->Redraw();
+        QCOMPARE(o->Rendering.size(), QSize(456, 451));
+        // The side sets the background's rectangle without invalidating it.
+        label->Bleed = true;
+        label->Redraw();
+        QCOMPARE(o->Rendering.size(), QSize(480, 475));
+        QCOMPARE(o->ScaledCache().size(), QSize(480, 475));
+        label->SetCanvas(nullptr);
+    }
+
     void assignAndPool()
     {
         auto a = Loaded(Write("a.png", 12, 8, true));

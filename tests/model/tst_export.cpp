@@ -164,6 +164,23 @@ private Q_SLOTS:
         QCOMPARE(sizes.first(), QSize(912, 451));
     }
 
+    void spreadsLoseTheInnerBleed()
+    {
+        TBooklet *booklet = Booklet(4);
+        const QString file = Path("bleed.png");
+        QCOMPARE(ExportToImage(*booklet, file, 0, true, true, false), TExportResult::Done);
+        const QImage spread(file);
+        QCOMPARE(spread.size(), QSize(2 * (456 + 12), 451 + 24));
+        const int y = spread.height() / 2;
+        const int middle = spread.width() / 2;
+        // The pages meet at the fold; the outer edges keep their bleed.
+        QCOMPARE(spread.pixel(middle - 1, y), PageColours[3]);
+        QCOMPARE(spread.pixel(middle, y), PageColours[0]);
+        QCOMPARE(spread.pixel(11, y), qRgb(255, 255, 255));
+        QCOMPARE(spread.pixel(12, y), PageColours[3]);
+        QCOMPARE(spread.pixel(spread.width() - 12, y), qRgb(255, 255, 255));
+    }
+
     void pagesOfMultiPageFiles_data()
     {
         QTest::addColumn<QString>("name");

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void pdfWrittenAsPagesOfPictureSize();
     void metafilesWrittenAndReadBack_data();
     void metafilesWrittenAndReadBack();
+    void pcxWriterLayout();
     void pixelChangesDropKeptBytes();
     void assignConvertsBetweenClasses();
     void malformedPicturesGiveErrors_data();
@@ -418,6 +419,27 @@ void TestPicture::metafilesWrittenAndReadBack()
     QCOMPARE(QColor(big.pixel(70, 40)), QColor(Qt::blue));
 }
 
+void TestPicture::pcxWriterLayout()
+{
+    // No other PCX reader is at hand: the bytes are checked against the layout itself.
+    QImage image(3, 1, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(0xC5, 0x10, 0x10));
+    image.setPixel(1, 0, qRgb(0xC5, 0x10, 0x10));
+    image.setPixel(2, 0, qRgb(1, 2, 3));
+    const QByteArray pcx = Picture(PictureClass::Pcx, image, 200, 150).SaveToBytes();
+    QCOMPARE(pcx.size(), 128 + 12);
+    QCOMPARE(pcx.left(4), QByteArray("\x0A\x05\x01\x08", 4)); // PCX, version 5, RLE, 8 bits
+    QCOMPARE(pcx.mid(8, 8), QByteArray("\x02\x00\x00\x00\xC8\x00\x96\x00", 8)); // xmax 2, ymax 0, 200 x 150 dpi
+    QCOMPARE(pcx.mid(65, 3), QByteArray("\x03\x04\x00", 3)); // three planes, lines of 4 bytes (even)
+    // Red, green and blue planes: runs of two, single bytes, the padding byte.
+    QCOMPARE(pcx.mid(128), QByteArray("\xC2\xC5\x01\x00" "\xC2\x10\x02\x00" "\xC2\x10\x03\x00", 12));
+    // A lone byte of 0xC0 or more is written as a run of one.
+    image = QImage(2, 1, QImage::Format_RGB32);
+    image.fill(qRgb(0xD0, 0, 0));
+    image.setPixel(1, 0, qRgb(0, 0, 0));
+    QCOMPARE(Picture(PictureClass::Pcx, image).SaveToBytes().mid(128, 3), QByteArray("\xC1\xD0\x00", 3));
+}
+
 void TestPicture::pixelChangesDropKeptBytes()
 {
     Picture picture;
@@ -519,6 +541,17 @@ void TestPicture::malformedPicturesGiveErrors_data()
         tiff.append(QByteArray(200 - tiff.size() + 3, '\0'));
     }
     QTest::newRow("tiff huge") << tiff << 8;
+
+    // Metafiles whose bitmap header asks for a huge bitmap its record cannot hold.
+    const QImage small(8, 4, QImage::Format_RGB32);
+    QByteArray emfBitmap = Picture(PictureClass::Metafile, small).SaveToBytes();
+    emfBitmap.replace(108 + 80 + 4, 8, QByteArray("\xFF\x7F\x00\x00\xFF\x7F\x00\x00", 8));
+    QTest::newRow("emf huge bitmap") << emfBitmap << 2;
+    Picture wmfPicture(PictureClass::Metafile, small);
+    wmfPicture.SetEnhanced(false);
+    QByteArray wmfBitmap = wmfPicture.SaveToBytes();
+    wmfBitmap.replace(22 + 18 + 20 + 28 + 4, 8, QByteArray("\xFF\xFF\x00\x00\xFF\xFF\x00\x00", 8));
+    QTest::newRow("wmf huge bitmap") << wmfBitmap << 2;
 }
 
 void TestPicture::malformedPicturesGiveErrors()
