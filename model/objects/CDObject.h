@@ -7,6 +7,7 @@
 #include "platform/GdiRect.h"
 
 #include <QtCore/QPoint>
+#include <QtCore/QSize>
 #include <QtCore/Qt>
 #include <QtGui/QImage>
 #include <cstdint>
@@ -85,6 +86,12 @@ public:
     virtual bool AlwaysSymmetric() const { return false; }
     // Forgets undo picture pool references (pictures, and groups for their members).
     virtual void ResetImagePool() {}
+    // Shows data-merge values, so its rendering changes with the record being printed
+    // (texts with placeholders; groups holding such a text).
+    virtual bool UsesMergeFields() const { return false; }
+    // Pixel size of the picture the object shows, for the print resolution; empty for
+    // objects that show none.
+    virtual QSize PicturePixelSize() const { return QSize(); }
 
     void SetSelected(bool value) { Selected = value; }
     void SetSide(TCDSide *side) { Side = side; }

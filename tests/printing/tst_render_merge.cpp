@@ -1,0 +1,180 @@
+// Print runs on the recorder: data-merge sheets, copies, cancel, nothing selected, the
+// two passes of a booklet and the preview's pages.
+#include "RenderFixture.h"
+#include "support/TestServices.h"
+
+#include "model/sides/Booklet.h"
+#include "printing/renderer/PrintLabel.h"
+#include "printing/target/PreviewTarget.h"
+#include "printing/target/RecorderTarget.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+
+namespace {
+
+// A design whose front shows the first field of the record being printed, and the
+// three records "A", "B", "C".
+struct MergeDesign
+{
+    TCDLabel label;
+    TCustomFields fields{&label};
+    QStringList log;
+    std::unique_ptr<TPrintLayout> layout = TPrintLayout::CreateNew(QStringLiteral("t"), 1, LayoutUnitInches,
+                                                                   TestItemTypes());
+    MergeDesign()
+    {
+        fields.SetFieldCount(1);
+        for (const char *value : {"A", "B", "C"})
+            fields.AddRecord()->SetValue(0, QString::fromLatin1(value));
+        TFillObject *text = AddFill(label, siFront, TRect(10, 10, 50, 30), Qt::blue);
+        text->fields = &fields;
+        text->renderLog = &log;
+        Place(*layout, 1, 0.5, 0.5);
+    }
+    int PrintedCount() const
+    {
+        int n = 0;
+        for (int i = 0; i < fields.RecordCount(); ++i)
+            n += fields.GetRecord(i)->Printed ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+class TestRenderMerge : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordPerSheet_data()
+    {
+        QTest::addColumn<bool>("canCopy");
+        QTest::newRow("printer makes copies") << true;
+        QTest::newRow("printer without copies") << false;
+    }
+    void recordPerSheet()
+    {
+        QFETCH(bool, canCopy);
+        TestServices services;
+        MergeDesign d;
+        RecorderTarget target(96, false);
+        target.SetCanCopy(canCopy);
+        QCOMPARE(PrintLabel(d.label, *d.layout, 3, target, &d.fields), TPrintResult::Printed);
+        QCOMPARE(target.Pages().size(), size_t(3));
+        QCOMPARE(target.Copies(), 1);
+        QCOMPARE(d.log, (QStringList{"A", "B", "C"}));
+        QCOMPARE(d.PrintedCount(), 3);
+        QCOMPARE(services.modifiedCount, 1);
+        QCOMPARE(target.EndCount(), 1);
+        // The document's view comes back.
+        QCOMPARE(d.label.Zoom, 100);
+        QVERIFY(!d.label.PrintMode);
+    }
+
+    void copiesWithoutDataGoToThePrinter()
+    {
+        TestServices services;
+        MergeDesign d;
+        d.fields.ClearRecords();
+        d.fields.SetFieldCount(0);
+        RecorderTarget target(96, false);
+        target.SetCanCopy(true);
+        QCOMPARE(PrintLabel(d.label, *d.layout, 3, target, &d.fields), TPrintResult::Printed);
+        QCOMPARE(target.Pages().size(), size_t(1));
+        QCOMPARE(target.Copies(), 3);
+    }
+
+    void cancelMarksNothing_data()
+    {
+        QTest::addColumn<int>("cancelAfter");
+        QTest::newRow("after the first sheet") << 1;
+        QTest::newRow("after the second sheet") << 2;
+    }
+    void cancelMarksNothing()
+    {
+        QFETCH(int, cancelAfter);
+        TestServices services;
+        services.cancelAfterSteps = cancelAfter;
+        MergeDesign d;
+        RecorderTarget target(96, false);
+        QCOMPARE(PrintLabel(d.label, *d.layout, 3, target, &d.fields), TPrintResult::Cancelled);
+        QCOMPARE(target.AbortCount(), 1);
+        QCOMPARE(target.EndCount(), 0);
+        QCOMPARE(d.PrintedCount(), 0);
+        QCOMPARE(services.modifiedCount, 0);
+    }
+
+    void failedJobMarksNothing()
+    {
+        // A job that cannot be handed on: every record stays unprinted.
+        class FailingEnd : public RecorderTarget
+        {
+        public:
+            FailingEnd() : RecorderTarget(96, false) {}
+            void EndDoc() override { throw PrintError(QStringLiteral("spooler gone")); }
+        };
+        TestServices services;
+        MergeDesign d;
+        FailingEnd target;
+        QVERIFY_THROWS_EXCEPTION(PrintError, PrintLabel(d.label, *d.layout, 3, target, &d.fields));
+        QCOMPARE(d.PrintedCount(), 0);
+        QVERIFY(!d.label.PrintMode);
+    }
+
+    void previewMarksNothing()
+    {
+        TestServices services;
+        MergeDesign d;
+        RecorderTarget printer(300, false);
+        PreviewTarget preview(printer);
+        QCOMPARE(PrintLabel(d.label, *d.layout, 3, preview, &d.fields), TPrintResult::Printed);
+        QCOMPARE(preview.PageCount(), 1);
+        QCOMPARE(d.PrintedCount(), 0);
+        QCOMPARE(printer.BeginCount(), 0);
+    }
+
+    void nothingSelectedStartsNoJob()
+    {
+        TestServices services;
+        MergeDesign d;
+        d.layout->Items.front()->Selected = false;
+        RecorderTarget target(96, false);
+        QCOMPARE(PrintLabel(d.label, *d.layout, 1, target, &d.fields), TPrintResult::Aborted);
+        QCOMPARE(target.BeginCount(), 0);
+        QVERIFY(services.progressTexts.isEmpty());
+    }
+
+    void bookletTwoPasses_data()
+    {
+        QTest::addColumn<bool>("turned");
+        QTest::newRow("paper turned") << true;
+        QTest::newRow("not turned") << false;
+    }
+    void bookletTwoPasses()
+    {
+        QFETCH(bool, turned);
+        TestServices services;
+        services.answerYes = turned;
+        SetSetting(QStringLiteral("PrintBothSides"), true);
+        SetSetting(QStringLiteral("PrintReverse"), false);
+        TCDLabel label;
+        for (int i = 1; i < 8; ++i)
+            label.BookletSide->AddPage();
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("b"), 2, LayoutUnitInches, TestItemTypes());
+        Place(*layout, 6, 0, 0);
+        RecorderTarget target(96, false);
+        const TPrintResult result = PrintLabel(label, *layout, 1, target);
+        QCOMPARE(services.questions,
+                 QStringList{QStringLiteral("Flip printed pages and feed them to the printer again.\nPress OK when ready")});
+        QCOMPARE(result, turned ? TPrintResult::Printed : TPrintResult::Aborted);
+        // Fronts of two sheets, then (when turned) their backs.
+        QCOMPARE(target.EndCount(), turned ? 2 : 1);
+        QCOMPARE(target.Pages().size(), size_t(2));
+        QCOMPARE(label.BookletSide->PageIndex, 0);
+    }
+};
+
+QTEST_MAIN(TestRenderMerge)
+#include "tst_render_merge.moc"
