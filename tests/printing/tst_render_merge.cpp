@@ -146,6 +146,31 @@ private Q_SLOTS:
         QVERIFY(services.progressTexts.isEmpty());
     }
 
+    void discRingCutOnlyAtThePaperEdge()
+    {
+        // The first disc's ring would start left of the paper and is cut away; the second
+        // disc keeps its whole picture.
+        TestServices services;
+        TCDLabel label;
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("d"), 1, LayoutUnitInches, TestItemTypes());
+        Place(*layout, 4, 0, 0.5);
+        Place(*layout, 4, 0.5, 5.5);
+        RecorderTarget target(300, false);
+        QCOMPARE(PrintLabel(label, *layout, 1, target), TPrintResult::Printed);
+        std::vector<const TDrawCall *> drawn;
+        for (const TDrawCall &call : target.Pages().front().calls)
+            if (call.kind == TDrawCall::Image)
+                drawn.push_back(&call);
+        QCOMPARE(drawn.size(), size_t(2));
+        // At 300 dpi the disc's side (4.6 inches and the ring) renders 1454 pixels wide at
+        // zoom 312; its ring is 37 of them.
+        const int printable = target.PrintingOffset().x();
+        QCOMPARE(drawn[0]->sourceSize, QSize(1454 - 2 * 37, 1454 - 2 * 37));
+        QVERIFY(qAbs(drawn[0]->target.left() - (0 - printable)) <= 1);
+        QCOMPARE(drawn[1]->sourceSize, QSize(1454, 1454));
+        QVERIFY(qAbs(drawn[1]->target.left() - (150 - 37 - printable)) <= 1);
+    }
+
     void bookletTwoPasses_data()
     {
         QTest::addColumn<bool>("turned");
