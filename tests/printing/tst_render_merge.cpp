@@ -171,6 +171,40 @@ private Q_SLOTS:
         QVERIFY(qAbs(drawn[1]->target.left() - (150 - 37 - printable)) <= 1);
     }
 
+    void bookletNumbersGoWithCutLines_data()
+    {
+        QTest::addColumn<int>("cutLineStyle");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("solid cut lines") << 0 << QStringList{QStringLiteral("1"), QStringLiteral("2")};
+        QTest::newRow("no cut lines") << 5 << QStringList{};
+    }
+    void bookletNumbersGoWithCutLines()
+    {
+        // Two pages on one sheet: blanks carry no number; the fold is drawn either way.
+        QFETCH(int, cutLineStyle);
+        QFETCH(QStringList, numbers);
+        TestServices services;
+        SetSetting(QStringLiteral("PrintBothSides"), false);
+        TCDLabel label;
+        label.CutLineStyle = cutLineStyle;
+        label.BookletSide->AddPage();
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("b"), 2, LayoutUnitInches, TestItemTypes());
+        Place(*layout, 6, 0, 0);
+        RecorderTarget target(96, false);
+        QCOMPARE(PrintLabel(label, *layout, 1, target), TPrintResult::Printed);
+        QStringList texts;
+        int folds = 0;
+        for (const TRecordedPage &page : target.Pages())
+            for (const TDrawCall &call : page.calls) {
+                if (call.kind == TDrawCall::Text)
+                    texts << call.text;
+                if (call.kind == TDrawCall::Lines && call.pen.style() != Qt::SolidLine)
+                    ++folds;
+            }
+        QCOMPARE(texts, numbers);
+        QCOMPARE(folds, 2);
+    }
+
     void bookletTwoPasses_data()
     {
         QTest::addColumn<bool>("turned");
