@@ -1,18 +1,40 @@
-// Program start: the application object, then the main window.
+// Program start: the application object, the splash, the main window, the files named
+// on the command line, then the event loop.
 #include "editor/main/VelmoraMain.h"
+#include "editor/startup/FileAssociations.h"
+#include "editor/startup/Splash.h"
+#include "editor/startup/VelmoraApplication.h"
 
 #include <QtGui/QImageReader>
-#include <QtWidgets/QApplication>
+#include <exception>
 
 int main(int argc, char *argv[])
 {
     // Large photos are normal in label designs: allow decoding pictures up to 1 GB.
     QImageReader::setAllocationLimit(1024);
-    QApplication app(argc, argv);
+    InstallTerminateHandler();
+    TVelmoraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Quillark Software"));
 
-    TfrmVelmoraMain mainWindow;
-    mainWindow.show();
-    return app.exec();
+    RunSplash();
+
+    int result = 0;
+    try {
+        TfrmVelmoraMain mainWindow;
+        if (mainWindow.FileTypesChanged())
+            RefreshDesktopDatabases();
+        mainWindow.CommandLineFiles = QApplication::arguments().mid(1);
+        mainWindow.Start();
+        mainWindow.OpenCommandLineFiles();
+        result = app.exec();
+    } catch (const std::exception &error) {
+        ReportUnhandledException(QString::fromLocal8Bit(error.what()));
+        result = 1;
+    } catch (...) {
+        ReportUnhandledException(QStringLiteral("unknown exception"));
+        result = 1;
+    }
+    return result;
 }

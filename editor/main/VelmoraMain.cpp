@@ -1,8 +1,881 @@
 #include "editor/main/VelmoraMain.h"
 
+#include "editor/language/LanguageDialog.h"
+#include "editor/language/LanguageDispatcher.h"
+#include "editor/language/WindowTranslator.h"
+#include "editor/main/ActionTable.h"
+#include "editor/main/DocumentWindow.h"
+#include "editor/main/SettingsLink.h"
+#include "editor/progress/ProgressDialog.h"
+#include "editor/services/DialogServices.h"
+#include "editor/services/EditorServices.h"
+#include "editor/startup/CommandLine.h"
+#include "editor/startup/DataFileMoves.h"
+#include "editor/startup/FileAssociations.h"
+#include "editor/startup/ProgramData.h"
+#include "editor/startup/VersionNumber.h"
+#include "editor/language/SystemLanguage.h"
+#include "model/globals/Captions.h"
+#include "model/services/MainTexts.h"
+#include "model/settings/SettingsRawValues.h"
+#include "model/settings/RegistryCenter.h"
+#include "platform/registry/FileRegistry.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QStatusTipEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <exception>
+
+namespace {
+// Layout version of the saved toolbar state; a saved state of another version is ignored.
+constexpr int ToolbarLayoutVersion = 1;
+// The smallest width a control of a tool-window dock may be given.
+constexpr int MinDockShare = 100;
+
+// Local date and time as stored: days since 1899-12-30, the time of day as the fraction.
+double ToStoredDateTime(const QDateTime &time)
+{
+    return double(QDate(1899, 12, 30).daysTo(time.date())) + time.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// A menu title in lower case with its first letter (the one after a leading "&") in
+// the case it had.
+QString CapitalisedTitle(const QString &title)
+{
+    QString lower = title.toLower();
+    const qsizetype first = title.startsWith(QLatin1Char('&')) ? 1 : 0;
+    if (first < title.size())
+        lower[first] = title.at(first);
+    return lower;
+}
+} // namespace
+
+static void InitIcons()
+{
+    // The icons are compiled into this static library; register them explicitly.
+    Q_INIT_RESOURCE(icons);
+}
+
 TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
 {
+    InitIcons();
     setObjectName(QStringLiteral("frmVelmoraMain"));
     setWindowTitle(QStringLiteral("Velmora"));
     resize(1024, 720);
+
+    m_rc = CreateMainSettingsStore(std::make_shared<FileRegistry>());
+    m_previousServices = &Services();
+    m_services = std::make_unique<TEditorServices>(m_rc.get(), this);
+    SetServices(m_services.get());
+    SetProgressOwner(this);
+
+    BuildActions();
+    BuildMenus();
+    BuildToolbars();
+    BuildDocks();
+    BuildClientArea();
+    BuildStatusBar();
+
+    QHash<QString, QString> messages;
+    for (int i = 0; i <= 200; ++i) {
+        const QString id = QStringLiteral("IDS_%1").arg(i);
+        const QString text = EnglishMainText(id);
+        if (!text.isEmpty())
+            messages.insert(id, text);
+    }
+    m_translator = new TWindowTranslator(this, messages);
+    m_translator->CaptureDesign();
+    connect(m_translator, &TWindowTranslator::Applied, this, &TfrmVelmoraMain::UpdateCaptions);
+
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer1.setInterval(500);
+    m_timer1.setSingleShot(true);
+    connect(&m_timer1, &QTimer::timeout, this, qOverload<>(&TfrmVelmoraMain::Timer1Timer));
+    m_accelCharTimer.setObjectName(QStringLiteral("AccelCharTimer"));
+    m_accelCharTimer.setInterval(50);
+    connect(&m_accelCharTimer, &QTimer::timeout, this, &TfrmVelmoraMain::AccelCharTimerTimer);
+
+    FormCreate();
+}
+
+TfrmVelmoraMain::~TfrmVelmoraMain()
+{
+    if (&Services() == m_services.get())
+        SetServices(m_previousServices == m_services.get() ? nullptr : m_previousServices);
+}
+
+QVariant TfrmVelmoraMain::Get(const char *name) const
+{
+    return m_rc->Values()->GetValue(QLatin1String(name));
+}
+
+void TfrmVelmoraMain::Set(const char *name, const QVariant &value)
+{
+    m_rc->Values()->SetValue(QLatin1String(name), value);
+}
+
+// ---------------------------------------------------------------------------- frame
+
+QAction *TfrmVelmoraMain::AddAction(QObject *list, const TActionDef &def)
+{
+    auto *action = new QAction(QString::fromUtf8(def.caption), list);
+    action->setObjectName(QLatin1String(def.name));
+    action->setData(def.tag);
+    if (*def.shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut), QKeySequence::PortableText));
+    // Shortcuts work through the window, whether or not a menu or toolbar shows them.
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setVisible(def.visible);
+    action->setCheckable(def.checkable || def.radioGroup != 0);
+    action->setStatusTip(StripAccelerators(action->text()).remove(QStringLiteral("...")));
+    const QString icon = QStringLiteral(":/icons/%1.svg").arg(action->objectName());
+    if (QFile::exists(icon))
+        action->setIcon(QIcon(icon));
+    addAction(action);
+    m_actions.insert(action->objectName(), action);
+    if (def.forwarded)
+        connect(action, &QAction::triggered, this, [this, action] { AAnyDocActionExecute(action); });
+    return action;
+}
+
+void TfrmVelmoraMain::BuildActions()
+{
+    m_actionsMain = new QObject(this);
+    m_actionsMain->setObjectName(QStringLiteral("ActionsMain"));
+    m_actionsDoc = new QObject(this);
+    m_actionsDoc->setObjectName(QStringLiteral("ActionsDoc"));
+    for (const TActionDef &def : ActionTable()) {
+        QAction *action = AddAction(def.list == TActionList::Main ? m_actionsMain : m_actionsDoc, def);
+        // Radio items are kept exclusive by hand, after the document window has run the
+        // command, so that a command that did not run changes no check mark.
+        action->setProperty("RadioGroup", def.radioGroup);
+    }
+    Action(QStringLiteral("ALockRatio"))->setChecked(true);
+    connect(Action(QStringLiteral("AExit")), &QAction::triggered, this, &QWidget::close);
+    connect(Action(QStringLiteral("ALanguage")), &QAction::triggered, this, &TfrmVelmoraMain::ALanguageExecute);
+}
+
+QMenu *TfrmVelmoraMain::AddMenu(const QString &name, const QString &title)
+{
+    auto *menu = new QMenu(title, this);
+    menu->setObjectName(name);
+    return menu;
+}
+
+void TfrmVelmoraMain::BuildMenus()
+{
+    auto add = [this](QMenu *menu, const char *const *names) {
+        for (; *names; ++names) {
+            if (**names == '-')
+                menu->addSeparator();
+            else
+                menu->addAction(Action(QLatin1String(*names)));
+        }
+    };
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("SpTBXTitleBar1"));
+
+    QMenu *file = AddMenu(QStringLiteral("mnuFile"), QStringLiteral("&FILE"));
+    static const char *const fileTop[] = {"ANew", "ANewWizard", "ANewFromTemplate", "AOpen", "ASave", "ASaveAs",
+                                          "AClose", "-", nullptr};
+    add(file, fileTop);
+    QMenu *exportMenu = AddMenu(QStringLiteral("mnuExport"), QStringLiteral("&Export"));
+    static const char *const exports[] = {"AExportFront", "AExportInside", "AExportBack", "AExportSleeve",
+                                          "AExportDVD", "AExportBooklet", "AExportCDLabel", "AExportCDLabel2",
+                                          "AExportBus", "AExportAny", nullptr};
+    add(exportMenu, exports);
+    file->addMenu(exportMenu);
+    static const char *const fileMiddle[] = {"-", "APrintSetup", "APrint", "-", nullptr};
+    add(file, fileMiddle);
+    // Filled with the recent-file list by the document commands.
+    QMenu *recent = AddMenu(QStringLiteral("mnuRecentFiles"), QStringLiteral("&Recent Files"));
+    recent->addSeparator();
+    recent->addAction(Action(QStringLiteral("AClearRecent")));
+    file->addMenu(recent);
+    file->addSeparator();
+    file->addAction(Action(QStringLiteral("AExit")));
+
+    QMenu *edit = AddMenu(QStringLiteral("mnuEdit"), QStringLiteral("&EDIT"));
+    static const char *const editItems[] = {"EditUndo1", "EditRedo1", "-", "EditCut1", "EditCopy1", "EditPaste1",
+                                            "-", "ASelectAll", nullptr};
+    add(edit, editItems);
+
+    QMenu *label = AddMenu(QStringLiteral("mnuLabel"), QStringLiteral("&LABEL"));
+    static const char *const labelItems[] = {
+        "ASideBkColor", "ASetBackground", "AClearBackground", "ABkProperties", "-", "AFileList", "AColInc",
+        "AColDec", "AReadDrive", "-", "ACustomFields", "-", "AEditSpine", "AGetDimFromLayout", "ALabelProperties",
+        nullptr};
+    add(label, labelItems);
+
+    QMenu *insert = AddMenu(QStringLiteral("mnuInsert"), QStringLiteral("&INSERT"));
+    static const char *const insertItems[] = {"AInsertPicture", "AScan", "AInsertShape", "AInsertText",
+                                              "AInsertCircledText", nullptr};
+    add(insert, insertItems);
+
+    QMenu *object = AddMenu(QStringLiteral("mnuObject"), QStringLiteral("&OBJECT"));
+    static const char *const objectTop[] = {"ADelete", "-", "AGroup", "AUngroup", "ALock", "-", nullptr};
+    add(object, objectTop);
+    QMenu *arrange = AddMenu(QStringLiteral("mnuArrange"), QStringLiteral("&Arrange"));
+    static const char *const arrangeItems[] = {"AAlignHPage", "AAlignVPage", "ACenterHoriz", "ACenterVert",
+                                               "AAlignLeft", "AAlignRight", "AAlignTop", "AAlignBottom", "-",
+                                               "AMoveToFront", "AMoveUp", "AMoveDown", "AMoveToBack", nullptr};
+    add(arrange, arrangeItems);
+    object->addMenu(arrange);
+    QMenu *rotate = AddMenu(QStringLiteral("mnuRotate"), QStringLiteral("&Rotate"));
+    static const char *const rotateItems[] = {"ARotate90", "ARotate180", "ARotate270", nullptr};
+    add(rotate, rotateItems);
+    object->addMenu(rotate);
+    QMenu *picture = AddMenu(QStringLiteral("mnuPicture"), QStringLiteral("&Picture"));
+    static const char *const pictureItems[] = {"ASetAsBackground", "AResizeImage", "AResetSize",
+                                               "AResetRatioKeepHor", "AResetRatioKeepVer", "AReplaceImage",
+                                               nullptr};
+    add(picture, pictureItems);
+    object->addMenu(picture);
+    static const char *const objectEnd[] = {"AChangeBkColor", "-", "AProperties", nullptr};
+    add(object, objectEnd);
+
+    QMenu *booklet = AddMenu(QStringLiteral("mnuBooklet"), QStringLiteral("&BOOKLET"));
+    static const char *const bookletItems[] = {"ABookPrev", "ABookNext", "ABookAdd", "ABookDelete",
+                                               "ABookPageLeft", "ABookPageRight", nullptr};
+    add(booklet, bookletItems);
+
+    QMenu *view = AddMenu(QStringLiteral("mnuView"), QStringLiteral("&VIEW"));
+    // Lists the themes once they exist.
+    QMenu *style = AddMenu(QStringLiteral("mnuStyle"), QStringLiteral("&Style"));
+    style->setEnabled(false);
+    view->addMenu(style);
+    view->addMenu(AddMenu(QStringLiteral("mnuToolbars"), QStringLiteral("&Toolbars")));
+    static const char *const viewItems[] = {"AViewFront", "AViewInside", "AViewBack", "AViewSleeve",
+                                            "AViewDVD", "AViewBooklet", "AViewLabel", "AViewLabel2",
+                                            "AViewBus", "AViewAny", "-", "AZoomIn", "AZoomOut",
+                                            "AZoomSelected", "AZoomPage", nullptr};
+    add(view, viewItems);
+
+    QMenu *tools = AddMenu(QStringLiteral("mnuTools"), QStringLiteral("&TOOLS"));
+    static const char *const toolItems[] = {"AConfigWizard", "AConfig", "ALanguage", nullptr};
+    add(tools, toolItems);
+
+    QMenu *help = AddMenu(QStringLiteral("mnuHelp"), QStringLiteral("&HELP"));
+    static const char *const helpItems[] = {"AContents", "AResetTutorials", "ATipOfTheDay", "AAbout", "-",
+                                            "ACheckForUpdates", "-", "ASendMail", "AOnlineSupport",
+                                            "ASupportForum", "AProductWebPage", nullptr};
+    add(help, helpItems);
+
+    m_mainMenus = {file, edit, label, insert, object, booklet, view, tools, help};
+    for (QMenu *menu : std::as_const(m_mainMenus))
+        bar->addMenu(menu);
+}
+
+void TfrmVelmoraMain::BuildToolbars()
+{
+    auto make = [this](const char *name, const char *title) {
+        auto *bar = new QToolBar(QLatin1String(title), this);
+        bar->setObjectName(QLatin1String(name));
+        bar->setIconSize(QSize(16, 16));
+        // Buttons without an icon show their caption instead.
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        m_toolbars.insert(bar->objectName(), bar);
+        return bar;
+    };
+    auto fill = [this](QToolBar *bar, const char *const *names) {
+        for (; *names; ++names) {
+            if (**names == '-')
+                bar->addSeparator();
+            else
+                bar->addAction(Action(QLatin1String(*names)));
+        }
+    };
+
+    QToolBar *main = make("TBMainToolbar", "Main Toolbar");
+    static const char *const mainFirst[] = {"ANew", "ANewWizard", "AOpen", "ASave", "-", "APrint", nullptr};
+    fill(main, mainFirst);
+    // Open's drop-down lists the recent files; Export runs the current side's export and
+    // drops down the export menu.
+    if (auto *open = qobject_cast<QToolButton *>(main->widgetForAction(Action(QStringLiteral("AOpen"))))) {
+        open->setMenu(MainMenu(QStringLiteral("mnuRecentFiles")));
+        open->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    main->addAction(Action(QStringLiteral("AExportCurrent")));
+    if (auto *exp = qobject_cast<QToolButton *>(main->widgetForAction(Action(QStringLiteral("AExportCurrent"))))) {
+        exp->setObjectName(QStringLiteral("ExportButton"));
+        exp->setMenu(MainMenu(QStringLiteral("mnuExport")));
+        exp->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    static const char *const mainLast[] = {"-", "AConfig", "-", "AContents", "AExit", nullptr};
+    fill(main, mainLast);
+
+    QToolBar *zoom = make("TBZoomToolbar", "Zoom Toolbar");
+    auto *zoomBox = new QComboBox(zoom);
+    zoomBox->setObjectName(QStringLiteral("TBXComboBoxItem1"));
+    zoomBox->setEditable(true);
+    zoomBox->addItems({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
+                       QStringLiteral("125%"), QStringLiteral("150%"), QStringLiteral("175%"),
+                       QStringLiteral("200%")});
+    zoomBox->setCurrentText(QStringLiteral("100%"));
+    zoomBox->setStatusTip(QStringLiteral("Zoom percent"));
+    zoom->addWidget(zoomBox);
+    static const char *const zoomItems[] = {"AZoomIn", "AZoomOut", "AZoomSelected", "AZoomPage", nullptr};
+    fill(zoom, zoomItems);
+
+    QToolBar *edit = make("TBEditToolbar", "Edit Toolbar");
+    static const char *const editItems[] = {
+        "AInsertPicture", "AInsertText", "AInsertShape", "AInsertCircledText", "ADelete", "AProperties",
+        "AGetDimFromLayout", "EditUndo1", "EditRedo1", "EditCut1", "EditCopy1", "EditPaste1", "ASelectAll",
+        "AGroup", "AUngroup", "ALock", "AFileList", "AColInc", "AColDec", "AReadDrive", "ACustomFields",
+        nullptr};
+    fill(edit, editItems);
+
+    QToolBar *booklet = make("TBBookletToolbar", "Booklet Toolbar");
+    booklet->addAction(Action(QStringLiteral("ABookPrev")));
+    auto *pageBox = new QLineEdit(QStringLiteral("1 / 1"), booklet);
+    pageBox->setObjectName(QStringLiteral("TBXEditItem1"));
+    pageBox->setStatusTip(QStringLiteral("Page number"));
+    pageBox->setFixedWidth(60);
+    pageBox->setAlignment(Qt::AlignCenter);
+    booklet->addWidget(pageBox);
+    static const char *const bookletItems[] = {"ABookNext", "ABookAdd", "ABookDelete", "ABookPageLeft",
+                                               "ABookPageRight", nullptr};
+    fill(booklet, bookletItems);
+
+    QToolBar *size = make("TBSizeToolbar", "Size Toolbar");
+    static const struct { const char *label, *edit, *hint; int tag; } edits[] = {
+        {"  X:", "ObjX", "Left position", 1},
+        {"  Y:", "ObjY", "Top position", 2},
+        {"  W:", "ObjWidth", "Width", 3},
+        {"  H:", "ObjHeight", "Height", 4},
+    };
+    for (const auto &e : edits) {
+        auto *label = new QLabel(QLatin1String(e.label), size);
+        label->setObjectName(QStringLiteral("Label") + QLatin1String(e.edit));
+        size->addWidget(label);
+        auto *spin = new QDoubleSpinBox(size);
+        spin->setObjectName(QLatin1String(e.edit));
+        spin->setProperty("Tag", e.tag);
+        spin->setStatusTip(QLatin1String(e.hint));
+        spin->setDecimals(3);
+        spin->setRange(-100000, 100000);
+        spin->setEnabled(false);
+        size->addWidget(spin);
+    }
+    size->addAction(Action(QStringLiteral("ALockRatio")));
+
+    QToolBar *object = make("TBObjectToolbar", "Object Toolbar");
+    static const char *const objectItems[] = {"AAlignHPage", "AAlignVPage", "ACenterHoriz", "ACenterVert",
+                                              "AAlignLeft", "AAlignRight", "AAlignTop", "AAlignBottom",
+                                              "AMoveUp", "AMoveDown", nullptr};
+    fill(object, objectItems);
+
+    QToolBar *view = make("TBViewToolbar", "View toolbar");
+    static const char *const viewItems[] = {"AViewFront", "AViewInside", "AViewBack", "AViewSleeve",
+                                            "AViewDVD", "AViewBooklet", "AViewLabel", "AViewBus", "AViewAny",
+                                            "ALabelProperties", nullptr};
+    fill(view, viewItems);
+
+    // Three rows: main and zoom; edit and booklet; size, object and view.
+    addToolBar(Qt::TopToolBarArea, main);
+    addToolBar(Qt::TopToolBarArea, zoom);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, edit);
+    addToolBar(Qt::TopToolBarArea, booklet);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, size);
+    addToolBar(Qt::TopToolBarArea, object);
+    addToolBar(Qt::TopToolBarArea, view);
+    view->hide();
+}
+
+void TfrmVelmoraMain::BuildDocks()
+{
+    // The left and right docks take only the two tool windows; the bottom one stays
+    // empty. Each control of a dock keeps at least 100 px when a splitter is dragged.
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+
+    m_tbImageBrowser = new QDockWidget(QStringLiteral("Image Browser"), this);
+    m_tbImageBrowser->setObjectName(QStringLiteral("TBImageBrowser"));
+    m_tbImageBrowser->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_imageBrowserHost = new QWidget(m_tbImageBrowser);
+    m_imageBrowserHost->setObjectName(QStringLiteral("ImageBrowserHost"));
+    m_imageBrowserHost->setLayout(new QVBoxLayout);
+    m_imageBrowserHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_imageBrowserHost->setMinimumWidth(MinDockShare);
+    m_tbImageBrowser->setWidget(m_imageBrowserHost);
+    addDockWidget(Qt::LeftDockWidgetArea, m_tbImageBrowser);
+
+    m_tbToolbox = new QDockWidget(QStringLiteral("Toolbox"), this);
+    m_tbToolbox->setObjectName(QStringLiteral("TBToolbox"));
+    m_tbToolbox->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_toolboxHost = new QScrollArea(m_tbToolbox);
+    m_toolboxHost->setObjectName(QStringLiteral("ToolboxScrollBox"));
+    m_toolboxHost->setWidgetResizable(true);
+    m_toolboxHost->setMinimumWidth(MinDockShare);
+    m_tbToolbox->setWidget(m_toolboxHost);
+    addDockWidget(Qt::RightDockWidgetArea, m_tbToolbox);
+    resizeDocks({m_tbImageBrowser, m_tbToolbox}, {220, 240}, Qt::Horizontal);
+
+    QMenu *toggles = MainMenu(QStringLiteral("mnuToolbars"));
+    static const struct { const char *bar, *caption; } items[] = {
+        {"TBMainToolbar", "Main &Toolbar"}, {"TBEditToolbar", "&Edit Toolbar"},
+        {"TBObjectToolbar", "&Object Toolbar"}, {"TBViewToolbar", "&View toolbar"},
+        {"TBZoomToolbar", "&Zoom toolbar"}, {"TBSizeToolbar", "&Size Toolbar"},
+        {"TBBookletToolbar", "&Booklet Toolbar"},
+    };
+    for (const auto &item : items) {
+        QAction *toggle = Toolbar(QLatin1String(item.bar))->toggleViewAction();
+        toggle->setText(QLatin1String(item.caption));
+        toggle->setObjectName(QLatin1String(item.bar) + QStringLiteral("Visible"));
+        toggles->addAction(toggle);
+    }
+    QAction *toolbox = m_tbToolbox->toggleViewAction();
+    toolbox->setText(QStringLiteral("Toolbo&x"));
+    toolbox->setObjectName(QStringLiteral("TBToolboxVisible"));
+    toggles->addAction(toolbox);
+    QAction *browser = m_tbImageBrowser->toggleViewAction();
+    browser->setText(QStringLiteral("&Image Browser"));
+    browser->setObjectName(QStringLiteral("TBImageBrowserVisible"));
+    toggles->addAction(browser);
+}
+
+void TfrmVelmoraMain::BuildClientArea()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    m_pageList = new QStackedWidget(panel);
+    m_pageList->setObjectName(QStringLiteral("JvPageList1"));
+    m_tabBar = new QTabBar(panel);
+    m_tabBar->setObjectName(QStringLiteral("JvTabBar1"));
+    m_tabBar->setShape(QTabBar::RoundedSouth);
+    m_tabBar->setExpanding(false);
+    m_tabBar->setDocumentMode(true);
+    m_tabBar->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const char *name : {"ANew", "ASave", "ASaveAs", "AClose"})
+        m_tabBar->addAction(Action(QLatin1String(name)));
+    connect(m_tabBar, &QTabBar::currentChanged, this, &TfrmVelmoraMain::TabSelected);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pageList, 1);
+    layout->addWidget(m_tabBar);
+    setCentralWidget(panel);
+}
+
+void TfrmVelmoraMain::BuildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusPanels[0] = new QLabel(bar);
+    m_statusPanels[0]->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusPanels[0]->setFixedWidth(200);
+    m_statusPanels[0]->setAlignment(Qt::AlignCenter);
+    m_statusPanels[1] = new QLabel(bar);
+    m_statusPanels[1]->setObjectName(QStringLiteral("StatusPanel1"));
+    m_statusPanels[1]->setMinimumWidth(200);
+    bar->addWidget(m_statusPanels[0]);
+    bar->addWidget(m_statusPanels[1], 1);
+}
+
+QMenu *TfrmVelmoraMain::MainMenu(const QString &name) const
+{
+    return findChild<QMenu *>(name);
+}
+
+QToolBar *TfrmVelmoraMain::Toolbar(const QString &name) const
+{
+    return m_toolbars.value(name);
+}
+
+QLabel *TfrmVelmoraMain::StatusPanel(int index) const
+{
+    return index == 0 || index == 1 ? m_statusPanels[index] : nullptr;
+}
+
+QList<QAction *> TfrmVelmoraMain::ActionsMain() const
+{
+    return m_actionsMain->findChildren<QAction *>(Qt::FindDirectChildrenOnly);
+}
+
+QList<QAction *> TfrmVelmoraMain::ActionsDoc() const
+{
+    return m_actionsDoc->findChildren<QAction *>(Qt::FindDirectChildrenOnly);
+}
+
+// ------------------------------------------------------------------------ documents
+
+TDocumentWindow *TfrmVelmoraMain::ActiveDocument() const
+{
+    return m_documents.value(m_tabBar->currentIndex());
+}
+
+void TfrmVelmoraMain::AddDocument(TDocumentWindow *document)
+{
+    m_documents << document;
+    m_pageList->addWidget(document->Widget());
+    const int index = m_tabBar->addTab(document->Caption());
+    m_tabBar->setCurrentIndex(index);
+}
+
+void TfrmVelmoraMain::RemoveDocument(TDocumentWindow *document)
+{
+    const int index = int(m_documents.indexOf(document));
+    if (index < 0)
+        return;
+    m_documents.removeAt(index);
+    m_pageList->removeWidget(document->Widget());
+    document->Widget()->setParent(nullptr);
+    m_tabBar->removeTab(index);
+}
+
+void TfrmVelmoraMain::TabSelected(int index)
+{
+    if (TDocumentWindow *doc = m_documents.value(index))
+        m_pageList->setCurrentWidget(doc->Widget());
+    UpdateCaptions();
+}
+
+void TfrmVelmoraMain::AAnyDocActionExecute(QAction *sender)
+{
+    TDocumentWindow *doc = ActiveDocument();
+    QAction *target = doc ? doc->FindAction(sender->objectName()) : nullptr;
+    if (!target) {
+        // Nothing ran, so a checkable action keeps the state it had.
+        if (sender->isCheckable())
+            sender->setChecked(!sender->isChecked());
+        return;
+    }
+    target->trigger();
+    if (target->isCheckable()) {
+        sender->setCheckable(true);
+        sender->setChecked(target->isChecked());
+    }
+    const int group = sender->property("RadioGroup").toInt();
+    if (group != 0 && sender->isChecked())
+        for (QAction *other : ActionsDoc())
+            if (other != sender && other->property("RadioGroup").toInt() == group)
+                other->setChecked(false);
+}
+
+bool TfrmVelmoraMain::OpenDocument(const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        Dialogs().ShowError(this, Text(QStringLiteral("IDS_8")).replace(QStringLiteral("%s"), fileName));
+        return false;
+    }
+    Q_EMIT DocumentOpenRequested(QFileInfo(fileName).absoluteFilePath());
+    return true;
+}
+
+void TfrmVelmoraMain::OpenCommandLineFiles()
+{
+    const QStringList names = FilesToOpen(CommandLineFiles);
+    for (const QString &name : names)
+        OpenDocument(name);
+}
+
+// ---------------------------------------------------------------------- life cycle
+
+void TfrmVelmoraMain::FormCreate()
+{
+    RegisterFileAssociations();
+    setAcceptDrops(true);
+
+    LoadStore(*m_rc, this);
+
+    if (Get("Style").toString() == QLatin1String("Vista"))
+        Set("Style", QStringLiteral("Modern Dark"));
+    // The retired public CDDB service gives way to the default server.
+    if (Get("Server").toString().toUpper().contains(QLatin1String("FREEDB.ORG")))
+        Set("Server", m_rc->Values()->FindValue(QStringLiteral("Server"))->DefaultValue());
+
+    MigrateSettings();
+    MoveDataFilesOnce();
+
+    // The toolbox and the image browser are placed into ToolboxScrollBox() and
+    // ImageBrowserHost() when they exist; the theme is applied here as well.
+
+    LoadLanguage(Get("Language").toString());
+    LoadDefaultTextFont();
+    Action(QStringLiteral("ALockRatio"))->setChecked(Get("LastLockRatio").toBool());
+
+    const QByteArray layout = LoadToolbarLayout(*m_rc);
+    if (!layout.isEmpty())
+        restoreState(layout, ToolbarLayoutVersion);
+    if (const int width = LoadToolboxWidth(*m_rc); width > 0)
+        resizeDocks({m_tbToolbox}, {width}, Qt::Horizontal);
+
+    m_accelCharTimer.start();
+    qApp->installEventFilter(this);
+}
+
+void TfrmVelmoraMain::LoadDefaultTextFont()
+{
+    if (const std::optional<QByteArray> stored = ReadDefaultTextFont(*m_rc))
+        m_defaultTextFont = TFontRec::FromBytes(*stored);
+    if (!m_defaultTextFont.FontName().isEmpty() && m_defaultTextFont.Size != 0)
+        return;
+    m_defaultTextFont = TFontRec();
+    m_defaultTextFont.SetFontName(QStringLiteral("Arial"));
+    m_defaultTextFont.Size = 12;
+    m_defaultTextFont.Charset = 1;
+    try {
+        WriteDefaultTextFont(*m_rc, m_defaultTextFont.ToBytes());
+    } catch (const std::exception &error) {
+        // The record is rewritten at the next start; this one goes on with it in memory.
+        qWarning("Cannot store the default text font: %s", error.what());
+    }
+}
+
+void TfrmVelmoraMain::Start()
+{
+    show();
+    // No document is open yet: a new one from the default template.
+    Action(QStringLiteral("ANew"))->trigger();
+    if (Get("ShowTipOfTheDay").toBool())
+        Q_EMIT TipOfTheDayRequested();
+    m_timer1.start();
+    if (Get("TutStart").toBool())
+        Action(QStringLiteral("ATutorial"))->trigger();
+}
+
+void TfrmVelmoraMain::RegisterFileAssociations()
+{
+    try {
+        m_fileTypesChanged = ::RegisterFileAssociations(QCoreApplication::applicationFilePath());
+    } catch (...) {
+        // Registration is a convenience; start-up goes on without it.
+    }
+}
+
+void TfrmVelmoraMain::MigrateSettings()
+{
+    const float last = Get("LastVersionStarted").toFloat();
+    if (last < 6.1f) {
+        TKeyValue *style = m_rc->Values()->FindValue(QStringLiteral("Style"));
+        style->SetValue(style->DefaultValue());
+        DeleteToolboxWidth(*m_rc);
+    }
+    const double running = RunningVersionNumber();
+    if (Get("LastVersionStarted").toDouble() < running)
+        Set("LastVersionStarted", running);
+}
+
+void TfrmVelmoraMain::MoveDataFilesOnce()
+{
+    if (!Get("LayoutsMoved").toBool() && CopySeedDataFiles())
+        Set("LayoutsMoved", true);
+    if (!Get("LayoutsMoved2").toBool() && MoveOldUserDataFiles())
+        Set("LayoutsMoved2", true);
+}
+
+void TfrmVelmoraMain::Timer1Timer()
+{
+    Timer1Timer(Services().Now());
+}
+
+void TfrmVelmoraMain::Timer1Timer(const QDateTime &now)
+{
+    m_timer1.stop();
+    if (Get("FirstStart").toBool()) {
+        Set("FirstStart", false);
+        const bool yes = Dialogs().AskYesNo(this, Text(QStringLiteral("IDS_10")) + QStringLiteral("\n\n") +
+                                                      Text(QStringLiteral("IDS_11")));
+        Set("AutoCheck", yes);
+    }
+    if (Get("AutoCheck").toBool() &&
+        ToStoredDateTime(now) > Get("LastAutoCheck").toDouble() + 1.0)
+        Q_EMIT SilentUpdateCheckRequested();
+}
+
+bool TfrmVelmoraMain::FormCloseQuery()
+{
+    for (TDocumentWindow *doc : std::as_const(m_documents)) {
+        if (doc->Modified())
+            m_tabBar->setCurrentIndex(int(m_documents.indexOf(doc)));
+        if (!doc->CloseQuery())
+            return false;
+    }
+    return true;
+}
+
+void TfrmVelmoraMain::FormClose()
+{
+    SaveToolbarLayout(*m_rc, saveState(ToolbarLayoutVersion), m_tbToolbox->widget()->width());
+    while (!m_documents.isEmpty()) {
+        TDocumentWindow *doc = m_documents.last();
+        RemoveDocument(doc);
+        if (QWidget *widget = doc->Widget())
+            widget->deleteLater();
+    }
+    Set("LastLockRatio", Action(QStringLiteral("ALockRatio"))->isChecked());
+    SaveStore(*m_rc, this);
+}
+
+void TfrmVelmoraMain::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    CloseProgress();
+    try {
+        FormClose();
+    } catch (const std::exception &error) {
+        Dialogs().ShowFatal(this, QString::fromLocal8Bit(error.what()));
+    }
+    event->accept();
+}
+
+// -------------------------------------------------------------------------- language
+
+QString TfrmVelmoraMain::Text(const QString &id) const
+{
+    return m_translator ? m_translator->Text(id) : EnglishMainText(id);
+}
+
+void TfrmVelmoraMain::LoadLanguage(QString name)
+{
+    const bool wasEmpty = name.isEmpty();
+    if (wasEmpty) {
+        name = LanguageForLocale(QLocale().language());
+        Set("Language", name);
+    }
+    TLanguageDispatcher &dispatcher = TLanguageDispatcher::Instance();
+    const QString path = LanguageFolder() + name + QStringLiteral(".sil");
+    // A language is a file of the language folder, never a path to elsewhere.
+    if (!name.contains(QLatin1Char('/')) && QFileInfo(path).isFile()) {
+        QString error;
+        if (!dispatcher.LoadFromFile(path, &error))
+            Dialogs().ShowError(this, QStringLiteral("The language file \"%1\" cannot be used: %2.").arg(path, error));
+        if (!dispatcher.SetActiveLanguage(name))
+            dispatcher.SetActiveIndex(dispatcher.Languages().size() < 2 ? 0 : 1);
+    } else {
+        dispatcher.Reset();
+        Set("Language", TLanguageDispatcher::DefaultLanguage());
+    }
+    if (wasEmpty)
+        ALanguageExecute();
+    m_translator->Apply();
+}
+
+void TfrmVelmoraMain::ALanguageExecute()
+{
+    QString name = Get("Language").toString();
+    if (!ChooseLanguage(name, LanguageFolder(), this))
+        return;
+    Set("Language", name);
+    LoadLanguage(name);
+}
+
+void TfrmVelmoraMain::UpdateCaptions()
+{
+    if (TDocumentWindow *doc = ActiveDocument()) {
+        for (QAction *action : ActionsDoc()) {
+            if (QAction *namesake = doc->FindAction(action->objectName())) {
+                namesake->setText(action->text());
+                namesake->setStatusTip(action->statusTip());
+                namesake->setToolTip(action->toolTip());
+            }
+        }
+    }
+    if (auto *exp = findChild<QToolButton *>(QStringLiteral("ExportButton")))
+        exp->setText(StripAccelerators(MainMenu(QStringLiteral("mnuExport"))->title()));
+    ShowTitleAccelerators(m_accelShown);
+}
+
+void TfrmVelmoraMain::ShowTitleAccelerators(bool show)
+{
+    m_accelShown = show;
+    const bool upper = Get("UppercaseMenu").toBool();
+    for (QMenu *menu : std::as_const(m_mainMenus)) {
+        // The title as designed or translated, "&FILE", before any change of case.
+        const QString designed = m_translator ? m_translator->Property(menu->objectName() + QStringLiteral(".Caption"))
+                                              : menu->title();
+        QString title = StripAccelerators(upper ? designed.toUpper() : CapitalisedTitle(designed));
+        if (show)
+            title.prepend(QLatin1Char('&'));
+        menu->setTitle(title);
+    }
+}
+
+void TfrmVelmoraMain::AccelCharTimerTimer()
+{
+    AltStateChanged(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+}
+
+void TfrmVelmoraMain::AltStateChanged(bool altDown)
+{
+    if (altDown == m_altWasDown)
+        return;
+    m_altWasDown = altDown;
+    ShowTitleAccelerators(altDown);
+}
+
+bool TfrmVelmoraMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Alt itself is seen at once, so that Alt and a letter pressed within one timer tick
+    // already find the accelerators in place.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt)
+        AltStateChanged(event->type() == QEvent::KeyPress);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------- events
+
+bool TfrmVelmoraMain::event(QEvent *event)
+{
+    // Hints go to the second status panel: the long part after "|", or the whole hint.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        const qsizetype bar = tip.indexOf(QLatin1Char('|'));
+        m_statusPanels[1]->setText(isActiveWindow() || tip.isEmpty() ? (bar < 0 ? tip : tip.mid(bar + 1))
+                                                                      : QString());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmVelmoraMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmVelmoraMain::dropEvent(QDropEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            OpenDocument(url.toLocalFile());
+    event->acceptProposedAction();
 }

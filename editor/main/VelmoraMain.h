@@ -1,11 +1,160 @@
-// The program's main window.
+// The program's main window: the frame around the document windows (menus, toolbars,
+// tool windows, document tabs, status bar), its two action lists and its start and end.
 #pragma once
 
+#include "model/globals/FontRec.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
+#include <memory>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class ModelServices;
+class TDocumentWindow;
+class TEditorServices;
+class TRegistryCenter;
+class TWindowTranslator;
 
 class TfrmVelmoraMain : public QMainWindow
 {
     Q_OBJECT
 public:
+    // Builds the frame and runs the creation steps (settings, migration, language).
     explicit TfrmVelmoraMain(QWidget *parent = nullptr);
+    ~TfrmVelmoraMain() override;
+
+    // Shows the window and runs the steps that need it shown (new document, tip of the
+    // day, the start-up timer, the start tutorial).
+    void Start();
+
+    // Files named on the command line, opened by OpenCommandLineFiles.
+    QStringList CommandLineFiles;
+    void OpenCommandLineFiles();
+    // Opens a document file; a missing file gives the "does not exist" message.
+    bool OpenDocument(const QString &fileName);
+
+    // The open document windows in tab order, and the one of the selected tab.
+    int DocumentCount() const { return int(m_documents.size()); }
+    TDocumentWindow *Documents(int index) const { return m_documents.value(index); }
+    TDocumentWindow *ActiveDocument() const;
+    // Adds a document window with its tab and selects it. Its widget goes onto the tab's
+    // page, so the main window owns it: closing the main window deletes it.
+    void AddDocument(TDocumentWindow *document);
+    // Takes a document window out of the tabs; the caller owns it again.
+    void RemoveDocument(TDocumentWindow *document);
+
+    // Actions by name, from either list.
+    QAction *Action(const QString &name) const { return m_actions.value(name); }
+    QList<QAction *> ActionsMain() const;
+    QList<QAction *> ActionsDoc() const;
+
+    // The shared handler of the forwarded actions: runs the active document window's
+    // action of the sender's name and copies its checked state back.
+    void AAnyDocActionExecute(QAction *sender);
+
+    TRegistryCenter *RC() const { return m_rc.get(); }
+    // The font record of new texts ("DefaultTextFont"; Arial 12 when none is stored).
+    const TFontRec &DefaultTextFont() const { return m_defaultTextFont; }
+    // A message of the main window's table in the active language.
+    QString Text(const QString &id) const;
+    TWindowTranslator *Translator() const { return m_translator; }
+
+    void LoadLanguage(QString name);
+    void ALanguageExecute();
+    void UpdateCaptions();
+    // Main-menu titles with or without the accelerator character.
+    void ShowTitleAccelerators(bool show);
+    bool TitleAcceleratorsShown() const { return m_accelShown; }
+    void MigrateSettings();
+    // Whether this start wrote the file-type registration anew.
+    bool FileTypesChanged() const { return m_fileTypesChanged; }
+
+    // The one-shot start-up timer's work: the first-start question and the daily
+    // update check.
+    void Timer1Timer();
+    void Timer1Timer(const QDateTime &now);
+
+    QMenu *MainMenu(const QString &name) const;
+    QToolBar *Toolbar(const QString &name) const;
+    QDockWidget *TBToolbox() const { return m_tbToolbox; }
+    QDockWidget *TBImageBrowser() const { return m_tbImageBrowser; }
+    // The tool windows' client areas, where the toolbox and the image browser go.
+    QScrollArea *ToolboxScrollBox() const { return m_toolboxHost; }
+    QWidget *ImageBrowserHost() const { return m_imageBrowserHost; }
+    QTabBar *JvTabBar1() const { return m_tabBar; }
+    QLabel *StatusPanel(int index) const;
+    QTimer *Timer1() { return &m_timer1; }
+
+Q_SIGNALS:
+    // Seams for the commands built with the document window and the dialogs: a document
+    // file to open, the update check to run silently, the tip of the day.
+    void DocumentOpenRequested(const QString &fileName);
+    void SilentUpdateCheckRequested();
+    void TipOfTheDayRequested();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolbars();
+    void BuildDocks();
+    void BuildClientArea();
+    void BuildStatusBar();
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void RegisterFileAssociations();
+    void MoveDataFilesOnce();
+    void LoadDefaultTextFont();
+    void AccelCharTimerTimer();
+    void AltStateChanged(bool altDown);
+    void TabSelected(int index);
+    QAction *AddAction(QObject *list, const struct TActionDef &def);
+    QMenu *AddMenu(const QString &name, const QString &title);
+    // A value of this window's settings store.
+    QVariant Get(const char *name) const;
+    void Set(const char *name, const QVariant &value);
+
+    std::unique_ptr<TRegistryCenter> m_rc;
+    std::unique_ptr<TEditorServices> m_services;
+    ModelServices *m_previousServices = nullptr;
+    TWindowTranslator *m_translator = nullptr;
+
+    QObject *m_actionsMain = nullptr;
+    QObject *m_actionsDoc = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QList<QMenu *> m_mainMenus;
+    QHash<QString, QToolBar *> m_toolbars;
+    QDockWidget *m_tbToolbox = nullptr;
+    QDockWidget *m_tbImageBrowser = nullptr;
+    QScrollArea *m_toolboxHost = nullptr;
+    QWidget *m_imageBrowserHost = nullptr;
+    QStackedWidget *m_pageList = nullptr;
+    QTabBar *m_tabBar = nullptr;
+    QLabel *m_statusPanels[2] = {nullptr, nullptr};
+
+    QList<TDocumentWindow *> m_documents;
+    QTimer m_timer1;
+    QTimer m_accelCharTimer;
+    bool m_accelShown = false;
+    bool m_altWasDown = false;
+    bool m_closing = false;
+    bool m_fileTypesChanged = false;
+    TFontRec m_defaultTextFont;
 };

@@ -12,6 +12,8 @@
 #include "model/sides/FrontSide.h"
 #include "model/sides/RoundSide.h"
 #include "model/sides/Sleeve.h"
+#include "model/text/CustomFields.h"
+#include "model/text/LabelTexts.h"
 
 #include <QtGui/QPainter>
 
@@ -31,6 +33,10 @@ TCDLabel::TCDLabel(QImage *canvas) : Contents(std::make_unique<TFileList>())
     FileFont.setPointSize(10);
     FolderFont = FileFont;
     FolderFont.setBold(true);
+    Fields = std::make_unique<TCustomFields>(this);
+    Fields->RenameTexts = [this](const QString &oldName, const QString &newName) {
+        RenameFieldInTexts(*this, oldName, newName);
+    };
 
     FrontSide = std::make_unique<TFrontSide>(this);
     InsideSide = std::make_unique<TFrontSide>(this);

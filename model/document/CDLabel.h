@@ -5,6 +5,7 @@
 
 #include "model/sides/CDSide.h"
 #include "platform/TColor.h"
+#include "platform/picture/Picture.h"
 
 #include <QtCore/QPoint>
 #include <QtCore/QString>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class Picture;
 class TFileList;
 struct TContentsSide;
 class TPlacedPrintItem;
@@ -29,6 +29,7 @@ class TBooklet;
 class TBusiness;
 class TSleeve;
 class TAnySide;
+class TCustomFields;
 
 // Side indexes; a print item's ID is the index plus 1.
 enum TSideIndex : int {
@@ -143,6 +144,8 @@ public:
     std::unique_ptr<TBusiness> BusinessSide;
     std::unique_ptr<TSleeve> SleeveSide;
     std::unique_ptr<TAnySide> AnySide;
+    // The data-merge table; renaming a field rewrites the placeholders of every text.
+    std::unique_ptr<TCustomFields> Fields;
 
     // Disc contents: the tree of names and the listing drawn from it.
     std::unique_ptr<TFileList> Contents;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QPainter;
+class TCDObjectList;
 class TCDSide;
 
 // Object type tags of stored and copied object lists.
@@ -86,8 +87,10 @@ public:
     virtual bool AlwaysSymmetric() const { return false; }
     // Forgets undo picture pool references (pictures, and groups for their members).
     virtual void ResetImagePool() {}
+    // The members of a group; null for every other object.
+    virtual TCDObjectList *ChildObjects() const { return nullptr; }
     // Shows data-merge values, so its rendering changes with the record being printed
-    // (texts with placeholders; groups holding such a text).
+    // (texts; a group answers for its members through ChildObjects).
     virtual bool UsesMergeFields() const { return false; }
     // Pixel size of the picture the object shows, for the print resolution; empty for
     // objects that show none.

@@ -1,14 +1,16 @@
 #include "model/sides/SpineFactory.h"
 
 #include "model/objects/CDObject.h"
+#include "model/text/CDSpine.h"
 
 namespace {
-TSpineFactory g_factory = nullptr;
+// The spine titles are text objects unless a test installs its own factory.
+TSpineFactory g_factory = &CreateTextSpine;
 }
 
 void SetSpineFactory(TSpineFactory factory)
 {
-    g_factory = factory;
+    g_factory = factory ? factory : &CreateTextSpine;
 }
 
 std::unique_ptr<TCDObject> CreateSpine(TCDSide *side, TSpineKind kind)

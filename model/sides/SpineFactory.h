@@ -1,5 +1,6 @@
-// The spines of the back inlay and the DVD box are text objects. The text code installs
-// a factory for them; until then a spine is a plain object that draws nothing.
+// The spines of the back inlay and the DVD box are text objects (CreateTextSpine) unless
+// another factory is set (setting none puts them back); a factory that gives nothing
+// yields a plain object that draws nothing.
 #pragma once
 
 #include <memory>

@@ -76,9 +76,15 @@ void ScaleRTFFontSizes(QByteArray &rtf, double percent)
 
 void DrawRichText(const RichTextValue &edit, QPainter &painter, const TRect &rect, double percent)
 {
+    DrawRichTextSource(edit.Rtf(), painter, rect, percent);
+}
+
+void DrawRichTextSource(const QByteArray &source, QPainter &painter, const TRect &rect, double percent,
+                        bool characterBackgrounds)
+{
     if (rect.IsEmpty())
         return;
-    QByteArray rtf = edit.Rtf();
+    QByteArray rtf = source;
     ScaleRTFFontSizes(rtf, percent);
 
     // Fonts get their pixel sizes from this device's resolution, not the screen's.
@@ -96,6 +102,8 @@ void DrawRichText(const RichTextValue &edit, QPainter &painter, const TRect &rec
     all.select(QTextCursor::Document);
     QTextCharFormat aliased;
     aliased.setFontStyleStrategy(QFont::NoAntialias);
+    if (!characterBackgrounds)
+        aliased.setBackground(Qt::NoBrush);
     all.mergeCharFormat(aliased);
     doc.setTextWidth(rect.Width());
 

@@ -30,3 +30,8 @@ void ScaleRTFFontSizes(QByteArray &rtf, double percent);
 // without anti-aliasing of the text, clipped to rect. Edit is not changed. Layout
 // lengths are pixels at ScreenPPI() whatever the painter's device.
 void DrawRichText(const RichTextValue &edit, QPainter &painter, const TRect &rect, double percent);
+
+// DrawRichText of an RTF source. Without characterBackgrounds no character background
+// (highlight) is painted, so the text stands on whatever the painter's device holds.
+void DrawRichTextSource(const QByteArray &rtf, QPainter &painter, const TRect &rect, double percent,
+                        bool characterBackgrounds = true);

@@ -26,6 +26,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPolygon>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -71,12 +72,15 @@ bool Setting(const char *name)
 // Drops the renderings that show data-merge values, on every side and booklet page.
 void InvalidateMergeTexts(TCDLabel &label)
 {
-    auto visit = [](TCDObjectList *list) {
+    std::function<void(TCDObjectList *)> visit = [&visit](TCDObjectList *list) {
         if (!list)
             return;
-        for (const auto &object : *list)
+        for (const auto &object : *list) {
             if (object->UsesMergeFields())
                 object->InvalidateCache();
+            else if (TCDObjectList *members = object->ChildObjects())
+                visit(members);
+        }
     };
     for (int i = 0; i < kSideCount; ++i) {
         TCDSide *side = label.GetSide(i);
@@ -656,6 +660,6 @@ TPrintResult LabelPrinter::Run()
 TPrintResult PrintLabel(TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
                         TCustomFields *fields)
 {
-    LabelPrinter printer(label, layout, copies, target, fields);
+    LabelPrinter printer(label, layout, copies, target, fields ? fields : label.Fields.get());
     return printer.Run();
 }

@@ -17,8 +17,8 @@ enum class TPrintResult {
     Aborted,   // no placed label is selected, or the paper was not turned: nothing to say
 };
 
-// Prints copies sheets (the preview: one). fields is the design's data-merge table (may
-// be null): with data, every sheet shows the next unprinted record and the printer makes
+// Prints copies sheets (the preview: one). fields is the data-merge table (null: the
+// design's own): with data, every sheet shows the next unprinted record and the printer makes
 // no copies itself; the records are marked printed only when the whole job ended well.
 // The target is a preview when target.IsPreview(). Errors of the target or of rendering
 // propagate (PrintError and others) after the job was dropped; the design's view state

@@ -1,0 +1,29 @@
+// What the main window needs of a document window. The document window implements it;
+// the main window keeps them in its tabs and forwards document commands to the active one.
+#pragma once
+
+#include <QtCore/QString>
+
+class QAction;
+class QWidget;
+
+class TDocumentWindow
+{
+public:
+    virtual ~TDocumentWindow() = default;
+
+    // The window's widget, placed on the main window's page of its tab.
+    virtual QWidget *Widget() = 0;
+    // The window's action whose objectName is name, or nullptr.
+    virtual QAction *FindAction(const QString &name) = 0;
+    // The tab caption.
+    virtual QString Caption() const = 0;
+
+    virtual bool Modified() const = 0;
+    virtual void SetModified(bool modified) = 0;
+    // Offers to save a modified document; false keeps it (and the program) open.
+    virtual bool CloseQuery() = 0;
+
+    virtual void CanvasResized(int width, int height) {}
+    virtual int Zoom() const { return 100; }
+};

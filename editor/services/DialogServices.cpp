@@ -1,0 +1,52 @@
+#include "editor/services/DialogServices.h"
+
+#include "model/services/ModelServices.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+namespace {
+DialogServices *g_dialogs = nullptr;
+} // namespace
+
+DialogServices::~DialogServices() = default;
+
+int DialogServices::RunModal(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+void DialogServices::ShowError(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+    // "&Ok" of the main window's table, so the button follows the language.
+    QString ok = Services().MainText(QStringLiteral("IDS_6"));
+    box.addButton(ok.isEmpty() ? QStringLiteral("OK") : ok, QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool DialogServices::AskYesNo(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void DialogServices::ShowFatal(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, QApplication::applicationName(), text);
+}
+
+DialogServices &Dialogs()
+{
+    static DialogServices fallback;
+    return g_dialogs ? *g_dialogs : fallback;
+}
+
+void SetDialogs(DialogServices *dialogs)
+{
+    g_dialogs = dialogs;
+}

@@ -1,0 +1,28 @@
+// Modal windows of the editor go through one replaceable service, so that a test can
+// answer them without ever waiting on a modal event loop.
+#pragma once
+
+#include <QtCore/QString>
+
+class QDialog;
+class QWidget;
+
+class DialogServices
+{
+public:
+    virtual ~DialogServices();
+
+    // Shows a dialog modally and returns its result (QDialog::Accepted or Rejected).
+    virtual int RunModal(QDialog &dialog);
+    // A translated error with an OK button.
+    virtual void ShowError(QWidget *parent, const QString &text);
+    // A translated confirmation with Yes and No buttons; true for Yes.
+    virtual bool AskYesNo(QWidget *parent, const QString &text);
+    // A plain message of the program-wide error handler (no translation needed).
+    virtual void ShowFatal(QWidget *parent, const QString &text);
+};
+
+// The installed dialog services; the default shows real windows.
+DialogServices &Dialogs();
+// Installs services (not owned); nullptr restores the default.
+void SetDialogs(DialogServices *dialogs);

@@ -1,0 +1,76 @@
+#include "editor/services/EditorServices.h"
+
+#include "editor/main/DocumentWindow.h"
+#include "editor/main/VelmoraMain.h"
+#include "editor/progress/ProgressDialog.h"
+#include "editor/services/DialogServices.h"
+#include "model/services/MainTexts.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+
+TEditorServices::TEditorServices(TRegistryCenter *store, QWidget *window) : m_store(store), m_window(window) {}
+
+QString TEditorServices::MainText(const QString &id)
+{
+    if (auto *main = qobject_cast<TfrmVelmoraMain *>(m_window.data()))
+        return main->Text(id);
+    return EnglishMainText(id);
+}
+
+void TEditorServices::SetActiveDocumentModified()
+{
+    if (auto *main = qobject_cast<TfrmVelmoraMain *>(m_window.data()))
+        if (TDocumentWindow *doc = main->ActiveDocument())
+            doc->SetModified(true);
+}
+
+void TEditorServices::ActiveCanvasResized(int width, int height)
+{
+    if (auto *main = qobject_cast<TfrmVelmoraMain *>(m_window.data()))
+        if (TDocumentWindow *doc = main->ActiveDocument())
+            doc->CanvasResized(width, height);
+}
+
+int TEditorServices::ActiveDocumentZoom()
+{
+    if (auto *main = qobject_cast<TfrmVelmoraMain *>(m_window.data()))
+        if (TDocumentWindow *doc = main->ActiveDocument())
+            return doc->Zoom();
+    return 100;
+}
+
+void TEditorServices::ShowProgress(const QString &text, int maximum)
+{
+    ::ShowProgress(text, maximum);
+}
+
+void TEditorServices::StepProgress(int step)
+{
+    ::StepProgress(step);
+}
+
+bool TEditorServices::ProgressCancelled()
+{
+    return ::ProgressCancelled();
+}
+
+void TEditorServices::CloseProgress()
+{
+    ::CloseProgress();
+}
+
+void TEditorServices::ShowError(const QString &text)
+{
+    Dialogs().ShowError(m_window, text);
+}
+
+bool TEditorServices::AskYesNo(const QString &text)
+{
+    return Dialogs().AskYesNo(m_window, text);
+}
+
+bool TEditorServices::OpenUrl(const QString &url)
+{
+    return QDesktopServices::openUrl(QUrl(url));
+}

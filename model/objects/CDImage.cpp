@@ -1,0 +1,276 @@
+#include "model/objects/CDImage.h"
+
+#include "model/document/CDLabel.h"
+#include "model/globals/PictureType.h"
+#include "model/image/PNGObjectFunctions.h"
+#include "model/services/ModelServices.h"
+#include "model/sides/CDSide.h"
+#include "platform/DelphiMath.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+TCDImage::TCDImage(TCDSide *side) : TCDObject(side) {}
+
+bool TCDImage::LoadFromFile(const QString &fileName, bool keepRect)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    const int code = PictureTypeOfExtension(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    // Read into temporaries: a file that cannot be read leaves the object as it was.
+    Picture picture;
+    QImage alpha;
+    try {
+        picture.LoadFromFile(fileName, code);
+        if (code == ptPNG && picture.HasAlphaChannel())
+            alpha = picture.Image().convertToFormat(QImage::Format_ARGB32);
+    } catch (const PictureError &) {
+        picture = Picture();
+    } catch (const std::bad_alloc &) {
+        picture = Picture();
+    }
+    if (picture.IsEmpty()) {
+        QString text = Services().MainText(QStringLiteral("IDS_13"));
+        text.replace(QLatin1String("%s"), fileName);
+        Services().ShowError(text);
+        return false;
+    }
+    SetPicture(picture, alpha);
+    if (picture.Class() == PictureClass::Png && picture.Transparent())
+        m_transparentColor = picture.TransparentColor();
+    SetPictureChanged(true);
+    if (!keepRect)
+        SetRect(TRect(0, 0, picture.Width(), picture.Height()));
+    return true;
+}
+
+void TCDImage::SetPicture(const Picture &picture, const QImage &alpha)
+{
+    m_picture = picture;
+    m_alphaPNG = alpha.isNull() ? QImage() : alpha.convertToFormat(QImage::Format_ARGB32);
+    DropCaches();
+}
+
+bool TCDImage::HasAlpha() const
+{
+    return !m_alphaPNG.isNull() && m_alphaPNG.hasAlphaChannel();
+}
+
+void TCDImage::DropCaches()
+{
+    m_scaledCache = QImage();
+    Rendering = QImage();
+    ShadowRendering = QImage();
+}
+
+void TCDImage::SetTransparentColor(TColor color)
+{
+    if (color == m_transparentColor)
+        return;
+    m_transparentColor = color;
+    DropCaches();
+}
+
+void TCDImage::SetTiled(bool value)
+{
+    if (value == m_tiled)
+        return;
+    m_tiled = value;
+    m_scaledCache = QImage();
+}
+
+void TCDImage::SetTileScale(double value)
+{
+    if (!std::isfinite(value))
+        value = 1.0;
+    value = std::clamp(value, kMinTileScale, kMaxTileScale);
+    if (value == m_tileScale)
+        return;
+    m_tileScale = value;
+    m_scaledCache = QImage();
+}
+
+void TCDImage::SetPictureChanged(bool value)
+{
+    m_pictureChanged = value;
+    // Taking a copy into the undo pool changes nothing that is drawn.
+    if (value)
+        InvalidateCache();
+}
+
+void TCDImage::Rotate(int kind)
+{
+    if (kind < 0 || kind > 2 || m_picture.IsEmpty())
+        return;
+    const int degrees = kind == 0 ? 90 : kind == 1 ? 180 : 270;
+    const QTransform turn = QTransform().rotate(degrees);
+    // Turn copies first, so that a failed allocation leaves picture and alpha copy as they were.
+    Picture turned = m_picture;
+    const QImage image = m_picture.Image().transformed(turn);
+    if (image.isNull())
+        throw std::bad_alloc();
+    QImage alpha;
+    if (!m_alphaPNG.isNull()) {
+        alpha = m_alphaPNG.transformed(turn);
+        if (alpha.isNull())
+            throw std::bad_alloc();
+    }
+    turned.SetImage(image);
+    SetPicture(turned, alpha);
+    if (kind != 1)
+        SetRect(TRect(Rect.Left, Rect.Top, Rect.Left + Rect.Height(), Rect.Top + Rect.Width()));
+    SetPictureChanged(true);
+    if (Side && Side->Owner)
+        Side->Owner->Redraw();
+}
+
+void TCDImage::ResetSize(int mode)
+{
+    const int pw = m_picture.Width();
+    const int ph = m_picture.Height();
+    if (pw <= 0 || ph <= 0)
+        return;
+    TRect r = Rect;
+    const double ratio = static_cast<double>(pw) / ph;
+    switch (mode) {
+    case 0:
+        r.Right = r.Left + pw;
+        r.Bottom = r.Top + ph;
+        break;
+    case 1: r.Bottom = DelphiRoundInt((r.Right - r.Left) / ratio + r.Top); break;
+    case 2: r.Right = DelphiRoundInt(ratio * (r.Bottom - r.Top) + r.Left); break;
+    default: return;
+    }
+    SetRect(r);
+    InvalidateCache();
+}
+
+bool TCDImage::SetAsBackground(bool excludeSpines)
+{
+    if (!Side)
+        return false;
+    TCDSide *side = Side;
+    if (side->GetBackground() != this) {
+        std::unique_ptr<TCDObject> self = side->Objects ? side->Objects->Extract(this) : nullptr;
+        if (!self)
+            return false;
+        Selected = false;
+        side->SetBackground(std::move(self)); // the old background is freed here
+    }
+    side->BackgroundExcludesSpines = excludeSpines;
+    SetPictureChanged(true);
+    return true;
+}
+
+void TCDImage::Assign(const TCDObject &source)
+{
+    const auto *s = dynamic_cast<const TCDImage *>(&source);
+    if (!s)
+        return;
+    TCDObject::Assign(source);
+    SetPicture(s->m_picture, s->m_alphaPNG);
+    SetTransparentColor(s->m_transparentColor);
+    SetTiled(s->m_tiled);
+    SetTileScale(s->m_tileScale);
+    SetPictureChanged(true);
+}
+
+void TCDImage::InvalidateCache()
+{
+    const TRect z = GetZoomedRect();
+    const bool printing = Side && Side->PrintMode();
+    if (m_pictureChanged || printing || z.Width() != CachedRect.Width() || z.Height() != CachedRect.Height())
+        m_scaledCache = QImage();
+    TCDObject::InvalidateCache();
+}
+
+void TCDImage::Draw(QPainter &canvas, int zoom)
+{
+    // A rendering within a pixel of the wanted size is kept; a larger change (the
+    // rectangle set without an invalidation, as for backgrounds and group members)
+    // makes a new one.
+    if (!Rendering.isNull()) {
+        const TRect z = GetZoomedRect();
+        if (std::abs(z.Width() - CachedRect.Width()) > 1 || std::abs(z.Height() - CachedRect.Height()) > 1) {
+            Rendering = QImage();
+            ShadowRendering = QImage();
+        }
+    }
+    TCDObject::Draw(canvas, zoom);
+}
+
+bool TCDImage::IsSeeThrough() const
+{
+    return TCDObject::IsSeeThrough() || m_transparentColor != clNone || HasAlpha();
+}
+
+void TCDImage::ResetImagePool()
+{
+    SetPictureChanged(true);
+    m_poolIndex = 0;
+}
+
+QSize TCDImage::TileSize(int zoom) const
+{
+    const double s = std::clamp(std::isfinite(m_tileScale) ? m_tileScale : 1.0, kMinTileScale, kMaxTileScale);
+    // A tile never shrinks below one pixel, or the tiling would not advance.
+    const int tw = std::max(1, DelphiRoundInt(m_picture.Width() * zoom / 100.0 * s));
+    const int th = std::max(1, DelphiRoundInt(m_picture.Height() * zoom / 100.0 * s));
+    return QSize(tw, th);
+}
+
+QImage TCDImage::Scaled(const QSize &size) const
+{
+    QImage scaled;
+    if (HasAlpha()) {
+        scaled = m_alphaPNG;
+    } else if (m_picture.IsVector()) {
+        scaled = m_picture.RenderedImage(size);
+        EnsureRGBA(scaled);
+    } else {
+        scaled = GraphicToPNG(m_picture.Image());
+    }
+    // At its own size a picture is taken as it is (resampling would blur it).
+    if (scaled.size() != size)
+        ResizePNG(scaled, size.width(), size.height());
+    if (m_transparentColor != clNone)
+        MakeColorTransparent(scaled, m_transparentColor, kImageTransparentTolerance);
+    return scaled;
+}
+
+QImage TCDImage::Render(int)
+{
+    const int w = ZoomedWidth();
+    const int h = ZoomedHeight();
+    if (w < 1 || h < 1 || m_picture.IsEmpty())
+        return QImage();
+    try {
+        if (!m_tiled) {
+            // The cache is rebuilt whenever its size is not the size drawn.
+            if (m_scaledCache.size() != QSize(w, h))
+                m_scaledCache = Scaled(QSize(w, h));
+            return m_scaledCache;
+        }
+        const QSize tile = TileSize(Zoom());
+        if (m_scaledCache.size() != tile)
+            m_scaledCache = Scaled(tile);
+        const QImage source = m_scaledCache.convertToFormat(QImage::Format_ARGB32);
+        QImage out(w, h, QImage::Format_ARGB32);
+        if (out.isNull())
+            return QImage();
+        // Tiles do not overlap, so each pixel is a copy of the tile's pixel.
+        for (int y = 0; y < h; ++y) {
+            const auto *src = reinterpret_cast<const QRgb *>(source.constScanLine(y % tile.height()));
+            auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                dst[x] = src[x % tile.width()];
+        }
+        return out;
+    } catch (const std::bad_alloc &) {
+        m_scaledCache = QImage();
+        return QImage();
+    }
+}

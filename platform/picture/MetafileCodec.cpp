@@ -1,0 +1,471 @@
+// Metafiles. EMF is turned into SVG by libemf2svg and WMF (placeable or plain) by libwmf;
+// QtSvg renders both. Written metafiles are a raster picture wrapped in the smallest
+// metafile of each kind: header, one stretched device-independent bitmap, end record.
+#include "platform/picture/PictureCodecs.h"
+
+#include "platform/BinaryStream.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QRectF>
+#include <QtGui/QPainter>
+#include <QtSvg/QSvgRenderer>
+#include <cmath>
+#include <mutex>
+
+// libwmf's headers define U8, U16 ... as macros, which break Qt's headers: they come last.
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+namespace PictureCodecs {
+
+namespace {
+
+constexpr uint32_t EmrHeader = 1;
+constexpr uint32_t EmrEof = 14;
+constexpr uint32_t EmrStretchDiBits = 81;
+constexpr uint32_t EmfSignature = 0x464D4520; // " EMF"
+constexpr uint32_t SrcCopy = 0x00CC0020;
+constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
+
+QImage RenderSvg(const QByteArray &svg, int width, int height, const char *format)
+{
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        throw PictureError(QStringLiteral("The %1 picture cannot be drawn.").arg(QLatin1String(format)));
+    CheckDimensions(width, height, format);
+    QImage image(width, height, QImage::Format_RGB32);
+    CheckAllocated(image, width, height);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, width, height));
+    painter.end();
+    return image;
+}
+
+// Checks a device-independent bitmap inside a metafile record: a header that fits, a
+// size the program would allocate, and (uncompressed) enough pixel bytes for it. The
+// converters trust these headers, so a damaged one is refused here.
+void CheckDib(const QByteArray &bytes, qsizetype header, qsizetype headerSize, qsizetype bitsSize)
+{
+    auto damaged = [] { return PictureError(QStringLiteral("A bitmap in the metafile is damaged.")); };
+    if (header < 0 || headerSize < 12 || header + headerSize > bytes.size() || bitsSize < 0)
+        throw damaged();
+    StreamReader r(bytes);
+    r.Seek(header);
+    const uint32_t size = r.ReadU32();
+    qint64 width = 0, height = 0;
+    int bitCount = 0;
+    uint32_t compression = 0;
+    if (size == 12) {
+        width = r.ReadU16();
+        height = r.ReadU16();
+        r.ReadU16();
+        bitCount = r.ReadU16();
+    } else if (size >= 40 && qsizetype(size) <= headerSize) {
+        width = r.ReadI32();
+        height = std::abs(qint64(r.ReadI32()));
+        r.ReadU16();
+        bitCount = r.ReadU16();
+        compression = r.ReadU32();
+    } else {
+        throw damaged();
+    }
+    if (width <= 0 || height <= 0 || width * height > MaxPicturePixels || bitCount > 64)
+        throw damaged();
+    if (compression == 0 || compression == 3) {
+        const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+        if (stride * height > bitsSize)
+            throw damaged();
+    }
+}
+
+// The bitmap fields (offBmi, cbBmi, offBits, cbBits) of the EMF records that carry one,
+// at their offsets from the record start.
+int EmfBitmapFields(uint32_t type)
+{
+    switch (type) {
+    case 80: case 81: return 48; // SETDIBITSTODEVICE, STRETCHDIBITS
+    case 76: case 77: case 78: case 114: case 116: return 84; // BITBLT, STRETCHBLT, MASKBLT, ALPHABLEND, TRANSPARENTBLT
+    case 79: return 96; // PLGBLT
+    case 93: case 94: return 16; // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
+    default: return 0;
+    }
+}
+
+// Walks the EMF records so that nothing handed to the converter reads past the data.
+void ValidateEmf(const QByteArray &bytes, QRect &frame)
+{
+    StreamReader r(bytes);
+    if (r.ReadU32() != EmrHeader)
+        throw PictureError(QStringLiteral("The EMF picture has no header."));
+    const uint32_t headerSize = r.ReadU32();
+    const int32_t bl = r.ReadI32(), bt = r.ReadI32(), br = r.ReadI32(), bb = r.ReadI32();
+    Q_UNUSED(bl); Q_UNUSED(bt); Q_UNUSED(br); Q_UNUSED(bb);
+    const int32_t fl = r.ReadI32(), ft = r.ReadI32(), fr = r.ReadI32(), fb = r.ReadI32();
+    if (r.ReadU32() != EmfSignature || headerSize < 88 || headerSize > uint32_t(bytes.size()))
+        throw PictureError(QStringLiteral("The EMF picture's header is damaged."));
+    frame = QRect(QPoint(fl, ft), QPoint(fr, fb));
+    r.Seek(0);
+    bool sawEof = false;
+    while (!r.AtEnd() && !sawEof) {
+        const qsizetype start = r.Pos();
+        const uint32_t type = r.ReadU32();
+        const uint32_t size = r.ReadU32();
+        if (size < 8 || size % 4 != 0 || size > uint32_t(r.Size() - start))
+            throw PictureError(QStringLiteral("The EMF picture is damaged or cut short."));
+        sawEof = type == EmrEof;
+        if (const int at = EmfBitmapFields(type); at > 0 && size >= uint32_t(at) + 16) {
+            r.Seek(start + at);
+            const uint32_t offBmi = r.ReadU32(), cbBmi = r.ReadU32(), offBits = r.ReadU32(), cbBits = r.ReadU32();
+            if (cbBmi > 0) {
+                if (qint64(offBmi) + cbBmi > size || qint64(offBits) + cbBits > size)
+                    throw PictureError(QStringLiteral("A bitmap in the EMF picture is damaged."));
+                CheckDib(bytes, start + offBmi, cbBmi, cbBits);
+            }
+        }
+        r.Seek(start + size);
+    }
+    if (!sawEof)
+        throw PictureError(QStringLiteral("The EMF picture is cut short."));
+}
+
+// The same for WMF: placeable header (when present), meta header, records up to the end
+// record.
+// size: the picture's size at 96 pixels per inch when the file gives it (the placeable
+// header's box, or else the first window extent, in pixels as a plain metafile is played).
+// frame: the same area in libwmf's device units (points from the placeable box's corner,
+// or the logical units of a plain metafile), empty when the file gives none.
+void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &frame)
+{
+    StreamReader r(bytes);
+    placeable = r.ReadU32() == PlaceableKey;
+    if (placeable) {
+        r.ReadU16();
+        const int16_t left = r.ReadI16(), top = r.ReadI16(), right = r.ReadI16(), bottom = r.ReadI16();
+        const uint16_t inch = r.ReadU16();
+        if (inch > 0) {
+            const int w = std::abs(int(right) - left), h = std::abs(int(bottom) - top);
+            size = QSize(int(std::lround(w * 96.0 / inch)), int(std::lround(h * 96.0 / inch)));
+            frame = QRectF(0, 0, w * 72.0 / inch, h * 72.0 / inch);
+        }
+        r.Seek(22);
+    } else {
+        r.Seek(0);
+    }
+    const uint16_t type = r.ReadU16();
+    const uint16_t headerWords = r.ReadU16();
+    if ((type != 1 && type != 2) || headerWords != 9)
+        throw PictureError(QStringLiteral("The file is not a Windows metafile."));
+    r.Skip(14);
+    bool sawEof = false;
+    QPointF origin;
+    while (!r.AtEnd() && !sawEof) {
+        const qsizetype start = r.Pos();
+        const uint32_t words = r.ReadU32();
+        const uint16_t function = r.ReadU16();
+        if (words < 3 || qint64(words) * 2 > r.Size() - start)
+            throw PictureError(QStringLiteral("The WMF picture is damaged or cut short."));
+        sawEof = function == 0;
+        // Records with a bitmap after their fixed words: the bitmap's offset in bytes.
+        int dib = 0;
+        switch (function) {
+        case 0x0F43: dib = 28; break; // STRETCHDIB
+        case 0x0B41: dib = 26; break; // DIBSTRETCHBLT
+        case 0x0940: dib = 22; break; // DIBBITBLT
+        case 0x0D33: dib = 24; break; // SETDIBTODEV
+        case 0x0142: dib = 10; break; // DIBCREATEPATTERNBRUSH
+        default: break;
+        }
+        const qsizetype recordBytes = qsizetype(words) * 2;
+        if (dib > 0 && recordBytes > dib + 4) {
+            r.Seek(start + dib);
+            const uint32_t headerSize = r.ReadU32();
+            const qsizetype rest = recordBytes - dib;
+            // The colour table is counted with the pixel bytes: an upper bound is enough.
+            CheckDib(bytes, start + dib, std::min<qsizetype>(headerSize, rest), rest - std::min<qsizetype>(headerSize, rest));
+        }
+        r.Seek(start + 6);
+        if (function == 0x020B && words >= 5 && !placeable && size.isEmpty()) {
+            const int16_t y = r.ReadI16(), x = r.ReadI16();
+            origin = QPointF(x, y);
+        } else if (function == 0x020C && words >= 5 && !placeable && size.isEmpty()) {
+            const int16_t cy = r.ReadI16(), cx = r.ReadI16();
+            size = QSize(std::abs(int(cx)), std::abs(int(cy)));
+            frame = QRectF(origin, QSizeF(cx, cy)).normalized();
+        }
+        r.Seek(start + qsizetype(words) * 2);
+    }
+    if (!sawEof)
+        throw PictureError(QStringLiteral("The WMF picture is cut short."));
+}
+
+// libwmf keeps global state (fonts, allocations); one conversion at a time.
+std::mutex wmfMutex;
+
+} // namespace
+
+DecodedPicture ReadEmf(const QByteArray &bytes)
+{
+    QRect frame;
+    ValidateEmf(bytes, frame);
+    // The picture's size: its frame (hundredths of a millimetre) at 96 pixels per inch.
+    const qint64 width = std::llround(double(qint64(frame.right()) - frame.left()) * 96.0 / 2540.0);
+    const qint64 height = std::llround(double(qint64(frame.bottom()) - frame.top()) * 96.0 / 2540.0);
+    CheckDimensions(width, height, "EMF");
+
+    generatorOptions options{};
+    char nameSpace[] = "";
+    options.nameSpace = nameSpace;
+    options.verbose = false;
+    options.emfplus = true;
+    options.svgDelimiter = true;
+    options.imgWidth = double(width);
+    options.imgHeight = double(height);
+    QByteArray copy(bytes); // the converter takes a non-const buffer
+    char *out = nullptr;
+    size_t outLength = 0;
+    const int ok = emf2svg(copy.data(), size_t(copy.size()), &out, &outLength, &options);
+    QByteArray svg;
+    if (out) {
+        svg = QByteArray(out, qsizetype(outLength));
+        free(out);
+    }
+    if (!ok || svg.isEmpty())
+        throw PictureError(QStringLiteral("The EMF picture cannot be converted."));
+
+    DecodedPicture d;
+    d.svg = svg;
+    d.image = RenderSvg(svg, int(width), int(height), "EMF");
+    d.enhanced = true;
+    return d;
+}
+
+DecodedPicture ReadWmf(const QByteArray &bytes)
+{
+    bool placeable = false;
+    QSize size;
+    QRectF frame;
+    ValidateWmf(bytes, placeable, size, frame);
+
+    std::lock_guard<std::mutex> lock(wmfMutex);
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    wmfAPI *api = nullptr;
+    if (wmf_api_create(&api, flags, &options) != wmf_E_None || !api) {
+        if (api)
+            wmf_api_destroy(api);
+        throw PictureError(QStringLiteral("The WMF reader cannot start."));
+    }
+    struct Destroy {
+        wmfAPI *api;
+        ~Destroy() { wmf_api_destroy(api); }
+    } destroy{api};
+
+    QByteArray copy(bytes);
+    wmfD_Rect bbox{};
+    unsigned int width = 0, height = 0;
+    if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(copy.data()), long(copy.size())) != wmf_E_None
+        || wmf_scan(api, 0, &bbox) != wmf_E_None
+        || wmf_display_size(api, &width, &height, 96.0, 96.0) != wmf_E_None) {
+        throw PictureError(QStringLiteral("The WMF picture is damaged."));
+    }
+    if (!size.isEmpty()) {
+        width = unsigned(size.width());
+        height = unsigned(size.height());
+    }
+    // libwmf fits the drawn content's box to the output; the whole picture area is wanted,
+    // so that a drawing in the middle of a metafile stays in the middle.
+    if (!frame.isEmpty()) {
+        bbox.TL.x = float(frame.left());
+        bbox.TL.y = float(frame.top());
+        bbox.BR.x = float(frame.right());
+        bbox.BR.y = float(frame.bottom());
+    }
+    CheckDimensions(width, height, "WMF");
+
+    wmf_svg_t *device = WMF_SVG_GetData(api);
+    device->out = wmf_stream_create(api, nullptr);
+    static char description[] = "picture";
+    device->Description = description;
+    device->bbox = bbox;
+    device->width = width;
+    device->height = height;
+    device->flags |= WMF_SVG_INLINE_IMAGES;
+    const wmf_error_t played = wmf_play(api, 0, &bbox);
+    char *buffer = nullptr;
+    unsigned long length = 0;
+    // The buffer belongs to libwmf and goes with the API; copy it, never free it.
+    wmf_stream_destroy(api, device->out, &buffer, &length);
+    QByteArray svg = buffer ? QByteArray(buffer, qsizetype(length)) : QByteArray();
+    wmf_mem_close(api);
+    if (played != wmf_E_None || svg.isEmpty())
+        throw PictureError(QStringLiteral("The WMF picture cannot be converted."));
+
+    DecodedPicture d;
+    d.svg = svg;
+    d.image = RenderSvg(svg, int(width), int(height), "WMF");
+    d.enhanced = false;
+    return d;
+}
+
+namespace {
+
+// A BITMAPINFOHEADER and bottom-up 24-bit rows padded to 4 bytes.
+QByteArray Dib24(const QImage &source, double dpiX, double dpiY, QByteArray &bits)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    CheckAllocated(image, source.width(), source.height());
+    const int w = image.width(), h = image.height();
+    const qsizetype stride = (qsizetype(w) * 3 + 3) & ~qsizetype(3);
+    bits = QByteArray(stride * h, '\0');
+    for (int y = 0; y < h; ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        auto *dst = reinterpret_cast<unsigned char *>(bits.data()) + stride * (h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            dst[3 * x] = uchar(qBlue(src[x]));
+            dst[3 * x + 1] = uchar(qGreen(src[x]));
+            dst[3 * x + 2] = uchar(qRed(src[x]));
+        }
+    }
+    StreamWriter info;
+    info.WriteU32(40);
+    info.WriteI32(w);
+    info.WriteI32(h);
+    info.WriteU16(1);
+    info.WriteU16(24);
+    info.WriteU32(0); // BI_RGB
+    info.WriteU32(uint32_t(bits.size()));
+    info.WriteI32(int32_t(std::lround(dpiX / 0.0254)));
+    info.WriteI32(int32_t(std::lround(dpiY / 0.0254)));
+    info.WriteU32(0);
+    info.WriteU32(0);
+    return info.TakeData();
+}
+
+} // namespace
+
+QByteArray WriteEmf(const QImage &image, double dpiX, double dpiY)
+{
+    const int w = image.width(), h = image.height();
+    CheckDimensions(w, h, "EMF");
+    if (dpiX <= 0 || dpiY <= 0)
+        dpiX = dpiY = 96.0;
+    QByteArray bits;
+    const QByteArray info = Dib24(image, dpiX, dpiY, bits);
+    // The frame gives the picture's physical size at its resolution.
+    const int32_t frameRight = int32_t(std::lround(w * 2540.0 / dpiX));
+    const int32_t frameBottom = int32_t(std::lround(h * 2540.0 / dpiY));
+    // A reference device of A4 at the picture's resolution.
+    const int32_t deviceW = int32_t(std::lround(210.0 / 25.4 * dpiX));
+    const int32_t deviceH = int32_t(std::lround(297.0 / 25.4 * dpiY));
+
+    constexpr uint32_t headerSize = 108;
+    constexpr uint32_t stretchFixed = 80;
+    const qint64 stretchSize = stretchFixed + info.size() + bits.size();
+    const qint64 total = headerSize + stretchSize + 20;
+    if (total > 0x7FFFFFFF)
+        throw PictureError(QStringLiteral("The picture is too large for an EMF file."));
+
+    StreamWriter out;
+    out.WriteU32(EmrHeader);
+    out.WriteU32(headerSize);
+    out.WriteI32(0); out.WriteI32(0); out.WriteI32(w - 1); out.WriteI32(h - 1); // bounds
+    out.WriteI32(0); out.WriteI32(0); out.WriteI32(frameRight); out.WriteI32(frameBottom);
+    out.WriteU32(EmfSignature);
+    out.WriteU32(0x10000); // version
+    out.WriteU32(uint32_t(total));
+    out.WriteU32(3); // records
+    out.WriteU16(1); // handles (the reserved one)
+    out.WriteU16(0);
+    out.WriteU32(0); out.WriteU32(0); // no description
+    out.WriteU32(0); // palette entries
+    out.WriteI32(deviceW); out.WriteI32(deviceH);
+    out.WriteI32(210); out.WriteI32(297);
+    out.WriteU32(0); out.WriteU32(0); out.WriteU32(0); // no pixel format, no OpenGL
+    out.WriteI32(210000); out.WriteI32(297000);
+
+    out.WriteU32(EmrStretchDiBits);
+    out.WriteU32(uint32_t(stretchSize));
+    out.WriteI32(0); out.WriteI32(0); out.WriteI32(w - 1); out.WriteI32(h - 1);
+    out.WriteI32(0); out.WriteI32(0); // destination
+    out.WriteI32(0); out.WriteI32(0); out.WriteI32(w); out.WriteI32(h); // source
+    out.WriteU32(stretchFixed);
+    out.WriteU32(uint32_t(info.size()));
+    out.WriteU32(uint32_t(stretchFixed + info.size()));
+    out.WriteU32(uint32_t(bits.size()));
+    out.WriteU32(0); // DIB_RGB_COLORS
+    out.WriteU32(SrcCopy);
+    out.WriteI32(w); out.WriteI32(h);
+    out.WriteBytes(info);
+    out.WriteBytes(bits);
+
+    out.WriteU32(EmrEof);
+    out.WriteU32(20);
+    out.WriteU32(0);
+    out.WriteU32(16);
+    out.WriteU32(20);
+    return out.TakeData();
+}
+
+QByteArray WriteWmf(const QImage &image, double dpiX, double dpiY)
+{
+    const int w = image.width(), h = image.height();
+    CheckDimensions(w, h, "WMF");
+    if (w > 32767 || h > 32767)
+        throw PictureError(QStringLiteral("The picture is too large for a WMF file."));
+    if (dpiX <= 0)
+        dpiX = 96.0;
+    QByteArray bits;
+    const QByteArray info = Dib24(image, dpiX, dpiY > 0 ? dpiY : dpiX, bits);
+    const qint64 dibWords = (info.size() + bits.size() + 1) / 2;
+    const qint64 stretchWords = 14 + dibWords;
+    const qint64 totalWords = 9 + 5 + 5 + stretchWords + 3;
+    if (totalWords > 0x7FFFFFFF)
+        throw PictureError(QStringLiteral("The picture is too large for a WMF file."));
+
+    StreamWriter out;
+    // Placeable header: the picture's logical units are its pixels, so many per inch.
+    const uint16_t inch = uint16_t(std::clamp<long>(std::lround(dpiX), 1, 65535));
+    out.WriteU32(PlaceableKey);
+    out.WriteU16(0);
+    out.WriteI16(0); out.WriteI16(0); out.WriteI16(int16_t(w)); out.WriteI16(int16_t(h));
+    out.WriteU16(inch);
+    out.WriteU32(0);
+    uint16_t checksum = 0;
+    for (int i = 0; i < 10; ++i) {
+        const auto *p = reinterpret_cast<const unsigned char *>(out.Data().constData()) + 2 * i;
+        checksum ^= uint16_t(p[0] | (p[1] << 8));
+    }
+    out.WriteU16(checksum);
+
+    out.WriteU16(1); // memory metafile
+    out.WriteU16(9);
+    out.WriteU16(0x0300);
+    out.WriteU32(uint32_t(totalWords));
+    out.WriteU16(0); // objects
+    out.WriteU32(uint32_t(stretchWords));
+    out.WriteU16(0);
+
+    out.WriteU32(5); out.WriteU16(0x020B); out.WriteI16(0); out.WriteI16(0); // SETWINDOWORG y, x
+    out.WriteU32(5); out.WriteU16(0x020C); out.WriteI16(int16_t(h)); out.WriteI16(int16_t(w)); // SETWINDOWEXT
+
+    out.WriteU32(uint32_t(stretchWords));
+    out.WriteU16(0x0F43); // STRETCHDIB
+    out.WriteU32(SrcCopy);
+    out.WriteU16(0); // DIB_RGB_COLORS
+    out.WriteI16(int16_t(h)); out.WriteI16(int16_t(w)); // source height, width
+    out.WriteI16(0); out.WriteI16(0); // source y, x
+    out.WriteI16(int16_t(h)); out.WriteI16(int16_t(w)); // destination height, width
+    out.WriteI16(0); out.WriteI16(0); // destination y, x
+    out.WriteBytes(info);
+    out.WriteBytes(bits);
+    if ((info.size() + bits.size()) % 2)
+        out.WriteU8(0);
+
+    out.WriteU32(3); out.WriteU16(0); // end
+    return out.TakeData();
+}
+
+} // namespace PictureCodecs

@@ -1,0 +1,326 @@
+#include "FakeDocument.h"
+#include "ShellTestSupport.h"
+
+#include "editor/main/ActionTable.h"
+#include "editor/main/VelmoraMain.h"
+#include "model/settings/RegistryCenter.h"
+#include "TestPaths.h"
+
+#include <QtCore/QHash>
+#include <QtGui/QStatusTipEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempFolders> m_folders;
+    std::unique_ptr<RecordingDialogs> m_dialogs;
+    std::unique_ptr<TfrmVelmoraMain> m_main;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folders = std::make_unique<TempFolders>();
+        m_dialogs = std::make_unique<RecordingDialogs>();
+        m_main = std::make_unique<TfrmVelmoraMain>();
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        m_dialogs.reset();
+        m_folders.reset();
+    }
+
+    void actionLists()
+    {
+        QCOMPARE(m_main->ActionsMain().size(), 35);
+        QCOMPARE(m_main->ActionsDoc().size(), 71);
+        int forwarded = 0;
+        for (const TActionDef &def : ActionTable())
+            forwarded += def.forwarded ? 1 : 0;
+        QCOMPARE(forwarded, 35);
+    }
+
+    // Qt fires neither of two actions that share a key, so each key has one owner.
+    void noTwoActionsShareAKey()
+    {
+        QHash<QKeySequence, QString> owners;
+        for (QAction *action : m_main->findChildren<QAction *>()) {
+            for (const QKeySequence &key : action->shortcuts()) {
+                QVERIFY2(!owners.contains(key), qPrintable(QStringLiteral("%1 is used by %2 and %3")
+                                                                .arg(key.toString(), owners.value(key),
+                                                                     action->objectName())));
+                owners.insert(key, action->objectName());
+            }
+        }
+        // The keys given twice stay with zoom and centring.
+        QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl+E"))), QStringLiteral("ACenterHoriz"));
+        QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl++"))), QStringLiteral("AZoomIn"));
+        QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl+-"))), QStringLiteral("AZoomOut"));
+    }
+
+    void forwarding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("docCheckable");
+        QTest::addColumn<bool>("expectChecked");
+        QTest::newRow("plain command") << "ADelete" << false << false;
+        QTest::newRow("checked state copied back") << "ALock" << true << true;
+        QTest::newRow("view radio group") << "AViewInside" << true << true;
+    }
+    void forwarding()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, docCheckable);
+        QFETCH(bool, expectChecked);
+        FakeDocument doc;
+        doc.AddAction(name, docCheckable);
+        m_main->AddDocument(&doc);
+        QAction *action = m_main->Action(name);
+        action->trigger();
+        QCOMPARE(doc.runs, QStringList{name});
+        QCOMPARE(action->isChecked(), expectChecked);
+        QCOMPARE(doc.FindAction(name)->isChecked(), expectChecked);
+        // Running it again unchecks both for a toggle, keeps a radio item checked.
+        action->trigger();
+        QCOMPARE(action->isChecked(), doc.FindAction(name)->isChecked());
+        m_main->RemoveDocument(&doc);
+    }
+
+    void viewItemsStayExclusive()
+    {
+        QAction *front = m_main->Action(QStringLiteral("AViewFront"));
+        QAction *inside = m_main->Action(QStringLiteral("AViewInside"));
+        front->setChecked(true);
+        // With no document nothing runs, so the check mark stays where it was.
+        inside->trigger();
+        QVERIFY(front->isChecked());
+        QVERIFY(!inside->isChecked());
+        FakeDocument doc({}, {QStringLiteral("AViewInside")});
+        m_main->AddDocument(&doc);
+        inside->trigger();
+        QVERIFY(inside->isChecked());
+        QVERIFY(!front->isChecked());
+        m_main->RemoveDocument(&doc);
+    }
+
+    void forwardingWithoutTarget()
+    {
+        // No document: nothing runs and no state changes.
+        QAction *lock = m_main->Action(QStringLiteral("ALock"));
+        lock->setCheckable(true);
+        lock->trigger();
+        QVERIFY(!lock->isChecked());
+        // A document without the command: likewise.
+        FakeDocument doc({QStringLiteral("ADelete")});
+        m_main->AddDocument(&doc);
+        m_main->Action(QStringLiteral("AEditSpine"))->trigger();
+        lock->trigger();
+        QVERIFY(doc.runs.isEmpty());
+        QVERIFY(!lock->isChecked());
+        m_main->RemoveDocument(&doc);
+    }
+
+    void forwardingByShortcut()
+    {
+        FakeDocument doc({QStringLiteral("EditCopy1")});
+        // The document's own action carries no key; the main window's does.
+        QVERIFY(doc.FindAction(QStringLiteral("EditCopy1"))->shortcut().isEmpty());
+        m_main->AddDocument(&doc);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QTest::keyClick(m_main.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(doc.runs, QStringList{QStringLiteral("EditCopy1")});
+        m_main->RemoveDocument(&doc);
+    }
+
+    void frame()
+    {
+        QStringList titles;
+        for (QAction *menu : m_main->menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, (QStringList{"FILE", "EDIT", "LABEL", "INSERT", "OBJECT", "BOOKLET", "VIEW", "TOOLS",
+                                      "HELP"}));
+        // Three rows of toolbars at the top, the view toolbar hidden.
+        const QStringList rows[] = {{"TBMainToolbar", "TBZoomToolbar"},
+                                    {"TBEditToolbar", "TBBookletToolbar"},
+                                    {"TBSizeToolbar", "TBObjectToolbar", "TBViewToolbar"}};
+        for (const QStringList &row : rows) {
+            for (const QString &name : row) {
+                QToolBar *bar = m_main->Toolbar(name);
+                QVERIFY2(bar, qPrintable(name));
+                QCOMPARE(m_main->toolBarArea(bar), Qt::TopToolBarArea);
+                QCOMPARE(m_main->toolBarBreak(bar), name == row.first() && &row != &rows[0]);
+            }
+        }
+        QVERIFY(m_main->Toolbar(QStringLiteral("TBViewToolbar"))->isHidden());
+        QCOMPARE(m_main->dockWidgetArea(m_main->TBImageBrowser()), Qt::LeftDockWidgetArea);
+        QCOMPARE(m_main->dockWidgetArea(m_main->TBToolbox()), Qt::RightDockWidgetArea);
+        QCOMPARE(m_main->JvTabBar1()->shape(), QTabBar::RoundedSouth);
+    }
+
+    // A tool window's splitter never leaves a control narrower than 100 px.
+    void dockShareAtLeast100()
+    {
+        m_main->resize(1000, 700);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_main->resizeDocks({m_main->TBToolbox()}, {99}, Qt::Horizontal);
+        QCoreApplication::processEvents();
+        QVERIFY(m_main->TBToolbox()->widget()->width() >= 100);
+        m_main->resizeDocks({m_main->TBToolbox()}, {150}, Qt::Horizontal);
+        QCoreApplication::processEvents();
+        QVERIFY(m_main->TBToolbox()->widget()->width() < 160);
+    }
+
+    void menuTitles_data()
+    {
+        QTest::addColumn<bool>("uppercase");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("capitals") << true << false << "FILE";
+        QTest::newRow("capitalised") << false << false << "File";
+        QTest::newRow("capitals, Alt held") << true << true << "&FILE";
+        QTest::newRow("capitalised, Alt held") << false << true << "&File";
+    }
+    void menuTitles()
+    {
+        QFETCH(bool, uppercase);
+        QFETCH(bool, alt);
+        QFETCH(QString, file);
+        SetSetting(QStringLiteral("UppercaseMenu"), uppercase);
+        m_main->UpdateCaptions();
+        m_main->ShowTitleAccelerators(alt);
+        QCOMPARE(m_main->MainMenu(QStringLiteral("mnuFile"))->title(), file);
+        m_main->ShowTitleAccelerators(false);
+        QVERIFY(!m_main->MainMenu(QStringLiteral("mnuHelp"))->title().contains(QLatin1Char('&')));
+    }
+
+    void altShowsAccelerators()
+    {
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QTest::keyPress(m_main.get(), Qt::Key_Alt, Qt::AltModifier);
+        QCOMPARE(m_main->MainMenu(QStringLiteral("mnuEdit"))->title(), QStringLiteral("&EDIT"));
+        QTest::keyRelease(m_main.get(), Qt::Key_Alt);
+        QCOMPARE(m_main->MainMenu(QStringLiteral("mnuEdit"))->title(), QStringLiteral("EDIT"));
+    }
+
+    void hintsInSecondPanel_data()
+    {
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("long part") << "Open|Opens an existing label" << "Opens an existing label";
+        QTest::newRow("no bar") << "Zoom percent" << "Zoom percent";
+        QTest::newRow("cleared") << "" << "";
+    }
+    void hintsInSecondPanel()
+    {
+        QFETCH(QString, hint);
+        QFETCH(QString, shown);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QStatusTipEvent event(hint);
+        QCoreApplication::sendEvent(m_main.get(), &event);
+        QCOMPARE(m_main->StatusPanel(1)->text(), shown);
+    }
+
+    void firstStartAsksOnce()
+    {
+        m_dialogs->answerYes = false;
+        QSignalSpy checks(m_main.get(), &TfrmVelmoraMain::SilentUpdateCheckRequested);
+        m_main->Timer1Timer();
+        QCOMPARE(m_dialogs->questions.size(), 1);
+        QVERIFY(m_dialogs->questions.first().startsWith(
+            QStringLiteral("Do you want to turn on auto check for updates option?")));
+        QCOMPARE(GetSetting(QStringLiteral("FirstStart")).toBool(), false);
+        QCOMPARE(GetSetting(QStringLiteral("AutoCheck")).toBool(), false);
+        m_main->Timer1Timer();
+        QCOMPARE(m_dialogs->questions.size(), 1);
+        QCOMPARE(checks.size(), 0);
+    }
+
+    void dailyUpdateCheck_data()
+    {
+        QTest::addColumn<double>("daysAgo");
+        QTest::addColumn<int>("checks");
+        QTest::newRow("exactly one day") << 1.0 << 0;
+        QTest::newRow("a minute more") << 1.0 + 1.0 / 1440 << 1;
+        QTest::newRow("never checked") << -1.0 << 1;
+    }
+    void dailyUpdateCheck()
+    {
+        QFETCH(double, daysAgo);
+        QFETCH(int, checks);
+        // Noon, stored as a whole number of days plus one half, so one day back is exact.
+        const QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+        const double stored = QDate(1899, 12, 30).daysTo(now.date()) + 0.5;
+        SetSetting(QStringLiteral("FirstStart"), false);
+        SetSetting(QStringLiteral("AutoCheck"), true);
+        SetSetting(QStringLiteral("LastAutoCheck"), daysAgo < 0 ? 0.0 : stored - daysAgo);
+        QSignalSpy spy(m_main.get(), &TfrmVelmoraMain::SilentUpdateCheckRequested);
+        m_main->Timer1Timer(now);
+        QCOMPARE(spy.size(), checks);
+    }
+
+    void closeAsksEachDocument()
+    {
+        FakeDocument first, second;
+        second.modified = true;
+        second.allowClose = false;
+        m_main->AddDocument(&first);
+        m_main->AddDocument(&second);
+        m_main->JvTabBar1()->setCurrentIndex(0);
+        m_main->show();
+        QVERIFY(!m_main->close());
+        QCOMPARE(first.closeQueries, 1);
+        QCOMPARE(second.closeQueries, 1);
+        // The refusing, modified document's tab was selected.
+        QCOMPARE(m_main->ActiveDocument(), static_cast<TDocumentWindow *>(&second));
+        QVERIFY(m_main->isVisible());
+        m_main->RemoveDocument(&first);
+        m_main->RemoveDocument(&second);
+    }
+
+    // Pictures of the window to look at: with VELMORA_RENDER_DIR set, velmora-main-English.png
+    // and -French.png are written there.
+    void screenshot_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("newCaption");
+        QTest::addColumn<QString>("toggleCaption");
+        QTest::newRow("English") << "English" << "&New" << "Main &Toolbar";
+        QTest::newRow("French") << "French" << "&Nouveau" << "Barre &principale";
+    }
+    void screenshot()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, newCaption);
+        QFETCH(QString, toggleCaption);
+        QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"), m_folders->Path("seed/French.sil"));
+        m_main->LoadLanguage(language);
+        QCOMPARE(m_main->Action(QStringLiteral("ANew"))->text(), newCaption);
+        // A toolbar's new title does not overwrite its visibility command's caption.
+        QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("TBMainToolbarVisible"))->text(), toggleCaption);
+        m_main->resize(1200, 760);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        const QImage image = m_main->grab().toImage();
+        QVERIFY(!image.isNull());
+        const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(image.save(dir + QStringLiteral("/velmora-main-%1.png").arg(language)));
+        m_main->LoadLanguage(QStringLiteral("English"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,260 @@
+#include "ShellTestSupport.h"
+
+#include "editor/main/VelmoraMain.h"
+#include "editor/startup/CommandLine.h"
+#include "editor/startup/DataFileMoves.h"
+#include "editor/startup/FileAssociations.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/settings/SettingsSchema.h"
+#include "platform/registry/FileRegistry.h"
+
+#include <QtCore/QFileInfo>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QToolBar>
+
+namespace {
+const QString Key = kMainSettingsKey;
+const QString ToolboxKey = kMainSettingsKey + QStringLiteral("\\Toolbars\\TBToolbox");
+
+// The settings as a later start would read them from the user's file.
+std::unique_ptr<TRegistryCenter> StoredSettings()
+{
+    auto store = CreateMainSettingsStore(std::make_shared<FileRegistry>());
+    store->LoadValues();
+    return store;
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // "@" stands for a temporary folder holding "My Disc.vlm", "a.vlm" and "b.vlm".
+    void filesToOpen_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing") << QStringList{} << QStringList{};
+        QTest::newRow("one name split by blanks") << QStringList{"@/My", "Disc.vlm"} << QStringList{"@/My Disc.vlm"};
+        QTest::newRow("option") << QStringList{"-x"} << QStringList{};
+        QTest::newRow("option before a name") << QStringList{"-x", "@/a.vlm"} << QStringList{"@/a.vlm"};
+        QTest::newRow("absolute path") << QStringList{"@/a.vlm"} << QStringList{"@/a.vlm"};
+        QTest::newRow("missing file") << QStringList{"@/none.vlm"} << QStringList{"@/none.vlm"};
+        QTest::newRow("two files") << QStringList{"@/a.vlm", "@/b.vlm"} << QStringList{"@/a.vlm", "@/b.vlm"};
+        QTest::newRow("two parts, neither a file")
+            << QStringList{"@/My", "Song.vlm"} << QStringList{"@/My Song.vlm"};
+    }
+    void filesToOpen()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        TempFolders folders;
+        for (const char *name : {"My Disc.vlm", "a.vlm", "b.vlm"})
+            TempFolders::Write(folders.Path("files/") + QLatin1String(name), "x");
+        const QString root = folders.Path("files");
+        arguments.replaceInStrings(QStringLiteral("@"), root);
+        expected.replaceInStrings(QStringLiteral("@"), root);
+        QCOMPARE(FilesToOpen(arguments), expected);
+    }
+
+    void openCommandLineFiles()
+    {
+        TempFolders folders;
+        TempFolders::Write(folders.Path("files/a.vlm"), "x");
+        RecordingDialogs dialogs;
+        TfrmVelmoraMain main;
+        QSignalSpy opened(&main, &TfrmVelmoraMain::DocumentOpenRequested);
+
+        main.CommandLineFiles = {folders.Path("files/none.vlm")};
+        main.OpenCommandLineFiles();
+        QCOMPARE(dialogs.errors, QStringList{QStringLiteral("File \"%1\" does not exist").arg(folders.Path("files/none.vlm"))});
+
+        main.CommandLineFiles = {QStringLiteral("-x")};
+        main.OpenCommandLineFiles();
+        QCOMPARE(dialogs.errors.size(), 1);
+        QCOMPARE(opened.size(), 0);
+
+        main.CommandLineFiles = {folders.Path("files/a.vlm")};
+        main.OpenCommandLineFiles();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toString(), folders.Path("files/a.vlm"));
+    }
+
+    void cleanFirstStart()
+    {
+        TempFolders folders;
+        TempFolders::Write(folders.Path("seed/Layouts/Labels.xml"), "stock layout");
+        TempFolders::Write(folders.Path("seed/Templates/Default.vlt"), "stock template");
+        TempFolders::Write(folders.Path("seed/Templates/readme.txt"), "not a template");
+        TempFolders::Write(folders.Path("seed/Presets.ini"), "stock presets");
+        const QString user = folders.Path("data/Velmora/");
+        RecordingDialogs dialogs;
+        {
+            TfrmVelmoraMain main;
+            QVERIFY(main.FileTypesChanged());
+            QVERIFY(main.close());
+        }
+        QCOMPARE(TempFolders::Read(user + "Layouts/Labels.xml"), QByteArray("stock layout"));
+        QCOMPARE(TempFolders::Read(user + "Templates/Default.vlt"), QByteArray("stock template"));
+        QCOMPARE(TempFolders::Read(user + "Presets.ini"), QByteArray("stock presets"));
+        QVERIFY(!QFileInfo::exists(user + "Templates/readme.txt"));
+        QVERIFY(QFileInfo::exists(folders.Path("data/mime/packages/velmora.xml")));
+        QVERIFY(QFileInfo::exists(folders.Path("data/applications/velmora.desktop")));
+
+        // Every value of the schema is in the file, the changed ones with their new values.
+        FileRegistry file;
+        for (const TSettingDefinition &setting : MainSettingsSchema())
+            QVERIFY2(file.GetValue(HKEY_CURRENT_USER, Key + QLatin1String(setting.subKey), QLatin1String(setting.name)),
+                     setting.name);
+        auto stored = StoredSettings();
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("MaxUndoLevel")).toInt(), 30);
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("Style")).toString(), QStringLiteral("Modern Dark"));
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), true);
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("LayoutsMoved2")).toBool(), true);
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("Language")).toString(), QStringLiteral("English"));
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("LastVersionStarted")).toDouble(), 8.0);
+        QVERIFY(!file.GetValue(HKEY_CURRENT_USER, Key + "\\Toolbars", "MainWindowState")->bytes.isEmpty());
+        const TFontRec font = TFontRec::FromBytes(file.GetValue(HKEY_CURRENT_USER, Key, "DefaultTextFont")->bytes);
+        QCOMPARE(font.FontName(), QStringLiteral("Arial"));
+        QCOMPARE(font.Size, 12);
+        QCOMPARE(font.Charset, uint8_t(1));
+
+        // The user edits a stock file; the next starts keep the edit, even one that
+        // finds the move not yet done (as after a failure).
+        TempFolders::Write(user + "Layouts/Labels.xml", "my layout");
+        for (bool forgetMove : {false, true}) {
+            if (forgetMove) {
+                FileRegistry registry;
+                registry.SetValue(HKEY_CURRENT_USER, Key, "LayoutsMoved", RegValue::DWord(0));
+                registry.Flush();
+            }
+            TfrmVelmoraMain main;
+            QVERIFY(!main.FileTypesChanged());
+            QVERIFY(main.close());
+            QCOMPARE(TempFolders::Read(user + "Layouts/Labels.xml"), QByteArray("my layout"));
+        }
+        QCOMPARE(StoredSettings()->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), true);
+        QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    void toolbarLayoutRestored()
+    {
+        TempFolders folders;
+        RecordingDialogs dialogs;
+        {
+            TfrmVelmoraMain main;
+            main.show();
+            main.Toolbar(QStringLiteral("TBEditToolbar"))->hide();
+            main.Toolbar(QStringLiteral("TBViewToolbar"))->show();
+            main.addToolBar(Qt::BottomToolBarArea, main.Toolbar(QStringLiteral("TBZoomToolbar")));
+            QVERIFY(main.close());
+        }
+        TfrmVelmoraMain main;
+        main.show();
+        QVERIFY(main.Toolbar(QStringLiteral("TBEditToolbar"))->isHidden());
+        QVERIFY(!main.Toolbar(QStringLiteral("TBViewToolbar"))->isHidden());
+        QCOMPARE(main.toolBarArea(main.Toolbar(QStringLiteral("TBZoomToolbar"))), Qt::BottomToolBarArea);
+        QVERIFY(main.close());
+    }
+
+    void migration_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<double>("version");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("expectedStyle");
+        QTest::addColumn<bool>("widthKept");
+        QTest::addColumn<double>("expectedVersion");
+        QTest::addColumn<QString>("expectedServer");
+        QTest::newRow("Vista becomes Modern Dark")
+            << "Vista" << 7.0 << "my.server" << "Modern Dark" << true << 8.0 << "my.server";
+        QTest::newRow("6.0 resets the style and the toolbox width")
+            << "Modern Light" << 6.0 << "my.server" << "Modern Dark" << false << 8.0 << "my.server";
+        QTest::newRow("6.1 keeps both")
+            << "Modern Light" << 6.1 << "my.server" << "Modern Light" << true << 8.0 << "my.server";
+        QTest::newRow("a newer version stays")
+            << "Modern Light" << 9.5 << "my.server" << "Modern Light" << true << 9.5 << "my.server";
+        QTest::newRow("retired CDDB service")
+            << "Modern Light" << 8.0 << "FreeDB.freedb.org" << "Modern Light" << true << 8.0 << "gnudb.gnudb.org";
+    }
+    void migration()
+    {
+        QFETCH(QString, style);
+        QFETCH(double, version);
+        QFETCH(QString, server);
+        QFETCH(QString, expectedStyle);
+        QFETCH(bool, widthKept);
+        QFETCH(double, expectedVersion);
+        QFETCH(QString, expectedServer);
+        TempFolders folders;
+        {
+            FileRegistry registry;
+            registry.SetValue(HKEY_CURRENT_USER, Key + "\\Display", "Style", RegValue::String(style));
+            registry.SetValue(HKEY_CURRENT_USER, Key, "LastVersionStarted", RegValue::Float(version));
+            registry.SetValue(HKEY_CURRENT_USER, Key + "\\CDDB", "Server", RegValue::String(server));
+            registry.SetValue(HKEY_CURRENT_USER, ToolboxKey, "ClientWidth", RegValue::DWord(180));
+            registry.Flush();
+        }
+        RecordingDialogs dialogs;
+        TfrmVelmoraMain main;
+        QCOMPARE(GetSetting(QStringLiteral("Style")).toString(), expectedStyle);
+        QCOMPARE(GetSetting(QStringLiteral("LastVersionStarted")).toDouble(), expectedVersion);
+        QCOMPARE(GetSetting(QStringLiteral("Server")).toString(), expectedServer);
+        const bool hasWidth = main.RC()->GetRegistry().GetValue(HKEY_CURRENT_USER, ToolboxKey, "ClientWidth").has_value();
+        QCOMPARE(hasWidth, widthKept);
+    }
+
+    void moveMissingFiles_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<bool>("sameFolder");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("sourceKept");
+        QTest::newRow("moved") << false << false << QByteArray("old") << false;
+        QTest::newRow("user's file kept, source too") << true << false << QByteArray("mine") << true;
+        QTest::newRow("folder onto itself loses nothing") << false << true << QByteArray("old") << true;
+    }
+    void moveMissingFiles()
+    {
+        QFETCH(bool, targetExists);
+        QFETCH(bool, sameFolder);
+        QFETCH(QByteArray, target);
+        QFETCH(bool, sourceKept);
+        TempFolders folders;
+        const QString source = folders.Path("old/");
+        const QString dest = sameFolder ? folders.Path("old/../old") : folders.Path("new/");
+        TempFolders::Write(source + "Presets.ini", "old");
+        TempFolders::Write(source + "other.txt", "other");
+        if (targetExists)
+            TempFolders::Write(dest + "/Presets.ini", "mine");
+        QVERIFY(MoveMissingFiles(source, dest, {QStringLiteral("Presets.ini")}, true));
+        QCOMPARE(TempFolders::Read(dest + "/Presets.ini"), target);
+        QCOMPARE(QFileInfo::exists(source + "Presets.ini"), sourceKept);
+        QVERIFY(QFileInfo::exists(source + "other.txt"));
+    }
+
+    void fileAssociations()
+    {
+        TempFolders folders;
+        const QString home = folders.Path("home");
+        const QString exe = QStringLiteral("/opt/My Apps/100%/vel\"mora");
+        QVERIFY(RegisterFileAssociations(exe, home, {folders.Path("system")}));
+        const QByteArray entry = TempFolders::Read(home + "/applications/velmora.desktop");
+        QVERIFY(entry.contains("Exec=\"/opt/My Apps/100%%/vel\\\\\"mora\" %f\n"));
+        QVERIFY(entry.contains("MimeType=application/x-velmora-document;application/x-velmora-template;"));
+        QVERIFY(TempFolders::Read(home + "/mime/packages/velmora.xml").contains("<glob pattern=\"*.vlm\"/>"));
+        // Unchanged content is not written again.
+        QVERIFY(!RegisterFileAssociations(exe, home, {folders.Path("system")}));
+        QVERIFY(RegisterFileAssociations(exe + "2", home, {folders.Path("system")}));
+        // Installed for all users: nothing is written for the user.
+        TempFolders::Write(folders.Path("system/mime/packages/velmora.xml"), MimePackage());
+        const QString other = folders.Path("other");
+        QVERIFY(!RegisterFileAssociations(exe, other, {folders.Path("system")}));
+        QVERIFY(!QFileInfo::exists(other));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
