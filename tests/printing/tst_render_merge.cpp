@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 #include "support/TestServices.h"
 
+#include "model/objects/CDObjectGroup.h"
 #include "model/sides/Booklet.h"
 #include "printing/renderer/PrintLabel.h"
 #include "printing/target/PreviewTarget.h"
@@ -71,6 +72,23 @@ private Q_SLOTS:
         // The document's view comes back.
         QCOMPARE(d.label.Zoom, 100);
         QVERIFY(!d.label.PrintMode);
+    }
+
+    void mergeTextInAGroup()
+    {
+        TestServices services;
+        MergeDesign d;
+        TCDSide *front = d.label.GetSide(siFront);
+        auto group = std::make_unique<TCDObjectGroup>(front);
+        auto member = std::make_unique<TFillObject>(front, TRect(60, 60, 90, 90), Qt::red);
+        QStringList groupLog;
+        member->fields = &d.fields;
+        member->renderLog = &groupLog;
+        group->AddObject(std::move(member));
+        front->Objects->Add(std::move(group));
+        RecorderTarget target(96, false);
+        QCOMPARE(PrintLabel(d.label, *d.layout, 3, target, &d.fields), TPrintResult::Printed);
+        QCOMPARE(groupLog, (QStringList{"A", "B", "C"}));
     }
 
     void copiesWithoutDataGoToThePrinter()
