@@ -31,6 +31,7 @@ public:
     bool LoadFromFile(const QString &fileName, bool keepRect);
 
     const Picture &GetPicture() const { return m_picture; }
+    QSize PicturePixelSize() const override { return QSize(m_picture.Width(), m_picture.Height()); }
     // Replaces the picture together with its alpha copy (none when null); the scaled
     // cache and the renderings are dropped. PictureChanged is left to the caller.
     void SetPicture(const Picture &picture, const QImage &alpha = QImage());

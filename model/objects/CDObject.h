@@ -7,6 +7,7 @@
 #include "platform/GdiRect.h"
 
 #include <QtCore/QPoint>
+#include <QtCore/QSize>
 #include <QtCore/Qt>
 #include <QtGui/QImage>
 #include <cstdint>
@@ -88,6 +89,12 @@ public:
     virtual void ResetImagePool() {}
     // The members of a group; null for every other object.
     virtual TCDObjectList *ChildObjects() const { return nullptr; }
+    // Shows data-merge values, so its rendering changes with the record being printed
+    // (texts; a group answers for its members through ChildObjects).
+    virtual bool UsesMergeFields() const { return false; }
+    // Pixel size of the picture the object shows, for the print resolution; empty for
+    // objects that show none.
+    virtual QSize PicturePixelSize() const { return QSize(); }
 
     void SetSelected(bool value) { Selected = value; }
     void SetSide(TCDSide *side) { Side = side; }

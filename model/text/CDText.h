@@ -57,6 +57,8 @@ public:
     bool HitTest(const QPoint &p, uint8_t &handle) override;
     void InvalidateCache() override;
     bool IsSeeThrough() const override;
+    // Shows the values of the record being printed in place of its placeholders.
+    bool UsesMergeFields() const override { return true; }
 
     // Kept within -180..180.
     void SetAngle(int32_t value);

@@ -1,0 +1,665 @@
+#include "printing/renderer/PrintLabel.h"
+
+#include "model/document/CDLabel.h"
+#include "model/globals/LabelOutline.h"
+#include "model/layouts/PrintLayout.h"
+#include "model/services/ModelServices.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/BackSide.h"
+#include "model/sides/Booklet.h"
+#include "model/sides/DVDBox.h"
+#include "model/sides/RoundSide.h"
+#include "model/sides/Sleeve.h"
+#include "model/text/CustomFields.h"
+#include "platform/DelphiMath.h"
+#include "platform/ScreenMetrics.h"
+#include "printing/imageprinter/DibGraphicPrinter.h"
+#include "printing/renderer/OverlapCrop.h"
+#include "printing/renderer/PrintOrder.h"
+#include "printing/renderer/RenderZoom.h"
+#include "printing/target/PrintTarget.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPolygon>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// One label type on the sheet and where its labels go, in device pixels of the
+// printable area; Width and Height in inches from the layout (0: from the design).
+struct TTempPrintItem
+{
+    int ItemID = 0;
+    std::vector<QPoint> Positions;
+    double Width = 0;
+    double Height = 0;
+};
+
+bool IsRoundId(int id)
+{
+    return id == 4 || id == 7 || id == 9;
+}
+
+// Sides printed with their bleed around them when the design has bleed.
+bool IsBleedRectId(int id)
+{
+    return id == 1 || id == 2 || id == 3 || id == 5 || id == 10;
+}
+
+int RingOf(const TCDSide *side)
+{
+    const auto *round = dynamic_cast<const TRoundSide *>(side);
+    return round ? round->BleedRing : 0;
+}
+
+void SetRing(TCDSide *side, int ring)
+{
+    if (auto *round = dynamic_cast<TRoundSide *>(side))
+        round->BleedRing = ring;
+}
+
+bool Setting(const char *name)
+{
+    return GetSetting(QString::fromLatin1(name)).toBool();
+}
+
+// Drops the renderings that show data-merge values, on every side and booklet page.
+void InvalidateMergeTexts(TCDLabel &label)
+{
+    std::function<void(TCDObjectList *)> visit = [&visit](TCDObjectList *list) {
+        if (!list)
+            return;
+        for (const auto &object : *list) {
+            if (object->UsesMergeFields())
+                object->InvalidateCache();
+            else if (TCDObjectList *members = object->ChildObjects())
+                visit(members);
+        }
+    };
+    for (int i = 0; i < kSideCount; ++i) {
+        TCDSide *side = label.GetSide(i);
+        if (!side)
+            continue;
+        if (auto *booklet = dynamic_cast<TBooklet *>(side)) {
+            for (int p = 0; p < booklet->PageCount(); ++p)
+                visit(booklet->Page(p));
+        } else {
+            visit(side->Objects);
+        }
+    }
+    for (TCDObject *spine : {label.BackSide ? label.BackSide->Spine.get() : nullptr,
+                             label.DVDSide ? label.DVDSide->Spine.get() : nullptr})
+        if (spine && spine->UsesMergeFields())
+            spine->InvalidateCache();
+}
+
+// Everything one print run works with.
+class LabelPrinter
+{
+public:
+    LabelPrinter(TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
+                 TCustomFields *fields)
+        : m_label(label), m_layout(layout), m_copies(std::max(copies, 1)), m_target(target), m_fields(fields),
+          m_preview(target.IsPreview())
+    {
+    }
+
+    TPrintResult Run();
+
+private:
+    int Px(double inches) const
+    {
+        return DelphiRoundInt(ScreenPPI() * inches * m_zoom * m_scale / 100.0);
+    }
+    int RingPixels(const TCDSide *side) const
+    {
+        return DelphiRoundInt(m_scale * RingOf(side) * m_zoom / 100.0);
+    }
+    void BuildEntries();
+    QImage RenderEntry(const TTempPrintItem &entry, int p);
+    void DrawPositions(const TTempPrintItem &entry, const QImage &picture, TCDSide *side);
+    void DrawLines(const TTempPrintItem &entry, TCDSide *side, int p);
+    void SheetDone();
+
+    TCDLabel &m_label;
+    const TPrintLayout &m_layout;
+    int m_copies;
+    PrintTarget &m_target;
+    TCustomFields *m_fields;
+    bool m_preview;
+
+    int m_dpi = 300;
+    int m_zoom = 100;
+    double m_scale = 1.0;
+    QPoint m_offset;
+    int m_repetitions = 1;
+    std::vector<TTempPrintItem> m_entries;
+    std::vector<TPlacedRect> m_placed;
+    std::vector<int> m_order;
+    bool m_booklet = false;
+    int m_bookletX = 0;
+    std::vector<TCustomRecord *> m_marked; // records this job marked printed
+};
+
+void LabelPrinter::BuildEntries()
+{
+    for (const auto &item : m_layout.Items) {
+        if (!item->Selected || !item->ItemType)
+            continue;
+        const int id = item->ItemType->ID;
+        TCDSide *side = m_label.GetSide(id - 1);
+        if (!side || id < 1 || id > kSideCount)
+            continue;
+        int x = DelphiRoundInt(m_layout.UnitsToInches(PlacedLeft(*item)) * m_dpi);
+        int y = DelphiRoundInt(m_layout.UnitsToInches(PlacedTop(*item)) * m_dpi);
+        if (IsRoundId(id)) {
+            x -= RingPixels(side);
+            y -= RingPixels(side);
+        } else if (id == 6) {
+            // The spread is centred on the sheet as it lies, whatever its orientation.
+            const double spreadW = 2.0 * side->Rect.Width() * m_zoom * m_scale / 100.0;
+            const double pageH = side->Rect.Height() * m_zoom * m_scale / 100.0;
+            if (m_preview) {
+                const QSize clip = m_target.PageSizePixels();
+                x = (clip.width() - DelphiRoundInt(spreadW)) / 2;
+                y = (clip.height() - DelphiRoundInt(pageH)) / 2;
+            } else {
+                const QSize paper = m_target.PaperSizePixels();
+                x = DelphiRoundInt(paper.width() - spreadW) / 2;
+                y = DelphiRoundInt(paper.height() - pageH) / 2;
+            }
+        } else if (id != 8 && m_label.Bleed) {
+            const int b = side->BleedPixels(m_zoom * m_scale);
+            x -= b;
+            y -= b;
+        }
+        x -= m_offset.x();
+        y -= m_offset.y();
+        auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                  [id](const TTempPrintItem &e) { return e.ItemID == id; });
+        if (found == m_entries.end() || id == 6) {
+            TTempPrintItem entry;
+            entry.ItemID = id;
+            entry.Width = m_layout.UnitsToInches(item->Width);
+            entry.Height = m_layout.UnitsToInches(item->Height);
+            m_entries.push_back(entry);
+            found = m_entries.end() - 1;
+        }
+        found->Positions.push_back(QPoint(x, y));
+        if (id == 6) {
+            m_booklet = true;
+            m_bookletX = found->Positions.front().x();
+        }
+    }
+    auto round = std::find_if(m_entries.begin(), m_entries.end(),
+                              [](const TTempPrintItem &e) { return IsRoundId(e.ItemID); });
+    if (round != m_entries.end())
+        std::rotate(m_entries.begin(), round, round + 1);
+}
+
+QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
+{
+    const int id = entry.ItemID;
+    TCDSide *side = m_label.GetSide(id - 1);
+    const QPoint savedOffset = side->CanvasOffset;
+    struct RestoreOffset
+    {
+        TCDSide *side;
+        QPoint offset;
+        TCDLabel &label;
+        ~RestoreOffset()
+        {
+            side->CanvasOffset = offset;
+            label.SetCanvas(nullptr);
+        }
+    } restore{side, savedOffset, m_label};
+
+    const int bleed100 = side->BleedPixels(100);
+    side->CanvasOffset = (m_label.Bleed && IsBleedRectId(id)) ? QPoint(bleed100, bleed100) : QPoint(0, 0);
+    const TRect zr = side->GetZoomedRect();
+    int w = zr.Width();
+    int h = zr.Height();
+    const int bleedZoom = side->BleedPixels(m_zoom);
+    if (m_label.Bleed && bleedZoom > 0) {
+        w += 2 * bleedZoom;
+        h += 2 * bleedZoom;
+    }
+    QImage picture(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32);
+    if (picture.isNull())
+        throw PrintError(QStringLiteral("Not enough memory to render the label"));
+    picture.fill(Qt::white);
+    m_label.SetCanvas(&picture);
+    side->PrepareMask(false);
+    m_label.CurrentSideIndex = id - 1;
+    auto *booklet = dynamic_cast<TBooklet *>(side);
+    const bool blank = booklet && booklet->PageIndex != m_order[static_cast<size_t>(p)];
+    if (!blank)
+        m_label.Redraw();
+    m_label.SetCanvas(nullptr);
+    if (id == 8 && m_label.SleeveSide)
+        m_label.SleeveSide->LayoutFolded(picture);
+
+    if (entry.Width != 0 && entry.Height != 0) {
+        const TLabelDimensions &d = m_label.Dim;
+        int nw = picture.width();
+        int nh = picture.height();
+        if (id == 4 || id == 9) {
+            nw = nh = DelphiRoundInt(picture.width() * entry.Width / d.DiscOuterDiameter);
+            SetRing(side, DelphiRoundInt(entry.Width / d.DiscOuterDiameter * RingOf(side)));
+        } else if (id == 7) {
+            nw = DelphiRoundInt(picture.width() * entry.Width / d.BusinessWidth);
+            nh = DelphiRoundInt(picture.height() * entry.Height / d.BusinessHeight);
+            SetRing(side, DelphiRoundInt(entry.Width / d.BusinessWidth * RingOf(side)));
+        } else {
+            nw = DelphiRoundInt(picture.width() * entry.Width / (side->Rect.Width() / double(ScreenPPI())));
+            nh = DelphiRoundInt(picture.height() * entry.Height / (side->Rect.Height() / double(ScreenPPI())));
+        }
+        if (nw > 0 && nh > 0 && (nw != picture.width() || nh != picture.height()))
+            picture = picture.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture;
+}
+
+void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const QImage &picture, TCDSide *side)
+{
+    const int id = entry.ItemID;
+    const bool overlapCrop = side->BleedPixels(100) != 0;
+    QPainter *painter = m_target.Painter();
+    if (!painter)
+        throw PrintError(QStringLiteral("No print job is running"));
+    if (m_preview) {
+        for (const QPoint &pos : entry.Positions) {
+            QImage copy = picture;
+            int x = pos.x();
+            int y = pos.y();
+            if (overlapCrop) {
+                double left = double(x) / ScreenPPI();
+                double top = double(y) / ScreenPPI();
+                CropToPlacedLabels(copy, left, top, ScreenPPI(), m_scale, m_placed);
+                x = DelphiRoundInt(ScreenPPI() * left / m_scale);
+                y = DelphiRoundInt(ScreenPPI() * top / m_scale);
+            }
+            if (!copy.isNull())
+                painter->drawImage(QPoint(x, y), copy);
+        }
+        return;
+    }
+    TDibGraphicPrinter printer(m_target);
+    printer.AutoDoc = false;
+    printer.SetSizeMode(0);
+    // The rendering's own pixels per inch, so that w inches print w x dpi pixels wide.
+    const double resolution = ScreenPPI() * m_zoom / 100.0;
+    for (const QPoint &pos : entry.Positions) {
+        // Each position crops a copy of its own: a cut for one label never reaches the next.
+        QImage copy = picture;
+        double left = double(pos.x() + m_offset.x()) / m_dpi;
+        double top = double(pos.y() + m_offset.y()) / m_dpi;
+        if (!m_label.Bleed && IsRoundId(id)) {
+            if (left < 0) {
+                const int c = RingPixels(side) > 0 ? DelphiRoundInt(RingOf(side) * m_zoom / 100.0) : 0;
+                if (c > 0 && copy.width() > 2 * c && copy.height() > 2 * c) {
+                    copy = copy.copy(c, c, copy.width() - 2 * c, copy.height() - 2 * c);
+                    left += double(c) / m_dpi * m_scale;
+                    top += double(c) / m_dpi * m_scale;
+                }
+            }
+        } else if (overlapCrop) {
+            CropToPlacedLabels(copy, left, top, m_dpi, m_scale, m_placed);
+        }
+        if (copy.isNull())
+            continue;
+        printer.Left = left;
+        printer.Top = top;
+        printer.Print(copy, resolution, resolution);
+    }
+}
+
+void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
+{
+    QPainter *painter = m_target.Painter();
+    if (!painter)
+        return;
+    const int id = entry.ItemID;
+    const TLabelDimensions &d = m_label.Dim;
+    const bool hasSize = entry.Width != 0 && entry.Height != 0;
+    const bool odd = p % 2 != 0;
+    const TRect zr = side->GetZoomedRect();
+    const int sideW = DelphiRoundInt(zr.Width() * m_scale);
+    const int sideH = DelphiRoundInt(zr.Height() * m_scale);
+    // The label's own edge inside its bleed.
+    const int edge = (IsRoundId(id) || id == 8) ? 0 : side->BleedPixels(m_zoom * m_scale);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setBrush(Qt::NoBrush);
+    if (m_label.CutLineStyle != 5) {
+        painter->setPen(LineStylePen(m_label.CutLineStyle));
+        for (const QPoint &pos : entry.Positions) {
+            const int X = pos.x() + edge;
+            const int Y = pos.y() + edge;
+            if (id == 8) {
+                int W = Px(entry.Width);
+                int H = Px(entry.Height);
+                const int F = Px(kSleeveFlapInches);
+                if (W == 0 || H == 0) {
+                    W = Px(d.SleeveWidth);
+                    H = Px(2 * d.SleeveHeight);
+                }
+                const int f2 = DelphiRoundInt(F / 2.0);
+                const int f4 = DelphiRoundInt(F / 4.0);
+                const int h2 = DelphiRoundInt(H / 2.0);
+                const int hf = DelphiRoundInt(H / 2.0 - F / 2.0);
+                QPolygon poly;
+                const QPoint p0(X - 1, Y + F);
+                const QPoint p3(X + W, Y - 1 + F);
+                const QPoint p4(X + W + f2, p3.y() + f4);
+                const QPoint p5(X + W + f2, p4.y() + hf);
+                const QPoint p6(X + W, p5.y() + f4);
+                const QPoint p7(X + W, p6.y() + h2);
+                const QPoint p9(X - 1, Y + 1 + DelphiRoundInt(H / 2.0 + F));
+                const QPoint p10(X - 1 - f2, p9.y() - f4);
+                poly << p0 << QPoint(X + f2, Y - 1) << QPoint(X + W - f2, Y - 1) << p3 << p4 << p5 << p6 << p7
+                     << QPoint(X - 1, p7.y()) << p9 << p10 << QPoint(X - 1 - f2, p10.y() - hf) << p0;
+                painter->drawPolyline(poly);
+            } else if (id == 4 || id == 9) {
+                if (m_label.Bleed && !m_preview)
+                    continue;
+                const double outer = hasSize ? entry.Width : d.DiscOuterDiameter;
+                const double inner = hasSize ? entry.Height : d.DiscInnerDiameter;
+                const int D = Px(outer);
+                const int dd = Px(inner);
+                const int r = RingPixels(side);
+                painter->drawEllipse(X + r, Y + r, D - 1, D - 1);
+                const int s = Px((outer - inner) / 2);
+                painter->drawEllipse(X + r + s, Y + r + s, dd - 1, dd - 1);
+            } else if (id == 7) {
+                if (m_label.Bleed && !m_preview)
+                    continue;
+                const double wi = hasSize ? entry.Width : d.BusinessWidth;
+                const double hi = hasSize ? entry.Height : d.BusinessHeight;
+                const int W = Px(wi);
+                const int H = Px(hi);
+                const int r = RingPixels(side);
+                const auto *card = dynamic_cast<const TBusiness *>(side);
+                DrawLabelOutline(*painter, TRect(X + r, Y + r, X + r + W, Y + r + H), card && card->Rectangular != 0,
+                                 Px(d.BusinessCornerRadius));
+                painter->setBrush(Qt::NoBrush);
+                const int hole = Px(d.BusinessHoleDiameter);
+                painter->drawEllipse(X + r + Px((wi - d.BusinessHoleDiameter) / 2),
+                                     Y + r + Px((hi - d.BusinessHoleDiameter) / 2), hole - 1, hole - 1);
+            } else {
+                int W = Px(entry.Width);
+                int H = Px(entry.Height);
+                if (W == 0 || H == 0) {
+                    W = sideW;
+                    H = sideH;
+                }
+                const bool rightPage = id == 6 && odd;
+                const bool leftPage = id == 6 && !odd;
+                if (!rightPage)
+                    painter->drawLine(X - 1, Y - 1, X - 1, Y + H + 1);
+                painter->drawLine(X - 1, Y + H + 1, X + W + 1, Y + H + 1);
+                if (!leftPage)
+                    painter->drawLine(X + W + 1, Y + H + 1, X + W + 1, Y - 1);
+                painter->drawLine(X + W + 1, Y - 1, X - 1, Y - 1);
+            }
+        }
+        // Booklet page numbers go with the cut lines.
+        auto *booklet = dynamic_cast<TBooklet *>(side);
+        const int page = booklet ? m_order[static_cast<size_t>(p)] : -1;
+        if (booklet && Setting("PrintPageNumbers") && booklet->PageIndex == page && !entry.Positions.empty()) {
+            int W = Px(entry.Width);
+            int H = Px(entry.Height);
+            if (W == 0 || H == 0) {
+                W = sideW;
+                H = sideH;
+            }
+            const QPoint pos = entry.Positions.front();
+            QFont font = painter->font();
+            font.setPointSize(10);
+            painter->setFont(font);
+            painter->setPen(Qt::black);
+            const QFontMetrics metrics(font, painter->device());
+            const QString text = QString::number(page + 1);
+            const int x = DelphiRoundInt((W - metrics.horizontalAdvance(text)) / 2.0 + pos.x() + edge);
+            const int y = metrics.height() / 2 + H + pos.y() + edge;
+            painter->drawText(QPoint(x, y + metrics.ascent()), text);
+        }
+    }
+    if (m_label.FoldLineStyle != 5 && (id == 3 || id == 5 || id == 6 || id == 8)) {
+        painter->setPen(LineStylePen(m_label.FoldLineStyle));
+        painter->setBrush(Qt::NoBrush);
+        const bool hasSize2 = entry.Width != 0 && entry.Height != 0;
+        for (const QPoint &pos : entry.Positions) {
+            const int X = pos.x() + edge;
+            const int Y = pos.y() + edge;
+            if (id == 3) {
+                const double width = hasSize2 ? entry.Width : d.BackWidth;
+                const double height = hasSize2 ? entry.Height : d.BackHeight;
+                const double spine = d.BackSpine;
+                painter->drawLine(X + Px(spine), Y + 1, X + Px(spine), Y + Px(height) - 1);
+                painter->drawLine(X + Px(width - spine), Y + 1, X + Px(width - spine), Y + Px(height) - 1);
+            } else if (id == 5) {
+                const double width = hasSize2 ? entry.Width : d.DVDWidth;
+                const double height = hasSize2 ? entry.Height : d.DVDHeight;
+                const int x1 = X + Px((width - d.DVDSpine) / 2);
+                const int x2 = x1 + Px(d.DVDSpine);
+                painter->drawLine(x1, Y + 1, x1, Y + Px(height) - 1);
+                painter->drawLine(x2, Y + 1, x2, Y + Px(height) - 1);
+            } else if (id == 8) {
+                const double width = hasSize2 ? entry.Width : d.SleeveWidth;
+                const double height = hasSize2 ? entry.Height : d.SleeveHeight;
+                const TRect r(X - 1, Y + Px(kSleeveFlapInches) - 1, X + Px(width) + 1,
+                              Y + Px(height + kSleeveFlapInches) + 1);
+                painter->drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
+            } else if (id == 6 && odd) {
+                const double height = hasSize2 ? entry.Height : d.BookletHeight;
+                painter->drawLine(X, Y + 1, X, Y + Px(height) - 1);
+            }
+        }
+    }
+    painter->restore();
+}
+
+void LabelPrinter::SheetDone()
+{
+    if (m_preview || !m_fields)
+        return;
+    // Marked now so that the next sheet shows the next record; taken back unless the job
+    // ends well.
+    if (TCustomRecord *record = m_fields->FirstUnprintedRecord()) {
+        record->Printed = true;
+        m_marked.push_back(record);
+    }
+}
+
+TPrintResult LabelPrinter::Run()
+{
+    // The design's view state, put back whatever happens.
+    QImage *savedCanvas = m_label.Canvas;
+    const int savedZoom = m_label.Zoom;
+    const int savedSide = m_label.CurrentSideIndex;
+    const int savedPage = m_label.BookletSide ? m_label.BookletSide->PageIndex : 0;
+    bool customPaper = false;
+    QPageSize savedPageSize;
+    bool progressShown = false;
+
+    auto restore = [&]() {
+        if (customPaper) {
+            QPageLayout layout = m_target.PageLayout();
+            layout.setPageSize(savedPageSize);
+            m_target.SetPageLayout(layout);
+        }
+        m_label.PrintMode = false;
+        m_label.SetCanvas(savedCanvas);
+        m_label.CurrentSideIndex = savedSide;
+        if (m_label.BookletSide)
+            m_label.BookletSide->SetPageIndex(savedPage);
+        const int ring = DelphiRoundInt(ScreenPPI() * kBleedInches);
+        SetRing(m_label.DiscSide.get(), ring);
+        SetRing(m_label.Disc2Side.get(), ring);
+        SetRing(m_label.BusinessSide.get(), ring);
+        m_label.SetZoom(savedZoom);
+        if (progressShown)
+            Services().CloseProgress();
+    };
+    auto takeBackMarks = [this]() {
+        for (TCustomRecord *record : m_marked)
+            record->Printed = false;
+        m_marked.clear();
+    };
+
+    bool cancelled = false;
+    TPrintResult result = TPrintResult::Printed;
+    try {
+        m_label.PrintMode = true;
+        if (!m_layout.PrinterPageSize && m_layout.CustomPageWidth != 0 && m_layout.CustomPageHeight != 0) {
+            QPageLayout layout = m_target.PageLayout();
+            savedPageSize = layout.pageSize();
+            layout.setPageSize(QPageSize(QSizeF(m_layout.UnitsToInches(m_layout.CustomPageWidth),
+                                                m_layout.UnitsToInches(m_layout.CustomPageHeight)),
+                                         QPageSize::Inch, QString(), QPageSize::ExactMatch));
+            layout.setOrientation(QPageLayout::Portrait);
+            customPaper = m_target.SetPageLayout(layout);
+        }
+        m_target.SetOrientation(m_layout.Orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+
+        m_dpi = m_target.DpiX() > 0 ? m_target.DpiX() : 300;
+        m_offset = m_preview ? QPoint(0, 0) : m_target.PrintingOffset();
+        RenderZoomAndScale(m_dpi, PrintRenderZoom(m_label), m_zoom, m_scale);
+        m_label.Zoom = m_zoom;
+        // Renderings made at the editor's zoom are of no use at the print zoom.
+        for (int i = 0; i < kSideCount; ++i)
+            if (TCDSide *side = m_label.GetSide(i))
+                side->InvalidateObjects(false);
+        InvalidateMergeTexts(m_label);
+
+        // Positions first: with nothing selected no job is started at all.
+        BuildEntries();
+        if (m_entries.empty()) {
+            restore();
+            return TPrintResult::Aborted;
+        }
+
+        const bool mergeData = m_fields && !m_fields->IsEmpty();
+        if (m_preview) {
+            m_repetitions = 1;
+        } else {
+            m_target.SetTitle(m_label.FileName);
+            if (!mergeData && m_target.CanCopy()) {
+                m_target.SetCopies(m_copies);
+                m_repetitions = 1;
+            } else {
+                m_target.SetCopies(1);
+                m_repetitions = m_copies;
+            }
+        }
+        const bool twoPasses = !m_preview && Setting("PrintBothSides");
+        int maximum = int(m_entries.size()) * m_repetitions;
+        if (m_booklet) {
+            const int copiesInOrder = twoPasses ? m_repetitions : 1;
+            m_order = BookletPrintOrder(m_label.BookletSide->PageCount(), copiesInOrder, twoPasses,
+                                        Setting("PrintReverse"));
+            // Two passes carry the copies in the page order itself.
+            if (twoPasses)
+                m_repetitions = 1;
+            maximum = int(m_entries.size() + m_order.size()) - 1;
+        }
+        if (m_order.empty())
+            m_order.push_back(0);
+        Services().ShowProgress(Services().MainText(QStringLiteral("IDS_5")), maximum);
+        progressShown = true;
+
+        m_target.BeginDoc();
+
+        size_t e = 0;
+        size_t p = 0;
+        const size_t last = m_entries.size() - 1;
+        while (e <= last) {
+            TTempPrintItem &entry = m_entries[e];
+            const bool isBooklet = entry.ItemID == 6;
+            if (isBooklet) {
+                m_label.BookletSide->SetPageIndex(m_order[p]);
+                entry.Positions.front().setX(p % 2 != 0
+                                                 ? m_bookletX + (entry.Width != 0 ? Px(entry.Width)
+                                                                                  : Px(m_label.Dim.BookletWidth))
+                                                 : m_bookletX);
+            }
+            TCDSide *side = m_label.GetSide(entry.ItemID - 1);
+            {
+                const QImage picture = RenderEntry(entry, int(p));
+                DrawPositions(entry, picture, side);
+            }
+            DrawLines(entry, side, int(p));
+
+            Services().StepProgress(1);
+            cancelled = Services().ProgressCancelled();
+            QCoreApplication::processEvents();
+            if (cancelled)
+                break;
+
+            if (isBooklet && p + 1 < m_order.size()) {
+                if (twoPasses && p + 1 == m_order.size() / 2) {
+                    m_target.EndDoc();
+                    const QString text = Services().MainText(QStringLiteral("IDS_14")) + QLatin1Char('\n')
+                                       + Services().MainText(QStringLiteral("IDS_16"));
+                    if (!Services().AskYesNo(text)) {
+                        // The fronts are out; the job ends here without a word.
+                        restore();
+                        takeBackMarks();
+                        return TPrintResult::Aborted;
+                    }
+                    m_target.BeginDoc();
+                } else if (p % 2 != 0) {
+                    m_target.NewPage();
+                }
+                ++p;
+                continue;
+            }
+            ++e;
+            if (e > last) {
+                SheetDone();
+                if (--m_repetitions > 0) {
+                    e = 0;
+                    p = 0;
+                    m_target.NewPage();
+                    InvalidateMergeTexts(m_label);
+                }
+            }
+        }
+
+        if (cancelled) {
+            m_target.Abort();
+            result = TPrintResult::Cancelled;
+        } else if (m_target.Printing()) {
+            m_target.EndDoc();
+        }
+    } catch (...) {
+        if (m_target.Printing())
+            m_target.Abort();
+        takeBackMarks();
+        restore();
+        throw;
+    }
+    if (cancelled)
+        takeBackMarks();
+    else if (!m_marked.empty())
+        Services().SetActiveDocumentModified();
+    restore();
+    return result;
+}
+
+} // namespace
+
+TPrintResult PrintLabel(TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
+                        TCustomFields *fields)
+{
+    LabelPrinter printer(label, layout, copies, target, fields ? fields : label.Fields.get());
+    return printer.Run();
+}

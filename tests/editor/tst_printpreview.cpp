@@ -1,0 +1,122 @@
+// The print preview window: pages of a booklet preview, paging, actual size and full
+// page, print and close; a cancelled render shows no window.
+#include "../printing/RenderFixture.h"
+#include "support/TestServices.h"
+
+#include "editor/preview/PrintPreview.h"
+#include "model/sides/Booklet.h"
+#include "printing/renderer/PrintLabel.h"
+#include "printing/target/RecorderTarget.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtTest/QTest>
+
+namespace {
+
+// A booklet of five pages (two sheets in the preview: four page sides).
+struct BookletDesign
+{
+    TCDLabel label;
+    std::unique_ptr<TPrintLayout> layout = TPrintLayout::CreateNew(QStringLiteral("Booklet"), 2, LayoutUnitInches,
+                                                                   TestItemTypes());
+    BookletDesign()
+    {
+        for (int i = 1; i < 5; ++i)
+            label.BookletSide->AddPage();
+        label.BookletSide->SetPageIndex(0);
+        AddFill(label, siBooklet, TRect(96, 96, 192, 192), QColor(0, 160, 0));
+        Place(*layout, 6, 0, 0);
+    }
+};
+
+} // namespace
+
+class TestPrintPreview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pagingAndViews()
+    {
+        TestServices services;
+        BookletDesign d;
+        RecorderTarget printer(300, false);
+        TfrmPrintPreview window(printer);
+        QCOMPARE(PrintLabel(d.label, *d.layout, 1, window.Preview()), TPrintResult::Printed);
+        QCOMPARE(window.Preview().PageCount(), 4);
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.Preview().PageIndex(), 1);
+        QVERIFY(!window.APrevPage->isEnabled());
+        QVERIFY(window.ANextPage->isEnabled());
+        QVERIFY(window.AActual->isChecked());
+        const QSize page = window.Preview().CurrentPage().size();
+        QCOMPARE(window.BackBuffer().height(), page.height() + 40);
+
+        QTest::keyClick(&window, Qt::Key_PageDown);
+        QCOMPARE(window.Preview().PageIndex(), 2);
+        QVERIFY(window.APrevPage->isEnabled());
+        for (int i = 0; i < 5; ++i)
+            window.ANextPage->trigger();
+        QCOMPARE(window.Preview().PageIndex(), 4);
+        QVERIFY(!window.ANextPage->isEnabled());
+        window.APrevPage->trigger();
+        QCOMPARE(window.Preview().PageIndex(), 3);
+
+        window.ShowPage(1);
+        window.AFull->trigger();
+        QVERIFY(window.FullPage());
+        QVERIFY(window.BackBuffer().height() < page.height() + 40);
+        KeepLook(window);
+
+        window.APrint->trigger();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    void closeCancels()
+    {
+        TestServices services;
+        BookletDesign d;
+        RecorderTarget printer(300, false);
+        TfrmPrintPreview window(printer);
+        PrintLabel(d.label, *d.layout, 1, window.Preview());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+    }
+
+    void cancelledRenderShowsNoWindow()
+    {
+        TestServices services;
+        services.cancelAfterSteps = 1;
+        BookletDesign d;
+        RecorderTarget printer(300, false);
+        // Anything shown would block: close it and let the test fail instead.
+        bool shown = false;
+        QTimer::singleShot(2000, [&shown] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                shown = true;
+                modal->close();
+            }
+        });
+        QVERIFY(!TfrmPrintPreview::Execute(d.label, *d.layout, printer));
+        QVERIFY(!shown);
+        QCOMPARE(GetSetting(QStringLiteral("LastPrintLayout")).toString(), QStringLiteral("Booklet"));
+    }
+
+private:
+    static void KeepLook(QWidget &window)
+    {
+        const QString dir = qEnvironmentVariable("VELMORA_LOOK_DIR");
+        if (!dir.isEmpty())
+            window.grab().save(dir + QStringLiteral("/print-preview.png"));
+    }
+};
+
+QTEST_MAIN(TestPrintPreview)
+#include "tst_printpreview.moc"

@@ -1,0 +1,192 @@
+// Print runs to a PDF file at 300 dpi, read back through poppler's rasteriser: labels land
+// at their inch positions, cut lines follow their style, the booklet's spread is centred
+// on the sheet as it lies, and the printer's paper comes back after a custom size.
+#include "RenderFixture.h"
+#include "support/TestServices.h"
+
+#include "model/sides/Booklet.h"
+#include "printing/renderer/PrintLabel.h"
+#include "printing/target/PrinterTarget.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QTest>
+
+namespace {
+
+// Bounding box of the pixels of colour inside area; empty when there are none.
+QRect FindColour(const QImage &image, QColor colour, QRect area)
+{
+    area &= image.rect();
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            // Nearer the colour than the white paper (more than half covered) or a line.
+            const QRgb p = line[x];
+            const int toColour = qAbs(qRed(p) - colour.red()) + qAbs(qGreen(p) - colour.green())
+                               + qAbs(qBlue(p) - colour.blue());
+            const int toWhite = (255 - qRed(p)) + (255 - qGreen(p)) + (255 - qBlue(p));
+            const int toBlack = qRed(p) + qGreen(p) + qBlue(p); // cut lines
+            if (toColour < toWhite && toColour < toBlack) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool Near(const QRect &found, int left, int top, int size, int tolerance = 1)
+{
+    const bool near = qAbs(found.left() - left) <= tolerance && qAbs(found.top() - top) <= tolerance
+                   && qAbs(found.width() - size) <= tolerance && qAbs(found.height() - size) <= tolerance;
+    if (!near)
+        qWarning("found (%d, %d) %d x %d, expected (%d, %d) %d x %d", found.left(), found.top(), found.width(),
+                 found.height(), left, top, size, size);
+    return near;
+}
+
+void KeepForLook(const QImage &image, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_LOOK_DIR");
+    if (!dir.isEmpty())
+        image.save(dir + QLatin1Char('/') + name);
+}
+
+// Prints the design to a PDF at 300 dpi (quarter-inch margins on Letter until the layout
+// says otherwise) and returns its first page at 300 dpi.
+QImage PrintToPage(TCDLabel &label, const TPrintLayout &layout, QPageSize *paperAfter = nullptr)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(300);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                      QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    PrinterTarget target(printer);
+    if (PrintLabel(label, layout, 1, target) != TPrintResult::Printed)
+        return QImage();
+    if (paperAfter)
+        *paperAfter = printer.pageLayout().pageSize();
+    QProcess run;
+    run.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+              {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+               dir.filePath(QStringLiteral("sheet"))});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return QImage();
+    return QImage(dir.filePath(QStringLiteral("sheet.png"))).convertToFormat(QImage::Format_RGB32);
+}
+
+// Rows of x-band [x0, x1] between y0 and y1 holding a dark pixel, as a share of the rows.
+double DarkRowShare(const QImage &page, int x0, int x1, int y0, int y1)
+{
+    int dark = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                ++dark;
+                break;
+            }
+    return double(dark) / (y1 - y0);
+}
+
+} // namespace
+
+class TestRenderPdf : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+    }
+
+    // Two fronts and a disc on a custom 10 x 11 inch sheet.
+    void labelsAndCutLines_data()
+    {
+        QTest::addColumn<int>("cutLineStyle");
+        QTest::addColumn<double>("minShare");
+        QTest::addColumn<double>("maxShare");
+        QTest::newRow("solid") << 0 << 0.95 << 1.0;
+        QTest::newRow("dashed") << 1 << 0.2 << 0.9;
+        QTest::newRow("none") << 5 << 0.0 << 0.0;
+    }
+    void labelsAndCutLines()
+    {
+        QFETCH(int, cutLineStyle);
+        QFETCH(double, minShare);
+        QFETCH(double, maxShare);
+        TestServices services;
+        TCDLabel label;
+        label.CutLineStyle = cutLineStyle;
+        AddFill(label, siFront, TRect(96, 96, 192, 192), QColor(255, 0, 0));
+        // The disc's side begins with its ring: 12 + 96 pixels is one inch into the label.
+        AddFill(label, siDisc, TRect(108, 108, 204, 204), QColor(0, 0, 255));
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("pdf"), 1, LayoutUnitInches, TestItemTypes());
+        layout->PrinterPageSize = false;
+        layout->CustomPageWidth = 10;
+        layout->CustomPageHeight = 11;
+        Place(*layout, 1, 0.5, 0.5);
+        Place(*layout, 1, 0.5, 5.6);
+        Place(*layout, 4, 5.3, 0.5);
+
+        QPageSize paperAfter;
+        const QImage page = PrintToPage(label, *layout, &paperAfter);
+        QVERIFY(!page.isNull());
+        QCOMPARE(page.size(), QSize(3000, 3300));
+        QVERIFY(paperAfter.isEquivalentTo(QPageSize(QPageSize::Letter)));
+
+        const QRect front1 = FindColour(page, QColor(255, 0, 0), QRect(0, 0, 1500, 1650));
+        const QRect front2 = FindColour(page, QColor(255, 0, 0), QRect(0, 1650, 1500, 1650));
+        const QRect disc = FindColour(page, QColor(0, 0, 255), QRect(1500, 0, 1500, 1650));
+        QVERIFY2(Near(front1, 450, 450, 300), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(front1.x()).arg(front1.y()).arg(front1.width()).arg(front1.height())));
+        QVERIFY2(Near(front2, 450, 1980, 300), qPrintable(QStringLiteral("%1 %2").arg(front2.x()).arg(front2.y())));
+        QVERIFY2(Near(disc, 1890, 450, 300), qPrintable(QStringLiteral("%1 %2").arg(disc.x()).arg(disc.y())));
+
+        // The front's left cut line runs just outside the label at x = 150.
+        const double share = DarkRowShare(page, 146, 152, 200, 1500);
+        QVERIFY2(share >= minShare && share <= maxShare, qPrintable(QString::number(share)));
+        KeepForLook(page, QStringLiteral("render-cutlines-%1.png").arg(cutLineStyle));
+    }
+
+    // A disc, a front and a booklet; the spread is centred on the portrait sheet.
+    void discFrontAndBooklet()
+    {
+        TestServices services;
+        SetSetting(QStringLiteral("PrintBothSides"), false);
+        TCDLabel label;
+        AddFill(label, siFront, TRect(96, 96, 192, 192), QColor(255, 0, 0));
+        AddFill(label, siDisc, TRect(108, 108, 204, 204), QColor(0, 0, 255));
+        AddFill(label, siBooklet, TRect(96, 96, 192, 192), QColor(0, 160, 0));
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("look"), 1, LayoutUnitInches, TestItemTypes());
+        layout->PrinterPageSize = false;
+        layout->CustomPageWidth = 12;
+        layout->CustomPageHeight = 16;
+        Place(*layout, 1, 0.5, 0.5);
+        Place(*layout, 4, 6, 0.5);
+        Place(*layout, 6, 0, 0);
+        const QImage page = PrintToPage(label, *layout);
+        QVERIFY(!page.isNull());
+        QCOMPARE(page.size(), QSize(3600, 4800));
+        KeepForLook(page, QStringLiteral("render-sheet.png"));
+        QVERIFY(Near(FindColour(page, QColor(255, 0, 0), page.rect()), 450, 450, 300));
+        QVERIFY(Near(FindColour(page, QColor(0, 0, 255), page.rect()), 2100, 450, 300));
+        // Page 1 is the spread's right half: it begins at the sheet's middle, 6 inches in,
+        // and the spread's middle lies 8 inches down.
+        const QRect booklet = FindColour(page, QColor(0, 160, 0), QRect(1850, 1750, 1000, 1000));
+        QVERIFY2(Near(booklet, 1800 + 300, 2400 - 705 + 300, 300, 2),
+                 qPrintable(QStringLiteral("%1 %2").arg(booklet.x()).arg(booklet.y())));
+    }
+};
+
+QTEST_MAIN(TestRenderPdf)
+#include "tst_render_pdf.moc"

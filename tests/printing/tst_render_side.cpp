@@ -1,0 +1,50 @@
+// One side rendered into a bitmap at 100 %: the printed label's size and where its
+// objects land; the design's state comes back.
+#include "RenderFixture.h"
+#include "support/TestServices.h"
+
+#include "model/sides/Booklet.h"
+#include "model/sides/RoundSide.h"
+#include "printing/renderer/PrintLabel.h"
+
+#include <QtTest/QTest>
+
+class TestRenderSide : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sizesAndPlaces_data()
+    {
+        QTest::addColumn<int>("sideIndex");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("objectAt"); // where the object at side (108, 108) lands
+        QTest::newRow("disc: no ring") << int(siDisc) << QSize(442, 442) << QPoint(96, 96);
+        QTest::newRow("front") << int(siFront) << QSize(456, 451) << QPoint(108, 108);
+        QTest::newRow("booklet: first page on the right") << int(siBooklet) << QSize(912, 451) << QPoint(456 + 108, 108);
+    }
+    void sizesAndPlaces()
+    {
+        QFETCH(int, sideIndex);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, objectAt);
+        TestServices services;
+        TCDLabel label;
+        label.Zoom = 150;
+        label.Bleed = true;
+        AddFill(label, sideIndex, TRect(108, 108, 140, 140), QColor(0, 0, 255));
+        TCDSide *side = label.GetSide(sideIndex);
+        QImage bitmap;
+        RenderSideToBitmap(*side, bitmap, 100);
+        QCOMPARE(bitmap.size(), size);
+        QCOMPARE(QColor(bitmap.pixel(objectAt)), QColor(0, 0, 255));
+        QCOMPARE(QColor(bitmap.pixel(objectAt - QPoint(2, 2))), QColor(Qt::white));
+        QCOMPARE(label.Zoom, 150);
+        QVERIFY(label.Bleed);
+        QVERIFY(!label.PrintMode);
+        QCOMPARE(side->CanvasOffset, QPoint(0, 0));
+    }
+};
+
+QTEST_MAIN(TestRenderSide)
+#include "tst_render_side.moc"
