@@ -15,6 +15,7 @@
 // libwmf's headers define U8, U16 ... as macros, which break Qt's headers: they come last.
 #include <emf2svg.h>
 #include <libwmf/api.h>
+#include <libwmf/ipa.h>
 #include <libwmf/svg.h>
 
 namespace PictureCodecs {
@@ -203,6 +204,33 @@ void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &
 // libwmf keeps global state (fonts, allocations); one conversion at a time.
 std::mutex wmfMutex;
 
+// Writes a bitmap record's image into libwmf's SVG. libwmf's own writer gives the image
+// its destination size and then scales it again by the same factor, so a bitmap that is
+// not drawn one output pixel per bitmap pixel (any picture not at 96 dpi) came out
+// misplaced and cut off. Here the image is placed once, in output units.
+void DrawWmfBitmap(wmfAPI *api, wmfBMP_Draw_t *draw)
+{
+    wmf_svg_t *device = WMF_SVG_GetData(api);
+    const double boxW = double(device->bbox.BR.x) - device->bbox.TL.x;
+    const double boxH = double(device->bbox.BR.y) - device->bbox.TL.y;
+    if (!draw->bmp.data || !device->out || boxW == 0 || boxH == 0 || draw->crop.w == 0 || draw->crop.h == 0)
+        return;
+    const double sx = device->width / boxW, sy = device->height / boxH;
+    const QRectF rect = QRectF(QPointF((draw->pt.x - device->bbox.TL.x) * sx, (draw->pt.y - device->bbox.TL.y) * sy),
+                               QSizeF(draw->crop.w * draw->pixel_width * sx, draw->crop.h * draw->pixel_height * sy))
+                            .normalized();
+    // Numbers are formatted here, with a decimal point whatever the C locale says.
+    QByteArray head = QStringLiteral("<image x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" preserveAspectRatio=\"none\"\n"
+                                     "\txlink:href=\"data:image/png;base64,\n")
+                          .arg(rect.x(), 0, 'f', 6).arg(rect.y(), 0, 'f', 6)
+                          .arg(rect.width(), 0, 'f', 6).arg(rect.height(), 0, 'f', 6)
+                          .toLatin1();
+    device->out->sputs(head.data(), device->out->context);
+    wmf_ipa_bmp_b64(api, draw, device->out);
+    char tail[] = "\"/>\n";
+    device->out->sputs(tail, device->out->context);
+}
+
 } // namespace
 
 DecodedPicture ReadEmf(const QByteArray &bytes)
@@ -258,6 +286,7 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
             wmf_api_destroy(api);
         throw PictureError(QStringLiteral("The WMF reader cannot start."));
     }
+    static_cast<wmfFunctionReference *>(api->function_reference)->bmp_draw = DrawWmfBitmap;
     struct Destroy {
         wmfAPI *api;
         ~Destroy() { wmf_api_destroy(api); }

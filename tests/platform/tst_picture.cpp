@@ -386,21 +386,30 @@ void TestPicture::pdfWrittenAsPagesOfPictureSize()
 void TestPicture::metafilesWrittenAndReadBack_data()
 {
     QTest::addColumn<bool>("enhanced");
-    QTest::newRow("emf") << true;
-    QTest::newRow("wmf") << false;
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QSize>("size");
+    // A metafile's size is its physical size at 96 pixels per inch.
+    QTest::newRow("emf 96") << true << 96.0 << QSize(40, 24);
+    QTest::newRow("emf 150") << true << 150.0 << QSize(26, 15);
+    QTest::newRow("wmf 72") << false << 72.0 << QSize(53, 32);
+    QTest::newRow("wmf 96") << false << 96.0 << QSize(40, 24);
+    QTest::newRow("wmf 150") << false << 150.0 << QSize(26, 15);
+    QTest::newRow("wmf 300") << false << 300.0 << QSize(13, 8);
 }
 
 void TestPicture::metafilesWrittenAndReadBack()
 {
     QFETCH(bool, enhanced);
-    // A 96 dpi raster wrapped in a metafile comes back at its size through the
-    // libraries' readers (libemf2svg, libwmf).
+    QFETCH(double, dpi);
+    QFETCH(QSize, size);
+    // A raster wrapped in a metafile comes back at its physical size through the
+    // libraries' readers (libemf2svg, libwmf), the whole raster filling the picture.
     QImage image(40, 24, QImage::Format_RGB32);
     image.fill(Qt::blue);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 20; ++x)
             image.setPixel(x, y, Red);
-    Picture picture(PictureClass::Metafile, image, 96, 96);
+    Picture picture(PictureClass::Metafile, image, dpi, dpi);
     picture.SetEnhanced(enhanced);
     const QByteArray bytes = picture.SaveToBytes();
     QCOMPARE(bytes.mid(40, 4) == " EMF", enhanced);
@@ -410,13 +419,27 @@ void TestPicture::metafilesWrittenAndReadBack()
     Picture back;
     back.LoadFromBytes(bytes, 2);
     QCOMPARE(back.Enhanced(), enhanced);
-    QCOMPARE(QSize(back.Width(), back.Height()), QSize(40, 24));
-    QCOMPARE(QColor(back.Image().pixel(5, 5)), QColor(Qt::red));
-    QCOMPARE(QColor(back.Image().pixel(30, 18)), QColor(Qt::blue));
+    QCOMPARE(QSize(back.Width(), back.Height()), size);
+    // The red quarter ends half way across and down; the blue reaches every edge (a
+    // picture edge that falls inside a pixel may blend by a shade).
+    const QImage &read = back.Image();
+    const int w = size.width(), h = size.height();
+    auto near = [](QRgb a, Qt::GlobalColor b) {
+        const QColor c(b);
+        return std::abs(qRed(a) - c.red()) <= 8 && std::abs(qGreen(a) - c.green()) <= 8 && std::abs(qBlue(a) - c.blue()) <= 8;
+    };
+    QCOMPARE(QColor(read.pixel(w * 3 / 8, h * 3 / 8)), QColor(Qt::red));
+    QCOMPARE(QColor(read.pixel(w * 5 / 8, h * 3 / 8)), QColor(Qt::blue));
+    QCOMPARE(QColor(read.pixel(w * 3 / 8, h * 5 / 8)), QColor(Qt::blue));
+    QVERIFY(near(read.pixel(0, 0), Qt::red));
+    QVERIFY(near(read.pixel(w - 1, 0), Qt::blue));
+    QVERIFY(near(read.pixel(0, h - 1), Qt::blue));
+    QVERIFY(near(read.pixel(w - 1, h - 1), Qt::blue));
     // Drawn larger, the vector form scales the raster inside.
     const QImage big = back.RenderedImage(QSize(80, 48));
     QCOMPARE(QColor(big.pixel(10, 10)), QColor(Qt::red));
     QCOMPARE(QColor(big.pixel(70, 40)), QColor(Qt::blue));
+    QVERIFY(near(big.pixel(79, 47), Qt::blue));
 }
 
 void TestPicture::pcxWriterLayout()
