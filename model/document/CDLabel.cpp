@@ -1,6 +1,7 @@
 #include "model/document/CDLabel.h"
 
 #include "model/contents/FileList.h"
+#include "model/format/DocumentFormat.h"
 #include "model/layouts/LayoutDesignSize.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/objects/CDObject.h"
@@ -58,6 +59,21 @@ TCDLabel::TCDLabel(QImage *canvas) : Contents(std::make_unique<TFileList>())
 }
 
 TCDLabel::~TCDLabel() = default;
+
+void TCDLabel::SaveToStream(StreamWriter &out, bool undoMode)
+{
+    WriteDocument(out, *this, undoMode);
+}
+
+bool TCDLabel::LoadFromStream(const QByteArray &data, bool undoMode)
+{
+    return LoadDocument(*this, data, undoMode);
+}
+
+bool TCDLabel::LoadFromOldStream(const QByteArray &data)
+{
+    return LoadOldDocument(*this, data);
+}
 
 std::vector<TCDSide *> TCDLabel::AllSides() const
 {

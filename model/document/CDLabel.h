@@ -29,7 +29,9 @@ class TBooklet;
 class TBusiness;
 class TSleeve;
 class TAnySide;
+class TFileList;
 class TCustomFields;
+class StreamWriter;
 
 // Side indexes; a print item's ID is the index plus 1.
 enum TSideIndex : int {
@@ -106,6 +108,15 @@ public:
     // Replaces the canvas (not owned); export and printing swap it for a while.
     void SetCanvas(QImage *canvas) { Canvas = canvas; }
 
+    // The document as stored (model/format): a snapshot in undo mode holds pool indexes
+    // instead of pictures and the selection of every side.
+    void SaveToStream(StreamWriter &out, bool undoMode);
+    // Reads a whole document; it replaces this one only when every record was read.
+    // A refused file shows "IDS_1" and changes nothing (false).
+    bool LoadFromStream(const QByteArray &data, bool undoMode);
+    // The same for files of the old format only.
+    bool LoadFromOldStream(const QByteArray &data);
+
     bool PrintMode = false;
     bool Exporting = false;
     QString FileName;
@@ -128,6 +139,8 @@ public:
     QFont FileFont;
     TColor FolderFontColor = clBlack;
     TColor FileFontColor = clBlack;
+    uint8_t FolderFontCharset = 1;
+    uint8_t FileFontCharset = 1;
     int ContentsIndent = 10;
     int CutLineStyle = 0;
     int FoldLineStyle = 1;

@@ -13,6 +13,8 @@
 class TCDLabel;
 class TCustomFields;
 class RichTextValue;
+class StreamReader;
+class StreamWriter;
 
 class TCustomRecord
 {
@@ -27,6 +29,13 @@ public:
     QString GetValueByName(const QString &name) const;
     // Ignored when index lies outside the values.
     void SetValue(int index, const QString &value);
+
+    // Stored record: bool printed flag, int32 value count, the values as string32.
+    void SaveToStream(StreamWriter &out) const;
+    // Reads the printed flag and the stored values into this record's values in
+    // order; values beyond the record's fields are read and dropped. A value count
+    // that cannot fit in the bytes left throws FormatError.
+    void LoadFromStream(StreamReader &in);
 
     bool Printed = false;
 
@@ -75,6 +84,15 @@ public:
     // Set by the document: applies RenameFieldInRtf(rtf, oldName, newName) to every text
     // of all ten sides, grouped texts, booklet pages and both spine texts included.
     std::function<void(const QString &oldName, const QString &newName)> RenameTexts;
+
+    // Stored table: int32 field count, the names as string32, int32 record count and
+    // the records. Documents store it only when the table is not IsEmpty().
+    void SaveToStream(StreamWriter &out) const;
+    // Empties the whole table (names and records); at the end of the stream that is
+    // all. Counts that cannot fit in the bytes left throw FormatError.
+    void LoadFromStream(StreamReader &in);
+    // Takes other's names and records; other is left empty.
+    void TakeContentsFrom(TCustomFields &other);
 
 private:
     TCDLabel *m_owner;

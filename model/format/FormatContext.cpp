@@ -1,0 +1,60 @@
+#include "model/format/FormatContext.h"
+
+#include "platform/BinaryStream.h"
+#include "platform/Cp1252.h"
+
+#include <QtCore/QString>
+#include <cmath>
+#include <string>
+
+int ReadCount(TFormatReader &r, int minBytes, const char *what)
+{
+    const int32_t n = r.In.ReadI32();
+    if (n < 0 || qint64(n) * minBytes > r.In.Remaining())
+        throw FormatError(std::string(what) + " count out of range: " + std::to_string(n));
+    return n;
+}
+
+QByteArray ReadString32Bytes(TFormatReader &r)
+{
+    const int32_t n = r.In.ReadI32();
+    if (n < 0 || n > r.In.Remaining())
+        throw FormatError("text length out of range: " + std::to_string(n));
+    QByteArray bytes = r.In.ReadBytes(n);
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return bytes;
+}
+
+QString ReadString32(TFormatReader &r)
+{
+    return Cp1252ToString(ReadString32Bytes(r));
+}
+
+void WriteString32Bytes(TFormatWriter &w, const QByteArray &bytes)
+{
+    w.Out.WriteI32(static_cast<int32_t>(bytes.size()));
+    w.Out.WriteBytes(bytes);
+}
+
+void WriteString32(TFormatWriter &w, const QString &text)
+{
+    WriteString32Bytes(w, StringToCp1252(text));
+}
+
+double ReadDimension(TFormatReader &r, double min, bool allowMin, const char *what)
+{
+    const double v = r.In.ReadDouble();
+    if (!std::isfinite(v) || v < min || (!allowMin && v == min) || v > kMaxDimensionInches)
+        throw FormatError(std::string(what) + " out of range");
+    return v;
+}
+
+int ReadRangedInt(TFormatReader &r, int lo, int hi, const char *what)
+{
+    const int32_t v = r.In.ReadI32();
+    if (v < lo || v > hi)
+        throw FormatError(std::string(what) + " out of range: " + std::to_string(v));
+    return v;
+}

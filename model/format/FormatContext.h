@@ -1,0 +1,55 @@
+// What every record reader and writer of a document needs beside the stream: the
+// file's version, undo mode, the document whose picture pools undo records refer to,
+// and the nesting depth reached.
+#pragma once
+
+#include "model/format/FormatVersion.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+class StreamReader;
+class StreamWriter;
+class TCDLabel;
+
+// Deepest nesting of groups a document may hold.
+constexpr int kMaxGroupDepth = 64;
+// Deepest nesting of the disc-contents tree a document may hold.
+constexpr int kMaxContentsDepth = 256;
+// Largest label dimension, object coordinate and line width taken from a file.
+constexpr double kMaxDimensionInches = 100.0;
+constexpr int kMaxCoordinatePixels = 1 << 20;
+constexpr int kMaxLineWidth = 10000;
+
+struct TFormatReader
+{
+    StreamReader &In;
+    TFileVersion Version;
+    bool UndoMode = false;
+    // Undo mode: the document whose pools hold the pictures (not owned; may be null,
+    // then a pool index is refused).
+    const TCDLabel *Pools = nullptr;
+    int GroupDepth = 0;
+};
+
+struct TFormatWriter
+{
+    StreamWriter &Out;
+    bool UndoMode = false;
+    // Undo mode: the document whose pools receive changed pictures (not owned).
+    TCDLabel *Pools = nullptr;
+};
+
+// Shared checks of the readers; each throws FormatError.
+// A count of items of at least minBytes each that must fit in the bytes left.
+int ReadCount(TFormatReader &r, int minBytes, const char *what);
+// A string32 in Windows-1252, cut at its first zero byte.
+QByteArray ReadString32Bytes(TFormatReader &r);
+
+QString ReadString32(TFormatReader &r);
+void WriteString32(TFormatWriter &w, const QString &text);
+void WriteString32Bytes(TFormatWriter &w, const QByteArray &bytes);
+// A finite length in inches within min..kMaxDimensionInches.
+double ReadDimension(TFormatReader &r, double min, bool allowMin, const char *what);
+// An int32 within lo..hi.
+int ReadRangedInt(TFormatReader &r, int lo, int hi, const char *what);

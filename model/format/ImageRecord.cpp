@@ -1,0 +1,179 @@
+#include "model/format/ObjectKindRecords.h"
+
+#include "model/document/CDLabel.h"
+#include "model/format/ObjectRecords.h"
+#include "model/objects/CDImage.h"
+#include "platform/BinaryStream.h"
+#include "platform/picture/Picture.h"
+
+#include <QtCore/QBuffer>
+#include <cmath>
+
+namespace {
+// Picture codes taken modulo 128; codes without a reader of their own are bitmaps.
+int ReadTypeCode(TFormatReader &r)
+{
+    const int code = r.In.ReadU8() % 128;
+    return code <= PictureTypeGif ? code : 0;
+}
+
+// An int64 size that must fit in the bytes left, then that many bytes.
+QByteArray ReadSizedBytes(TFormatReader &r, bool wide)
+{
+    const int64_t size = wide ? r.In.ReadI64() : r.In.ReadI32();
+    if (size < 0 || size > r.In.Remaining())
+        throw FormatError("picture size out of range: " + std::to_string(size));
+    return r.In.ReadBytes(qsizetype(size));
+}
+
+Picture PictureFromBytes(const QByteArray &bytes, int code)
+{
+    if (bytes.isEmpty())
+        return Picture(Picture::ClassOfTypeCode(code));
+    Picture picture;
+    picture.LoadFromBytes(bytes, code);
+    return picture;
+}
+
+QImage AlphaFromBytes(const QByteArray &bytes)
+{
+    QImage alpha;
+    if (!alpha.loadFromData(bytes, "PNG"))
+        throw FormatError("alpha copy of a picture is no PNG file");
+    return alpha;
+}
+
+QByteArray AlphaToBytes(const QImage &alpha)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!alpha.save(&buffer, "PNG"))
+        throw FormatError("alpha copy of a picture cannot be written");
+    return bytes;
+}
+
+void ReadPooledPicture(TFormatReader &r, TCDImage &image)
+{
+    const int32_t index = r.In.ReadI32();
+    if (!r.Pools || index < 0 || size_t(index) >= r.Pools->PicturePool.size() || !r.Pools->PicturePool[size_t(index)])
+        throw FormatError("picture pool index out of range");
+    const QImage alpha =
+        size_t(index) < r.Pools->AlphaPool.size() ? r.Pools->AlphaPool[size_t(index)] : QImage();
+    image.SetPicture(*r.Pools->PicturePool[size_t(index)], alpha.isNull() ? image.AlphaPNG() : alpha);
+    // The snapshot shares the pool's picture: it stays unchanged until edited.
+    image.SetPoolIndex(index);
+    image.SetPictureChanged(false);
+}
+
+void WritePooledPicture(TFormatWriter &w, TCDImage &image)
+{
+    if (image.PictureChanged()) {
+        if (!w.Pools)
+            throw FormatError("no picture pool to write to");
+        w.Pools->PicturePool.push_back(std::make_shared<Picture>(image.GetPicture()));
+        w.Pools->AlphaPool.push_back(image.AlphaPNG());
+        image.SetPoolIndex(int32_t(w.Pools->PicturePool.size() - 1));
+        image.SetPictureChanged(false);
+    }
+    w.Out.WriteI32(image.PoolIndex());
+}
+
+void ReadImageRecord(TFormatReader &r, TCDImage &image)
+{
+    ReadObjectBase(r, image);
+    image.SetTransparentColor(r.In.ReadI32());
+    image.SetTiled(r.In.ReadBool());
+    if (r.Version >= 7.01) {
+        const double scale = r.In.ReadDouble();
+        if (!std::isfinite(scale) || scale <= 0)
+            throw FormatError("tile scale out of range");
+        image.SetTileScale(scale);
+    }
+    const int code = ReadTypeCode(r);
+    if (r.UndoMode) {
+        ReadPooledPicture(r, image);
+        return;
+    }
+    const Picture picture = PictureFromBytes(ReadSizedBytes(r, true), code);
+    QImage alpha;
+    if (r.Version >= 8 && r.In.ReadBool())
+        alpha = AlphaFromBytes(ReadSizedBytes(r, true));
+    image.SetPicture(picture, alpha);
+}
+
+void WriteImageRecord(TFormatWriter &w, TCDImage &image)
+{
+    WriteObjectBase(w, image);
+    w.Out.WriteI32(image.TransparentColor());
+    w.Out.WriteBool(image.Tiled());
+    w.Out.WriteDouble(image.TileScale());
+    w.Out.WriteU8(uint8_t(image.GetPicture().TypeCode()));
+    if (w.UndoMode) {
+        WritePooledPicture(w, image);
+        return;
+    }
+    const QByteArray bytes = image.GetPicture().IsEmpty() ? QByteArray() : image.GetPicture().SaveToBytes();
+    w.Out.WriteI64(bytes.size());
+    w.Out.WriteBytes(bytes);
+    const bool hasAlpha = !image.AlphaPNG().isNull();
+    w.Out.WriteBool(hasAlpha);
+    if (hasAlpha) {
+        const QByteArray alpha = AlphaToBytes(image.AlphaPNG());
+        w.Out.WriteI64(alpha.size());
+        w.Out.WriteBytes(alpha);
+    }
+}
+
+// Old files: a JPEG flag up to 1.6, a type code later.
+int ReadOldTypeCode(TFormatReader &r)
+{
+    if (r.Version <= 1.6)
+        return r.In.ReadBool() ? 1 : 0;
+    return ReadTypeCode(r);
+}
+} // namespace
+
+std::unique_ptr<TCDObject> ReadImageObject(TFormatReader &r, TCDSide *side)
+{
+    auto image = std::make_unique<TCDImage>(side);
+    ReadImageRecord(r, *image);
+    return image;
+}
+
+void WriteImageObject(TFormatWriter &w, TCDObject &object)
+{
+    WriteImageRecord(w, static_cast<TCDImage &>(object));
+}
+
+std::unique_ptr<TCDObject> ReadBackgroundPicture(TFormatReader &r, TCDSide *side)
+{
+    return ReadImageObject(r, side);
+}
+
+void WriteBackgroundPicture(TFormatWriter &w, TCDObject &background)
+{
+    auto *image = dynamic_cast<TCDImage *>(&background);
+    if (!image)
+        throw FormatError("a background must be a picture");
+    WriteImageRecord(w, *image);
+}
+
+std::unique_ptr<TCDObject> ReadOldBackgroundPicture(TFormatReader &r, TCDSide *side)
+{
+    auto image = std::make_unique<TCDImage>(side);
+    const int code = ReadOldTypeCode(r);
+    image->SetPicture(PictureFromBytes(ReadSizedBytes(r, false), code));
+    image->Rect = side->Rect;
+    return image;
+}
+
+std::unique_ptr<TCDObject> ReadOldImageObject(TFormatReader &r, TCDSide *side)
+{
+    auto image = std::make_unique<TCDImage>(side);
+    ReadOldObjectBase(r, *image);
+    image->SetTransparentColor(r.In.ReadI32());
+    const int code = ReadOldTypeCode(r);
+    image->SetPicture(PictureFromBytes(ReadSizedBytes(r, true), code));
+    return image;
+}

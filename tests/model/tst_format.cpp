@@ -1,0 +1,526 @@
+#include "FormatTestBytes.h"
+#include "model/contents/FileList.h"
+#include "model/document/CDLabel.h"
+#include "model/format/FormatVersion.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDObjectGroup.h"
+#include "model/objects/CDShape.h"
+#include "model/sides/AnySide.h"
+#include "model/sides/BackSide.h"
+#include "model/sides/Booklet.h"
+#include "model/sides/DVDBox.h"
+#include "model/sides/FrontSide.h"
+#include "model/sides/RoundSide.h"
+#include "model/sides/Sleeve.h"
+#include "model/text/CDCircledText.h"
+#include "model/text/CDText.h"
+#include "model/text/CustomFields.h"
+#include "model/text/RichText.h"
+#include "platform/BinaryStream.h"
+#include "support/TestServices.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtTest/QTest>
+
+namespace {
+QByteArray Save(TCDLabel &label, bool undo = false)
+{
+    StreamWriter out;
+    label.SaveToStream(out, undo);
+    return out.TakeData();
+}
+
+qint32 I32At(const QByteArray &b, int pos)
+{
+    return qFromLittleEndian<qint32>(b.constData() + pos);
+}
+
+QImage AlphaImage()
+{
+    QImage img(8, 6, QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgba(x * 30, y * 40, 200, x * 32));
+    return img;
+}
+
+QByteArray PngBytes()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AlphaImage().save(&buffer, "PNG");
+    return bytes;
+}
+
+std::unique_ptr<TCDImage> MakeImage(TCDSide *side, PictureClass cls, const TRect &r)
+{
+    auto image = std::make_unique<TCDImage>(side);
+    const QImage img = AlphaImage();
+    image->SetPicture(Picture(cls, cls == PictureClass::Png ? img : img.convertToFormat(QImage::Format_RGB32)),
+                      cls == PictureClass::Png ? img : QImage());
+    image->Rect = r;
+    return image;
+}
+
+std::unique_ptr<TCDShape> MakeShape(TCDSide *side, const TRect &r, int kind = skStar)
+{
+    auto shape = std::make_unique<TCDShape>(side);
+    shape->Rect = r;
+    shape->Kind = uint8_t(kind);
+    shape->StarAdjust = 20;
+    shape->Rotation = 45;
+    shape->FillColor = 0x00FF00;
+    return shape;
+}
+
+// A document that uses every label-level field and side part the format stores.
+void Fill(TCDLabel &label)
+{
+    TCDSide *front = label.FrontSide.get();
+    auto photo = MakeImage(front, PictureClass::Png, TRect(10, 10, 90, 70));
+    photo->Locked = true;
+    photo->SetTransparency(30);
+    photo->SetShadow({true, 7, -3, 40});
+    photo->SetTiled(true);
+    photo->SetTileScale(0.5);
+    front->Objects->Add(std::move(photo));
+    front->Objects->Add(MakeShape(front, TRect(5, 5, 50, 60)));
+    auto inner = std::make_unique<TCDObjectGroup>(front);
+    inner->AddObject(MakeShape(front, TRect(100, 100, 120, 130), skEllipse));
+    auto outer = std::make_unique<TCDObjectGroup>(front);
+    outer->AddObject(std::move(inner));
+    outer->AddObject(MakeImage(front, PictureClass::Bitmap, TRect(130, 100, 140, 110)));
+    outer->UpdateBounds();
+    front->Objects->Add(std::move(outer));
+    label.BackSide->SetBackground(MakeImage(label.BackSide.get(), PictureClass::Jpeg, TRect()));
+    label.BackSide->BackgroundExcludesSpines = true;
+    label.BookletSide->Objects->Add(MakeShape(label.BookletSide.get(), TRect(1, 2, 3, 4)));
+    auto text = std::make_unique<TCDText>(label.InsideSide.get());
+    SetRichText(QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Caf\\'e9 %%NAME%%\\par}"),
+                text->GetEditor());
+    text->Rect = TRect(10, 10, 200, 60);
+    text->SetAngle(-30);
+    text->SetFrameWidth(2);
+    text->SetStretch(true);
+    label.InsideSide->Objects->Add(std::move(text));
+    auto ring = std::make_unique<TCDCircledText>(label.DiscSide.get());
+    ring->InsideOut = true;
+    ring->SetAngle(45);
+    label.DiscSide->Objects->Add(std::move(ring));
+    dynamic_cast<TCDText &>(*label.BackSide->Spine).SetText(QStringLiteral("Spine"));
+    label.OnlyFolders = true;
+    label.ContentsDepth = 5;
+    label.ContentsColumns = 2;
+    label.ShowContents = true;
+    label.FolderFont.setFamily(QStringLiteral("Times New Roman"));
+    label.FolderFontColor = 0x0000FF;
+    label.FileFont.setItalic(true);
+    label.Dim.SleeveWidth = 5.0;
+    label.Dim.BusinessCornerRadius = 0.0;
+    label.FrontSide->Color = 0x123456;
+    label.InsideSide->Enabled = false;
+    label.DiscSide->ShowContents = false;
+    label.BookletSide->AddPage();
+    label.BookletSide->AddPage();
+    label.BusinessSide->Rectangular = 1;
+    label.AnySide->FirstView = false;
+    TFileList *folder = label.Contents->AddFolder(QStringLiteral("Folder"));
+    folder->Add(QStringLiteral("Song é.mp3"));
+    folder->AddFolder(QStringLiteral("Empty"));
+    label.Contents->Add(QStringLiteral("readme.txt"));
+    label.Fields->SetFieldCount(2);
+    TCustomRecord *rec = label.Fields->AddRecord();
+    rec->SetValue(0, QStringLiteral("Anna"));
+    rec->SetValue(1, QStringLiteral("Berlin"));
+    rec->Printed = true;
+    label.Fields->AddRecord()->SetValue(1, QStringLiteral("Oslo"));
+}
+} // namespace
+
+class TestFormat : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestServices> services;
+
+private Q_SLOTS:
+    void init() { services = std::make_unique<TestServices>(); }
+    void cleanup() { services.reset(); }
+
+    void headerAndFirstSide()
+    {
+        TCDLabel label;
+        label.FrontSide->Color = 0x123456;
+        const QByteArray b = Save(label);
+        QCOMPARE(b.left(8), QByteArray("\x07Velmora", 8));
+        QCOMPARE(b.mid(8, 43), QByteArray(43, '\0'));
+        QCOMPARE(b.mid(51, 4), QByteArray("\x03" "8.0", 4));
+        QCOMPARE(b.mid(55, 9), QByteArray(9, '\0'));
+        // Contents settings, two font records and eighteen doubles come before the
+        // front side: enabled, contents flag, colour.
+        QCOMPARE(b.at(348), char(1));
+        QCOMPARE(I32At(b, 350), 0x123456);
+        // An empty contents list and no merge table end the file.
+        QCOMPARE(I32At(b, b.size() - 4), 0);
+    }
+
+    void saveLoadSaveIsIdentical()
+    {
+        TCDLabel label;
+        Fill(label);
+        const QByteArray first = Save(label);
+        TCDLabel copy;
+        QVERIFY(copy.LoadFromStream(first, false));
+        QCOMPARE(Save(copy), first);
+        QVERIFY(services->errors.isEmpty());
+        QCOMPARE(copy.BookletSide->PageCount(), 3);
+        QVERIFY(*copy.Contents == *label.Contents);
+        QCOMPARE(copy.Fields->GetRecord(0)->GetValue(1), QStringLiteral("Berlin"));
+        QCOMPARE(copy.FrontSide->Owner, &copy);
+    }
+
+    void versionText_data()
+    {
+        QTest::addColumn<QByteArray>("product");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<double>("bodyVersion");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("8.00") << QByteArray("Velmora") << QByteArray("8.00") << 8.0 << true;
+        QTest::newRow("8.0005 within tolerance") << QByteArray("Velmora") << QByteArray("8.0005") << 8.0 << true;
+        QTest::newRow("8.01") << QByteArray("Velmora") << QByteArray("8.01") << 8.0 << false;
+        QTest::newRow("8.1") << QByteArray("Velmora") << QByteArray("8.1") << 8.0 << false;
+        QTest::newRow("3") << QByteArray("Velmora") << QByteArray("3") << 3.0 << true;
+        QTest::newRow("2.5 between formats") << QByteArray("Velmora") << QByteArray("2.5") << 3.0 << false;
+        QTest::newRow("unreadable") << QByteArray("Velmora") << QByteArray("eight") << 8.0 << false;
+        QTest::newRow("comma") << QByteArray("Velmora") << QByteArray("8,0") << 8.0 << false;
+        QTest::newRow("nan") << QByteArray("Velmora") << QByteArray("nan") << 8.0 << false;
+        QTest::newRow("sibling 5.02") << QByteArray("Tessaly") << QByteArray("5.02") << 5.02 << true;
+        QTest::newRow("other product") << QByteArray("Velmorx") << QByteArray("8.0") << 8.0 << false;
+        QTest::newRow("product case") << QByteArray("VELMORA") << QByteArray("8.0") << 8.0 << false;
+        QTest::newRow("longer product") << QByteArray("Velmora2") << QByteArray("8.0") << 8.0 << false;
+    }
+    void versionText()
+    {
+        QFETCH(QByteArray, product);
+        QFETCH(QByteArray, text);
+        QFETCH(double, bodyVersion);
+        QFETCH(bool, loads);
+        TestDoc doc(bodyVersion, text, product);
+        doc.head().emptySides().noContents();
+        TCDLabel label;
+        label.FrontSide->Color = 0x0000FF;
+        doc.bytes.replace(348 - (doc.from(5) ? 0 : doc.from(3.3) ? 16 : 48) + 2, 4, QByteArray("\x11\x22\x33\x00", 4));
+        QCOMPARE(label.LoadFromStream(doc.bytes, false), loads);
+        QCOMPARE(label.FrontSide->Color, loads ? 0x332211 : 0x0000FF);
+        QCOMPARE(services->errors, loads ? QStringList() : QStringList{QStringLiteral("File format invalid!")});
+        QCOMPARE(FormatVersionInEffect().Value, 8.0L);
+    }
+
+    void versionGates_data()
+    {
+        QTest::addColumn<double>("version");
+        for (double v : {3.0, 3.3, 4.0, 5.0, 5.01, 7.0, 7.01, 7.1, 7.11, 7.2, 8.0})
+            QTest::newRow(QByteArray::number(v).constData()) << v;
+    }
+    // Each gate's fields are read exactly when the version holds them; sides a version
+    // lacks keep their defaults.
+    void versionGates()
+    {
+        QFETCH(double, version);
+        TestDoc doc(version, QByteArray::number(version));
+        doc.head({5.0, 4.0, 6.0, 4.5, 0.3, 4.7, 1.5, 7.0, 10.0, 0.3, 5.0, 4.0, 3.0, 2.0, 0.5, 0.1, 4.5, 4.4})
+            .emptySides();
+        doc.i32(1).str32("x.txt").b(false);
+        TCDLabel label;
+        QVERIFY(label.LoadFromStream(doc.bytes, false));
+        QCOMPARE(label.Dim.FrontWidth, 5.0);
+        QCOMPARE(label.Dim.BookletHeight, 4.0);
+        QCOMPARE(label.Dim.BusinessWidth, version >= 3.3 ? 3.0 : 3.15);
+        QCOMPARE(label.Dim.SleeveHeight, version >= 5 ? 4.4 : 4.92);
+        QCOMPARE(label.Contents->Name(0), QStringLiteral("x.txt"));
+        QCOMPARE(label.BookletSide->ShowContents, version >= 5.01 ? false : true);
+        QCOMPARE(label.AnySide->FirstView, true);
+        QVERIFY(services->errors.isEmpty());
+    }
+
+    void mergeTable()
+    {
+        TestDoc doc(8, "8.0");
+        doc.head().emptySides().noContents();
+        doc.i32(2).str32("NAME").str32("CITY").i32(1).b(true).i32(3).str32("Anna").str32("Rome").str32("extra");
+        TCDLabel label;
+        QVERIFY(label.LoadFromStream(doc.bytes, false));
+        QCOMPARE(label.Fields->FieldCount(), 2);
+        QCOMPARE(label.Fields->GetFieldName(1), QStringLiteral("CITY"));
+        QCOMPARE(label.Fields->RecordCount(), 1);
+        QCOMPARE(label.Fields->GetRecord(0)->GetValue(1), QStringLiteral("Rome"));
+        QVERIFY(label.Fields->GetRecord(0)->Printed);
+
+        // A file without the table resets the whole table, names included.
+        TestDoc bare(8, "8.0");
+        bare.head().emptySides().noContents();
+        QVERIFY(label.LoadFromStream(bare.bytes, false));
+        QCOMPARE(label.Fields->FieldCount(), 0);
+        QCOMPARE(label.Fields->RecordCount(), 0);
+        // And an empty table writes nothing after the contents record.
+        QCOMPARE(Save(label).size(), bare.bytes.size());
+    }
+
+    void bookletPages_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("index");
+        QTest::newRow("current page kept") << 3 << 2 << 3 << 2;
+        QTest::newRow("current page clamped") << 2 << 4 << 2 << 1;
+        QTest::newRow("no pages") << 0 << 1 << 1 << 0;
+        QTest::newRow("negative count") << -5 << 0 << 1 << 0;
+    }
+    void bookletPages()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, current);
+        QFETCH(int, pages);
+        QFETCH(int, index);
+        TestDoc doc(8, "8.0");
+        doc.head().emptySide().emptySide().emptySide().text("").emptySide().emptySide().emptySide().text("");
+        doc.b(true).b(true).i32(0).b(false).i32(stored);
+        for (int p = 0; p < stored; ++p)
+            doc.i32(0);
+        doc.emptySide().i32(0).emptySide().emptySide().b(true).noContents();
+        TCDLabel label;
+        for (int p = 0; p < 5; ++p)
+            label.BookletSide->AddPage();
+        label.BookletSide->SetPageIndex(current);
+        QVERIFY(label.LoadFromStream(doc.bytes, false));
+        QCOMPARE(label.BookletSide->PageCount(), pages);
+        QCOMPARE(label.BookletSide->PageIndex, index);
+        QCOMPARE(label.BookletSide->Objects, label.BookletSide->Page(index));
+    }
+
+    void objectGates_data()
+    {
+        QTest::addColumn<double>("version");
+        for (double v : {3.0, 3.3, 4.0, 5.0, 5.01, 5.02, 7.0, 7.01, 7.1, 7.11, 7.2, 8.0})
+            QTest::newRow(QByteArray::number(v).constData()) << v;
+    }
+    // Shapes renumbered below 4, round labels shifted up to 5.01, tile scale from 7.01,
+    // pixel rectangles before 7.1, star values from 7.11.
+    void objectGates()
+    {
+        QFETCH(double, version);
+        TestDoc doc(version, QByteArray::number(version));
+        doc.head();
+        const QByteArray png = PngBytes();
+        doc.sideStart().i32(1).i32(0).picture(6, png, 2.0, 10, 20, 58, 44); // front
+        doc.emptySide().emptySide().text("", 0, 0, 24, 444); // inside, back and its spine
+        doc.sideStart().i32(1).i32(3).shape(7, 30, 40, 70, 80); // disc
+        if (doc.from(7.2))
+            doc.emptySide();
+        doc.emptySide().text("").emptyBooklet();
+        if (doc.from(3.3))
+            doc.sideStart().i32(1).i32(3).shape(2, 30, 40, 70, 80).i32(1); // business card
+        if (doc.from(5))
+            doc.emptySide();
+        if (doc.from(8))
+            doc.emptySide().b(false);
+        doc.noContents();
+
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(doc.bytes, false), qPrintable(services->errors.join(',')));
+        auto *image = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
+        QVERIFY(image);
+        QCOMPARE(image->Rect, TRect(10, 20, 58, 44));
+        QCOMPARE(image->TileScale(), version >= 7.01 ? 2.0 : 1.0);
+        QCOMPARE(image->GetPicture().Width(), 8);
+        auto *shape = dynamic_cast<TCDShape *>(label.DiscSide->Objects->GetItem(0));
+        QVERIFY(shape);
+        QCOMPARE(int(shape->Kind), version < 4 ? 14 : 7);
+        QCOMPARE(shape->Points, version >= 4 ? 6 : 5);
+        QCOMPARE(shape->Rotation, version >= 7.11 ? 90 : 0);
+        // The bleed ring (12 pixels) less 2% of the 4.6-inch disc (9 pixels).
+        const int shift = version <= 5.01 + 0.0005 ? 3 : 0;
+        QCOMPARE(shape->Rect, TRect(30 + shift, 40 + shift, 70 + shift, 80 + shift));
+        if (version >= 3.3) {
+            // 2% of the 3.15-inch card is 6 pixels.
+            const int cardShift = version <= 5.01 + 0.0005 ? 6 : 0;
+            QCOMPARE(label.BusinessSide->Objects->GetItem(0)->Rect.Left, 30 + cardShift);
+            QCOMPARE(label.BusinessSide->Rectangular, 1);
+        }
+    }
+
+    void undoSnapshotsSharePictures()
+    {
+        TCDLabel label;
+        Fill(label);
+        auto *photo = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
+        const QByteArray first = Save(label, true);
+        const size_t pooled = label.PicturePool.size();
+        QCOMPARE(pooled, size_t(3)); // front photo, grouped bitmap, background
+        QVERIFY(!photo->PictureChanged());
+        // Unchanged pictures write only their pool index.
+        QCOMPARE(Save(label, true), first);
+        QCOMPARE(label.PicturePool.size(), pooled);
+
+        label.FrontSide->Objects->GetItem(1)->SetSelected(true);
+        const QByteArray snapshot = Save(label, true);
+        label.FrontSide->Objects->Delete(0);
+        label.FrontSide->DeselectAll();
+        QVERIFY(label.LoadFromStream(snapshot, true));
+        photo = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
+        QVERIFY(photo && !photo->PictureChanged());
+        QCOMPARE(photo->GetPicture().Image().constBits(),
+                 label.PicturePool[size_t(photo->PoolIndex())]->Image().constBits());
+        QVERIFY(photo->HasAlpha());
+        QVERIFY(label.FrontSide->Objects->GetItem(1)->Selected);
+        QVERIFY(!label.FrontSide->Objects->GetItem(0)->Selected);
+        QCOMPARE(Save(label, true), snapshot);
+
+        // A pool index the document does not hold refuses the snapshot.
+        TCDLabel other;
+        QVERIFY(!other.LoadFromStream(snapshot, true));
+    }
+
+    void undoSelection_data()
+    {
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<bool>>("selected");
+        QTest::newRow("in range") << QList<int>{0, 1} << 2 << QList<bool>{true, true};
+        QTest::newRow("beyond the list ignored") << QList<int>{1, 5, -1} << 3 << QList<bool>{false, true};
+        QTest::newRow("negative count") << QList<int>{} << -2 << QList<bool>{false, false};
+    }
+    void undoSelection()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(int, count);
+        QFETCH(QList<bool>, selected);
+        TestDoc doc(8, "8.0");
+        doc.undo = true;
+        doc.head().sideStart().i32(2).i32(3).shape(0, 0, 0, 5, 5).i32(3).shape(1, 5, 5, 9, 9).i32(count);
+        for (int i : stored)
+            doc.i32(i);
+        doc.emptySide().emptySide().text("").emptySide().emptySide().emptySide().text("").emptyBooklet();
+        doc.emptySide().i32(0).emptySide().emptySide().b(true).noContents();
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(doc.bytes, true), qPrintable(services->errors.join(',')));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(label.FrontSide->Objects->GetItem(i)->Selected, selected[i]);
+    }
+
+    void oldFormat_data()
+    {
+        QTest::addColumn<double>("version");
+        for (double v : {1.3, 1.5, 1.6, 2.0, 2.05, 2.1})
+            QTest::newRow(QByteArray::number(v).constData()) << v;
+    }
+    void oldFormat()
+    {
+        QFETCH(double, version);
+        QImage pixels(4, 3, QImage::Format_RGB32);
+        pixels.fill(qRgb(1, 2, 3));
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        pixels.save(&buffer, "BMP");
+
+        TestDoc doc(version, QByteArray::number(version));
+        doc.oldHead();
+        // Front: a background picture and a centred text.
+        doc.i32(0x0000FF).b(true).b(true).oldPictureType(0).i32(bmp.size()).raw(bmp);
+        doc.i32(1).i32(1).oldText("Hello", 10, 20, 110, 60, 2, 0);
+        if (doc.from(2))
+            doc.oldEmptySide();
+        doc.oldEmptySide(); // back
+        if (doc.from(1.4))
+            doc.oldText("Spine", 0, 0, 24, 400, 0, 90);
+        // Disc: a circled text stored in the old way, and a picture.
+        doc.i32(0xFFFFFF).b(false).i32(2).i32(2).oldText("Ring", 120, 100, 0, 0, 0, 180);
+        doc.i32(0).oldBase(5, 5, 9, 8).i32(0x1FFFFFFF).oldPictureType(0).i64(bmp.size()).raw(bmp);
+        if (doc.from(2.1))
+            doc.dbl(1.4);
+        else if (doc.from(2))
+            doc.u8(1);
+        doc.i32(1).str32("track.mp3").b(false);
+
+        TCDLabel label;
+        label.Dim.FrontWidth = 5.5;
+        QVERIFY2(label.LoadFromStream(doc.bytes, false), qPrintable(services->errors.join(',')));
+        QCOMPARE(label.Dim.FrontWidth, 5.5); // old files keep the document's sizes
+        QCOMPARE(label.ContentsColumns, 4);
+        QCOMPARE(label.FrontSide->Color, 0x0000FF);
+        auto *bg = dynamic_cast<TCDImage *>(label.FrontSide->GetBackground());
+        QVERIFY(bg && bg->GetPicture().Width() == 4);
+        QVERIFY(label.FrontSide->BackgroundExcludesSpines);
+        auto *text = dynamic_cast<TCDText *>(label.FrontSide->Objects->GetItem(0));
+        QVERIFY(text && text->TypeTag() == otText);
+        QCOMPARE(text->GetEditor().PlainText(), QStringLiteral("Hello"));
+        QCOMPARE(text->GetEditor().Document().begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
+        QTextCursor c(const_cast<QTextDocument *>(&text->GetEditor().Document()));
+        c.setPosition(1);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        QCOMPARE(c.charFormat().fontPointSize(), 14.0);
+        QCOMPARE(text->Locked, version >= 1.5);
+        QCOMPARE(text->FrameWidth, version >= 2 ? 2 : 0);
+        QCOMPARE(text->Rect, TRect(10, 20, 110, 60));
+        const QString spine = dynamic_cast<TCDText &>(*label.BackSide->Spine).GetEditor().PlainText();
+        QCOMPARE(spine, version >= 1.4 ? QStringLiteral("Spine") : QString());
+
+        auto *ring = dynamic_cast<TCDCircledText *>(label.DiscSide->Objects->GetItem(0));
+        QVERIFY(ring);
+        QVERIFY(ring->InsideOut);
+        QCOMPARE(ring->Angle, 30);
+        const TRect disc = label.DiscSide->Rect;
+        const int d = disc.Right - 100;
+        QCOMPARE(ring->Rect, TRect((disc.Width() - d) / 2, (disc.Height() - d) / 2,
+                                   disc.Right - (disc.Width() - d) / 2, disc.Bottom - (disc.Height() - d) / 2));
+        QVERIFY(dynamic_cast<TCDImage *>(label.DiscSide->Objects->GetItem(1)));
+        QCOMPARE(label.Dim.DiscInnerDiameter, version >= 2.1 ? 1.0 : version >= 2 ? 0.67 : 1.6);
+        QCOMPARE(label.Contents->Name(0), QStringLiteral("track.mp3"));
+
+        // Old files of the sibling product are not read.
+        TestDoc sibling(version, QByteArray::number(version), "Tessaly");
+        sibling.bytes += doc.bytes.mid(64);
+        QVERIFY(!label.LoadFromStream(sibling.bytes, false));
+        // LoadFromOldStream takes nothing of the new format.
+        TestDoc current(8, "8.0");
+        current.head().emptySides().noContents();
+        QVERIFY(!label.LoadFromOldStream(current.bytes));
+        QVERIFY(label.LoadFromOldStream(doc.bytes));
+    }
+
+    // Old circled texts whose ring has no size keep one pixel.
+    void oldCircledTextWithoutSize()
+    {
+        TestDoc doc(2.1, "2.1");
+        doc.oldHead().oldEmptySide().oldEmptySide().oldEmptySide().oldText("", 0, 0, 1, 1, 0, 0);
+        doc.i32(0xFFFFFF).b(false).i32(1).i32(2).oldText("Ring", 90, 100000, 0, 0, 0, 0).dbl(1.6).i32(0);
+        TCDLabel label;
+        QVERIFY(label.LoadFromStream(doc.bytes, false));
+        const TRect r = label.DiscSide->Objects->GetItem(0)->Rect;
+        // One pixel, or two where the side's size and the ring's differ by an odd number.
+        QVERIFY(r.Width() >= 1 && r.Width() <= 2);
+        QVERIFY(r.Height() >= 1 && r.Height() <= 2);
+    }
+
+    // A refused file leaves the open document exactly as it was.
+    void refusedFileChangesNothing()
+    {
+        TCDLabel label;
+        Fill(label);
+        const QByteArray before = Save(label);
+        QByteArray damaged = before;
+        damaged.chop(30);
+        QVERIFY(!label.LoadFromStream(damaged, false));
+        QCOMPARE(services->errors, QStringList{QStringLiteral("File format invalid!")});
+        QCOMPARE(Save(label), before);
+    }
+};
+
+QTEST_MAIN(TestFormat)
+#include "tst_format.moc"
