@@ -1,0 +1,50 @@
+// Documents in the main window's tabs: new, open (reusing the untouched start document),
+// save through a temporary file, close, the recent-file list and its menu.
+#pragma once
+
+#include "editor/dialogs/FileDialogs.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+
+class TfrmDoc;
+class TfrmVelmoraMain;
+
+class TDocumentManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Takes over the main window's document commands and its open requests.
+    explicit TDocumentManager(TfrmVelmoraMain *main);
+
+    TfrmDoc *ActiveDoc() const;
+    // mode 0 opens the file as the document's file, 1 makes an untitled copy of it.
+    bool OpenDocument(const QString &fileName, int mode);
+    void ANewExecute();
+    void AOpenExecute();
+    void ANewFromTemplateExecute();
+    // Save writes to the document's file (Save As when it has none or is of the old
+    // format); both return false when nothing was written.
+    bool Save(TfrmDoc *doc);
+    bool SaveAs(TfrmDoc *doc);
+    // Closes the document of a tab after its close question.
+    void CloseTab(int index);
+
+    const QStringList &RecentFiles() const { return m_recent; }
+    void AddRecentFile(const QString &name);
+    void RemoveRecentFile(const QString &name, bool rebuild);
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void UpdateRecentMenus();
+    void AClearRecentExecute();
+
+    TFileDialogSpec OD, OTD, SD;
+
+private:
+    void AddDocumentTab(TfrmDoc *doc);
+    bool WriteDocument(TfrmDoc *doc, const QString &fileName);
+    void ShowFirstUsedSide(TfrmDoc *doc);
+
+    TfrmVelmoraMain *m_main;
+    QStringList m_recent;
+};
