@@ -1,6 +1,8 @@
 #include "editor/document/Doc.h"
 
 #include "editor/document/DocCanvas.h"
+#include "editor/document/DocClipboard.h"
+#include "editor/main/ClipboardFormats.h"
 #include "editor/document/DocTexts.h"
 #include "editor/document/Ruler.h"
 #include "editor/services/DialogServices.h"
@@ -22,6 +24,9 @@
 #include "platform/TColor.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGridLayout>
@@ -94,6 +99,12 @@ TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
     AddAction("AProperties", QStringLiteral("&Properties"));
     AddAction("EditUndo1", QStringLiteral("&Undo"));
     AddAction("EditRedo1", QStringLiteral("Redo"));
+    AddAction("EditCut1", QStringLiteral("Cu&t"));
+    AddAction("EditCopy1", QStringLiteral("&Copy"));
+    AddAction("EditPaste1", QStringLiteral("&Paste"));
+    connect(m_actions.value(QStringLiteral("EditCut1")), &QAction::triggered, this, [this] { EditCut1Execute(true); });
+    connect(m_actions.value(QStringLiteral("EditCopy1")), &QAction::triggered, this, [this] { EditCut1Execute(false); });
+    connect(m_actions.value(QStringLiteral("EditPaste1")), &QAction::triggered, this, [this] { EditPaste1Execute(); });
     connect(m_actions.value(QStringLiteral("EditUndo1")), &QAction::triggered, this, [this] { EditUndo1Execute(); });
     connect(m_actions.value(QStringLiteral("EditRedo1")), &QAction::triggered, this, [this] { EditRedo1Execute(); });
 
@@ -340,7 +351,10 @@ void TfrmDoc::UpdateCommandStates()
     m_actions.value(QStringLiteral("EditUndo1"))->setEnabled(CanUndo());
     m_actions.value(QStringLiteral("EditRedo1"))->setEnabled(CanRedo());
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
-    m_actions.value(QStringLiteral("AProperties"))->setEnabled(!side || side->SelectedCount() <= 1);
+    const int selected = side ? side->SelectedCount() : 0;
+    m_actions.value(QStringLiteral("AProperties"))->setEnabled(selected <= 1);
+    m_actions.value(QStringLiteral("EditCut1"))->setEnabled(selected > 0);
+    m_actions.value(QStringLiteral("EditCopy1"))->setEnabled(selected > 0);
 }
 
 bool TfrmDoc::CloseQuery()
@@ -603,4 +617,51 @@ void TfrmDoc::EditRedo1Execute()
     LoadSnapshot(m_undoPosition);
     ++m_undoPosition;
     Q_EMIT ModifiedChanged(true);
+}
+
+// ---- clipboard ----
+
+void TfrmDoc::EditCut1Execute(bool cut)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side || side->SelectedCount() == 0)
+        return;
+    std::vector<TCDObject *> selected;
+    for (const auto &o : *side->Objects)
+        if (o->Selected)
+            selected.push_back(o.get());
+    auto *mime = new QMimeData;
+    mime->setData(kClipboardVelmora, EncodeClipboardBlock(selected));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    if (cut) {
+        side->DeleteSelected();
+        SetModified(true);
+        UpdateCanvasSize();
+        m_label->Redraw();
+    }
+    m_paintBox->update();
+}
+
+bool TfrmDoc::EditPaste1Execute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return false;
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(kClipboardVelmora))
+        return false;
+    // The whole block is read before anything is added: all objects or none.
+    std::vector<std::unique_ptr<TCDObject>> objects;
+    if (!DecodeClipboardBlock(mime->data(kClipboardVelmora), side, objects))
+        return false;
+    side->DeselectAll();
+    for (auto &o : objects) {
+        o->SetSelected(true);
+        side->Objects->Insert(side->Objects->Count(), std::move(o));
+    }
+    UpdateCanvasSize();
+    SetModified(true);
+    m_label->Redraw();
+    m_paintBox->update();
+    return true;
 }

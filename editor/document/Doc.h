@@ -63,6 +63,10 @@ public:
     bool CanUndo() const { return m_undoPosition > 1; }
     bool CanRedo() const { return m_undoPosition < int(m_undoList.size()); }
     void UpdateCommandStates();
+    // Copies the selected objects (and removes them when cut) as the private block.
+    void EditCut1Execute(bool cut);
+    // Pastes a private block whole, with one snapshot; a malformed block adds nothing.
+    bool EditPaste1Execute();
 
     // Canvas handlers (paint-box pixels).
     void PaintBox1Paint(QPainter &painter);
