@@ -593,6 +593,7 @@ void TfrmDoc::SetModified(bool value)
 void TfrmDoc::LoadSnapshot(int index)
 {
     m_label->LoadFromStream(m_undoList.at(size_t(index)), true);
+    Q_EMIT SidesChanged();
     UpdateCanvasSize();
     m_label->Redraw();
     m_paintBox->update();

@@ -98,6 +98,8 @@ Q_SIGNALS:
     void ZoomPageRequested();
     // Asks the main window to save this document; the slot sets *saved.
     void SaveRequested(bool *saved);
+    // Undo or redo loaded a state whose enabled sides may differ.
+    void SidesChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -93,6 +93,10 @@ void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
     });
     // The close question saves the document being closed, not the active one.
     connect(doc, &TfrmDoc::SaveRequested, this, [this, doc](bool *saved) { *saved = Save(doc); });
+    connect(doc, &TfrmDoc::SidesChanged, this, [this, doc] {
+        if (doc == ActiveDoc())
+            UpdateSideActions();
+    });
     connect(doc, &TfrmDoc::ZoomPageRequested, this, [this] {
         if (QAction *a = m_main->Action(QStringLiteral("AZoomPage")))
             a->trigger();
@@ -169,6 +173,7 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     ShowFirstUsedSide(doc);
     doc->Label()->Busy = false;
     doc->UpdateCanvasSize();
+    UpdateSideActions();
     doc->ApplyDefaultZoom();
     doc->ResetUndo();
     doc->RefreshCanvas();
@@ -186,6 +191,42 @@ void TDocumentManager::ANewExecute()
     doc->FormActivate();
     doc->ResetUndo();
     doc->ApplyDefaultZoom();
+    UpdateSideActions();
+}
+
+void TDocumentManager::UpdateSideActions()
+{
+    TfrmDoc *doc = ActiveDoc();
+    if (!doc)
+        return;
+    struct Names { int Side; const char *View; const char *Export; };
+    // In the order a disabled current side looks for its replacement.
+    static const Names sides[] = {
+        {siFront, "AViewFront", "AExportFront"},      {siInside, "AViewInside", "AExportInside"},
+        {siBack, "AViewBack", "AExportBack"},         {siSleeve, "AViewSleeve", "AExportSleeve"},
+        {siDVDBox, "AViewDVD", "AExportDVD"},         {siBooklet, "AViewBooklet", "AExportBooklet"},
+        {siDisc, "AViewLabel", "AExportCDLabel"},     {siDisc2, "AViewLabel2", "AExportCDLabel2"},
+        {siBusinessCard, "AViewBus", "AExportBus"},   {siAnySize, "AViewAny", "AExportAny"},
+    };
+    TCDLabel *label = doc->Label();
+    for (const Names &n : sides) {
+        const TCDSide *side = label->GetSide(n.Side);
+        const bool enabled = side && side->GetEnabled();
+        if (QAction *a = m_main->Action(QLatin1String(n.View)))
+            a->setVisible(enabled);
+        if (QAction *a = m_main->Action(QLatin1String(n.Export)))
+            a->setVisible(enabled);
+    }
+    const TCDSide *current = label->CurrentSide();
+    if (current && current->GetEnabled())
+        return;
+    for (const Names &n : sides)
+        if (const TCDSide *side = label->GetSide(n.Side); side && side->GetEnabled()) {
+            label->CurrentSideIndex = n.Side;
+            doc->UpdateCanvasSize();
+            doc->RefreshCanvas();
+            return;
+        }
 }
 
 void TDocumentManager::AOpenExecute()

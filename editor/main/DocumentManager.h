@@ -27,6 +27,9 @@ public:
     // format); both return false when nothing was written.
     bool Save(TfrmDoc *doc);
     bool SaveAs(TfrmDoc *doc);
+    // Shows the view and export actions of the sides the active design uses; a disabled
+    // current side gives way to the first enabled one.
+    void UpdateSideActions();
     // Closes the document of a tab after its close question.
     void CloseTab(int index);
 

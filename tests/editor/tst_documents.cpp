@@ -87,6 +87,7 @@ private Q_SLOTS:
     void oldFormatSavedUnderNewName();
     void closingUnselectedTabSavesThatDocument();
     void tabsFollowDocuments();
+    void undoRefreshesSideActions();
 };
 
 void TestDocuments::reuseRule_data()
@@ -284,6 +285,26 @@ void TestDocuments::tabsFollowDocuments()
         auto *pages = f.main->findChild<QStackedWidget *>(QStringLiteral("JvPageList1"));
         QCOMPARE(pages->currentWidget(), f.main->ActiveDocument()->Widget());
     }
+}
+
+void TestDocuments::undoRefreshesSideActions()
+{
+    Fixture f;
+    TfrmDoc *doc = f.mgr->ActiveDoc();
+    QAction *view = f.main->Action(QStringLiteral("AViewBack"));
+    QAction *exportBack = f.main->Action(QStringLiteral("AExportBack"));
+    QVERIFY(view && exportBack);
+    doc->Label()->CurrentSideIndex = siBack;
+    doc->Label()->GetSide(siBack)->Enabled = false;
+    doc->SetModified(true);
+    f.mgr->UpdateSideActions();
+    QVERIFY(!view->isVisible());
+    QCOMPARE(doc->Label()->CurrentSideIndex, int(siFront)); // the first enabled side
+    doc->EditUndo1Execute();
+    QVERIFY(view->isVisible());
+    QVERIFY(exportBack->isVisible());
+    doc->EditRedo1Execute();
+    QVERIFY(!view->isVisible());
 }
 
 QTEST_MAIN(TestDocuments)
