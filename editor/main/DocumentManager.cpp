@@ -13,6 +13,10 @@
 #include "platform/registry/Registry.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QScrollArea>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
@@ -65,7 +69,51 @@ TDocumentManager::TDocumentManager(TfrmVelmoraMain *main) : QObject(main), m_mai
         if (TfrmDoc *doc = ActiveDoc())
             doc->FormActivate();
     });
+    m_main->installEventFilter(this);
     LoadRecentFiles();
+}
+
+bool TDocumentManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_main && event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        QStringList names;
+        for (const QUrl &url : drop->mimeData()->urls())
+            if (url.isLocalFile())
+                names << url.toLocalFile(); // full paths, never cut
+        DropFiles(names, m_main->mapToGlobal(drop->position().toPoint()));
+        drop->acceptProposedAction();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TDocumentManager::DropFiles(const QStringList &names, const QPoint &globalPos)
+{
+    static const QStringList documents = {QStringLiteral("vlm"), QStringLiteral("vlt"), QStringLiteral("tsy")};
+    static const QStringList pictures = {
+        QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("wmf"), QStringLiteral("emf"),
+        QStringLiteral("jpeg"), QStringLiteral("jpe"), QStringLiteral("tif"), QStringLiteral("tiff"),
+        QStringLiteral("png"), QStringLiteral("pcx"), QStringLiteral("pcc"), QStringLiteral("tga"),
+        QStringLiteral("vst"), QStringLiteral("afi"), QStringLiteral("gif"), QStringLiteral("ico")};
+    for (const QString &name : names) {
+        const QString ext = QFileInfo(name).suffix().toLower();
+        if (documents.contains(ext)) {
+            OpenDocument(name, 0);
+        } else if (pictures.contains(ext)) {
+            TfrmDoc *doc = ActiveDoc();
+            if (!doc)
+                continue;
+            const QPoint p = doc->PaintBox1()->mapFromGlobal(globalPos);
+            doc->InsertX = p.x();
+            doc->InsertY = p.y();
+            Q_EMIT PictureDropped(doc, name);
+        } else {
+            Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_9")).replace(QStringLiteral("%s"), name));
+        }
+    }
+    if (TfrmDoc *doc = ActiveDoc())
+        doc->ScrollBox1()->setFocus();
 }
 
 TfrmDoc *TDocumentManager::ActiveDoc() const

@@ -5,6 +5,7 @@
 #include "editor/dialogs/FileDialogs.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPoint>
 #include <QtCore/QStringList>
 
 class TfrmDoc;
@@ -41,7 +42,18 @@ public:
     void UpdateRecentMenus();
     void AClearRecentExecute();
 
+    // Dropped files, in order: documents open, pictures give the active document its
+    // insertion point, anything else is refused with a message (the others still follow).
+    void DropFiles(const QStringList &names, const QPoint &globalPos);
+
     TFileDialogSpec OD, OTD, SD;
+
+Q_SIGNALS:
+    // A picture file dropped on a document; inserting it is the picture command's work.
+    void PictureDropped(TfrmDoc *doc, const QString &fileName);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void AddDocumentTab(TfrmDoc *doc);

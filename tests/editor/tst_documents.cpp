@@ -12,7 +12,11 @@
 #include "platform/BinaryStream.h"
 #include "platform/registry/Registry.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QApplication>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QFileDialog>
@@ -88,6 +92,7 @@ private Q_SLOTS:
     void closingUnselectedTabSavesThatDocument();
     void tabsFollowDocuments();
     void undoRefreshesSideActions();
+    void droppedFiles();
 };
 
 void TestDocuments::reuseRule_data()
@@ -305,6 +310,31 @@ void TestDocuments::undoRefreshesSideActions()
     QVERIFY(exportBack->isVisible());
     doc->EditRedo1Execute();
     QVERIFY(!view->isVisible());
+}
+
+void TestDocuments::droppedFiles()
+{
+    Fixture f;
+    f.main->resize(800, 600);
+    f.main->show();
+    const QString doc = f.WriteDoc(QStringLiteral("dropped.VLM"));
+    // A name longer than 255 characters arrives whole.
+    const QString longName = f.folders.Path(QString(300, QLatin1Char('x')) + QStringLiteral(".txt"));
+    const QString picture = f.folders.Path(QStringLiteral("p.png"));
+    QStringList pictures;
+    connect(f.mgr, &TDocumentManager::PictureDropped, [&pictures](TfrmDoc *, const QString &n) { pictures << n; });
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(longName), QUrl::fromLocalFile(picture), QUrl::fromLocalFile(doc)});
+    const QPoint at = f.main->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.main.get(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.main.get(), &drop);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors.first().contains(longName));
+    QCOMPARE(pictures, QStringList{picture});
+    QCOMPARE(f.mgr->ActiveDoc()->FileName, doc);
+    QVERIFY(f.mgr->ActiveDoc()->InsertX != 0 || f.mgr->ActiveDoc()->InsertY != 0);
 }
 
 QTEST_MAIN(TestDocuments)
