@@ -10,6 +10,7 @@
 #include "model/document/CDLabel.h"
 #include "model/globals/CanvasBackColor.h"
 #include "model/globals/Lengths.h"
+#include "model/objects/CDImage.h"
 #include "model/objects/CDObject.h"
 #include "model/objects/CDObjectList.h"
 #include "model/settings/RegistryCenter.h"
@@ -22,6 +23,7 @@
 #include "platform/DelphiMath.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/TColor.h"
+#include "platform/picture/Picture.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
@@ -632,6 +634,10 @@ void TfrmDoc::EditCut1Execute(bool cut)
         if (o->Selected)
             selected.push_back(o.get());
     auto *mime = new QMimeData;
+    // A single picture also goes as an image for other programs.
+    if (selected.size() == 1)
+        if (auto *image = dynamic_cast<TCDImage *>(selected.front()); image && !image->GetPicture().Image().isNull())
+            mime->setImageData(image->GetPicture().Image());
     mime->setData(kClipboardVelmora, EncodeClipboardBlock(selected));
     QGuiApplication::clipboard()->setMimeData(mime);
     if (cut) {
@@ -649,8 +655,33 @@ bool TfrmDoc::EditPaste1Execute()
     if (!side)
         return false;
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(kClipboardVelmora))
+    if (!mime)
         return false;
+    if (!mime->hasFormat(kClipboardVelmora)) {
+        if (!mime->hasImage())
+            return false;
+        const QImage pasted = qvariant_cast<QImage>(mime->imageData());
+        if (pasted.isNull())
+            return false;
+        side->DeselectAll();
+        auto image = std::make_unique<TCDImage>(side);
+        image->SetPicture(Picture(PictureClass::Bitmap, pasted.convertToFormat(QImage::Format_ARGB32)));
+        image->SetPictureChanged(true);
+        image->SetRect(TRect(0, 0, pasted.width(), pasted.height()));
+        image->SetSelected(true);
+        TCDImage *placed = image.get();
+        side->Objects->Insert(side->Objects->Count(), std::move(image));
+        if (InsertX != 0 && InsertY != 0)
+            placed->MoveOrResize(0, InsertX, InsertY, QPoint(placed->ZoomedWidth() / 2, placed->ZoomedHeight() / 2),
+                                 Qt::NoModifier, false);
+        else
+            placed->PlaceDefault();
+        UpdateCanvasSize();
+        SetModified(true);
+        m_label->Redraw();
+        m_paintBox->update();
+        return true;
+    }
     // The whole block is read before anything is added: all objects or none.
     std::vector<std::unique_ptr<TCDObject>> objects;
     if (!DecodeClipboardBlock(mime->data(kClipboardVelmora), side, objects))

@@ -6,7 +6,9 @@
 #include "editor/main/ClipboardFormats.h"
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
+#include "model/objects/CDImage.h"
 #include "model/objects/CDShape.h"
+#include "platform/picture/Picture.h"
 #include "model/sides/CDSide.h"
 #include "model/sides/FrontSide.h"
 
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void blockBytes();
     void malformedBlocks_data();
     void malformedBlocks();
+    void picturesAndImages();
 };
 
 void TestClipboard::copyAndPasteBetweenWindows()
@@ -147,6 +150,45 @@ void TestClipboard::malformedBlocks()
     QCOMPARE(Side(doc)->Objects->Count(), 1);
     QVERIFY(Side(doc)->Objects->GetItem(0)->Selected);
     QCOMPARE(int(doc.UndoList().size()), 1);
+}
+
+void TestClipboard::picturesAndImages()
+{
+    TestServices services;
+    TfrmDoc one;
+    QImage pixels(30, 20, QImage::Format_ARGB32);
+    pixels.fill(qRgba(10, 200, 30, 255));
+    QImage alpha(30, 20, QImage::Format_ARGB32);
+    alpha.fill(qRgba(0, 0, 0, 128));
+    auto image = std::make_unique<TCDImage>(Side(one));
+    image->SetPicture(Picture(PictureClass::Bitmap, pixels), alpha);
+    image->SetRect(TRect(5, 5, 35, 25));
+    image->SetSelected(true);
+    Side(one)->Objects->Insert(0, std::move(image));
+    one.EditCut1Execute(false);
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    QVERIFY(mime->hasImage());
+    QVERIFY(mime->hasFormat(kClipboardVelmora));
+    // This program takes its own data: the alpha copy comes along.
+    TfrmDoc two;
+    two.ResetUndo();
+    QVERIFY(two.EditPaste1Execute());
+    auto *pasted = dynamic_cast<TCDImage *>(Side(two)->Objects->GetItem(0));
+    QVERIFY(pasted && pasted->HasAlpha());
+    // An image from another program becomes a selected picture of its size.
+    auto *other = new QMimeData;
+    QImage foreign(40, 25, QImage::Format_RGB32);
+    foreign.fill(qRgb(1, 2, 3));
+    other->setImageData(foreign);
+    QApplication::clipboard()->setMimeData(other);
+    QVERIFY(two.EditPaste1Execute());
+    QCOMPARE(Side(two)->Objects->Count(), 2);
+    auto *bitmap = dynamic_cast<TCDImage *>(Side(two)->Objects->GetItem(1));
+    QVERIFY(bitmap && bitmap->Selected && !Side(two)->Objects->GetItem(0)->Selected);
+    QCOMPARE(bitmap->Rect.Width(), 40);
+    QCOMPARE(bitmap->Rect.Height(), 25);
+    QCOMPARE(bitmap->GetPicture().Image().pixel(3, 3), qRgb(1, 2, 3));
+    QCOMPARE(int(two.UndoList().size()), 3);
 }
 
 QTEST_MAIN(TestClipboard)
