@@ -107,17 +107,17 @@ bool ExecutePictureFileDialog(QString &fileName, int &filterIndex, const QString
     return Run(fileName, &filterIndex, filter, defaultExt, title, initialDir, save);
 }
 
-bool ExecuteOpenDialog(QString &fileName, const TFileDialogSpec &d)
+bool ExecuteOpenDialog(QString &fileName, const TFileDialogSetup &d)
 {
     return ExecuteFileDialog(fileName, d.Filter, d.DefaultExt, d.Title, d.InitialDir, false);
 }
 
-bool ExecuteSaveDialog(QString &fileName, const TFileDialogSpec &d)
+bool ExecuteSaveDialog(QString &fileName, const TFileDialogSetup &d)
 {
     return ExecuteFileDialog(fileName, d.Filter, d.DefaultExt, d.Title, d.InitialDir, true);
 }
 
-bool ExecuteOpenPictureDialog(QString &fileName, TFileDialogSpec &d)
+bool ExecuteOpenPictureDialog(QString &fileName, TFileDialogSetup &d)
 {
     int index = d.FilterIndex;
     if (!ExecutePictureFileDialog(fileName, index, d.Filter, d.DefaultExt, d.Title, d.InitialDir, false))
@@ -126,7 +126,7 @@ bool ExecuteOpenPictureDialog(QString &fileName, TFileDialogSpec &d)
     return true;
 }
 
-bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSpec &d)
+bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSetup &d)
 {
     int index = d.FilterIndex;
     if (!ExecutePictureFileDialog(fileName, index, d.Filter, d.DefaultExt, d.Title, d.InitialDir, true))

@@ -10,7 +10,7 @@ class QFileDialog;
 
 // What a window keeps for one of its dialogs: texts in the active language, the last
 // chosen name and, for picture dialogs, the chosen filter (1-based).
-struct TFileDialogSpec
+struct TFileDialogSetup
 {
     QString Title;
     QString Filter;
@@ -38,7 +38,7 @@ bool ExecuteFileDialog(QString &fileName, const QString &filter, const QString &
 // returns the chosen one.
 bool ExecutePictureFileDialog(QString &fileName, int &filterIndex, const QString &filter, const QString &defaultExt,
                               const QString &title, const QString &initialDir, bool save);
-bool ExecuteOpenDialog(QString &fileName, const TFileDialogSpec &dialog);
-bool ExecuteSaveDialog(QString &fileName, const TFileDialogSpec &dialog);
-bool ExecuteOpenPictureDialog(QString &fileName, TFileDialogSpec &dialog);
-bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSpec &dialog);
+bool ExecuteOpenDialog(QString &fileName, const TFileDialogSetup &dialog);
+bool ExecuteSaveDialog(QString &fileName, const TFileDialogSetup &dialog);
+bool ExecuteOpenPictureDialog(QString &fileName, TFileDialogSetup &dialog);
+bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSetup &dialog);

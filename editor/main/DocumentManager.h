@@ -46,7 +46,7 @@ public:
     // insertion point, anything else is refused with a message (the others still follow).
     void DropFiles(const QStringList &names, const QPoint &globalPos);
 
-    TFileDialogSpec OD, OTD, SD;
+    TFileDialogSetup OD, OTD, SD;
 
 Q_SIGNALS:
     // A picture file dropped on a document; inserting it is the picture command's work.

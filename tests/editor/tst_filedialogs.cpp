@@ -95,7 +95,7 @@ void TestFileDialogs::results()
         fd.selectNameFilter(fd.nameFilters().at(2));
         return int(QDialog::Accepted);
     };
-    TFileDialogSpec spd{QStringLiteral("Export side graphic to file"),
+    TFileDialogSetup spd{QStringLiteral("Export side graphic to file"),
                         QStringLiteral("All|*.jpg;*.png|Jpeg Image (*.jpg; *.jpeg)|*.jpg;*.jpeg|PNG Image (*.png)|*.png"),
                         QStringLiteral("jpg"), QString(), QString(), 1};
     QVERIFY(ExecuteSavePictureDialog(name, spd));
