@@ -61,6 +61,13 @@ int main(int argc, char **argv)
     }
     const double qtDecode = Ms(t);
 
+    t.restart();
+    for (const QByteArray &p : photos) {
+        Picture picture;
+        picture.LoadFromBytes(p, 1);
+    }
+    const double pictureDecode = Ms(t);
+
     TCDLabel label;
     for (size_t i = 0; i < photos.size(); ++i) {
         auto image = std::make_unique<TCDImage>(label.FrontSide.get());
@@ -94,6 +101,7 @@ int main(int argc, char **argv)
     std::printf("photos: %zu, %.1f MB of JPEG, document %.1f MB\n", photos.size(), total / 1048576.0,
                 file.size() / 1048576.0);
     std::printf("Qt decoding the photos alone: %8.1f ms\n", qtDecode);
+    std::printf("the picture class decoding them: %5.1f ms\n", pictureDecode);
     std::printf("open document:                %8.1f ms (%.2fx Qt alone)%s\n", load, load / qtDecode,
                 ok ? "" : " FAILED");
     std::printf("save document:                %8.1f ms\n", save);

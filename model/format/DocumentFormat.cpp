@@ -133,6 +133,8 @@ void ReadNewBody(TFormatReader &r, TCDLabel &label)
 
 void ReadOldBody(TFormatReader &r, TCDLabel &label)
 {
+    // The document's own sizes; the circled texts are placed by the disc's rectangle.
+    label.UpdateSideRects();
     ReadContentsSettings(r, label);
     label.FrontSide->ShowContents = r.In.ReadBool();
     if (r.Version >= 2)
@@ -201,7 +203,6 @@ std::unique_ptr<TCDLabel> FreshLike(const TCDLabel &label)
         fresh->GetSide(i)->ShowContents = label.GetSide(i)->ShowContents;
     }
     fresh->BookletSide->PageIndex = label.BookletSide->PageIndex;
-    fresh->UpdateSideRects();
     return fresh;
 }
 

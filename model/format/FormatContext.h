@@ -17,7 +17,7 @@ constexpr int kMaxGroupDepth = 64;
 // Deepest nesting of the disc-contents tree a document may hold.
 constexpr int kMaxContentsDepth = 256;
 // Largest label dimension, object coordinate and line width taken from a file.
-constexpr double kMaxDimensionInches = 100.0;
+constexpr double kMaxDimensionInches = 50.0;
 constexpr int kMaxCoordinatePixels = 1 << 20;
 constexpr int kMaxLineWidth = 10000;
 

@@ -18,8 +18,10 @@
 #include "model/text/RichText.h"
 #include "platform/BinaryStream.h"
 #include "support/TestServices.h"
+#include "TestPaths.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -370,7 +372,13 @@ private Q_SLOTS:
         const QByteArray snapshot = Save(label, true);
         label.FrontSide->Objects->Delete(0);
         label.FrontSide->DeselectAll();
+        label.InsideSide->Objects->Add(MakeShape(label.InsideSide.get(), TRect(0, 0, 5, 5)));
+        label.InsideSide->SetBackground(MakeImage(label.InsideSide.get(), PictureClass::Bitmap, TRect()));
         QVERIFY(label.LoadFromStream(snapshot, true));
+        // Every side is read from empty: nothing is appended to what the document held.
+        QCOMPARE(label.FrontSide->Objects->Count(), 3);
+        QCOMPARE(label.InsideSide->Objects->Count(), 1);
+        QVERIFY(!label.InsideSide->GetBackground());
         photo = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
         QVERIFY(photo && !photo->PictureChanged());
         QCOMPARE(photo->GetPicture().Image().constBits(),
@@ -506,6 +514,35 @@ private Q_SLOTS:
         // One pixel, or two where the side's size and the ring's differ by an odd number.
         QVERIFY(r.Width() >= 1 && r.Width() <= 2);
         QVERIFY(r.Height() >= 1 && r.Height() <= 2);
+    }
+
+    // Files written by hand from the byte layouts, then saved again as current files.
+    void fixtures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("frontObjects");
+        QTest::addColumn<int>("discKind");
+        QTest::newRow("8.0") << "shapes-8.0.vlm" << 2 << 7;
+        QTest::newRow("3.3 template") << "shapes-3.3.vlt" << 2 << 14;
+        QTest::newRow("sibling 5.02") << "sibling-5.02.tsy" << 2 << 7;
+        QTest::newRow("old 2.1") << "old-2.1.vlm" << 1 << -1;
+    }
+    void fixtures()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, frontObjects);
+        QFETCH(int, discKind);
+        QFile f(QStringLiteral(VELMORA_FIXTURES "/documents/") + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(f.readAll(), false), qPrintable(services->errors.join(',')));
+        QCOMPARE(label.FrontSide->Objects->Count(), frontObjects);
+        if (discKind >= 0)
+            QCOMPARE(int(dynamic_cast<TCDShape &>(*label.DiscSide->Objects->GetItem(0)).Kind), discKind);
+        const QByteArray saved = Save(label);
+        TCDLabel again;
+        QVERIFY(again.LoadFromStream(saved, false));
+        QCOMPARE(Save(again), saved);
     }
 
     // A refused file leaves the open document exactly as it was.
