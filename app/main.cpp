@@ -1,5 +1,6 @@
 // Program start: the application object, the splash, the main window, the files named
 // on the command line, then the event loop.
+#include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/startup/FileAssociations.h"
 #include "editor/startup/Splash.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
         TfrmVelmoraMain mainWindow;
         if (mainWindow.FileTypesChanged())
             RefreshDesktopDatabases();
+        new TDocumentManager(&mainWindow); // owned by the main window
         mainWindow.CommandLineFiles = QApplication::arguments().mid(1);
         mainWindow.Start();
         mainWindow.OpenCommandLineFiles();

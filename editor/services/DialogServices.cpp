@@ -35,6 +35,18 @@ bool DialogServices::AskYesNo(QWidget *parent, const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+DialogServices::TAnswer DialogServices::AskYesNoCancel(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    default: return Cancel;
+    }
+}
+
 void DialogServices::ShowFatal(QWidget *parent, const QString &text)
 {
     QMessageBox::critical(parent, QApplication::applicationName(), text);

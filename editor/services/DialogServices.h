@@ -18,6 +18,9 @@ public:
     virtual void ShowError(QWidget *parent, const QString &text);
     // A translated confirmation with Yes and No buttons; true for Yes.
     virtual bool AskYesNo(QWidget *parent, const QString &text);
+    // A translated question with Yes, No and Cancel buttons.
+    enum TAnswer { Yes, No, Cancel };
+    virtual TAnswer AskYesNoCancel(QWidget *parent, const QString &text);
     // A plain message of the program-wide error handler (no translation needed).
     virtual void ShowFatal(QWidget *parent, const QString &text);
 };

@@ -30,9 +30,15 @@ public:
         return answerYes;
     }
     void ShowFatal(QWidget *, const QString &text) override { fatal << text; }
+    TAnswer AskYesNoCancel(QWidget *, const QString &text) override
+    {
+        questions << text;
+        return threeWayAnswer;
+    }
 
     QStringList modals, errors, questions, fatal;
     bool answerYes = false;
+    TAnswer threeWayAnswer = Cancel;
     std::function<int(QDialog &)> onModal;
 };
 

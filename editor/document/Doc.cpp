@@ -1,0 +1,699 @@
+#include "editor/document/Doc.h"
+
+#include "editor/document/DocCanvas.h"
+#include "editor/document/DocClipboard.h"
+#include "editor/main/ClipboardFormats.h"
+#include "editor/document/DocTexts.h"
+#include "editor/document/Ruler.h"
+#include "editor/services/DialogServices.h"
+#include "model/contents/FileList.h"
+#include "model/document/CDLabel.h"
+#include "model/globals/CanvasBackColor.h"
+#include "model/globals/Lengths.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDObject.h"
+#include "model/objects/CDObjectList.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/BackSide.h"
+#include "model/sides/Booklet.h"
+#include "model/sides/CDSide.h"
+#include "model/sides/DVDBox.h"
+#include "model/text/CDSpine.h"
+#include "platform/BinaryStream.h"
+#include "platform/DelphiMath.h"
+#include "platform/ScreenMetrics.h"
+#include "platform/TColor.h"
+#include "platform/picture/Picture.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Every live document window, for untitled naming.
+QList<TfrmDoc *> &AllDocs()
+{
+    static QList<TfrmDoc *> docs;
+    return docs;
+}
+
+// A placeholder "%s" at a time, in order.
+QString FormatS(QString text, const QStringList &args)
+{
+    for (const QString &a : args) {
+        const int at = text.indexOf(QLatin1String("%s"));
+        if (at < 0)
+            break;
+        text.replace(at, 2, a);
+    }
+    return text;
+}
+
+int LineStyleOf(const QVariant &v, int fallback)
+{
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok)
+        return fallback;
+    switch (n) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return 5;
+    default: return fallback;
+    }
+}
+
+} // namespace
+
+TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmDoc"));
+    m_rulerTop = new TRuler(Qt::Horizontal, this);
+    m_rulerTop->setObjectName(QStringLiteral("RulerTop"));
+    m_rulerLeft = new TRuler(Qt::Vertical, this);
+    m_rulerLeft->setObjectName(QStringLiteral("RulerLeft"));
+    m_scrollBox = new QScrollArea(this);
+    m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox->setWidgetResizable(false);
+    m_scrollBox->setFocusPolicy(Qt::StrongFocus);
+    m_paintBox = new TDocCanvas(this, nullptr);
+    m_scrollBox->setWidget(m_paintBox);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    // The top ruler spans the whole width: its offsets count the left ruler's width.
+    grid->addWidget(m_rulerTop, 0, 0, 1, 2);
+    grid->addWidget(m_rulerLeft, 1, 0);
+    grid->addWidget(m_scrollBox, 1, 1);
+    connect(m_scrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
+    connect(m_scrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
+
+    AddAction("AProperties", QStringLiteral("&Properties"));
+    AddAction("EditUndo1", QStringLiteral("&Undo"));
+    AddAction("EditRedo1", QStringLiteral("Redo"));
+    AddAction("EditCut1", QStringLiteral("Cu&t"));
+    AddAction("EditCopy1", QStringLiteral("&Copy"));
+    AddAction("EditPaste1", QStringLiteral("&Paste"));
+    connect(m_actions.value(QStringLiteral("EditCut1")), &QAction::triggered, this, [this] { EditCut1Execute(true); });
+    connect(m_actions.value(QStringLiteral("EditCopy1")), &QAction::triggered, this, [this] { EditCut1Execute(false); });
+    connect(m_actions.value(QStringLiteral("EditPaste1")), &QAction::triggered, this, [this] { EditPaste1Execute(); });
+    connect(m_actions.value(QStringLiteral("EditUndo1")), &QAction::triggered, this, [this] { EditUndo1Execute(); });
+    connect(m_actions.value(QStringLiteral("EditRedo1")), &QAction::triggered, this, [this] { EditRedo1Execute(); });
+
+    FormCreate();
+    AllDocs().append(this);
+}
+
+TfrmDoc::~TfrmDoc()
+{
+    AllDocs().removeAll(this);
+    // The document draws on the back buffer: free the history first, then the document.
+    m_undoList.clear();
+    m_label.reset();
+}
+
+QAction *TfrmDoc::AddAction(const char *name, const QString &text)
+{
+    auto *a = new QAction(text, this);
+    a->setObjectName(QLatin1String(name));
+    m_actions.insert(a->objectName(), a);
+    return a;
+}
+
+QWidget *TfrmDoc::PaintBox1() const
+{
+    return m_paintBox;
+}
+
+int TfrmDoc::Zoom() const
+{
+    return m_label ? m_label->Zoom : 100;
+}
+
+void TfrmDoc::FormCreate()
+{
+    ApplyMeasUnit();
+    m_offscreen = QImage(1, 1, QImage::Format_ARGB32);
+    m_offscreen.fill(Qt::white);
+    m_undoList.clear();
+    m_undoPosition = 0;
+    m_label = std::make_unique<TCDLabel>(&m_offscreen);
+    m_label->CanvasColor = CanvasBackColor();
+    PushSettings();
+    UpdateCanvasSize();
+    UpdateCommandStates();
+}
+
+void TfrmDoc::PushSettings()
+{
+    const QVariant drive = GetSetting(QStringLiteral("CDDrive"));
+    if (drive.isValid())
+        m_label->DrivePath = drive.toString();
+    m_label->CutLineStyle = LineStyleOf(GetSetting(QStringLiteral("PrintCutLine")), m_label->CutLineStyle);
+    m_label->FoldLineStyle = LineStyleOf(GetSetting(QStringLiteral("PrintFoldLine")), m_label->FoldLineStyle);
+    const QVariant disk = GetSetting(QStringLiteral("PrintDiskLabel"));
+    if (disk.isValid())
+        m_label->Bleed = disk.toInt() == 0;
+    auto setSpine = [](TCDObject *obj, const char *name, bool left) {
+        auto *spine = dynamic_cast<TCDSpine *>(obj);
+        const QVariant v = GetSetting(QLatin1String(name));
+        if (!spine || !v.isValid())
+            return;
+        (left ? spine->LeftSpineUp : spine->RightSpineUp) = v.toInt();
+    };
+    if (m_label->BackSide) {
+        setSpine(m_label->BackSide->Spine.get(), "SpineDirLeft", true);
+        setSpine(m_label->BackSide->Spine.get(), "SpineDirRight", false);
+    }
+    if (m_label->DVDSide)
+        setSpine(m_label->DVDSide->Spine.get(), "SpineDirDVD", true);
+}
+
+void TfrmDoc::ApplyMeasUnit()
+{
+    bool ok = false;
+    const int unit = GetSetting(QStringLiteral("MeasUnit")).toInt(&ok);
+    const int u = ok ? unit : 0;
+    static const double steps[] = {0.5, 1, 10};
+    if (u >= 0 && u <= 2) {
+        m_rulerTop->SetUnit(TRuler::TUnit(u), steps[u]);
+        m_rulerLeft->SetUnit(TRuler::TUnit(u), steps[u]);
+    }
+    const QColor back = TColorToQColor(CanvasBackColor());
+    QPalette pal = m_scrollBox->palette();
+    pal.setColor(QPalette::Window, back);
+    m_scrollBox->setPalette(pal);
+    m_scrollBox->viewport()->setPalette(pal);
+    m_scrollBox->viewport()->setAutoFillBackground(true);
+    if (m_label)
+        m_label->CanvasColor = CanvasBackColor();
+}
+
+void TfrmDoc::SetZoom(int percent)
+{
+    if (percent <= 0)
+        return;
+    m_label->SetZoom(percent);
+    UpdateCanvasSize();
+    m_label->Redraw();
+    m_paintBox->update();
+    UpdateRulers();
+}
+
+void TfrmDoc::ApplyDefaultZoom()
+{
+    bool ok = false;
+    const int z = GetSetting(QStringLiteral("DefaultZoom")).toInt(&ok);
+    if (!ok || z == 100) {
+        Q_EMIT ZoomPageRequested();
+        return;
+    }
+    SetZoom(z);
+}
+
+bool TfrmDoc::IsEmpty() const
+{
+    for (int i = 0; i < kSideCount; ++i) {
+        TCDSide *side = m_label->GetSide(i);
+        if (!side)
+            continue;
+        if (auto *booklet = dynamic_cast<TBooklet *>(side)) {
+            if (booklet->PageCount() != 1)
+                return false;
+            for (int p = 0; p < booklet->PageCount(); ++p)
+                if (booklet->Page(p)->Count() > 0)
+                    return false;
+        } else if (side->Objects && side->Objects->Count() > 0) {
+            return false;
+        }
+    }
+    return !m_label->Contents || m_label->Contents->Count() == 0;
+}
+
+void TfrmDoc::UpdateCanvasSize()
+{
+    TCDSide *side = m_label->CurrentSide();
+    if (!side)
+        return;
+    const int z = m_label->Zoom;
+    const int g = DelphiRoundInt(0.07 * ScreenPPI());
+    const QPoint extent = side->GetExtent();
+    const TRect zr = side->GetZoomedRect();
+    const int w = std::min(kMaxCanvasExtent, std::max(extent.x() + g, zr.Right + z * 40 / 100));
+    const int h = std::min(kMaxCanvasExtent, std::max(extent.y() + g, zr.Bottom + z * 80 / 100));
+    if (m_offscreen.width() != w || m_offscreen.height() != h) {
+        QImage next(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
+        if (next.isNull())
+            return; // out of memory: keep the old buffer
+        m_offscreen = std::move(next);
+        m_offscreen.fill(TColorToQColor(CanvasBackColor()));
+        m_label->SetCanvas(&m_offscreen);
+        side->PrepareMask(false);
+    }
+    const QSize viewport = m_scrollBox->viewport()->size();
+    m_paintBox->resize(std::max(m_offscreen.width(), viewport.width()), std::max(m_offscreen.height(), viewport.height()));
+}
+
+void TfrmDoc::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize viewport = m_scrollBox->viewport()->size();
+    m_paintBox->resize(std::max(m_offscreen.width(), viewport.width()), std::max(m_offscreen.height(), viewport.height()));
+    UpdateRulers();
+}
+
+void TfrmDoc::RefreshCanvas()
+{
+    if (TCDSide *side = m_label->CurrentSide())
+        side->PrepareMask(false);
+    m_label->Redraw();
+    m_paintBox->update();
+}
+
+void TfrmDoc::UpdateRulers()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return;
+    const int z = m_label->Zoom;
+    auto Z = [z](int x) { return DelphiRoundInt(double(x) * z / 100.0); };
+    const int h = m_scrollBox->horizontalScrollBar()->value();
+    const int v = m_scrollBox->verticalScrollBar()->value();
+    const TRect r = side->Rect;
+    const int left = Z(side->CanvasOffset.x()) - h + m_rulerLeft->width();
+    m_rulerTop->SetPageOffsets(left, m_rulerTop->width() - (Z(r.Right - r.Left) + left));
+    const int top = Z(side->CanvasOffset.y()) - v;
+    m_rulerLeft->SetPageOffsets(top, m_rulerLeft->height() - (Z(r.Bottom - r.Top) + top));
+    m_rulerTop->SetZoom(z);
+    m_rulerLeft->SetZoom(z);
+    UpdateRulerSelection();
+}
+
+void TfrmDoc::UpdateRulerSelection()
+{
+    TCDSide *side = m_label->CurrentSide();
+    if (!side || side->SelectedCount() == 0) {
+        m_rulerTop->SetSelection(0, 0);
+        m_rulerLeft->SetSelection(0, 0);
+        return;
+    }
+    TRect b;
+    bool first = true;
+    for (const auto &o : *side->Objects) {
+        if (!o->Selected)
+            continue;
+        const TRect r = o->Rect;
+        if (first)
+            b = r;
+        else
+            b = TRect(std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right), std::max(b.Bottom, r.Bottom));
+        first = false;
+    }
+    const int z = m_label->Zoom;
+    const QPoint c = side->CanvasOffset;
+    const int h = m_scrollBox->horizontalScrollBar()->value();
+    const int v = m_scrollBox->verticalScrollBar()->value();
+    const int lw = m_rulerLeft->width();
+    m_rulerTop->SetSelection((c.x() + b.Left) * z / 100 + lw - h, (c.x() + b.Right) * z / 100 + lw - h);
+    m_rulerLeft->SetSelection((c.y() + b.Top) * z / 100 - v, (c.y() + b.Bottom) * z / 100 - v);
+}
+
+void TfrmDoc::FormActivate()
+{
+    if (FileName.isEmpty()) {
+        const QString base = DocText(2);
+        QStringList taken;
+        for (TfrmDoc *d : AllDocs())
+            if (d != this)
+                taken << d->windowTitle();
+        int n = 1;
+        while (taken.contains(base + QString::number(n)))
+            ++n;
+        m_label->FileName = base + QString::number(n);
+    }
+    setWindowTitle(QFileInfo(m_label->FileName).fileName());
+    Q_EMIT CaptionChanged(windowTitle());
+    m_label->Redraw();
+    m_paintBox->update();
+    UpdateCommandStates();
+}
+
+void TfrmDoc::UpdateCommandStates()
+{
+    m_actions.value(QStringLiteral("EditUndo1"))->setEnabled(CanUndo());
+    m_actions.value(QStringLiteral("EditRedo1"))->setEnabled(CanRedo());
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    const int selected = side ? side->SelectedCount() : 0;
+    m_actions.value(QStringLiteral("AProperties"))->setEnabled(selected <= 1);
+    m_actions.value(QStringLiteral("EditCut1"))->setEnabled(selected > 0);
+    m_actions.value(QStringLiteral("EditCopy1"))->setEnabled(selected > 0);
+}
+
+bool TfrmDoc::CloseQuery()
+{
+    if (!m_modified)
+        return true;
+    raise();
+    const QString text = FormatS(DocText(6), {windowTitle()}) + QLatin1Char(' ') + DocText(7);
+    const int answer = Dialogs().AskYesNoCancel(this, text);
+    if (answer == DialogServices::Cancel)
+        return false;
+    if (answer == DialogServices::Yes) {
+        // A cancelled or failed save keeps the window open.
+        bool saved = false;
+        Q_EMIT SaveRequested(&saved);
+        return saved;
+    }
+    return true;
+}
+
+// ---- painting and mouse ----
+
+void TfrmDoc::PaintBox1Paint(QPainter &p)
+{
+    if (!m_label || m_label->PrintMode || m_label->Busy)
+        return;
+    const QColor back = TColorToQColor(CanvasBackColor());
+    const int bw = m_offscreen.width();
+    const int bh = m_offscreen.height();
+    const int pw = m_paintBox->width();
+    const int ph = m_paintBox->height();
+    if (pw > bw)
+        p.fillRect(QRect(bw, 0, pw - bw, ph), back);
+    if (ph > bh)
+        p.fillRect(QRect(0, bh, bw, ph - bh), back);
+    p.drawImage(0, 0, m_offscreen);
+    if (!m_rubberBand.isNull()) {
+        QPen pen(Qt::black);
+        pen.setStyle(Qt::DashLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(m_rubberBand.normalized());
+    }
+    UpdateRulers();
+}
+
+void TfrmDoc::SetHandleCursor(uint8_t handle, bool hovering)
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (handle) {
+    case 0: shape = hovering ? Qt::ArrowCursor : Qt::SizeAllCursor; break;
+    case 1: case 4: shape = Qt::SizeFDiagCursor; break;
+    case 2: case 3: shape = Qt::SizeBDiagCursor; break;
+    case 5: case 6: shape = Qt::SizeVerCursor; break;
+    case 7: case 8: shape = Qt::SizeHorCursor; break;
+    default: break;
+    }
+    m_paintBox->setCursor(shape);
+}
+
+void TfrmDoc::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &pt, bool doubleClick)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return;
+    MousePoint = pt;
+    if (doubleClick) {
+        m_actions.value(QStringLiteral("AProperties"))->trigger();
+        return;
+    }
+    uint8_t handle = 0;
+    const TSideHit hit = m_label->HitTest(pt, handle);
+    const bool ctrl = mods & Qt::ControlModifier;
+    if (hit.Object && !dynamic_cast<TCDSpine *>(hit.Object)) {
+        if (!hit.Object->Selected) {
+            if (!ctrl || handle != 0)
+                side->DeselectAll();
+            hit.Object->SetSelected(true);
+            UpdateCommandStates();
+        } else if (ctrl && handle == 0) {
+            hit.Object->SetSelected(false);
+        }
+        if (button == Qt::LeftButton) {
+            // The drag works on the handle under the press; several selected objects move.
+            m_grabbedHandle = side->SelectedCount() > 1 ? 0 : handle;
+            SetHandleCursor(m_grabbedHandle, false);
+            side->BeginDragSelected();
+            m_dragging = true;
+            m_lastDragX = pt.x();
+            m_lastDragY = pt.y();
+        }
+    } else {
+        side->DeselectAll();
+        UpdateCommandStates();
+    }
+    m_downPoint = pt;
+    m_clickPending = true;
+    m_rubberBand = QRect();
+    m_label->Redraw();
+    m_paintBox->update();
+}
+
+void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, const QPoint &pt)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return;
+    const bool left = buttons & Qt::LeftButton;
+    if (m_clickPending && left && side->SelectedCount() > 0)
+        m_clickPending = std::abs(pt.x() - m_downPoint.x()) <= 5 && std::abs(pt.y() - m_downPoint.y()) <= 5;
+
+    // Position in the display unit, relative to the page's corner.
+    const QPoint o = side->GetZoomedCanvasOffset();
+    const TRect r = side->GetZoomedRect();
+    const int dx = pt.x() - o.x();
+    const int dy = pt.y() - o.y();
+    QString status;
+    if (dx >= 0 && dx <= r.Right && dy >= 0 && dy <= r.Bottom) {
+        const QString suffix = MeasUnitSuffix();
+        status = FormatS(DocText(4), {QString::number(PixelsToMeasUnit(dx, true), 'f', 2), suffix,
+                                      QString::number(PixelsToMeasUnit(dy, true), 'f', 2), suffix});
+    }
+    if (status != m_statusPosition) {
+        m_statusPosition = status;
+        Q_EMIT StatusPositionChanged(status);
+    }
+    InsertX = 0;
+    InsertY = 0;
+
+    if (!m_dragging) {
+        uint8_t handle = 0;
+        const TSideHit hit = m_label->HitTest(pt, handle);
+        m_grabbedHandle = handle;
+        if (left) {
+            m_rubberBand = QRect(m_downPoint, pt);
+            m_paintBox->update();
+        } else if (!hit.Object || !hit.Object->Selected || hit.Object->Locked) {
+            m_paintBox->setCursor(Qt::ArrowCursor);
+        } else {
+            if (side->SelectedCount() > 1)
+                m_grabbedHandle = 0;
+            SetHandleCursor(m_grabbedHandle, true);
+        }
+    } else if (!m_clickPending) {
+        const double dist = std::hypot(double(pt.x() - m_lastDragX), double(pt.y() - m_lastDragY));
+        if (dist >= 5.0) {
+            side->MoveSelected(m_grabbedHandle, pt.x(), pt.y(), m_downPoint, mods);
+            m_label->Redraw();
+            m_paintBox->update();
+            m_lastDragX = pt.x();
+            m_lastDragY = pt.y();
+        }
+    }
+    const int lw = m_rulerLeft->width();
+    m_rulerTop->SetPointer(pt.x() + lw - m_scrollBox->horizontalScrollBar()->value());
+    m_rulerLeft->SetPointer(pt.y() - m_scrollBox->verticalScrollBar()->value());
+}
+
+void TfrmDoc::PaintBox1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &pt)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return;
+    if (m_dragging) {
+        side->EndDragSelected();
+        m_dragging = false;
+        m_paintBox->setCursor(Qt::ArrowCursor);
+        if (side->Moving) {
+            side->SetMoving(false);
+            SetModified(true);
+        }
+    } else {
+        if (std::abs(m_downPoint.x() - pt.x()) > 5 || std::abs(m_downPoint.y() - pt.y()) > 5) {
+            const QRect n = QRect(m_downPoint, pt).normalized();
+            side->SelectInRect(TRect(n.left(), n.top(), n.right(), n.bottom()));
+        }
+        m_rubberBand = QRect();
+        UpdateCommandStates();
+    }
+    m_label->Redraw();
+    m_paintBox->update();
+    UpdateRulerSelection();
+    m_scrollBox->setFocus();
+}
+
+// ---- snapshot history ----
+
+void TfrmDoc::TakeSnapshot()
+{
+    StreamWriter out;
+    m_label->SaveToStream(out, true);
+    // Redo states go; then the oldest beyond the limit.
+    m_undoList.resize(size_t(std::clamp(m_undoPosition, 0, int(m_undoList.size()))));
+    m_undoList.push_back(out.TakeData());
+    m_undoPosition = int(m_undoList.size());
+    bool ok = false;
+    int maxLevel = GetSetting(QStringLiteral("MaxUndoLevel")).toInt(&ok);
+    if (!ok)
+        maxLevel = 30;
+    maxLevel = std::max(0, maxLevel); // a hand-edited negative level keeps the current state
+    const size_t keep = size_t(maxLevel) + 1;
+    if (m_undoList.size() > keep) {
+        const size_t drop = m_undoList.size() - keep;
+        m_undoList.erase(m_undoList.begin(), m_undoList.begin() + long(drop));
+        m_undoPosition -= int(drop);
+    }
+}
+
+void TfrmDoc::ResetUndo()
+{
+    m_undoList.clear();
+    m_undoPosition = 0;
+    TakeSnapshot();
+    UpdateCommandStates();
+}
+
+void TfrmDoc::SetModified(bool value)
+{
+    m_modified = value;
+    Q_EMIT ModifiedChanged(value);
+    if (value) {
+        TakeSnapshot();
+        if (TCDSide *side = m_label->CurrentSide())
+            side->InvalidateObjects(true);
+    } else {
+        const QVariant clear = GetSetting(QStringLiteral("ClearUndoAfterSave"));
+        if (!clear.isValid() || clear.toBool()) {
+            m_undoList.clear();
+            m_undoPosition = 0;
+            m_label->ClearImagePool();
+        }
+    }
+    UpdateCommandStates();
+}
+
+void TfrmDoc::LoadSnapshot(int index)
+{
+    m_label->LoadFromStream(m_undoList.at(size_t(index)), true);
+    Q_EMIT SidesChanged();
+    UpdateCanvasSize();
+    m_label->Redraw();
+    m_paintBox->update();
+    UpdateCommandStates();
+}
+
+void TfrmDoc::EditUndo1Execute()
+{
+    if (!CanUndo())
+        return;
+    m_modified = true;
+    --m_undoPosition;
+    LoadSnapshot(m_undoPosition - 1);
+    Q_EMIT ModifiedChanged(true);
+}
+
+void TfrmDoc::EditRedo1Execute()
+{
+    if (!CanRedo())
+        return;
+    m_modified = true;
+    LoadSnapshot(m_undoPosition);
+    ++m_undoPosition;
+    Q_EMIT ModifiedChanged(true);
+}
+
+// ---- clipboard ----
+
+void TfrmDoc::EditCut1Execute(bool cut)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side || side->SelectedCount() == 0)
+        return;
+    std::vector<TCDObject *> selected;
+    for (const auto &o : *side->Objects)
+        if (o->Selected)
+            selected.push_back(o.get());
+    auto *mime = new QMimeData;
+    // A single picture also goes as an image for other programs.
+    if (selected.size() == 1)
+        if (auto *image = dynamic_cast<TCDImage *>(selected.front()); image && !image->GetPicture().Image().isNull())
+            mime->setImageData(image->GetPicture().Image());
+    mime->setData(kClipboardVelmora, EncodeClipboardBlock(selected));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    if (cut) {
+        side->DeleteSelected();
+        SetModified(true);
+        UpdateCanvasSize();
+        m_label->Redraw();
+    }
+    m_paintBox->update();
+}
+
+bool TfrmDoc::EditPaste1Execute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return false;
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return false;
+    if (!mime->hasFormat(kClipboardVelmora)) {
+        if (!mime->hasImage())
+            return false;
+        const QImage pasted = qvariant_cast<QImage>(mime->imageData());
+        if (pasted.isNull())
+            return false;
+        side->DeselectAll();
+        auto image = std::make_unique<TCDImage>(side);
+        image->SetPicture(Picture(PictureClass::Bitmap, pasted.convertToFormat(QImage::Format_ARGB32)));
+        image->SetPictureChanged(true);
+        image->SetRect(TRect(0, 0, pasted.width(), pasted.height()));
+        image->SetSelected(true);
+        TCDImage *placed = image.get();
+        side->Objects->Insert(side->Objects->Count(), std::move(image));
+        if (InsertX != 0 && InsertY != 0)
+            placed->MoveOrResize(0, InsertX, InsertY, QPoint(placed->ZoomedWidth() / 2, placed->ZoomedHeight() / 2),
+                                 Qt::NoModifier, false);
+        else
+            placed->PlaceDefault();
+        UpdateCanvasSize();
+        SetModified(true);
+        m_label->Redraw();
+        m_paintBox->update();
+        return true;
+    }
+    // The whole block is read before anything is added: all objects or none.
+    std::vector<std::unique_ptr<TCDObject>> objects;
+    if (!DecodeClipboardBlock(mime->data(kClipboardVelmora), side, objects))
+        return false;
+    side->DeselectAll();
+    for (auto &o : objects) {
+        o->SetSelected(true);
+        side->Objects->Insert(side->Objects->Count(), std::move(o));
+    }
+    UpdateCanvasSize();
+    SetModified(true);
+    m_label->Redraw();
+    m_paintBox->update();
+    return true;
+}

@@ -1,0 +1,134 @@
+// The window of one open design: the canvas with its rulers and scroll area, mouse
+// selection, moving and resizing, and the document's snapshot history.
+#pragma once
+
+#include "editor/main/DocumentWindow.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QPainter;
+class QScrollArea;
+class TCDLabel;
+class TDocCanvas;
+class TRuler;
+
+class TfrmDoc : public QWidget, public TDocumentWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmDoc(QWidget *parent = nullptr);
+    ~TfrmDoc() override;
+
+    // TDocumentWindow
+    QWidget *Widget() override { return this; }
+    QAction *FindAction(const QString &name) override { return m_actions.value(name); }
+    QString Caption() const override { return windowTitle(); }
+    bool Modified() const override { return m_modified; }
+    void SetModified(bool value) override;
+    bool CloseQuery() override;
+    void CanvasResized(int, int) override { UpdateCanvasSize(); }
+    int Zoom() const override;
+
+    TCDLabel *Label() const { return m_label.get(); }
+    QString FileName;
+
+    void UpdateCanvasSize();
+    void RefreshCanvas();
+    void UpdateRulers();
+    void UpdateRulerSelection();
+    void ApplyMeasUnit();
+    // The setting "DefaultZoom": 100 asks for zoom-to-page, any other value is applied.
+    void ApplyDefaultZoom();
+    void SetZoom(int percent);
+    bool IsEmpty() const;
+    // Untitled naming and captions, run when the window's tab is selected.
+    void FormActivate();
+
+    // The snapshot history: index UndoPosition - 1 is the current state.
+    const std::vector<QByteArray> &UndoList() const { return m_undoList; }
+    int UndoPosition() const { return m_undoPosition; }
+    // Empties the history and records the document as its only state.
+    void ResetUndo();
+    void EditUndo1Execute();
+    void EditRedo1Execute();
+    bool CanUndo() const { return m_undoPosition > 1; }
+    bool CanRedo() const { return m_undoPosition < int(m_undoList.size()); }
+    void UpdateCommandStates();
+    // Copies the selected objects (and removes them when cut) as the private block.
+    void EditCut1Execute(bool cut);
+    // Pastes a private block whole, with one snapshot; a malformed block adds nothing.
+    bool EditPaste1Execute();
+
+    // Canvas handlers (paint-box pixels).
+    void PaintBox1Paint(QPainter &painter);
+    void PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &p, bool doubleClick);
+    void PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, const QPoint &p);
+    void PaintBox1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &p);
+
+    TRuler *RulerTop() const { return m_rulerTop; }
+    TRuler *RulerLeft() const { return m_rulerLeft; }
+    QScrollArea *ScrollBox1() const { return m_scrollBox; }
+    QWidget *PaintBox1() const;
+    const QImage &OffscreenGraphic() const { return m_offscreen; }
+    // The rubber band being drawn (paint-box pixels), empty when none.
+    QRect RubberBand() const { return m_rubberBand; }
+    uint8_t GrabbedHandle() const { return m_grabbedHandle; }
+    bool DraggingObjects() const { return m_dragging; }
+    QString StatusPosition() const { return m_statusPosition; }
+
+    QPoint MousePoint;
+    int InsertX = 0;
+    int InsertY = 0;
+
+Q_SIGNALS:
+    // Panel 0 of the main window's status bar.
+    void StatusPositionChanged(const QString &text);
+    void ModifiedChanged(bool modified);
+    void CaptionChanged(const QString &caption);
+    // The setting "DefaultZoom" of 100 means zoom to fit the page, a main-window command.
+    void ZoomPageRequested();
+    // Asks the main window to save this document; the slot sets *saved.
+    void SaveRequested(bool *saved);
+    // Undo or redo loaded a state whose enabled sides may differ.
+    void SidesChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormCreate();
+    void PushSettings();
+    void TakeSnapshot();
+    void LoadSnapshot(int index);
+    void SetHandleCursor(uint8_t handle, bool hovering);
+    QAction *AddAction(const char *name, const QString &text);
+
+    TRuler *m_rulerTop = nullptr;
+    TRuler *m_rulerLeft = nullptr;
+    QScrollArea *m_scrollBox = nullptr;
+    TDocCanvas *m_paintBox = nullptr;
+    QHash<QString, QAction *> m_actions;
+
+    bool m_clickPending = false;
+    bool m_dragging = false;
+    QPoint m_downPoint;
+    uint8_t m_grabbedHandle = 0;
+    bool m_modified = false;
+    int m_lastDragX = 0;
+    int m_lastDragY = 0;
+    QImage m_offscreen;
+    std::unique_ptr<TCDLabel> m_label;
+    std::vector<QByteArray> m_undoList;
+    int m_undoPosition = 0;
+    QRect m_rubberBand;
+    QString m_statusPosition;
+};

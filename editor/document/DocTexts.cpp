@@ -1,0 +1,25 @@
+#include "editor/document/DocTexts.h"
+
+QString DocText(int id)
+{
+    static const char *const texts[] = {
+        "Use keyboard modifiers while moving and resizing:",
+        "",
+        "Untitled",
+        "<br><b>Ctrl:</b> Keep aspect ratio",
+        "(Left: %s%s, Top: %s%s)",
+        "",
+        "File \"%s\" is not saved.",
+        "Do you want to save it now?",
+        "",
+        "<br><b>Alt:</b> Snap to edges and grid",
+        "",
+        "<br><b>Shift:</b> Keep object center in place",
+        "Use keyboard <b>arrows</b> to move objects around. Hold <b>Alt</b> to move by smaller steps.",
+        "Editing",
+        "",
+    };
+    if (id < 0 || id >= int(sizeof(texts) / sizeof(texts[0])))
+        return QString();
+    return QString::fromUtf8(texts[id]);
+}

@@ -1,0 +1,439 @@
+#include "editor/main/DocumentManager.h"
+
+#include "editor/document/Doc.h"
+#include "editor/main/VelmoraMain.h"
+#include "editor/services/DialogServices.h"
+#include "model/document/CDLabel.h"
+#include "model/globals/DataFolders.h"
+#include "model/objects/CDObjectList.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/Booklet.h"
+#include "model/sides/CDSide.h"
+#include "platform/BinaryStream.h"
+#include "platform/registry/Registry.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QScrollArea>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
+#include <memory>
+
+namespace {
+
+const char *const kDocFilter = "Velmora Files (*.vlm)|*.vlm|Tessaly Files (*.tsy)|*.tsy|Velmora Template Files "
+                               "(*.vlt)|*.vlt|All Supported Files (*.vlm; *.tsy; *.vlt)|*.vlm;*.tsy;*.vlt|All "
+                               "Files (*.*)|*.*";
+
+bool IsOldFormatName(const QString &name)
+{
+    return name.endsWith(QLatin1String(".tsy"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TDocumentManager::TDocumentManager(TfrmVelmoraMain *main) : QObject(main), m_main(main)
+{
+    setObjectName(QStringLiteral("DocumentManager"));
+    OD = {QStringLiteral("Open Velmora file"), QLatin1String(kDocFilter), QStringLiteral("vlm"),
+          QStringLiteral("*.vlm"), QString(), 1};
+    OTD = {QStringLiteral("Open Velmora file"),
+           QStringLiteral("Velmora Template Files (*.vlt)|*.vlt|All Files (*.*)|*.*"), QStringLiteral("vlt"),
+           QStringLiteral("*.vlt"), QString(), 1};
+    SD = {QStringLiteral("Save Velmora file"), QLatin1String(kDocFilter), QStringLiteral("vlm"),
+          QStringLiteral("*.vlm"), QString(), 1};
+
+    auto on = [this](const char *name, auto slot) {
+        if (QAction *a = m_main->Action(QLatin1String(name)))
+            connect(a, &QAction::triggered, this, slot);
+    };
+    on("ANew", [this] { ANewExecute(); });
+    on("AOpen", [this] { AOpenExecute(); });
+    on("ANewFromTemplate", [this] { ANewFromTemplateExecute(); });
+    on("ASave", [this] { Save(ActiveDoc()); });
+    on("ASaveAs", [this] { SaveAs(ActiveDoc()); });
+    on("AClose", [this] { CloseTab(m_main->JvTabBar1()->currentIndex()); });
+    on("AClearRecent", [this] { AClearRecentExecute(); });
+    connect(m_main, &TfrmVelmoraMain::DocumentOpenRequested, this,
+            [this](const QString &name) { OpenDocument(name, 0); });
+    m_main->JvTabBar1()->setTabsClosable(true);
+    connect(m_main->JvTabBar1(), &QTabBar::tabCloseRequested, this, &TDocumentManager::CloseTab);
+    connect(m_main->JvTabBar1(), &QTabBar::currentChanged, this, [this](int) {
+        if (TfrmDoc *doc = ActiveDoc())
+            doc->FormActivate();
+    });
+    m_main->installEventFilter(this);
+    LoadRecentFiles();
+}
+
+bool TDocumentManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_main && event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        QStringList names;
+        for (const QUrl &url : drop->mimeData()->urls())
+            if (url.isLocalFile())
+                names << url.toLocalFile(); // full paths, never cut
+        DropFiles(names, m_main->mapToGlobal(drop->position().toPoint()));
+        drop->acceptProposedAction();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TDocumentManager::DropFiles(const QStringList &names, const QPoint &globalPos)
+{
+    static const QStringList documents = {QStringLiteral("vlm"), QStringLiteral("vlt"), QStringLiteral("tsy")};
+    static const QStringList pictures = {
+        QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("wmf"), QStringLiteral("emf"),
+        QStringLiteral("jpeg"), QStringLiteral("jpe"), QStringLiteral("tif"), QStringLiteral("tiff"),
+        QStringLiteral("png"), QStringLiteral("pcx"), QStringLiteral("pcc"), QStringLiteral("tga"),
+        QStringLiteral("vst"), QStringLiteral("afi"), QStringLiteral("gif"), QStringLiteral("ico")};
+    for (const QString &name : names) {
+        const QString ext = QFileInfo(name).suffix().toLower();
+        if (documents.contains(ext)) {
+            OpenDocument(name, 0);
+        } else if (pictures.contains(ext)) {
+            TfrmDoc *doc = ActiveDoc();
+            if (!doc)
+                continue;
+            const QPoint p = doc->PaintBox1()->mapFromGlobal(globalPos);
+            doc->InsertX = p.x();
+            doc->InsertY = p.y();
+            Q_EMIT PictureDropped(doc, name);
+        } else {
+            Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_9")).replace(QStringLiteral("%s"), name));
+        }
+    }
+    if (TfrmDoc *doc = ActiveDoc())
+        doc->ScrollBox1()->setFocus();
+}
+
+TfrmDoc *TDocumentManager::ActiveDoc() const
+{
+    return dynamic_cast<TfrmDoc *>(m_main->ActiveDocument());
+}
+
+void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
+{
+    connect(doc, &TfrmDoc::ModifiedChanged, this, [this, doc](bool modified) {
+        for (int i = 0; i < m_main->DocumentCount(); ++i)
+            if (m_main->Documents(i) == doc) {
+                const QString caption = doc->Caption();
+                m_main->JvTabBar1()->setTabText(i, modified ? caption + QStringLiteral(" *") : caption);
+            }
+    });
+    connect(doc, &TfrmDoc::CaptionChanged, this, [this, doc](const QString &caption) {
+        for (int i = 0; i < m_main->DocumentCount(); ++i)
+            if (m_main->Documents(i) == doc)
+                m_main->JvTabBar1()->setTabText(i, doc->Modified() ? caption + QStringLiteral(" *") : caption);
+    });
+    connect(doc, &TfrmDoc::StatusPositionChanged, this, [this](const QString &text) {
+        if (QLabel *panel = m_main->StatusPanel(0))
+            panel->setText(text);
+    });
+    // The close question saves the document being closed, not the active one.
+    connect(doc, &TfrmDoc::SaveRequested, this, [this, doc](bool *saved) { *saved = Save(doc); });
+    connect(doc, &TfrmDoc::SidesChanged, this, [this, doc] {
+        if (doc == ActiveDoc())
+            UpdateSideActions();
+    });
+    connect(doc, &TfrmDoc::ZoomPageRequested, this, [this] {
+        if (QAction *a = m_main->Action(QStringLiteral("AZoomPage")))
+            a->trigger();
+    });
+    m_main->AddDocument(doc);
+}
+
+void TDocumentManager::ShowFirstUsedSide(TfrmDoc *doc)
+{
+    static const int order[] = {siFront, siInside, siBack, siSleeve, siDVDBox, siBooklet, siDisc, siDisc2,
+                                siBusinessCard, siAnySize};
+    TCDLabel *label = doc->Label();
+    for (int index : order) {
+        TCDSide *side = label->GetSide(index);
+        if (!side || !side->GetEnabled())
+            continue;
+        bool used = side->Objects && side->Objects->Count() > 0;
+        if (auto *booklet = dynamic_cast<TBooklet *>(side))
+            for (int p = 0; p < booklet->PageCount(); ++p)
+                used = used || booklet->Page(p)->Count() > 0;
+        if (used) {
+            label->CurrentSideIndex = index;
+            return;
+        }
+    }
+}
+
+bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
+{
+    const bool exists = QFileInfo(fileName).isFile();
+    if (!exists && mode == 0) {
+        Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_8")).replace(QStringLiteral("%s"), fileName));
+        return false;
+    }
+    // Lock the drawing of the client area; released on every path.
+    QWidget *client = m_main->centralWidget();
+    if (client)
+        client->setUpdatesEnabled(false);
+    const auto unlock = qScopeGuard([client] {
+        if (client)
+            client->setUpdatesEnabled(true);
+    });
+
+    TfrmDoc *doc = ActiveDoc();
+    const bool reuse = doc && mode == 0 && !doc->Modified() && doc->IsEmpty() && doc->FileName.isEmpty();
+    std::unique_ptr<TfrmDoc> created;
+    if (!reuse) {
+        created = std::make_unique<TfrmDoc>();
+        doc = created.get();
+    }
+    if (exists) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Dialogs().ShowError(m_main, file.errorString());
+            return false; // a new window is freed with `created`
+        }
+        if (!doc->Label()->LoadFromStream(file.readAll(), false))
+            return false; // the reader has said why; a new window goes, a reused one stays
+    }
+    if (mode == 1) {
+        doc->FileName.clear();
+        doc->Label()->FileName.clear();
+    } else {
+        const QString full = QFileInfo(fileName).absoluteFilePath();
+        doc->FileName = full;
+        doc->Label()->FileName = full;
+        AddRecentFile(full);
+    }
+    if (created)
+        AddDocumentTab(created.release());
+    doc->Label()->Busy = true;
+    doc->SetModified(false);
+    doc->FormActivate();
+    ShowFirstUsedSide(doc);
+    doc->Label()->Busy = false;
+    doc->UpdateCanvasSize();
+    UpdateSideActions();
+    doc->ApplyDefaultZoom();
+    doc->ResetUndo();
+    doc->RefreshCanvas();
+    return true;
+}
+
+void TDocumentManager::ANewExecute()
+{
+    if (OpenDocument(TemplatesFolder() + QStringLiteral("Default.vlt"), 1))
+        return;
+    // Without a usable default template: an empty document.
+    auto *doc = new TfrmDoc();
+    AddDocumentTab(doc);
+    doc->SetModified(false);
+    doc->FormActivate();
+    doc->ResetUndo();
+    doc->ApplyDefaultZoom();
+    UpdateSideActions();
+}
+
+void TDocumentManager::UpdateSideActions()
+{
+    TfrmDoc *doc = ActiveDoc();
+    if (!doc)
+        return;
+    struct Names { int Side; const char *View; const char *Export; };
+    // In the order a disabled current side looks for its replacement.
+    static const Names sides[] = {
+        {siFront, "AViewFront", "AExportFront"},      {siInside, "AViewInside", "AExportInside"},
+        {siBack, "AViewBack", "AExportBack"},         {siSleeve, "AViewSleeve", "AExportSleeve"},
+        {siDVDBox, "AViewDVD", "AExportDVD"},         {siBooklet, "AViewBooklet", "AExportBooklet"},
+        {siDisc, "AViewLabel", "AExportCDLabel"},     {siDisc2, "AViewLabel2", "AExportCDLabel2"},
+        {siBusinessCard, "AViewBus", "AExportBus"},   {siAnySize, "AViewAny", "AExportAny"},
+    };
+    TCDLabel *label = doc->Label();
+    for (const Names &n : sides) {
+        const TCDSide *side = label->GetSide(n.Side);
+        const bool enabled = side && side->GetEnabled();
+        if (QAction *a = m_main->Action(QLatin1String(n.View)))
+            a->setVisible(enabled);
+        if (QAction *a = m_main->Action(QLatin1String(n.Export)))
+            a->setVisible(enabled);
+    }
+    const TCDSide *current = label->CurrentSide();
+    if (current && current->GetEnabled())
+        return;
+    for (const Names &n : sides)
+        if (const TCDSide *side = label->GetSide(n.Side); side && side->GetEnabled()) {
+            label->CurrentSideIndex = n.Side;
+            doc->UpdateCanvasSize();
+            doc->RefreshCanvas();
+            return;
+        }
+}
+
+void TDocumentManager::AOpenExecute()
+{
+    QString name = OD.FileName;
+    if (ExecuteOpenDialog(name, OD))
+        OpenDocument(name, 0);
+}
+
+void TDocumentManager::ANewFromTemplateExecute()
+{
+    QString name = OTD.FileName;
+    if (ExecuteOpenDialog(name, OTD))
+        OpenDocument(name, 1);
+}
+
+bool TDocumentManager::WriteDocument(TfrmDoc *doc, const QString &fileName)
+{
+    StreamWriter out;
+    doc->Label()->SaveToStream(out, false);
+    // A failed write leaves the old file whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out.Data()) != out.Data().size() || !file.commit()) {
+        Dialogs().ShowError(m_main, QStringLiteral("Could not save \"%1\": %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    doc->SetModified(false);
+    if (doc->UndoList().empty())
+        doc->ResetUndo();
+    return true;
+}
+
+bool TDocumentManager::Save(TfrmDoc *doc)
+{
+    if (!doc)
+        return false;
+    // Files of the old format are never written over: they get a new name.
+    if (doc->FileName.isEmpty() || IsOldFormatName(doc->FileName))
+        return SaveAs(doc);
+    return WriteDocument(doc, doc->FileName);
+}
+
+bool TDocumentManager::SaveAs(TfrmDoc *doc)
+{
+    if (!doc)
+        return false;
+    QString name = doc->FileName.isEmpty() ? SD.FileName : doc->FileName;
+    if (IsOldFormatName(name))
+        name = name.left(name.size() - 4) + QStringLiteral(".vlm");
+    if (!ExecuteSaveDialog(name, SD))
+        return false;
+    if (!WriteDocument(doc, name))
+        return false; // the document keeps its name and stays modified
+    const QString previous = doc->FileName;
+    if (!previous.isEmpty())
+        AddRecentFile(previous);
+    doc->FileName = name;
+    SD.FileName = name;
+    doc->Label()->FileName = name;
+    doc->FormActivate();
+    return true;
+}
+
+void TDocumentManager::CloseTab(int index)
+{
+    auto *doc = dynamic_cast<TfrmDoc *>(m_main->Documents(index));
+    if (!doc || !doc->CloseQuery())
+        return;
+    m_main->RemoveDocument(doc);
+    delete doc;
+    if (m_main->DocumentCount() == 0)
+        ANewExecute();
+}
+
+// ---- recent files ----
+
+void TDocumentManager::LoadRecentFiles()
+{
+    m_recent.clear();
+    TRegistryCenter *rc = m_main->RC();
+    const QString key = rc->Key() + QStringLiteral("\\MRU");
+    for (int n = 1; n <= 10; ++n) {
+        const auto v = rc->GetRegistry().GetValue(rc->RootHandle(), key, QStringLiteral("MRU%1").arg(n));
+        if (v)
+            m_recent << v->text;
+    }
+    UpdateRecentMenus();
+}
+
+void TDocumentManager::SaveRecentFiles()
+{
+    TRegistryCenter *rc = m_main->RC();
+    const QString key = rc->Key() + QStringLiteral("\\MRU");
+    Registry &reg = rc->GetRegistry();
+    try {
+        reg.DeleteKey(rc->RootHandle(), key);
+        for (int i = 0; i < m_recent.size(); ++i)
+            reg.SetValue(rc->RootHandle(), key, QStringLiteral("MRU%1").arg(i + 1), RegValue::String(m_recent[i]));
+        reg.Flush();
+    } catch (const RegistryError &) {
+        // A read-only settings store keeps the list for this run only.
+    }
+}
+
+void TDocumentManager::AddRecentFile(const QString &name)
+{
+    RemoveRecentFile(name, false);
+    m_recent.insert(0, name);
+    while (m_recent.size() > 10)
+        m_recent.removeLast();
+    UpdateRecentMenus();
+    SaveRecentFiles();
+}
+
+void TDocumentManager::RemoveRecentFile(const QString &name, bool rebuild)
+{
+    // Paths are compared exactly: two names differing in case are two files here.
+    m_recent.removeOne(name);
+    if (rebuild)
+        UpdateRecentMenus();
+    SaveRecentFiles();
+}
+
+void TDocumentManager::AClearRecentExecute()
+{
+    m_recent.clear();
+    SaveRecentFiles();
+    UpdateRecentMenus();
+}
+
+void TDocumentManager::UpdateRecentMenus()
+{
+    QMenu *menu = m_main->MainMenu(QStringLiteral("mnuRecentFiles"));
+    if (menu) {
+        for (QAction *a : menu->actions())
+            if (a->property("RecentIndex").isValid())
+                delete a;
+        QAction *before = menu->actions().value(0);
+        for (int i = 0; i < m_recent.size(); ++i) {
+            const QString caption = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(m_recent[i])
+                                          : QStringLiteral("1&0 %1").arg(m_recent[i]);
+            auto *item = new QAction(caption, menu);
+            item->setProperty("RecentIndex", i);
+            item->setData(m_recent[i]);
+            connect(item, &QAction::triggered, this, [this, i] {
+                if (i < m_recent.size())
+                    OpenDocument(m_recent[i], 0);
+            });
+            menu->insertAction(before, item);
+        }
+        if (!menu->property("RecentPopupHooked").toBool()) {
+            menu->setProperty("RecentPopupHooked", true);
+            connect(menu, &QMenu::aboutToShow, menu, [menu] {
+                for (QAction *a : menu->actions())
+                    if (a->property("RecentIndex").isValid())
+                        a->setEnabled(QFileInfo::exists(a->data().toString()));
+            });
+        }
+    }
+    if (QAction *clear = m_main->Action(QStringLiteral("AClearRecent")))
+        clear->setEnabled(!m_recent.isEmpty());
+}

@@ -1,0 +1,341 @@
+// Documents in the main window's tabs: the reuse rule, failed loads, the recent-file list
+// in the settings, saving through a temporary file and closing tabs.
+#include "ShellTestSupport.h"
+#include "editor/document/Doc.h"
+#include "editor/main/DocumentManager.h"
+#include "editor/main/VelmoraMain.h"
+#include "model/document/CDLabel.h"
+#include "model/objects/CDObjectList.h"
+#include "model/objects/CDShape.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/CDSide.h"
+#include "platform/BinaryStream.h"
+#include "platform/registry/Registry.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QApplication>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <memory>
+
+namespace {
+
+struct Fixture
+{
+    Fixture()
+    {
+        main = std::make_unique<TfrmVelmoraMain>();
+        mgr = new TDocumentManager(main.get());
+        mgr->ANewExecute();
+    }
+    // A document with one shape on the side given, as a file.
+    QString WriteDoc(const QString &name, int side = siFront, int left = 10)
+    {
+        TCDLabel label;
+        TCDSide *s = label.GetSide(side);
+        auto shape = std::make_unique<TCDShape>(s);
+        shape->SetRect(TRect(left, 10, left + 50, 60));
+        s->Objects->Insert(0, std::move(shape));
+        StreamWriter out;
+        label.SaveToStream(out, false);
+        const QString path = folders.Path(name);
+        TempFolders::Write(path, out.Data());
+        return path;
+    }
+    TfrmDoc *Doc(int i) const { return dynamic_cast<TfrmDoc *>(main->Documents(i)); }
+    QStringList StoredRecent() const
+    {
+        TRegistryCenter *rc = main->RC();
+        QStringList names;
+        for (int n = 1; n <= 11; ++n)
+            if (auto v = rc->GetRegistry().GetValue(rc->RootHandle(), rc->Key() + QStringLiteral("\\MRU"),
+                                                    QStringLiteral("MRU%1").arg(n)))
+                names << v->text;
+        return names;
+    }
+    // The next save dialog answers OK with this name.
+    void AnswerSaveWith(const QString &name)
+    {
+        dialogs.onModal = [name](QDialog &d) {
+            static_cast<QFileDialog &>(d).selectFile(name);
+            return int(QDialog::Accepted);
+        };
+    }
+
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    std::unique_ptr<TfrmVelmoraMain> main;
+    TDocumentManager *mgr = nullptr;
+};
+
+} // namespace
+
+class TestDocuments : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void reuseRule_data();
+    void reuseRule();
+    void failedLoadLeavesNoTab();
+    void opensFirstUsedSide();
+    void recentFiles();
+    void saveAsPutsOldNameOnTop();
+    void failedSaveKeepsOldFile();
+    void oldFormatSavedUnderNewName();
+    void closingUnselectedTabSavesThatDocument();
+    void tabsFollowDocuments();
+    void undoRefreshesSideActions();
+    void droppedFiles();
+};
+
+void TestDocuments::reuseRule_data()
+{
+    QTest::addColumn<bool>("touched");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("documents");
+    QTest::newRow("untouched start document") << false << 0 << 1;
+    QTest::newRow("changed start document") << true << 0 << 2;
+    QTest::newRow("template never reuses") << false << 1 << 2;
+}
+
+void TestDocuments::reuseRule()
+{
+    QFETCH(bool, touched);
+    QFETCH(int, mode);
+    QFETCH(int, documents);
+    Fixture f;
+    QCOMPARE(f.main->DocumentCount(), 1);
+    if (touched)
+        f.Doc(0)->SetModified(true);
+    const QString file = f.WriteDoc(QStringLiteral("a.vlm"));
+    QVERIFY(f.mgr->OpenDocument(file, mode));
+    QCOMPARE(f.main->DocumentCount(), documents);
+    QCOMPARE(f.main->JvTabBar1()->count(), documents);
+    TfrmDoc *active = f.mgr->ActiveDoc();
+    QCOMPARE(active->FileName, mode == 0 ? file : QString());
+    QCOMPARE(f.mgr->RecentFiles(), mode == 0 ? QStringList{file} : QStringList());
+    QCOMPARE(active->UndoPosition(), 1);
+    QVERIFY(!active->Modified());
+}
+
+void TestDocuments::failedLoadLeavesNoTab()
+{
+    Fixture f;
+    f.Doc(0)->SetModified(true); // no reuse: a new window would be made
+    const QString bad = f.folders.Path(QStringLiteral("bad.vlm"));
+    TempFolders::Write(bad, QByteArray("not a document at all"));
+    QVERIFY(!f.mgr->OpenDocument(bad, 0));
+    QCOMPARE(f.main->DocumentCount(), 1);
+    QCOMPARE(f.main->JvTabBar1()->count(), 1);
+    QVERIFY(f.mgr->RecentFiles().isEmpty());
+    QVERIFY(f.main->centralWidget()->updatesEnabled());
+    QVERIFY(!f.main->grab().isNull());
+    // A missing file only says so.
+    QVERIFY(!f.mgr->OpenDocument(f.folders.Path(QStringLiteral("none.vlm")), 0));
+    QVERIFY(f.dialogs.errors.last().contains(QLatin1String("none.vlm")));
+}
+
+void TestDocuments::opensFirstUsedSide()
+{
+    Fixture f;
+    QVERIFY(f.mgr->OpenDocument(f.WriteDoc(QStringLiteral("d2.vlm"), siDisc2), 0));
+    QCOMPARE(f.mgr->ActiveDoc()->Label()->CurrentSideIndex, int(siDisc2));
+}
+
+void TestDocuments::recentFiles()
+{
+    Fixture f;
+    QStringList files;
+    for (int i = 1; i <= 11; ++i)
+        files << f.WriteDoc(QStringLiteral("f%1.vlm").arg(i));
+    for (const QString &file : files)
+        QVERIFY(f.mgr->OpenDocument(file, 0));
+    QStringList expected;
+    for (int i = 10; i >= 1; --i)
+        expected << files[i];
+    QCOMPARE(f.mgr->RecentFiles(), expected);
+    QCOMPARE(f.StoredRecent(), expected);
+    // Reopening moves to the top without a duplicate.
+    QVERIFY(f.mgr->OpenDocument(files[5], 0));
+    expected.removeOne(files[5]);
+    expected.prepend(files[5]);
+    QCOMPARE(f.StoredRecent(), expected);
+    // Names differing only in case are different files.
+    const QString upper = f.WriteDoc(QStringLiteral("F6.vlm"));
+    QVERIFY(f.mgr->OpenDocument(upper, 0));
+    QCOMPARE(f.mgr->RecentFiles().mid(0, 2), (QStringList{upper, files[5]}));
+    // The menu holds one item per entry before the separator and "Clear List".
+    QMenu *menu = f.main->MainMenu(QStringLiteral("mnuRecentFiles"));
+    QCOMPARE(menu->actions().size(), 12);
+    QCOMPARE(menu->actions().at(9)->text(), QStringLiteral("1&0 ") + f.mgr->RecentFiles().at(9));
+    f.main->Action(QStringLiteral("AClearRecent"))->trigger();
+    QVERIFY(f.StoredRecent().isEmpty());
+    QVERIFY(!f.main->RC()->GetRegistry().KeyExists(f.main->RC()->RootHandle(),
+                                                  f.main->RC()->Key() + QStringLiteral("\\MRU")));
+    QCOMPARE(menu->actions().size(), 2);
+    QVERIFY(!f.main->Action(QStringLiteral("AClearRecent"))->isEnabled());
+    // A new main window reads the list back.
+    QVERIFY(f.mgr->OpenDocument(files[0], 0));
+    f.mgr->LoadRecentFiles();
+    QCOMPARE(f.mgr->RecentFiles(), QStringList{files[0]});
+}
+
+void TestDocuments::saveAsPutsOldNameOnTop()
+{
+    Fixture f;
+    const QString a = f.WriteDoc(QStringLiteral("A.vlm"));
+    const QString other = f.WriteDoc(QStringLiteral("other.vlm"));
+    QVERIFY(f.mgr->OpenDocument(a, 0));
+    QVERIFY(f.mgr->OpenDocument(other, 0));
+    f.main->JvTabBar1()->setCurrentIndex(0);
+    const QString b = f.folders.Path(QStringLiteral("B.vlm"));
+    f.AnswerSaveWith(b);
+    QVERIFY(f.mgr->SaveAs(f.mgr->ActiveDoc()));
+    QCOMPARE(f.mgr->RecentFiles().first(), a);
+    QVERIFY(!f.mgr->RecentFiles().contains(b));
+    QCOMPARE(f.mgr->ActiveDoc()->FileName, b);
+    QCOMPARE(f.main->JvTabBar1()->tabText(0), QStringLiteral("B.vlm"));
+    QVERIFY(QFileInfo::exists(b));
+}
+
+void TestDocuments::failedSaveKeepsOldFile()
+{
+    Fixture f;
+    // The temporary file beside a name this long cannot be created.
+    const QString name = QString(246, QLatin1Char('n')) + QStringLiteral(".vlm");
+    const QString file = f.WriteDoc(name);
+    const QByteArray before = TempFolders::Read(file);
+    QVERIFY(f.mgr->OpenDocument(file, 0));
+    TfrmDoc *doc = f.mgr->ActiveDoc();
+    doc->Label()->CurrentSide()->Objects->GetItem(0)->SetRect(TRect(100, 100, 200, 200));
+    doc->SetModified(true);
+    QVERIFY(!f.mgr->Save(doc));
+    QCOMPARE(TempFolders::Read(file), before);
+    QVERIFY(doc->Modified());
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QCOMPARE(doc->UndoPosition(), 2); // the history is untouched
+}
+
+void TestDocuments::oldFormatSavedUnderNewName()
+{
+    Fixture f;
+    const QString old = f.WriteDoc(QStringLiteral("old.tsy"));
+    QVERIFY(f.mgr->OpenDocument(old, 0));
+    QString proposed;
+    f.dialogs.onModal = [&proposed](QDialog &d) {
+        proposed = static_cast<QFileDialog &>(d).selectedFiles().value(0);
+        return int(QDialog::Rejected);
+    };
+    QVERIFY(!f.mgr->Save(f.mgr->ActiveDoc()));
+    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("old.vlm"));
+    QCOMPARE(f.mgr->ActiveDoc()->FileName, old);
+}
+
+void TestDocuments::closingUnselectedTabSavesThatDocument()
+{
+    Fixture f;
+    const QString first = f.WriteDoc(QStringLiteral("first.vlm"));
+    const QString second = f.WriteDoc(QStringLiteral("second.vlm"));
+    QVERIFY(f.mgr->OpenDocument(first, 0));
+    QVERIFY(f.mgr->OpenDocument(second, 0));
+    TfrmDoc *one = f.Doc(0);
+    one->Label()->CurrentSide()->Objects->GetItem(0)->SetRect(TRect(70, 70, 90, 90));
+    one->SetModified(true);
+    f.Doc(1)->SetModified(true);
+    QCOMPARE(f.main->JvTabBar1()->currentIndex(), 1);
+    const QByteArray secondBefore = TempFolders::Read(second);
+    const QByteArray firstBefore = TempFolders::Read(first);
+    f.dialogs.threeWayAnswer = DialogServices::Yes;
+    f.mgr->CloseTab(0);
+    QCOMPARE(f.main->DocumentCount(), 1);
+    QVERIFY(TempFolders::Read(first) != firstBefore);
+    QCOMPARE(TempFolders::Read(second), secondBefore);
+    // Cancel keeps the window.
+    f.dialogs.threeWayAnswer = DialogServices::Cancel;
+    f.mgr->CloseTab(0);
+    QCOMPARE(f.main->DocumentCount(), 1);
+    // Closing the last tab leaves one new document.
+    f.dialogs.threeWayAnswer = DialogServices::No;
+    f.mgr->CloseTab(0);
+    QCOMPARE(f.main->DocumentCount(), 1);
+    QVERIFY(f.Doc(0)->FileName.isEmpty());
+}
+
+void TestDocuments::tabsFollowDocuments()
+{
+    Fixture f;
+    f.dialogs.threeWayAnswer = DialogServices::No;
+    QRandomGenerator rng(7);
+    QStringList files;
+    for (int i = 0; i < 6; ++i)
+        files << f.WriteDoc(QStringLiteral("r%1.vlm").arg(i), siFront, 10 + i);
+    for (int step = 0; step < 40; ++step) {
+        if (rng.bounded(2) == 0) {
+            f.Doc(0)->SetModified(true);
+            f.mgr->OpenDocument(files[rng.bounded(files.size())], 0);
+        } else {
+            f.mgr->CloseTab(rng.bounded(f.main->DocumentCount()));
+        }
+        QTabBar *tabs = f.main->JvTabBar1();
+        QCOMPARE(tabs->count(), f.main->DocumentCount());
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY(tabs->tabText(i).startsWith(f.Doc(i)->Caption()));
+        auto *pages = f.main->findChild<QStackedWidget *>(QStringLiteral("JvPageList1"));
+        QCOMPARE(pages->currentWidget(), f.main->ActiveDocument()->Widget());
+    }
+}
+
+void TestDocuments::undoRefreshesSideActions()
+{
+    Fixture f;
+    TfrmDoc *doc = f.mgr->ActiveDoc();
+    QAction *view = f.main->Action(QStringLiteral("AViewBack"));
+    QAction *exportBack = f.main->Action(QStringLiteral("AExportBack"));
+    QVERIFY(view && exportBack);
+    doc->Label()->CurrentSideIndex = siBack;
+    doc->Label()->GetSide(siBack)->Enabled = false;
+    doc->SetModified(true);
+    f.mgr->UpdateSideActions();
+    QVERIFY(!view->isVisible());
+    QCOMPARE(doc->Label()->CurrentSideIndex, int(siFront)); // the first enabled side
+    doc->EditUndo1Execute();
+    QVERIFY(view->isVisible());
+    QVERIFY(exportBack->isVisible());
+    doc->EditRedo1Execute();
+    QVERIFY(!view->isVisible());
+}
+
+void TestDocuments::droppedFiles()
+{
+    Fixture f;
+    f.main->resize(800, 600);
+    f.main->show();
+    const QString doc = f.WriteDoc(QStringLiteral("dropped.VLM"));
+    // A name longer than 255 characters arrives whole.
+    const QString longName = f.folders.Path(QString(300, QLatin1Char('x')) + QStringLiteral(".txt"));
+    const QString picture = f.folders.Path(QStringLiteral("p.png"));
+    QStringList pictures;
+    connect(f.mgr, &TDocumentManager::PictureDropped, [&pictures](TfrmDoc *, const QString &n) { pictures << n; });
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(longName), QUrl::fromLocalFile(picture), QUrl::fromLocalFile(doc)});
+    const QPoint at = f.main->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.main.get(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.main.get(), &drop);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors.first().contains(longName));
+    QCOMPARE(pictures, QStringList{picture});
+    QCOMPARE(f.mgr->ActiveDoc()->FileName, doc);
+    QVERIFY(f.mgr->ActiveDoc()->InsertX != 0 || f.mgr->ActiveDoc()->InsertY != 0);
+}
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
