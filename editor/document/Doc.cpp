@@ -19,6 +19,7 @@
 #include "model/sides/CDSide.h"
 #include "model/sides/DVDBox.h"
 #include "model/text/CDSpine.h"
+#include "model/text/CDText.h"
 #include "platform/BinaryStream.h"
 #include "platform/DelphiMath.h"
 #include "platform/ScreenMetrics.h"
@@ -634,10 +635,16 @@ void TfrmDoc::EditCut1Execute(bool cut)
         if (o->Selected)
             selected.push_back(o.get());
     auto *mime = new QMimeData;
-    // A single picture also goes as an image for other programs.
-    if (selected.size() == 1)
+    // A single picture also goes as an image for other programs, a single text (or circled
+    // text) as rich text and plain text.
+    if (selected.size() == 1) {
         if (auto *image = dynamic_cast<TCDImage *>(selected.front()); image && !image->GetPicture().Image().isNull())
             mime->setImageData(image->GetPicture().Image());
+        if (auto *text = dynamic_cast<TCDText *>(selected.front())) {
+            mime->setData(kClipboardRichText, text->Editor.Rtf());
+            mime->setText(text->GetPlainText());
+        }
+    }
     mime->setData(kClipboardVelmora, EncodeClipboardBlock(selected));
     QGuiApplication::clipboard()->setMimeData(mime);
     if (cut) {
@@ -649,6 +656,38 @@ void TfrmDoc::EditCut1Execute(bool cut)
     m_paintBox->update();
 }
 
+// Rich text (or, failing that, plain text) from another program becomes a new text object,
+// sized to its contents once and placed like a pasted picture.
+bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
+{
+    const bool rich = mime.hasFormat(kClipboardRichText);
+    if (!rich && !mime.hasText())
+        return false;
+    side.DeselectAll();
+    auto text = std::make_unique<TCDText>(&side);
+    if (rich)
+        text->Editor.SetRtf(mime.data(kClipboardRichText));
+    else
+        text->SetText(mime.text());
+    text->SetAutoSize(true);
+    text->SetSelected(true);
+    TCDText *placed = text.get();
+    side.Objects->Insert(side.Objects->Count(), std::move(text));
+    if (InsertX != 0 && InsertY != 0)
+        placed->MoveOrResize(0, InsertX, InsertY, QPoint(placed->ZoomedWidth() / 2, placed->ZoomedHeight() / 2),
+                             Qt::NoModifier, false);
+    else
+        placed->PlaceDefault();
+    UpdateCanvasSize();
+    SetModified(true);
+    // The first redraw sizes the text to its contents, the second draws it in place.
+    m_label->Redraw();
+    m_label->Redraw();
+    m_paintBox->update();
+    placed->SetAutoSize(false);
+    return true;
+}
+
 bool TfrmDoc::EditPaste1Execute()
 {
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
@@ -657,9 +696,9 @@ bool TfrmDoc::EditPaste1Execute()
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return false;
+    if (!mime->hasFormat(kClipboardVelmora) && !mime->hasImage())
+        return PasteText(*side, *mime);
     if (!mime->hasFormat(kClipboardVelmora)) {
-        if (!mime->hasImage())
-            return false;
         const QImage pasted = qvariant_cast<QImage>(mime->imageData());
         if (pasted.isNull())
             return false;

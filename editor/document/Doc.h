@@ -15,6 +15,8 @@
 #include <vector>
 
 class QAction;
+class QMimeData;
+class TCDSide;
 class QPainter;
 class QScrollArea;
 class TCDLabel;
@@ -66,6 +68,7 @@ public:
     // Copies the selected objects (and removes them when cut) as the private block.
     void EditCut1Execute(bool cut);
     // Pastes a private block whole, with one snapshot; a malformed block adds nothing.
+    // Without one: an image, else rich or plain text from another program.
     bool EditPaste1Execute();
 
     // Canvas handlers (paint-box pixels).
@@ -105,6 +108,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool PasteText(TCDSide &side, const QMimeData &mime);
     void FormCreate();
     void PushSettings();
     void TakeSnapshot();

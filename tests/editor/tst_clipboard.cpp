@@ -8,6 +8,7 @@
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDImage.h"
 #include "model/objects/CDShape.h"
+#include "model/text/CDText.h"
 #include "platform/picture/Picture.h"
 #include "model/sides/CDSide.h"
 #include "model/sides/FrontSide.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void malformedBlocks_data();
     void malformedBlocks();
     void picturesAndImages();
+    void textsAndRichText();
 };
 
 void TestClipboard::copyAndPasteBetweenWindows()
@@ -189,6 +191,51 @@ void TestClipboard::picturesAndImages()
     QCOMPARE(bitmap->Rect.Height(), 25);
     QCOMPARE(bitmap->GetPicture().Image().pixel(3, 3), qRgb(1, 2, 3));
     QCOMPARE(int(two.UndoList().size()), 3);
+}
+
+// A single text goes out as rich and plain text too; text from another program comes in
+// as a new selected text object, rich text before plain text, with one snapshot.
+void TestClipboard::textsAndRichText()
+{
+    TestServices services;
+    TfrmDoc one;
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Hello %%NAME%%\\par}";
+    auto text = std::make_unique<TCDText>(Side(one));
+    text->Editor.SetRtf(rtf);
+    text->SetRect(TRect(5, 5, 105, 45));
+    text->SetSelected(true);
+    Side(one)->Objects->Insert(0, std::move(text));
+    one.EditCut1Execute(false);
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    QCOMPARE(mime->data(kClipboardRichText), rtf);
+    QCOMPARE(mime->text(), QStringLiteral("Hello %%NAME%%"));
+
+    TfrmDoc two;
+    two.ResetUndo();
+    auto *rich = new QMimeData;
+    rich->setData(kClipboardRichText, rtf);
+    rich->setText(QStringLiteral("ignored"));
+    QApplication::clipboard()->setMimeData(rich);
+    QVERIFY(two.EditPaste1Execute());
+    auto *pasted = dynamic_cast<TCDText *>(Side(two)->Objects->GetItem(0));
+    QVERIFY(pasted && pasted->Selected);
+    QCOMPARE(pasted->GetPlainText(), QStringLiteral("Hello %%NAME%%"));
+    QVERIFY(!pasted->AutoSize);
+    QVERIFY(pasted->Rect.Width() > 1 && pasted->Rect.Height() > 1);
+
+    auto *plain = new QMimeData;
+    plain->setText(QStringLiteral("Plain {text} \\ here"));
+    QApplication::clipboard()->setMimeData(plain);
+    QVERIFY(two.EditPaste1Execute());
+    auto *second = dynamic_cast<TCDText *>(Side(two)->Objects->GetItem(1));
+    QVERIFY(second && second->Selected && !pasted->Selected);
+    QCOMPARE(second->GetPlainText(), QStringLiteral("Plain {text} \\ here"));
+    QCOMPARE(int(two.UndoList().size()), 3);
+
+    // Nothing this program can take: nothing happens.
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QVERIFY(!two.EditPaste1Execute());
+    QCOMPARE(Side(two)->Objects->Count(), 2);
 }
 
 QTEST_MAIN(TestClipboard)
