@@ -7,6 +7,8 @@
 #include "platform/picture/Picture.h"
 
 #include <QtCore/QBuffer>
+#include "BenchPhotos.h"
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
 #include <QtGui/QGuiApplication>
@@ -15,24 +17,6 @@
 #include <vector>
 
 namespace {
-// A photo-like JPEG: noise over gradients compresses about as badly as a real photo.
-QByteArray MakePhoto(int index)
-{
-    QImage img(2400, 1600, QImage::Format_RGB32);
-    QRandomGenerator rng(quint32(index + 1));
-    for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int n = int(rng.bounded(96));
-            line[x] = qRgb((x / 10 + n) & 255, (y / 7 + n) & 255, (x + y + index * 40 + n) / 20 & 255);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPEG", 95);
-    return bytes;
-}
 
 double Ms(QElapsedTimer &t)
 {
@@ -49,7 +33,7 @@ int main(int argc, char **argv)
     std::vector<QByteArray> photos;
     qint64 total = 0;
     while (total < 30 * 1024 * 1024) {
-        photos.push_back(MakePhoto(int(photos.size())));
+        photos.push_back(MakeBenchPhoto(int(photos.size())));
         total += photos.back().size();
     }
 

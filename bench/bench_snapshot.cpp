@@ -8,33 +8,14 @@
 #include "platform/picture/Picture.h"
 
 #include <QtCore/QBuffer>
+#include "BenchPhotos.h"
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
 #include <QtWidgets/QApplication>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-// Noise over gradients compresses about as badly as a photo.
-QByteArray MakePhoto(int index)
-{
-    QImage img(2400, 1600, QImage::Format_RGB32);
-    QRandomGenerator rng(quint32(index + 1));
-    for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int n = int(rng.bounded(96));
-            line[x] = qRgb((x / 10 + n) & 255, (y / 7 + n) & 255, (x + y + index * 40 + n) / 20 & 255);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPEG", 95);
-    return bytes;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -47,7 +28,7 @@ int main(int argc, char **argv)
     qint64 total = 0;
     int count = 0;
     while (total < 30 * 1024 * 1024) {
-        const QByteArray photo = MakePhoto(count);
+        const QByteArray photo = MakeBenchPhoto(count);
         total += photo.size();
         auto image = std::make_unique<TCDImage>(label.FrontSide.get());
         Picture picture;
