@@ -1,0 +1,7 @@
+#include "editor/dialogs/DialogRoutines.h"
+
+TDialogRoutines &DialogRoutines()
+{
+    static TDialogRoutines routines;
+    return routines;
+}
