@@ -281,6 +281,12 @@ void TfrmDoc::RefreshCanvas()
     m_paintBox->update();
 }
 
+void TfrmDoc::LanguageChanged()
+{
+    m_label->LoadSideNames();
+    RefreshCanvas();
+}
+
 void TfrmDoc::UpdateRulers()
 {
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;

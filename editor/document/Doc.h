@@ -38,6 +38,7 @@ public:
     void SetModified(bool value) override;
     bool CloseQuery() override;
     void CanvasResized(int, int) override { UpdateCanvasSize(); }
+    void LanguageChanged() override;
     int Zoom() const override;
 
     TCDLabel *Label() const { return m_label.get(); }

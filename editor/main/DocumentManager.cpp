@@ -10,6 +10,7 @@
 #include "model/sides/Booklet.h"
 #include "model/sides/CDSide.h"
 #include "platform/BinaryStream.h"
+#include "platform/SaveFile.h"
 #include "platform/registry/Registry.h"
 
 #include <QtCore/QFile>
@@ -18,7 +19,6 @@
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QScrollArea>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
@@ -201,7 +201,7 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
             Dialogs().ShowError(m_main, file.errorString());
             return false; // a new window is freed with `created`
         }
-        if (!doc->Label()->LoadFromStream(file.readAll(), false))
+        if (!doc->Label()->LoadFromStream(file.readAll(), false, fileName))
             return false; // the reader has said why; a new window goes, a reused one stays
     }
     if (mode == 1) {
@@ -296,9 +296,9 @@ bool TDocumentManager::WriteDocument(TfrmDoc *doc, const QString &fileName)
     StreamWriter out;
     doc->Label()->SaveToStream(out, false);
     // A failed write leaves the old file whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.Data()) != out.Data().size() || !file.commit()) {
-        Dialogs().ShowError(m_main, QStringLiteral("Could not save \"%1\": %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, out.Data(), &cause)) {
+        Dialogs().ShowError(m_main, QStringLiteral("Could not save \"%1\": %2").arg(fileName, cause));
         return false;
     }
     doc->SetModified(false);

@@ -113,6 +113,11 @@ TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
     m_translator = new TWindowTranslator(this, messages);
     m_translator->CaptureDesign();
     connect(m_translator, &TWindowTranslator::Applied, this, &TfrmVelmoraMain::UpdateCaptions);
+    // Side captions are drawn on the canvas: every document redraws them in the new language.
+    connect(m_translator, &TWindowTranslator::Applied, this, [this] {
+        for (TDocumentWindow *doc : std::as_const(m_documents))
+            doc->LanguageChanged();
+    });
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(500);

@@ -10,10 +10,12 @@
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/CDSide.h"
 #include "platform/BinaryStream.h"
+#include "platform/SaveFile.h"
 #include "platform/registry/Registry.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QApplication>
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void recentFiles();
     void saveAsPutsOldNameOnTop();
     void failedSaveKeepsOldFile();
+    void fullDiskNamesCauseAndFile();
     void oldFormatSavedUnderNewName();
     void closingUnselectedTabSavesThatDocument();
     void tabsFollowDocuments();
@@ -132,6 +135,9 @@ void TestDocuments::failedLoadLeavesNoTab()
     const QString bad = f.folders.Path(QStringLiteral("bad.vlm"));
     TempFolders::Write(bad, QByteArray("not a document at all"));
     QVERIFY(!f.mgr->OpenDocument(bad, 0));
+    // The message names the file and why it was refused.
+    QVERIFY2(!f.dialogs.errors.isEmpty() && f.dialogs.errors.last().contains(QStringLiteral("\"%1\": ").arg(bad)),
+             qPrintable(f.dialogs.errors.join(u'|')));
     QCOMPARE(f.main->DocumentCount(), 1);
     QCOMPARE(f.main->JvTabBar1()->count(), 1);
     QVERIFY(f.mgr->RecentFiles().isEmpty());
@@ -221,6 +227,24 @@ void TestDocuments::failedSaveKeepsOldFile()
     QVERIFY(doc->Modified());
     QCOMPARE(f.dialogs.errors.size(), 1);
     QCOMPARE(doc->UndoPosition(), 2); // the history is untouched
+}
+
+void TestDocuments::fullDiskNamesCauseAndFile()
+{
+    Fixture f;
+    const QString file = f.WriteDoc(QStringLiteral("full.vlm"));
+    const QByteArray before = TempFolders::Read(file);
+    QVERIFY(f.mgr->OpenDocument(file, 0));
+    TfrmDoc *doc = f.mgr->ActiveDoc();
+    doc->SetModified(true);
+    SetFullDiskForTests(true);
+    const auto restore = qScopeGuard([] { SetFullDiskForTests(false); });
+    QVERIFY(!f.mgr->Save(doc));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    const QString message = f.dialogs.errors.first();
+    QVERIFY2(message.contains(file) && message.contains(QLatin1String("No space left on device")), qPrintable(message));
+    QCOMPARE(TempFolders::Read(file), before);
+    QVERIFY(doc->Modified());
 }
 
 void TestDocuments::oldFormatSavedUnderNewName()
