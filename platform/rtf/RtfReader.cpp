@@ -26,7 +26,7 @@ constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultHalfPoints = 24;
 // No real document declares this many fonts; a table beyond it costs time and memory
 // per font for nothing.
-constexpr size_t kMaxFonts = 1024;
+constexpr size_t kMaxFonts = 256;
 
 enum class Dest { Normal, Skip, FontTable, ColorTable };
 
