@@ -363,6 +363,8 @@ bool RegistryTree::FromText(const QByteArray &text, QString *error)
             if (!root)
                 return fail(lineNo, QStringLiteral("unknown root key"));
             path = slash < 0 ? QStringList() : SplitKeyPath(full.mid(slash + 1));
+            if (path.size() > MaxKeyDepth)
+                return fail(lineNo, QStringLiteral("keys nested more than %1 deep").arg(MaxKeyDepth));
             try {
                 CheckKeyPath(path);
             } catch (const RegistryError &) {

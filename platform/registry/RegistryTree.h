@@ -38,6 +38,9 @@ public:
 
     // Files larger than this are not read (a settings file is a few kilobytes).
     static constexpr qint64 MaxTextSize = 16 * 1024 * 1024;
+    // Keys nested deeper than this are not read (the system registry stops at the same
+    // depth): each level costs a copy of its whole path when written.
+    static constexpr int MaxKeyDepth = 512;
 
 private:
     struct Node;

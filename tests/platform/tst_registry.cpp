@@ -221,6 +221,11 @@ private Q_SLOTS:
         QTest::newRow("invalid UTF-8") << head + "\"A\"=\"\xff\xfe\"\n";
         QTest::newRow("control character in key") << QByteArray("VELMORA REGISTRY 1\n[HKEY_CURRENT_USER\\K\x01]\n");
         QTest::newRow("huge") << QByteArray(RegistryTree::MaxTextSize + 1, ' ');
+        // Each level would be written with its whole path: 20,000 levels made a 400 MB file,
+        // 200,000 overflowed the stack.
+        for (int depth : {RegistryTree::MaxKeyDepth + 1, 20000, 200000})
+            QTest::newRow(qPrintable(QStringLiteral("keys %1 deep").arg(depth)))
+                << "VELMORA REGISTRY 1\n[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(depth) + "]\n\"A\"=dword:1\n";
     }
     void malformedText()
     {
