@@ -7,6 +7,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QRectF>
+#include <QtCore/QtEndian>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 #include <cmath>
@@ -28,6 +29,8 @@ constexpr uint32_t EmrStretchDiBits = 81;
 constexpr uint32_t EmfSignature = 0x464D4520; // " EMF"
 constexpr uint32_t SrcCopy = 0x00CC0020;
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
+// The largest bitmap side the EMF converter reads.
+constexpr int EmfTileSide = 4096;
 
 QImage RenderSvg(const QByteArray &svg, int width, int height, const char *format)
 {
@@ -42,6 +45,14 @@ QImage RenderSvg(const QByteArray &svg, int width, int height, const char *forma
     renderer.render(&painter, QRectF(0, 0, width, height));
     painter.end();
     return image;
+}
+
+void CheckVectorSize(qint64 width, qint64 height, qint64 fileSize, const char *format)
+{
+    if (width * height > VectorPixelBudget(fileSize)) {
+        throw PictureError(QStringLiteral("The %1 picture claims %2 x %3 pixels but holds only %4 bytes.")
+                               .arg(QLatin1String(format)).arg(width).arg(height).arg(fileSize));
+    }
 }
 
 // Checks a device-independent bitmap inside a metafile record: a header that fits, a
@@ -74,10 +85,17 @@ void CheckDib(const QByteArray &bytes, qsizetype header, qsizetype headerSize, q
     }
     if (width <= 0 || height <= 0 || width * height > MaxPicturePixels || bitCount > 64)
         throw damaged();
-    if (compression == 0 || compression == 3) {
+    if (compression == 0 || compression == 3 || compression == 6) {
         const qint64 stride = ((width * bitCount + 31) / 32) * 4;
         if (stride * height > bitsSize)
             throw damaged();
+    } else if (compression == 1 || compression == 2) {
+        // Run-length data: two bytes give at most 255 pixels; jumps over blank rows are
+        // counted generously. The converters allocate the whole bitmap it names.
+        if (width * height > (bitsSize + 1) * 8192)
+            throw damaged();
+    } else {
+        throw damaged(); // JPEG or PNG inside a bitmap record: the converters read neither
     }
 }
 
@@ -107,6 +125,18 @@ void ValidateEmf(const QByteArray &bytes, QRect &frame)
     if (r.ReadU32() != EmfSignature || headerSize < 88 || headerSize > uint32_t(bytes.size()))
         throw PictureError(QStringLiteral("The EMF picture's header is damaged."));
     frame = QRect(QPoint(fl, ft), QPoint(fr, fb));
+    // The header's own parts (description text, pixel format) lie within the header.
+    r.Seek(60);
+    const uint32_t descriptionChars = r.ReadU32(), descriptionAt = r.ReadU32();
+    if (descriptionChars > 0
+        && (descriptionAt < 88 || qint64(descriptionAt) + 2 * qint64(descriptionChars) > headerSize))
+        throw PictureError(QStringLiteral("The EMF picture's header is damaged."));
+    if (headerSize >= 100) {
+        r.Seek(88);
+        const uint32_t formatSize = r.ReadU32(), formatAt = r.ReadU32();
+        if (formatSize > 0 && (formatAt < 88 || qint64(formatAt) + formatSize > headerSize))
+            throw PictureError(QStringLiteral("The EMF picture's header is damaged."));
+    }
     r.Seek(0);
     bool sawEof = false;
     while (!r.AtEnd() && !sawEof) {
@@ -137,8 +167,11 @@ void ValidateEmf(const QByteArray &bytes, QRect &frame)
 // header's box, or else the first window extent, in pixels as a plain metafile is played).
 // frame: the same area in libwmf's device units (points from the placeable box's corner,
 // or the logical units of a plain metafile), empty when the file gives none.
-void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &frame)
+// maxWords: the largest record, in words (the header's own figure is not trusted: the
+// converter allocates what it says).
+void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &frame, uint32_t &maxWords)
 {
+    maxWords = 3;
     StreamReader r(bytes);
     placeable = r.ReadU32() == PlaceableKey;
     if (placeable) {
@@ -168,6 +201,7 @@ void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &
         if (words < 3 || qint64(words) * 2 > r.Size() - start)
             throw PictureError(QStringLiteral("The WMF picture is damaged or cut short."));
         sawEof = function == 0;
+        maxWords = std::max(maxWords, words);
         // Records with a bitmap after their fixed words: the bitmap's offset in bytes.
         int dib = 0;
         switch (function) {
@@ -241,6 +275,7 @@ DecodedPicture ReadEmf(const QByteArray &bytes)
     const qint64 width = std::llround(double(qint64(frame.right()) - frame.left()) * 96.0 / 2540.0);
     const qint64 height = std::llround(double(qint64(frame.bottom()) - frame.top()) * 96.0 / 2540.0);
     CheckDimensions(width, height, "EMF");
+    CheckVectorSize(width, height, bytes.size(), "EMF");
 
     generatorOptions options{};
     char nameSpace[] = "";
@@ -274,7 +309,12 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
     bool placeable = false;
     QSize size;
     QRectF frame;
-    ValidateWmf(bytes, placeable, size, frame);
+    uint32_t maxWords = 0;
+    ValidateWmf(bytes, placeable, size, frame, maxWords);
+    if (!size.isEmpty()) { // known before the converter runs
+        CheckDimensions(size.width(), size.height(), "WMF");
+        CheckVectorSize(size.width(), size.height(), bytes.size(), "WMF");
+    }
 
     std::lock_guard<std::mutex> lock(wmfMutex);
     wmfAPI_Options options{};
@@ -292,7 +332,11 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
         ~Destroy() { wmf_api_destroy(api); }
     } destroy{api};
 
+    // The converter reserves the header's largest record size and reads the objects it
+    // counts: both are set from the records themselves.
     QByteArray copy(bytes);
+    const qsizetype header = placeable ? 22 : 0;
+    qToLittleEndian<quint32>(maxWords, copy.data() + header + 12);
     wmfD_Rect bbox{};
     unsigned int width = 0, height = 0;
     if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(copy.data()), long(copy.size())) != wmf_E_None
@@ -313,6 +357,7 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
         bbox.BR.y = float(frame.bottom());
     }
     CheckDimensions(width, height, "WMF");
+    CheckVectorSize(width, height, bytes.size(), "WMF");
 
     wmf_svg_t *device = WMF_SVG_GetData(api);
     device->out = wmf_stream_create(api, nullptr);
@@ -381,8 +426,6 @@ QByteArray WriteEmf(const QImage &image, double dpiX, double dpiY)
     CheckDimensions(w, h, "EMF");
     if (dpiX <= 0 || dpiY <= 0)
         dpiX = dpiY = 96.0;
-    QByteArray bits;
-    const QByteArray info = Dib24(image, dpiX, dpiY, bits);
     // The frame gives the picture's physical size at its resolution.
     const int32_t frameRight = int32_t(std::lround(w * 2540.0 / dpiX));
     const int32_t frameBottom = int32_t(std::lround(h * 2540.0 / dpiY));
@@ -390,12 +433,40 @@ QByteArray WriteEmf(const QImage &image, double dpiX, double dpiY)
     const int32_t deviceW = int32_t(std::lround(210.0 / 25.4 * dpiX));
     const int32_t deviceH = int32_t(std::lround(297.0 / 25.4 * dpiY));
 
+    // One bitmap record per tile of at most EmfTileSide pixels a side: the EMF converter
+    // reads no larger bitmap, and whatever is written here must read back.
     constexpr uint32_t headerSize = 108;
     constexpr uint32_t stretchFixed = 80;
-    const qint64 stretchSize = stretchFixed + info.size() + bits.size();
-    const qint64 total = headerSize + stretchSize + 20;
-    if (total > 0x7FFFFFFF)
-        throw PictureError(QStringLiteral("The picture is too large for an EMF file."));
+    StreamWriter records;
+    uint32_t recordCount = 2;
+    for (int ty = 0; ty < h; ty += EmfTileSide) {
+        for (int tx = 0; tx < w; tx += EmfTileSide) {
+            const int tw = std::min(EmfTileSide, w - tx), th = std::min(EmfTileSide, h - ty);
+            const QImage tile = tx == 0 && ty == 0 && tw == w && th == h ? image : image.copy(tx, ty, tw, th);
+            CheckAllocated(tile, tw, th);
+            QByteArray bits;
+            const QByteArray info = Dib24(tile, dpiX, dpiY, bits);
+            const qint64 stretchSize = stretchFixed + info.size() + bits.size();
+            if (headerSize + records.Data().size() + stretchSize + 20 > 0x7FFFFFFF)
+                throw PictureError(QStringLiteral("The picture is too large for an EMF file."));
+            records.WriteU32(EmrStretchDiBits);
+            records.WriteU32(uint32_t(stretchSize));
+            records.WriteI32(tx); records.WriteI32(ty); records.WriteI32(tx + tw - 1); records.WriteI32(ty + th - 1);
+            records.WriteI32(tx); records.WriteI32(ty); // destination
+            records.WriteI32(0); records.WriteI32(0); records.WriteI32(tw); records.WriteI32(th); // source
+            records.WriteU32(stretchFixed);
+            records.WriteU32(uint32_t(info.size()));
+            records.WriteU32(uint32_t(stretchFixed + info.size()));
+            records.WriteU32(uint32_t(bits.size()));
+            records.WriteU32(0); // DIB_RGB_COLORS
+            records.WriteU32(SrcCopy);
+            records.WriteI32(tw); records.WriteI32(th);
+            records.WriteBytes(info);
+            records.WriteBytes(bits);
+            ++recordCount;
+        }
+    }
+    const qint64 total = headerSize + records.Data().size() + 20;
 
     StreamWriter out;
     out.WriteU32(EmrHeader);
@@ -405,7 +476,7 @@ QByteArray WriteEmf(const QImage &image, double dpiX, double dpiY)
     out.WriteU32(EmfSignature);
     out.WriteU32(0x10000); // version
     out.WriteU32(uint32_t(total));
-    out.WriteU32(3); // records
+    out.WriteU32(recordCount);
     out.WriteU16(1); // handles (the reserved one)
     out.WriteU16(0);
     out.WriteU32(0); out.WriteU32(0); // no description
@@ -414,21 +485,7 @@ QByteArray WriteEmf(const QImage &image, double dpiX, double dpiY)
     out.WriteI32(210); out.WriteI32(297);
     out.WriteU32(0); out.WriteU32(0); out.WriteU32(0); // no pixel format, no OpenGL
     out.WriteI32(210000); out.WriteI32(297000);
-
-    out.WriteU32(EmrStretchDiBits);
-    out.WriteU32(uint32_t(stretchSize));
-    out.WriteI32(0); out.WriteI32(0); out.WriteI32(w - 1); out.WriteI32(h - 1);
-    out.WriteI32(0); out.WriteI32(0); // destination
-    out.WriteI32(0); out.WriteI32(0); out.WriteI32(w); out.WriteI32(h); // source
-    out.WriteU32(stretchFixed);
-    out.WriteU32(uint32_t(info.size()));
-    out.WriteU32(uint32_t(stretchFixed + info.size()));
-    out.WriteU32(uint32_t(bits.size()));
-    out.WriteU32(0); // DIB_RGB_COLORS
-    out.WriteU32(SrcCopy);
-    out.WriteI32(w); out.WriteI32(h);
-    out.WriteBytes(info);
-    out.WriteBytes(bits);
+    out.WriteBytes(records.Data());
 
     out.WriteU32(EmrEof);
     out.WriteU32(20);

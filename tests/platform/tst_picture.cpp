@@ -575,6 +575,45 @@ void TestPicture::malformedPicturesGiveErrors_data()
     QByteArray wmfBitmap = wmfPicture.SaveToBytes();
     wmfBitmap.replace(22 + 18 + 20 + 28 + 4, 8, QByteArray("\xFF\xFF\x00\x00\xFF\xFF\x00\x00", 8));
     QTest::newRow("wmf huge bitmap") << wmfBitmap << 2;
+
+    // Small files whose headers claim pictures the bytes that follow cannot hold.
+    QByteArray gif("GIF89a");
+    U16(gif, 65535); U16(gif, 4096); Bytes(gif, {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+    U8(gif, 0x2C); U16(gif, 0); U16(gif, 0); U16(gif, 65535); U16(gif, 4096); U8(gif, 0);
+    Bytes(gif, {2, 1, 0x2C, 0, 0x3B}); // clear code, end code
+    QTest::newRow("gif claims 65535 x 4096") << gif << PictureTypeGif;
+    auto bmpOf = [](int32_t w, int32_t h, int bits, int compression, const QByteArray &rest) {
+        QByteArray b("BM");
+        U32(b, uint32_t(54 + rest.size())); U32(b, 0); U32(b, bits == 8 ? 62 : 54);
+        U32(b, 40); U32(b, uint32_t(w)); U32(b, uint32_t(h)); U16(b, 1); U16(b, bits); U32(b, uint32_t(compression));
+        U32(b, 0); U32(b, 0); U32(b, 0); U32(b, bits == 8 ? 2 : 0); U32(b, 0);
+        return b + rest;
+    };
+    QTest::newRow("bmp claims 16384 x 16384") << bmpOf(16384, 16384, 24, 0, QByteArray(64, '\0')) << 0;
+    QTest::newRow("bmp top-down 70000 wide") << bmpOf(70000, -1, 24, 0, QByteArray(210000, '\0')) << 0;
+    QTest::newRow("bmp rle claims 16384 x 16384") << bmpOf(16384, 16384, 8, 1, QByteArray("\0\0\0\0\xff\xff\xff\0\0\1", 10)) << 0;
+    QByteArray ico = Ico();
+    ico.replace(22 + 4, 8, QByteArray("\0\x40\0\0\0\x80\0\0", 8));
+    QTest::newRow("ico bitmap claims 16384 x 16384") << ico << PictureTypeIcon;
+    QTest::newRow("png claims 16384 x 16384") << Png(2, 16384, 16384, {QByteArray(6, '\0')}) << 0;
+    QByteArray emfText = Emf();
+    emfText.replace(60, 8, QByteArray("\xe8\x03\0\0\x58\0\0\0", 8)); // 1000 characters at 88
+    QTest::newRow("emf description past its header") << emfText << 2;
+    QByteArray emfRle = emfBitmap;
+    emfRle.replace(108 + 80 + 4, 8, QByteArray("\0\x40\0\0\0\x40\0\0", 8));
+    emfRle.replace(108 + 80 + 16, 4, QByteArray("\1\0\0\0", 4));
+    QTest::newRow("emf run-length bitmap claims 16384 x 16384") << emfRle << 2;
+    QByteArray wmfRle = wmfPicture.SaveToBytes();
+    wmfRle.replace(88 + 4, 8, QByteArray("\0\x40\0\0\0\x40\0\0", 8));
+    wmfRle.replace(88 + 16, 4, QByteArray("\1\0\0\0", 4));
+    QTest::newRow("wmf run-length bitmap claims 16384 x 16384") << wmfRle << 2;
+    // Vector pictures of a few bytes that would be drawn at tens of millions of pixels.
+    QByteArray wmfLarge = Wmf(false);
+    wmfLarge.replace(18 + 10 + 6, 4, QByteArray("\x00\x18\x58\x14", 4)); // window extent 5208 x 6144
+    QTest::newRow("wmf claims 5208 x 6144") << wmfLarge << 2;
+    QByteArray emfLarge = Emf();
+    emfLarge.replace(32, 8, QByteArray("\0\0\2\0\0\0\2\0", 8)); // frame 1.31 m square
+    QTest::newRow("emf claims 4954 x 4954") << emfLarge << 2;
 }
 
 void TestPicture::malformedPicturesGiveErrors()
@@ -592,6 +631,19 @@ void TestPicture::malformedPicturesGiveErrors()
     // Nothing of the bad file reached the picture.
     QCOMPARE(picture.Class(), PictureClass::Tga);
     QCOMPARE(picture.SaveToBytes(), fixture::Tga2());
+    // Read from a file, the message names it.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hostile.bin"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    try {
+        picture.LoadFromFile(file, typeCode);
+        QFAIL("no error");
+    } catch (const PictureError &e) {
+        QVERIFY2(e.Message().contains(file), qPrintable(e.Message()));
+    }
 }
 
 void TestPicture::typeCodes()
