@@ -112,6 +112,55 @@ int EmfBitmapFields(uint32_t type)
     }
 }
 
+// Records whose counts say how much follows them: what they count must lie within the
+// record (the converter reads as far as the counts say).
+void CheckEmfCounts(const QByteArray &bytes, qsizetype start, uint32_t type, uint32_t size)
+{
+    auto damaged = [] { return PictureError(QStringLiteral("A record in the EMF picture is damaged.")); };
+    auto need = [&](qint64 length) {
+        if (length > qint64(size))
+            throw damaged();
+    };
+    auto u32 = [&](qsizetype at) -> qint64 {
+        need(at + 4);
+        return qFromLittleEndian<quint32>(bytes.constData() + start + at);
+    };
+    switch (type) {
+    case 2: case 3: case 4: case 5: case 6: // POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO
+        need(28 + 8 * u32(24));
+        break;
+    case 85: case 86: case 87: case 88: case 89: // the same with 16-bit points
+        need(28 + 4 * u32(24));
+        break;
+    case 7: case 8: // POLYPOLYLINE, POLYPOLYGON
+        need(32 + 4 * u32(24) + 8 * u32(28));
+        break;
+    case 90: case 91: // the same with 16-bit points
+        need(32 + 4 * u32(24) + 4 * u32(28));
+        break;
+    case 56: // POLYDRAW: points and a type byte each
+        need(28 + 9 * u32(24));
+        break;
+    case 92: // POLYDRAW16
+        need(28 + 5 * u32(24));
+        break;
+    case 83: case 84: { // EXTTEXTOUTA, EXTTEXTOUTW: the text and its spacing
+        const qint64 chars = u32(44), text = u32(48), spacing = u32(72);
+        if (chars > 0) {
+            need(text + chars * (type == 84 ? 2 : 1));
+            if (spacing > 0)
+                need(spacing + 4 * chars);
+        }
+        break;
+    }
+    case 82: // EXTCREATEFONTINDIRECTW: a whole LOGFONTW after the handle
+        need(12 + 92);
+        break;
+    default:
+        break;
+    }
+}
+
 // Walks the EMF records so that nothing handed to the converter reads past the data.
 void ValidateEmf(const QByteArray &bytes, QRect &frame)
 {
@@ -146,7 +195,10 @@ void ValidateEmf(const QByteArray &bytes, QRect &frame)
         if (size < 8 || size % 4 != 0 || size > uint32_t(r.Size() - start))
             throw PictureError(QStringLiteral("The EMF picture is damaged or cut short."));
         sawEof = type == EmrEof;
-        if (const int at = EmfBitmapFields(type); at > 0 && size >= uint32_t(at) + 16) {
+        CheckEmfCounts(bytes, start, type, size);
+        if (const int at = EmfBitmapFields(type); at > 0) {
+            if (size < uint32_t(at) + 16)
+                throw PictureError(QStringLiteral("A bitmap record in the EMF picture is cut short."));
             r.Seek(start + at);
             const uint32_t offBmi = r.ReadU32(), cbBmi = r.ReadU32(), offBits = r.ReadU32(), cbBits = r.ReadU32();
             if (cbBmi > 0) {

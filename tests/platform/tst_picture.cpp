@@ -7,6 +7,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 #include <QtTest/QTest>
@@ -607,6 +608,30 @@ void TestPicture::malformedPicturesGiveErrors_data()
     wmfRle.replace(88 + 4, 8, QByteArray("\0\x40\0\0\0\x40\0\0", 8));
     wmfRle.replace(88 + 16, 4, QByteArray("\1\0\0\0", 4));
     QTest::newRow("wmf run-length bitmap claims 16384 x 16384") << wmfRle << 2;
+    // Records whose counts reach past their end (the converter reads as far as they say).
+    auto emfWith = [](const QByteArray &record) {
+        QByteArray b = Emf();
+        b.insert(b.size() - 20, record); // before the end record
+        qToLittleEndian<quint32>(quint32(b.size()), b.data() + 48);
+        qToLittleEndian<quint32>(6, b.data() + 52);
+        return b;
+    };
+    QByteArray polyline;
+    U32(polyline, 87); U32(polyline, 36); U32(polyline, 0); U32(polyline, 0); U32(polyline, 39); U32(polyline, 19);
+    U32(polyline, 1000); U32(polyline, 0); U32(polyline, 0x00130027); // 1000 points, 2 present
+    QTest::newRow("emf polyline counting past its record") << emfWith(polyline) << 2;
+    QByteArray text;
+    U32(text, 84); U32(text, 84);
+    for (int i = 0; i < 4; ++i) U32(text, 0); // bounds
+    U32(text, 1); U32(text, 0); U32(text, 0); // graphics mode, scales
+    U32(text, 0); U32(text, 0); U32(text, 500); U32(text, 76); U32(text, 0); // 500 characters at 76
+    for (int i = 0; i < 4; ++i) U32(text, 0); // clip
+    U32(text, 0); U32(text, 0x00420041); U32(text, 0); // no spacing; "AB"
+    QTest::newRow("emf text counting past its record") << emfWith(text) << 2;
+    QByteArray shortBitmap;
+    U32(shortBitmap, 81); U32(shortBitmap, 24); for (int i = 0; i < 4; ++i) U32(shortBitmap, 0);
+    QTest::newRow("emf bitmap record without its fields") << emfWith(shortBitmap) << 2;
+
     // Vector pictures of a few bytes that would be drawn at tens of millions of pixels.
     QByteArray wmfLarge = Wmf(false);
     wmfLarge.replace(18 + 10 + 6, 4, QByteArray("\x00\x18\x58\x14", 4)); // window extent 5208 x 6144
