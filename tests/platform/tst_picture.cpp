@@ -102,6 +102,7 @@ private Q_SLOTS:
     void malformedPicturesGiveErrors_data();
     void malformedPicturesGiveErrors();
     void typeCodes();
+    void wmfLargestRecordTakenFromRecords();
 };
 
 void TestPicture::readFormats_data()
@@ -669,6 +670,19 @@ void TestPicture::malformedPicturesGiveErrors()
     } catch (const PictureError &e) {
         QVERIFY2(e.Message().contains(file), qPrintable(e.Message()));
     }
+}
+
+// The converter reserves what the header gives as the largest record (4 G words here);
+// the figure is taken from the records instead and the picture reads as ever.
+void TestPicture::wmfLargestRecordTakenFromRecords()
+{
+    QByteArray bytes = fixture::Wmf(true);
+    qToLittleEndian<quint32>(0xFFFFFFFFu, bytes.data() + 22 + 12);
+    Picture picture;
+    picture.LoadFromBytes(bytes, 2);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(40, 20));
+    QCOMPARE(QColor(picture.Image().pixel(20, 10)), QColor(Qt::red));
+    QCOMPARE(picture.SaveToBytes(), bytes); // kept as read
 }
 
 void TestPicture::typeCodes()
