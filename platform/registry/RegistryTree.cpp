@@ -292,6 +292,21 @@ bool ParseData(const QString &data, RegValue *value)
     }
     return false;
 }
+// The number of key names after the root in a "ROOT\\key\\path" text, counted only as far
+// as one past the deepest key that is read.
+int KeyDepth(const QString &full)
+{
+    const qsizetype slash = full.indexOf(QLatin1Char('\\'));
+    int depth = 0;
+    bool inName = false;
+    for (qsizetype i = slash + 1; slash >= 0 && i < full.size() && depth <= RegistryTree::MaxKeyDepth; ++i) {
+        const bool separator = full[i] == QLatin1Char('\\');
+        if (!separator && !inName)
+            ++depth;
+        inName = !separator;
+    }
+    return depth;
+}
 } // namespace
 
 QByteArray RegistryTree::ToText() const
@@ -362,9 +377,9 @@ bool RegistryTree::FromText(const QByteArray &text, QString *error)
             root = RootFromName(slash < 0 ? full : full.left(slash));
             if (!root)
                 return fail(lineNo, QStringLiteral("unknown root key"));
-            path = slash < 0 ? QStringList() : SplitKeyPath(full.mid(slash + 1));
-            if (path.size() > MaxKeyDepth)
+            if (KeyDepth(full) > MaxKeyDepth)
                 return fail(lineNo, QStringLiteral("keys nested more than %1 deep").arg(MaxKeyDepth));
+            path = slash < 0 ? QStringList() : SplitKeyPath(full.mid(slash + 1));
             try {
                 CheckKeyPath(path);
             } catch (const RegistryError &) {
