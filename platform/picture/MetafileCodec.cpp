@@ -317,6 +317,49 @@ void DrawWmfBitmap(wmfAPI *api, wmfBMP_Draw_t *draw)
     device->out->sputs(tail, device->out->context);
 }
 
+// An EMF of a single 24-bit bitmap larger than the converter reads, as this program
+// wrote them before it wrote tiles, wrapped again in tiles; empty for any other file.
+// The records were checked by ValidateEmf.
+QByteArray RetiledRaster(const QByteArray &bytes)
+{
+    StreamReader r(bytes);
+    r.Seek(4);
+    const qsizetype start = r.ReadU32();
+    if (start + 80 + 40 + 20 > bytes.size())
+        return {};
+    r.Seek(start);
+    const uint32_t type = r.ReadU32(), size = r.ReadU32();
+    if (type != EmrStretchDiBits || start + qsizetype(size) + 20 != bytes.size())
+        return {};
+    r.Seek(start + 48);
+    const uint32_t offBmi = r.ReadU32(), cbBmi = r.ReadU32(), offBits = r.ReadU32(), cbBits = r.ReadU32();
+    if (cbBmi < 40)
+        return {};
+    r.Seek(start + offBmi + 4);
+    const int32_t w = r.ReadI32(), h = r.ReadI32();
+    r.ReadU16();
+    const uint16_t bitCount = r.ReadU16();
+    const uint32_t compression = r.ReadU32();
+    r.ReadU32();
+    const int32_t ppmX = r.ReadI32(), ppmY = r.ReadI32();
+    const qint64 height = std::abs(qint64(h));
+    if (bitCount != 24 || compression != 0 || w <= 0 || height <= 0 || (w <= EmfTileSide && height <= EmfTileSide))
+        return {};
+    const qint64 stride = (qint64(w) * 3 + 3) & ~qint64(3);
+    if (stride * height > cbBits)
+        return {};
+    QImage image(w, int(height), QImage::Format_RGB32);
+    CheckAllocated(image, w, height);
+    const auto *bits = reinterpret_cast<const uchar *>(bytes.constData()) + start + offBits;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *src = bits + stride * (h > 0 ? height - 1 - y : y);
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+    }
+    return WriteEmf(image, ppmX > 0 ? ppmX * 0.0254 : 96.0, ppmY > 0 ? ppmY * 0.0254 : 96.0);
+}
+
 } // namespace
 
 DecodedPicture ReadEmf(const QByteArray &bytes)
@@ -337,7 +380,10 @@ DecodedPicture ReadEmf(const QByteArray &bytes)
     options.svgDelimiter = true;
     options.imgWidth = double(width);
     options.imgHeight = double(height);
-    QByteArray copy(bytes); // the converter takes a non-const buffer
+    // The converter takes a non-const buffer; a large bitmap goes to it in tiles.
+    QByteArray copy = RetiledRaster(bytes);
+    if (copy.isEmpty())
+        copy = bytes;
     char *out = nullptr;
     size_t outLength = 0;
     const int ok = emf2svg(copy.data(), size_t(copy.size()), &out, &outLength, &options);

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void malformedPicturesGiveErrors();
     void typeCodes();
     void wmfLargestRecordTakenFromRecords();
+    void emfOfOneLargeBitmapRead();
 };
 
 void TestPicture::readFormats_data()
@@ -683,6 +684,45 @@ void TestPicture::wmfLargestRecordTakenFromRecords()
     QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(40, 20));
     QCOMPARE(QColor(picture.Image().pixel(20, 10)), QColor(Qt::red));
     QCOMPARE(picture.SaveToBytes(), bytes); // kept as read
+}
+
+// An EMF of one bitmap wider than the EMF converter reads (as earlier versions wrote every
+// picture) is still read.
+void TestPicture::emfOfOneLargeBitmapRead()
+{
+    using namespace fixture;
+    const int w = 5000, h = 8;
+    const int stride = (w * 3 + 3) & ~3;
+    QByteArray bits(stride * h, '\0');
+    for (int row = 0; row < h; ++row) // bottom-up: the lower half red, the upper half blue
+        for (int x = 0; x < w; ++x)
+            bits[stride * row + 3 * x + (row < h / 2 ? 2 : 0)] = char(255);
+    QByteArray info;
+    U32(info, 40); U32(info, w); U32(info, h); U16(info, 1); U16(info, 24); U32(info, 0);
+    U32(info, uint32_t(bits.size())); U32(info, 3780); U32(info, 3780); U32(info, 0); U32(info, 0);
+    QByteArray record;
+    U32(record, 81); U32(record, uint32_t(80 + info.size() + bits.size()));
+    U32(record, 0); U32(record, 0); U32(record, w - 1); U32(record, h - 1);
+    U32(record, 0); U32(record, 0); U32(record, 0); U32(record, 0); U32(record, w); U32(record, h);
+    U32(record, 80); U32(record, uint32_t(info.size())); U32(record, uint32_t(80 + info.size()));
+    U32(record, uint32_t(bits.size())); U32(record, 0); U32(record, 0x00CC0020); U32(record, w); U32(record, h);
+    record += info + bits;
+    QByteArray b;
+    U32(b, 1); U32(b, 108);
+    U32(b, 0); U32(b, 0); U32(b, w - 1); U32(b, h - 1);
+    U32(b, 0); U32(b, 0); U32(b, uint32_t(std::lround(w * 2540.0 / 96))); U32(b, uint32_t(std::lround(h * 2540.0 / 96)));
+    U32(b, 0x464D4520); U32(b, 0x10000); U32(b, uint32_t(108 + record.size() + 20)); U32(b, 3);
+    U16(b, 1); U16(b, 0); U32(b, 0); U32(b, 0); U32(b, 0);
+    U32(b, 794); U32(b, 1123); U32(b, 210); U32(b, 297); U32(b, 0); U32(b, 0); U32(b, 0); U32(b, 210000); U32(b, 297000);
+    b += record;
+    U32(b, 14); U32(b, 20); U32(b, 0); U32(b, 16); U32(b, 20);
+
+    Picture picture;
+    picture.LoadFromBytes(b, 2);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(w, h));
+    QCOMPARE(QColor(picture.Image().pixel(w - 10, 1)), QColor(Qt::blue));
+    QCOMPARE(QColor(picture.Image().pixel(w - 10, h - 2)), QColor(Qt::red));
+    QCOMPARE(picture.SaveToBytes(), b); // kept as read
 }
 
 void TestPicture::typeCodes()
