@@ -384,6 +384,10 @@ DecodedPicture ReadEmf(const QByteArray &bytes)
     QByteArray copy = RetiledRaster(bytes);
     if (copy.isEmpty())
         copy = bytes;
+    // A header with no description text may still give its offset: the converter then
+    // reads text up to a terminator that may lie past the data.
+    if (qFromLittleEndian<quint32>(copy.constData() + 60) == 0)
+        qToLittleEndian<quint32>(0, copy.data() + 64);
     char *out = nullptr;
     size_t outLength = 0;
     const int ok = emf2svg(copy.data(), size_t(copy.size()), &out, &outLength, &options);

@@ -137,6 +137,10 @@ void TestPicture::readFormats_data()
     QTest::newRow("pcx 1-bit") << Pcx1() << 4 << PictureClass::Pcx << QSize(3, 2) << false << clNone << QPoint(2, 0) << uint(White) << 96.0;
     QTest::newRow("pcx 4-bit planes") << Pcx4() << 4 << PictureClass::Pcx << s2 << false << clNone << QPoint(1, 1) << uint(qRgb(240, 0, 15)) << 96.0;
     QTest::newRow("emf") << Emf() << 2 << PictureClass::Metafile << QSize(40, 20) << false << clNone << QPoint(20, 10) << uint(Red) << 96.0;
+    // No description text, yet an offset for it (at the file's end): read without it.
+    QByteArray emfOffset = Emf();
+    qToLittleEndian<quint32>(quint32(emfOffset.size()), emfOffset.data() + 64);
+    QTest::newRow("emf description offset without text") << emfOffset << 2 << PictureClass::Metafile << QSize(40, 20) << false << clNone << QPoint(20, 10) << uint(Red) << 96.0;
     QTest::newRow("wmf placeable") << Wmf(true) << 2 << PictureClass::Metafile << QSize(40, 20) << false << clNone << QPoint(20, 10) << uint(Red) << 96.0;
     QTest::newRow("wmf plain") << Wmf(false) << 2 << PictureClass::Metafile << QSize(40, 20) << false << clNone << QPoint(20, 10) << uint(Red) << 96.0;
     QTest::newRow("pdf") << Pdf() << 5 << PictureClass::Pdf << QSize(96, 48) << false << clNone << QPoint(50, 20) << uint(Red) << 96.0;
