@@ -353,6 +353,7 @@ bool RegistryTree::FromText(const QByteArray &text, QString *error)
     bool headerSeen = false;
     std::optional<HKEY> root;
     QStringList path;
+    qint64 written = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         lineNo = static_cast<int>(i) + 1;
         QString line = lines[i];
@@ -380,6 +381,11 @@ bool RegistryTree::FromText(const QByteArray &text, QString *error)
             if (KeyDepth(full) > MaxKeyDepth)
                 return fail(lineNo, QStringLiteral("keys nested more than %1 deep").arg(MaxKeyDepth));
             path = slash < 0 ? QStringList() : SplitKeyPath(full.mid(slash + 1));
+            // Written back, each key of the path is a line of its own path: a file whose
+            // keys would be written larger than a file that is read is refused.
+            written += qint64(path.size() + 1) * (full.size() + 3);
+            if (written > MaxTextSize)
+                return fail(lineNo, QStringLiteral("too many keys, or keys too long, to be written back"));
             try {
                 CheckKeyPath(path);
             } catch (const RegistryError &) {

@@ -226,6 +226,12 @@ private Q_SLOTS:
         for (int depth : {RegistryTree::MaxKeyDepth + 1, 20000, 200000})
             QTest::newRow(qPrintable(QStringLiteral("keys %1 deep").arg(depth)))
                 << "VELMORA REGISTRY 1\n[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(depth) + "]\n\"A\"=dword:1\n";
+        // 500 levels of long names on each of 200 lines: a file of 900 kB whose keys, written
+        // back with their whole paths, would take 230 MB.
+        QByteArray deepKeys = "VELMORA REGISTRY 1\n";
+        for (int line = 0; line < 200; ++line)
+            deepKeys += "[HKEY_CURRENT_USER\\" + QByteArray::number(line) + QByteArray("\\key-name").repeated(500) + "]\n";
+        QTest::newRow("keys too long to write back") << deepKeys;
     }
     void malformedText()
     {
