@@ -64,8 +64,9 @@ RegistryTree::Node *RegistryTree::Find(HKEY root, const QStringList &path) const
     return node;
 }
 
-RegistryTree::Node *RegistryTree::FindOrCreate(HKEY root, const QStringList &path, bool *created)
+RegistryTree::Node *RegistryTree::FindOrCreate(HKEY root, const QStringList &path, bool *created, qint64 *pathChars)
 {
+    qint64 prefix = RootName(root).size();
     *created = false;
     std::unique_ptr<Node> &top = m_roots[root];
     if (!top) {
@@ -75,12 +76,16 @@ RegistryTree::Node *RegistryTree::FindOrCreate(HKEY root, const QStringList &pat
     Node *node = top.get();
     for (const QString &part : path) {
         std::unique_ptr<Node> &child = node->keys[Fold(part)];
-        if (!child) {
+        const bool fresh = !child;
+        if (fresh) {
             child = std::make_unique<Node>();
             child->name = part;
             *created = true;
         }
         node = child.get();
+        prefix += 1 + node->name.size();
+        if (pathChars && fresh)
+            *pathChars += prefix + 4; // "\n[" path "]\n"
     }
     return node;
 }
@@ -381,17 +386,18 @@ bool RegistryTree::FromText(const QByteArray &text, QString *error)
             if (KeyDepth(full) > MaxKeyDepth)
                 return fail(lineNo, QStringLiteral("keys nested more than %1 deep").arg(MaxKeyDepth));
             path = slash < 0 ? QStringList() : SplitKeyPath(full.mid(slash + 1));
-            // Written back, each key of the path is a line of its own path: a file whose
-            // keys would be written larger than a file that is read is refused.
-            written += qint64(path.size() + 1) * (full.size() + 3);
-            if (written > MaxTextSize)
-                return fail(lineNo, QStringLiteral("too many keys, or keys too long, to be written back"));
             try {
                 CheckKeyPath(path);
             } catch (const RegistryError &) {
                 return fail(lineNo, QStringLiteral("bad key name"));
             }
-            tree.CreateKey(*root, path);
+            // Written back, every key is a line holding its whole path: a file whose keys
+            // would be written larger than a file that is read is refused (the count is the
+            // same when the written file is read again).
+            bool created = false;
+            tree.FindOrCreate(*root, path, &created, &written);
+            if (written > MaxTextSize)
+                return fail(lineNo, QStringLiteral("too many keys, or keys too long, to be written back"));
             continue;
         }
         if (!root)

@@ -45,7 +45,8 @@ public:
 private:
     struct Node;
     Node *Find(HKEY root, const QStringList &path) const;
-    Node *FindOrCreate(HKEY root, const QStringList &path, bool *created);
+    // pathChars, when given, grows by the written size of each key created (its line).
+    Node *FindOrCreate(HKEY root, const QStringList &path, bool *created, qint64 *pathChars = nullptr);
 
     std::map<HKEY, std::unique_ptr<Node>> m_roots;
 };

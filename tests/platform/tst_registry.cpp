@@ -245,6 +245,19 @@ private Q_SLOTS:
         QVERIFY(tree.Value(HKEY_CURRENT_USER, {"Keep"}, QStringLiteral("V")));
     }
 
+    // A deep key that is read is written as a line per level; that text is read again.
+    void deepKeyWrittenAndReadAgain()
+    {
+        const QByteArray text = "VELMORA REGISTRY 1\n[HKEY_CURRENT_USER" + QByteArray("\\a-key-name-of-twenty").repeated(400) + "]\n\"A\"=dword:1\n";
+        RegistryTree tree;
+        QString error;
+        QVERIFY2(tree.FromText(text, &error), qPrintable(error));
+        const QByteArray written = tree.ToText();
+        RegistryTree again;
+        QVERIFY2(again.FromText(written, &error), qPrintable(error));
+        QCOMPARE(again.ToText(), written);
+    }
+
     void fileRoundTrip()
     {
         QTemporaryDir dir;
