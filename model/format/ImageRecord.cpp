@@ -5,6 +5,7 @@
 #include "model/objects/CDImage.h"
 #include "platform/BinaryStream.h"
 #include "platform/picture/Picture.h"
+#include "platform/picture/PictureCodecs.h"
 
 #include <QtCore/QBuffer>
 #include <cmath>
@@ -39,6 +40,7 @@ Picture PictureFromBytes(const QByteArray &bytes, int code)
 // The alpha copy is a PNG file kept as stored (an RGB copy stays RGB).
 Picture AlphaFromBytes(const QByteArray &bytes)
 {
+    PictureCodecs::CheckClaimedSize(bytes, "png"); // before Qt allocates what the header says
     Picture alpha(PictureClass::Png);
     try {
         alpha.LoadFromBytes(bytes, int(PictureClass::Png));
