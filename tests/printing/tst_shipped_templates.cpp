@@ -1,7 +1,7 @@
 // Every shipped template opens and prints through a shipped layout that fits it: printed
 // to a PDF and read back at 150 dpi, each label lies where its layout places it.
 #include "RenderFixture.h"
-#include "support/TestPaths.h"
+#include "TestPaths.h"
 #include "support/TestServices.h"
 
 #include "model/sides/Booklet.h"

@@ -1,7 +1,7 @@
 // The data that ships in data/: the generator writes exactly those files again, every
 // stock layout reads back and keeps its labels on the paper without overlaps, the presets
 // read as an INI file, and the pictures are 300 dpi with tiles that repeat without a seam.
-#include "support/TestPaths.h"
+#include "TestPaths.h"
 #include "tools/datagen/ShippedData.h"
 
 #include "model/document/CDLabel.h"
