@@ -1,10 +1,12 @@
 // Documents in the main window's tabs: the reuse rule, failed loads, the recent-file list
 // in the settings, saving through a temporary file and closing tabs.
 #include "ShellTestSupport.h"
+#include "TestPaths.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "model/document/CDLabel.h"
+#include "model/globals/DataFolders.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
 #include "model/settings/RegistryCenter.h"
@@ -99,6 +101,7 @@ private Q_SLOTS:
     void tabsFollowDocuments();
     void undoRefreshesSideActions();
     void droppedFiles();
+    void newOpensDefaultTemplate();
 };
 
 void TestDocuments::reuseRule_data()
@@ -390,4 +393,33 @@ void TestDocuments::droppedFiles()
 }
 
 QTEST_MAIN(TestDocuments)
+// File > New opens the shipped "Default.vlt", which start-up put into the user's templates
+// folder: a front, the back inlay with spines and the disc, as an untitled document.
+void TestDocuments::newOpensDefaultTemplate()
+{
+    TempFolders folders;
+    SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data"));
+    RecordingDialogs dialogs;
+    TfrmVelmoraMain main;
+    auto *mgr = new TDocumentManager(&main);
+    const QByteArray stock = TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt"));
+    QVERIFY(!stock.isEmpty());
+    QCOMPARE(TempFolders::Read(TemplatesFolder() + QStringLiteral("Default.vlt")), stock);
+
+    mgr->ANewExecute();
+    TfrmDoc *doc = mgr->ActiveDoc();
+    QVERIFY(doc);
+    QVERIFY(doc->FileName.isEmpty());
+    QVERIFY(!doc->Modified());
+    const TCDLabel *label = doc->Label();
+    for (int side : {siFront, siBack, siDisc})
+        QVERIFY(label->GetSide(side)->Enabled && label->GetSide(side)->Objects->Count() > 0);
+    for (int side : {siInside, siDVDBox, siBooklet, siBusinessCard, siSleeve, siDisc2, siAnySize})
+        QVERIFY(!label->GetSide(side)->Enabled);
+    StreamWriter out;
+    doc->Label()->SaveToStream(out, false);
+    QCOMPARE(out.Data(), stock);
+    QVERIFY(dialogs.errors.isEmpty());
+}
+
 #include "tst_documents.moc"
