@@ -877,6 +877,36 @@ private Q_SLOTS:
         f.CheckSheet(pdf);
     }
 
+    void getFromPrintLayoutTakesTheLabelSizes()
+    {
+        MainFixture f;
+        f.printer.setOutputFormat(QPrinter::PdfFormat);
+        f.printer.setOutputFileName(f.folders.Path(QStringLiteral("out/sheet.pdf")));
+        TempFolders::Write(LayoutsFolder() + QStringLiteral("sized.xml"),
+                           LayoutXml("Sized", Label(1, 0, 0, 5, 4.5) + Label(4, 0, 5, 4.7, 1.5)));
+        QStringList buttons;
+        f.dialogs.onModal = [&buttons](QDialog &d) {
+            auto &form = static_cast<TPrintLayoutForm &>(d);
+            form.show();
+            form.SelectLayoutByName(QStringLiteral("Sized"));
+            buttons << form.OKB->text() << form.CancelB->text();
+            if (!form.Button1->isHidden() || !form.DimensionsOnly)
+                return int(QDialog::Rejected);
+            form.OKB->click(); // no size question in this mode
+            return form.result();
+        };
+        f.main->Action(QStringLiteral("AGetDimFromLayout"))->trigger();
+        QCOMPARE(buttons, QStringList({"&Ok", "&Cancel"}));
+        QCOMPARE(f.dialogs.modals.count(QStringLiteral("PrintLayoutForm")), 1);
+        QVERIFY2(!f.dialogs.modals.contains(QStringLiteral("frmCorrectSize")), qPrintable(f.dialogs.modals.join(' ')));
+        const TCDLabel &label = *f.documents->ActiveDoc()->Label();
+        QCOMPARE(label.Dim.FrontWidth, 5.0);
+        QCOMPARE(label.Dim.FrontHeight, 4.5);
+        QCOMPARE(label.Dim.DiscOuterDiameter, 4.7);
+        QVERIFY(f.documents->ActiveDoc()->Modified());
+        QVERIFY(!QFile::exists(f.folders.Path(QStringLiteral("out/sheet.pdf"))));
+    }
+
     void printsToACupsQueue()
     {
         MainFixture f;
