@@ -96,6 +96,19 @@ const char *const Ppd = R"ppd(*PPD-Adobe: "4.3"
 *ImageableArea Letter/US Letter: "18 18 594 774"
 *DefaultPaperDimension: Letter
 *PaperDimension Letter/US Letter: "612 792"
+*OpenUI *InputSlot/Paper Source: PickOne
+*OrderDependency: 20 AnySetup *InputSlot
+*DefaultInputSlot: Lower
+*InputSlot Upper/Upper Tray: "<</MediaPosition 0>>setpagedevice"
+*InputSlot Lower/Lower Tray: "<</MediaPosition 1>>setpagedevice"
+*CloseUI: *InputSlot
+*OpenUI *MediaType/Media Type: PickOne
+*OrderDependency: 30 AnySetup *MediaType
+*DefaultMediaType: Plain
+*MediaType Plain/Plain Paper: "<</MediaType (Plain)>>setpagedevice"
+*MediaType Glossy/Glossy Photo: "<</MediaType (Glossy)>>setpagedevice"
+*MediaType CDLabel/Printable Disc: "<</MediaType (CDLabel)>>setpagedevice"
+*CloseUI: *MediaType
 )ppd";
 
 // A layout file in inches on a custom Letter page.
@@ -930,6 +943,28 @@ private Q_SLOTS:
             QSKIP("cupsd could not run here; printing to a queue needs a private CUPS scheduler");
         f.printer.setPrinterName(QString::fromLatin1(Queue));
         QCOMPARE(f.printer.outputFormat(), QPrinter::NativeFormat);
+
+        // Trays and media types come from the queue; a layout's media type is chosen by id.
+        QByteArray glossy = LayoutXml("Glossy", Label(1, 1, 1));
+        glossy.replace("MediaType=\"0\"", "MediaType=\"3\"");
+        TempFolders::Write(LayoutsFolder() + QStringLiteral("glossy.xml"), glossy);
+        QStringList boxes;
+        f.dialogs.onModal = [&boxes](QDialog &d) {
+            auto &form = static_cast<TPrintLayoutForm &>(d);
+            form.show();
+            form.SelectLayoutByName(QStringLiteral("Glossy"));
+            for (int i = 0; i < form.MediaTypeCB->count(); ++i)
+                boxes << form.MediaTypeCB->itemText(i);
+            boxes << form.MediaTypeCB->currentText();
+            for (int i = 0; i < form.TrayCB->count(); ++i)
+                boxes << form.TrayCB->itemText(i);
+            form.SelectLayoutByName(QStringLiteral("Front and disc"));
+            boxes << form.MediaTypeCB->currentText();
+            return int(QDialog::Rejected);
+        };
+        f.main->Action(QStringLiteral("APrint"))->trigger();
+        QCOMPARE(boxes, QStringList({"Default", "Plain Paper", "Glossy Photo", "Printable Disc", "Glossy Photo",
+                                     "Upper Tray", "Lower Tray", "Default"}));
 
         f.Answer(true);
         f.main->Action(QStringLiteral("APrint"))->trigger();
