@@ -42,6 +42,10 @@ public:
     TPlacedPrintItem *AddPlacedItem(int id, int aligned, int alignTo, int alignWith, double spine,
                                     double height, double width, double top, double left);
 
+    // Marks the grid values present and stores them (lengths in the layout's units).
+    void SetGridInfo(int gridId, int rows, int columns, double left, double top, double width, double height,
+                     double distH, double distV);
+
     // Takes every value of source except Name, FileName and Notes; the placed labels
     // become copies of their own in the same order.
     void Assign(const TPrintLayout &source);
