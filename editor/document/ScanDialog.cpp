@@ -6,6 +6,8 @@
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 
 TScanDialog::TScanDialog(QWidget *parent) : QDialog(parent)
 {
@@ -57,8 +59,15 @@ void TScanDialog::DeviceChanged()
     m_resolution->clear();
     for (int r : caps.Resolutions)
         m_resolution->addItem(QStringLiteral("%1 dpi").arg(r), r);
-    const int r = m_resolution->findData(caps.DefaultResolution);
-    m_resolution->setCurrentIndex(r >= 0 ? r : 0);
+    int r = m_resolution->findData(caps.DefaultResolution);
+    if (r < 0) {
+        // Without a usable default of the device: the step nearest 150 dpi.
+        for (int i = 0; i < m_resolution->count(); ++i)
+            if (r < 0 || std::abs(m_resolution->itemData(i).toInt() - 150) <
+                             std::abs(m_resolution->itemData(r).toInt() - 150))
+                r = i;
+    }
+    m_resolution->setCurrentIndex(std::max(r, 0));
     m_resolution->setEnabled(m_resolution->count() > 0);
     m_mode->clear();
     m_mode->addItems(caps.Modes);

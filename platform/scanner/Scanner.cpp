@@ -184,6 +184,9 @@ TScanCapabilities Capabilities(const QString &device, QString *error)
                     caps.Resolutions << r;
             if (hi > lo)
                 caps.Resolutions << hi;
+            // A default outside the device's own range (some backends report one) is none.
+            if (caps.DefaultResolution < lo || caps.DefaultResolution > hi)
+                caps.DefaultResolution = 0;
         }
         if (caps.DefaultResolution > 0 && !caps.Resolutions.contains(caps.DefaultResolution)) {
             caps.Resolutions << caps.DefaultResolution;
