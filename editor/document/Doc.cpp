@@ -101,6 +101,7 @@ TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
     connect(m_scrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
 
     AddAction("AProperties", QStringLiteral("&Properties"));
+    CreateCommandActions();
     AddAction("EditUndo1", QStringLiteral("&Undo"));
     AddAction("EditRedo1", QStringLiteral("Redo"));
     AddAction("EditCut1", QStringLiteral("Cu&t"));
@@ -315,18 +316,7 @@ void TfrmDoc::UpdateRulerSelection()
         m_rulerLeft->SetSelection(0, 0);
         return;
     }
-    TRect b;
-    bool first = true;
-    for (const auto &o : *side->Objects) {
-        if (!o->Selected)
-            continue;
-        const TRect r = o->Rect;
-        if (first)
-            b = r;
-        else
-            b = TRect(std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right), std::max(b.Bottom, r.Bottom));
-        first = false;
-    }
+    const TRect b = GetSelectionBounds();
     const int z = m_label->Zoom;
     const QPoint c = side->CanvasOffset;
     const int h = m_scrollBox->horizontalScrollBar()->value();
@@ -354,17 +344,6 @@ void TfrmDoc::FormActivate()
     m_label->Redraw();
     m_paintBox->update();
     UpdateCommandStates();
-}
-
-void TfrmDoc::UpdateCommandStates()
-{
-    m_actions.value(QStringLiteral("EditUndo1"))->setEnabled(CanUndo());
-    m_actions.value(QStringLiteral("EditRedo1"))->setEnabled(CanRedo());
-    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
-    const int selected = side ? side->SelectedCount() : 0;
-    m_actions.value(QStringLiteral("AProperties"))->setEnabled(selected <= 1);
-    m_actions.value(QStringLiteral("EditCut1"))->setEnabled(selected > 0);
-    m_actions.value(QStringLiteral("EditCopy1"))->setEnabled(selected > 0);
 }
 
 bool TfrmDoc::CloseQuery()
@@ -556,6 +535,7 @@ void TfrmDoc::TakeSnapshot()
 {
     StreamWriter out;
     m_label->SaveToStream(out, true);
+    ++m_snapshotsTaken;
     // Redo states go; then the oldest beyond the limit.
     m_undoList.resize(size_t(std::clamp(m_undoPosition, 0, int(m_undoList.size()))));
     m_undoList.push_back(out.TakeData());

@@ -15,7 +15,11 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QMimeData;
+class TCDImage;
+struct TRect;
+enum TSideIndex : int;
 class TCDSide;
 class QPainter;
 class QScrollArea;
@@ -74,6 +78,45 @@ public:
     bool EditPaste1Execute();
     static constexpr qsizetype kMaxPastedText = 4 * 1024 * 1024;
 
+    // ---- commands of the window (DocCommands.cpp, DocCommandStates.cpp) ----
+    void AInsertTextExecute();
+    void AInsertCircledTextExecute();
+    void AInsertShapeExecute();
+    void AInsertPictureExecute();
+    // A picture file as a new object (image null) or into a picture object, keeping its
+    // frame's centre and fitting the picture's proportions inside it. False when the file
+    // could not be read (the model has shown why; nothing changed).
+    bool InsertPictureFile(const QString &fileName, TCDImage *image = nullptr);
+    void AScanExecute();
+    // A scanned image becomes a new PCX picture with the scanner's resolution.
+    void ScannerImageAcquired(const QImage &image, double dpiX, double dpiY);
+    void ADeleteExecute();
+    void APropertiesExecute();
+    void AChangeBkColorExecute();
+    // tag 1 turns a quarter left, 2 half round, 3 a quarter right.
+    void ARotate90Execute(int tag);
+    void ALockExecute();
+    void ASetAsBackgroundExecute();
+    void ASetBackgroundExecute();
+    void AClearBackgroundExecute();
+    void ASideBkColorExecute();
+    // delta +1 for more contents columns, -1 for fewer.
+    void AColIncExecute(int delta);
+    void AViewFrontExecute(TSideIndex index);
+    void AEditSpineExecute();
+    void AReadDriveExecute();
+    // Union of the selected objects' rectangles (pixels at 100%, side coordinates);
+    // empty (0,0,0,0) without a selection.
+    TRect GetSelectionBounds() const;
+    void UpdatePositionEdits();
+    // Asks the toolbox to show the bars of the selection.
+    void UpdateToolbox() { Q_EMIT ToolboxUpdateRequested(); }
+    // The canvas's context menu; built when first asked for (it holds main-window actions).
+    QMenu *PopupMenu1();
+    void PopupMenu1Popup(const QPoint &globalPos);
+    // The toolbox's side-bar item of a side.
+    static int ToolboxSideItem(TSideIndex index);
+
     // Canvas handlers (paint-box pixels).
     void PaintBox1Paint(QPainter &painter);
     void PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &p, bool doubleClick);
@@ -106,6 +149,10 @@ Q_SIGNALS:
     void SaveRequested(bool *saved);
     // Undo or redo loaded a state whose enabled sides may differ.
     void SidesChanged();
+    // The selection changed: the toolbox shows the bars that fit it.
+    void ToolboxUpdateRequested();
+    // The toolbox ticks this item of its side bar.
+    void ToolboxSideChanged(int item);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -118,6 +165,16 @@ private:
     void LoadSnapshot(int index);
     void SetHandleCursor(uint8_t handle, bool hovering);
     QAction *AddAction(const char *name, const QString &text);
+    void CreateCommandActions();
+    // Runs an insert dialog on a new object; Cancel takes the object out again.
+    template <class T> void InsertObject(bool placeAtInsertPoint);
+    void AfterPictureAdded(TCDImage *image, bool placed);
+    // Where Properties goes for the current selection and last click, and whether the
+    // window it opens exists.
+    enum class TPropertiesTarget { None, Text, Picture, Shape, BackSpine, DVDSpine, Background, Label };
+    TPropertiesTarget PropertiesTarget() const;
+    bool PropertiesAvailable(TPropertiesTarget target) const;
+    QAction *MainAction(const QString &name) const;
 
     TRuler *m_rulerTop = nullptr;
     TRuler *m_rulerLeft = nullptr;
@@ -138,4 +195,7 @@ private:
     int m_undoPosition = 0;
     QRect m_rubberBand;
     QString m_statusPosition;
+    QMenu *m_popupMenu = nullptr;
+    QWidget *m_popupHost = nullptr; // the window whose actions the context menu holds
+    int m_snapshotsTaken = 0;       // tells whether a dialog recorded a step
 };

@@ -64,6 +64,9 @@ TDocumentManager::TDocumentManager(TfrmVelmoraMain *main) : QObject(main), m_mai
     on("AClearRecent", [this] { AClearRecentExecute(); });
     connect(m_main, &TfrmVelmoraMain::DocumentOpenRequested, this,
             [this](const QString &name) { OpenDocument(name, 0); });
+    // A dropped picture is inserted where it was dropped.
+    connect(this, &TDocumentManager::PictureDropped, this,
+            [](TfrmDoc *doc, const QString &name) { doc->InsertPictureFile(name, nullptr); });
     m_main->JvTabBar1()->setTabsClosable(true);
     connect(m_main->JvTabBar1(), &QTabBar::tabCloseRequested, this, &TDocumentManager::CloseTab);
     connect(m_main->JvTabBar1(), &QTabBar::currentChanged, this, [this](int) {

@@ -254,7 +254,8 @@ void TfrmVelmoraMain::BuildMenus()
     add(arrange, arrangeItems);
     object->addMenu(arrange);
     QMenu *rotate = AddMenu(QStringLiteral("mnuRotate"), QStringLiteral("&Rotate"));
-    static const char *const rotateItems[] = {"ARotate90", "ARotate180", "ARotate270", nullptr};
+    // Right first: tag 3 turns right, tag 1 left.
+    static const char *const rotateItems[] = {"ARotate270", "ARotate180", "ARotate90", nullptr};
     add(rotate, rotateItems);
     object->addMenu(rotate);
     QMenu *picture = AddMenu(QStringLiteral("mnuPicture"), QStringLiteral("&Picture"));

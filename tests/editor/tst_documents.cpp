@@ -20,6 +20,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
+#include <QtGui/QImage>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QApplication>
 #include <QtGui/QAction>
@@ -376,6 +377,10 @@ void TestDocuments::droppedFiles()
     // A name longer than 255 characters arrives whole.
     const QString longName = f.folders.Path(QString(300, QLatin1Char('x')) + QStringLiteral(".txt"));
     const QString picture = f.folders.Path(QStringLiteral("p.png"));
+    QImage pixels(8, 8, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    QVERIFY(pixels.save(picture));
+    TfrmDoc *start = f.mgr->ActiveDoc();
     QStringList pictures;
     connect(f.mgr, &TDocumentManager::PictureDropped, [&pictures](TfrmDoc *, const QString &n) { pictures << n; });
     QMimeData mime;
@@ -388,8 +393,12 @@ void TestDocuments::droppedFiles()
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(f.dialogs.errors.first().contains(longName));
     QCOMPARE(pictures, QStringList{picture});
+    // The picture went into the document it was dropped on, which then was no longer
+    // untouched: the dropped document opened in a tab of its own.
+    QCOMPARE(start->Label()->CurrentSide()->Objects->Count(), 1);
+    QVERIFY(start->InsertX != 0 || start->InsertY != 0);
+    QCOMPARE(f.main->DocumentCount(), 2);
     QCOMPARE(f.mgr->ActiveDoc()->FileName, doc);
-    QVERIFY(f.mgr->ActiveDoc()->InsertX != 0 || f.mgr->ActiveDoc()->InsertY != 0);
 }
 
 QTEST_MAIN(TestDocuments)

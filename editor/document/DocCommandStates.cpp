@@ -1,0 +1,284 @@
+// The enabled, ticked and caption states of the document window's commands and of the
+// main window's components that mirror them; the selection bounds, the position edits
+// and the canvas's context menu.
+#include "editor/document/Doc.h"
+
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/document/DocCanvas.h"
+#include "editor/document/DocTexts.h"
+#include "model/document/CDLabel.h"
+#include "model/globals/Lengths.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDObjectGroup.h"
+#include "model/objects/CDShape.h"
+#include "model/sides/Booklet.h"
+#include "model/sides/CDSide.h"
+#include "model/text/CDCircledText.h"
+#include "model/text/CDText.h"
+
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QAction>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolBar>
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+const QString kObjectBackColor = QStringLiteral("Object Background &Color");
+} // namespace
+
+QAction *TfrmDoc::MainAction(const QString &name) const
+{
+    QWidget *top = window();
+    if (top == this)
+        return nullptr; // not placed in a main window
+    for (const char *list : {"ActionsDoc", "ActionsMain"})
+        if (QObject *owner = top->findChild<QObject *>(QLatin1String(list), Qt::FindDirectChildrenOnly))
+            if (auto *a = owner->findChild<QAction *>(name, Qt::FindDirectChildrenOnly))
+                return a;
+    return nullptr;
+}
+
+TRect TfrmDoc::GetSelectionBounds() const
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    TRect b(0, 0, 0, 0);
+    if (!side)
+        return b;
+    bool first = true;
+    for (const auto &o : *side->Objects) {
+        if (!o->Selected)
+            continue;
+        const TRect r = o->Rect;
+        if (first)
+            b = r;
+        else
+            b = TRect(std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right),
+                      std::max(b.Bottom, r.Bottom));
+        first = false;
+    }
+    return b;
+}
+
+void TfrmDoc::UpdatePositionEdits()
+{
+    QWidget *top = window();
+    if (top == this)
+        return;
+    const TRect b = GetSelectionBounds();
+    const bool any = m_label && m_label->CurrentSide() && m_label->CurrentSide()->SelectedCount() > 0;
+    const double values[] = {double(b.Left), double(b.Top), double(b.Width()), double(b.Height())};
+    static const char *const names[] = {"ObjX", "ObjY", "ObjWidth", "ObjHeight"};
+    for (int i = 0; i < 4; ++i) {
+        auto *edit = top->findChild<QDoubleSpinBox *>(QLatin1String(names[i]));
+        if (!edit)
+            continue;
+        // Filling the edits is no edit of the objects: their change handlers stay quiet.
+        const QSignalBlocker quiet(edit);
+        edit->setValue(any ? PixelsToMeasUnit(values[i], false) : 0.0);
+    }
+    if (auto *bar = top->findChild<QToolBar *>(QStringLiteral("TBSizeToolbar")))
+        bar->update();
+}
+
+void TfrmDoc::UpdateCommandStates()
+{
+    auto own = [this](const char *name) { return m_actions.value(QLatin1String(name)); };
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    int n = 0, pictures = 0, circled = 0, texts = 0, shapes = 0, groups = 0;
+    TCDObject *first = nullptr;
+    if (side) {
+        for (const auto &o : *side->Objects) {
+            if (!o->Selected)
+                continue;
+            if (!first)
+                first = o.get();
+            ++n;
+            if (dynamic_cast<TCDImage *>(o.get()))
+                ++pictures;
+            else if (dynamic_cast<TCDCircledText *>(o.get()))
+                ++circled;
+            else if (dynamic_cast<TCDText *>(o.get()))
+                ++texts;
+            else if (dynamic_cast<TCDShape *>(o.get()))
+                ++shapes;
+            else if (dynamic_cast<TCDObjectGroup *>(o.get()))
+                ++groups;
+        }
+    }
+    const TDialogRoutines &routines = DialogRoutines();
+    const int sideIndex = m_label ? m_label->CurrentSideIndex : 0;
+    const bool hasBackground = side && side->GetBackground();
+    const int columns = m_label ? m_label->ContentsColumns : 1;
+
+    // 1. The window's own commands; a command whose dialog is not there stays disabled.
+    own("AInsertPicture")->setEnabled(side != nullptr);
+    own("AScan")->setEnabled(side != nullptr);
+    own("AInsertText")->setEnabled(side && bool(routines.RunTextEditor));
+    own("AInsertCircledText")->setEnabled(side && bool(routines.RunTextEditor));
+    own("AInsertShape")->setEnabled(side && bool(routines.RunShapeDialog));
+    own("ADelete")->setEnabled(n > 0);
+    own("AProperties")->setEnabled(n <= 1 && PropertiesAvailable(PropertiesTarget()));
+    own("EditCut1")->setEnabled(n > 0);
+    own("EditCopy1")->setEnabled(n > 0);
+    own("EditPaste1")->setEnabled(side != nullptr);
+    own("EditUndo1")->setEnabled(CanUndo());
+    own("EditRedo1")->setEnabled(CanRedo());
+    own("AChangeBkColor")->setEnabled(pictures + texts + shapes > 0);
+    QAction *mainBkColor = MainAction(QStringLiteral("AChangeBkColor"));
+    const QString objectColor = mainBkColor ? mainBkColor->text() : kObjectBackColor;
+    // For pictures the command sets the transparent colour.
+    own("AChangeBkColor")->setText(n == 0 || texts + shapes > 0 ? objectColor : DocText(1));
+    const bool rotate = pictures + texts > 0;
+    own("ARotate90")->setEnabled(rotate);
+    own("ARotate180")->setEnabled(rotate);
+    own("ARotate270")->setEnabled(rotate);
+    own("ASetAsBackground")->setEnabled(pictures > 0);
+    own("ASetBackground")->setEnabled(side && bool(routines.RunPictureProperties));
+    own("AClearBackground")->setEnabled(hasBackground);
+    own("ASideBkColor")->setEnabled(side != nullptr);
+    own("AColInc")->setEnabled(columns < 5);
+    own("AColDec")->setEnabled(columns > 1);
+    own("AReadDrive")->setEnabled(m_label && bool(routines.RunSelectDrive));
+    own("ALock")->setEnabled(n > 0);
+    own("ALock")->setChecked(first && first->Locked);
+    own("AEditSpine")->setEnabled((sideIndex == siBack || sideIndex == siDVDBox) && bool(routines.RunTextEditor));
+    for (QAction *a : std::as_const(m_actions))
+        if (a->objectName().startsWith(QLatin1String("AView")) && a->isCheckable())
+            a->setChecked(a->data().toInt() == sideIndex);
+
+    // 2. Main-window commands that depend on the selection and the view.
+    QWidget *top = window() != this ? window() : nullptr;
+    auto setMain = [this](const char *name, bool enabled) {
+        if (QAction *a = MainAction(QLatin1String(name)))
+            a->setEnabled(enabled);
+    };
+    auto showMenu = [top, this](std::initializer_list<const char *> names, bool visible) {
+        for (const char *name : names) {
+            QMenu *menu = top ? top->findChild<QMenu *>(QLatin1String(name)) : nullptr;
+            if (!menu && m_popupMenu)
+                menu = m_popupMenu->findChild<QMenu *>(QLatin1String(name));
+            if (menu)
+                menu->menuAction()->setVisible(visible);
+        }
+    };
+    setMain("AGroup", n > 1);
+    setMain("AUngroup", groups > 0);
+    showMenu({"Picture3", "Picture2", "mnuPicture"}, pictures > 0);
+    showMenu({"Rotate2", "Rotate1", "mnuRotate"}, rotate);
+    setMain("ABkProperties", hasBackground);
+    setMain("AAlignHPage", n > 0);
+    setMain("AAlignVPage", n > 0);
+    for (const char *name : {"ACenterHoriz", "ACenterVert", "AAlignLeft", "AAlignRight", "AAlignTop", "AAlignBottom"})
+        setMain(name, n > 1);
+    for (const char *name : {"AMoveUp", "AMoveDown", "AMoveToBack", "AMoveToFront"})
+        setMain(name, n == 1);
+    const int zoom = Zoom();
+    setMain("AZoomOut", zoom > 25);
+    setMain("AZoomIn", zoom < 500);
+    setMain("AZoomSelected", n > 0);
+    setMain("AZoomPage", true);
+    if (top) {
+        static const char *const edits[] = {"ObjWidth", "ObjHeight", "ObjX", "ObjY"};
+        for (int i = 0; i < 4; ++i)
+            if (auto *edit = top->findChild<QDoubleSpinBox *>(QLatin1String(edits[i])))
+                edit->setEnabled(i < 2 ? n == 1 : n > 0);
+    }
+
+    // 3. The position edits.
+    UpdatePositionEdits();
+
+    // 4. The main window's components of the same names mirror this window's actions.
+    for (QAction *a : std::as_const(m_actions)) {
+        QAction *mirror = MainAction(a->objectName());
+        if (!mirror)
+            continue;
+        mirror->setEnabled(a->isEnabled());
+        if (a->isCheckable()) {
+            mirror->setCheckable(true);
+            mirror->setChecked(a->isChecked());
+        }
+    }
+
+    // 5. The toolbox's side bar ticks the current side.
+    Q_EMIT ToolboxSideChanged(ToolboxSideItem(TSideIndex(sideIndex)));
+
+    // 6. The booklet's page commands and page box.
+    auto *booklet = m_label ? dynamic_cast<TBooklet *>(m_label->GetSide(siBooklet)) : nullptr;
+    const bool onBooklet = booklet && sideIndex == siBooklet;
+    const int pages = booklet ? booklet->PageCount() : 1;
+    const int page = booklet ? booklet->PageIndex : 0;
+    setMain("ABookAdd", onBooklet);
+    setMain("ABookDelete", onBooklet && pages > 1);
+    setMain("ABookPrev", onBooklet && page > 0);
+    setMain("ABookPageLeft", onBooklet && page > 0);
+    setMain("ABookNext", onBooklet && page < pages - 1);
+    setMain("ABookPageRight", onBooklet && page < pages - 1);
+    if (top)
+        if (auto *box = top->findChild<QLineEdit *>(QStringLiteral("TBXEditItem1"))) {
+            box->setEnabled(onBooklet);
+            box->setText(QStringLiteral("%1 / %2").arg(page + 1).arg(pages));
+        }
+}
+
+QMenu *TfrmDoc::PopupMenu1()
+{
+    QWidget *host = window();
+    if (m_popupMenu && m_popupHost == host)
+        return m_popupMenu;
+    delete m_popupMenu;
+    m_popupHost = host;
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    // Entries are this window's actions, or the main window's (skipped while this window
+    // is in none).
+    auto add = [this](QMenu *menu, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (*name == '-') {
+                menu->addSeparator();
+                continue;
+            }
+            if (*name == '@') { // a main-window action
+                if (QAction *a = MainAction(QLatin1String(name + 1)))
+                    menu->addAction(a);
+                continue;
+            }
+            menu->addAction(m_actions.value(QLatin1String(name)));
+        }
+    };
+    auto sub = [this](const char *name, const QString &title) {
+        QMenu *menu = m_popupMenu->addMenu(title);
+        menu->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    add(m_popupMenu, {"EditCut1", "EditCopy1", "EditPaste1", "-", "@ASelectAll", "-"});
+    add(sub("Insert2", QStringLiteral("&Insert")),
+        {"AInsertPicture", "AScan", "AInsertText", "AInsertShape", "AInsertCircledText"});
+    add(m_popupMenu, {"ADelete", "-", "@AGroup", "@AUngroup", "ALock", "-"});
+    add(sub("Arange2", QStringLiteral("&Arrange")),
+        {"@AAlignHPage", "@AAlignVPage", "@ACenterHoriz", "@ACenterVert", "@AAlignLeft", "@AAlignRight",
+         "@AAlignTop", "@AAlignBottom", "-", "@AMoveUp", "@AMoveDown", "@AMoveToFront", "@AMoveToBack"});
+    add(sub("Rotate2", QStringLiteral("&Rotate")), {"ARotate270", "ARotate180", "ARotate90"});
+    add(sub("Picture3", QStringLiteral("&Picture")),
+        {"ASetAsBackground", "@AResizeImage", "@AResetSize", "@AResetRatioKeepHor", "@AResetRatioKeepVer",
+         "@AReplaceImage"});
+    add(m_popupMenu, {"AChangeBkColor", "-"});
+    add(sub("SideBackground2", QStringLiteral("Side &Background")),
+        {"ASideBkColor", "ASetBackground", "AClearBackground", "@ABkProperties"});
+    add(m_popupMenu, {"@AFileList", "-", "AProperties"});
+    UpdateCommandStates();
+    return m_popupMenu;
+}
+
+void TfrmDoc::PopupMenu1Popup(const QPoint &globalPos)
+{
+    // New objects from the menu are centred where it was opened.
+    const QPoint p = m_paintBox->mapFromGlobal(globalPos);
+    InsertX = p.x();
+    InsertY = p.y();
+    QMenu *menu = PopupMenu1();
+    UpdateCommandStates();
+    menu->popup(globalPos);
+}
