@@ -219,7 +219,7 @@ void TfrmDoc::ApplyDefaultZoom()
         Q_EMIT ZoomPageRequested();
         return;
     }
-    SetZoom(z);
+    Q_EMIT ZoomTextRequested(z);
 }
 
 bool TfrmDoc::IsEmpty() const
@@ -358,6 +358,7 @@ void TfrmDoc::UpdateCommandStates()
     m_actions.value(QStringLiteral("AProperties"))->setEnabled(selected <= 1);
     m_actions.value(QStringLiteral("EditCut1"))->setEnabled(selected > 0);
     m_actions.value(QStringLiteral("EditCopy1"))->setEnabled(selected > 0);
+    Q_EMIT CommandStatesChanged();
 }
 
 bool TfrmDoc::CloseQuery()
