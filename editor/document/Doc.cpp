@@ -13,6 +13,7 @@
 #include "model/objects/CDImage.h"
 #include "model/objects/CDObject.h"
 #include "model/objects/CDObjectList.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/Booklet.h"
@@ -664,12 +665,21 @@ bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
     const bool rich = mime.hasFormat(kClipboardRichText);
     if (!rich && !mime.hasText())
         return false;
+    const QByteArray rtf = rich ? mime.data(kClipboardRichText) : QByteArray();
+    const QString plain = rich ? QString() : mime.text();
+    // A label's text is a few lines; one of hundreds of megabytes would take gigabytes to
+    // lay out. Bytes of rich text and characters of plain text are counted alike.
+    if (const qsizetype size = rich ? rtf.size() : plain.size(); size > kMaxPastedText) {
+        Services().ShowError(QStringLiteral("The text on the clipboard is too large to paste (%1 MB; at most %2 MB).")
+                                 .arg(size >> 20).arg(kMaxPastedText >> 20));
+        return false;
+    }
     side.DeselectAll();
     auto text = std::make_unique<TCDText>(&side);
     if (rich)
-        text->Editor.SetRtf(mime.data(kClipboardRichText));
+        text->Editor.SetRtf(rtf);
     else
-        text->SetText(mime.text());
+        text->SetText(plain);
     text->SetAutoSize(true);
     text->SetSelected(true);
     TCDText *placed = text.get();

@@ -72,8 +72,10 @@ public:
     // Copies the selected objects (and removes them when cut) as the private block.
     void EditCut1Execute(bool cut);
     // Pastes a private block whole, with one snapshot; a malformed block adds nothing.
-    // Without one: an image, else rich or plain text from another program.
+    // Without one: an image, else rich or plain text from another program (refused with
+    // a message above kMaxPastedText).
     bool EditPaste1Execute();
+    static constexpr qsizetype kMaxPastedText = 4 * 1024 * 1024;
 
     // Canvas handlers (paint-box pixels).
     void PaintBox1Paint(QPainter &painter);

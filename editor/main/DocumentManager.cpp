@@ -4,6 +4,7 @@
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
 #include "model/document/CDLabel.h"
+#include "model/format/DocumentFileCheck.h"
 #include "model/globals/DataFolders.h"
 #include "model/objects/CDObjectList.h"
 #include "model/settings/RegistryCenter.h"
@@ -200,6 +201,11 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
         if (!file.open(QIODevice::ReadOnly)) {
             Dialogs().ShowError(m_main, file.errorString());
             return false; // a new window is freed with `created`
+        }
+        // A large file is looked at before it is read whole into memory.
+        if (file.size() > kMaxDocumentFileSize) {
+            Dialogs().ShowError(m_main, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, DocumentFileProblem(file)));
+            return false;
         }
         if (!doc->Label()->LoadFromStream(file.readAll(), false))
             return false; // the reader has said why; a new window goes, a reused one stays

@@ -5,6 +5,7 @@
 #include "model/objects/CDImage.h"
 #include "platform/BinaryStream.h"
 #include "platform/picture/Picture.h"
+#include "platform/picture/PictureCodecs.h"
 
 #include <QtCore/QBuffer>
 #include <cmath>
@@ -37,6 +38,7 @@ Picture PictureFromBytes(const QByteArray &bytes, int code)
 
 QImage AlphaFromBytes(const QByteArray &bytes)
 {
+    PictureCodecs::CheckClaimedSize(bytes, "png"); // before Qt allocates what the header says
     QImage alpha;
     if (!alpha.loadFromData(bytes, "PNG"))
         throw FormatError("alpha copy of a picture is no PNG file");

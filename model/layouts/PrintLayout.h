@@ -6,6 +6,7 @@
 #include "model/layouts/PlacedPrintItem.h"
 #include "model/layouts/PrintItem.h"
 
+#include <QtCore/QPointF>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <memory>
@@ -89,6 +90,9 @@ private:
 // runs in a circle places the label by its own Left/Top.
 double PlacedLeft(const TPlacedPrintItem &item);
 double PlacedTop(const TPlacedPrintItem &item);
+// PlacedLeft and PlacedTop of every label of layout, in the order of Items, each
+// reference chain followed once (a sheet of many labels aligned one to the next).
+std::vector<QPointF> PlacedPositions(const TPrintLayout &layout);
 
 // Repairs AlignWith references after loading: an aligned label whose reference is out
 // of range, itself, or part of a circle becomes absolute.

@@ -149,15 +149,17 @@ private:
 
 void LabelPrinter::BuildEntries()
 {
-    for (const auto &item : m_layout.Items) {
+    const std::vector<QPointF> placed = PlacedPositions(m_layout);
+    for (size_t index = 0; index < m_layout.Items.size(); ++index) {
+        const auto &item = m_layout.Items[index];
         if (!item->Selected || !item->ItemType)
             continue;
         const int id = item->ItemType->ID;
         TCDSide *side = m_label.GetSide(id - 1);
         if (!side || id < 1 || id > kSideCount)
             continue;
-        int x = DelphiRoundInt(m_layout.UnitsToInches(PlacedLeft(*item)) * m_dpi);
-        int y = DelphiRoundInt(m_layout.UnitsToInches(PlacedTop(*item)) * m_dpi);
+        int x = DelphiRoundInt(m_layout.UnitsToInches(placed[index].x()) * m_dpi);
+        int y = DelphiRoundInt(m_layout.UnitsToInches(placed[index].y()) * m_dpi);
         if (IsRoundId(id)) {
             x -= RingPixels(side);
             y -= RingPixels(side);

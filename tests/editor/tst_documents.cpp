@@ -12,6 +12,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/registry/Registry.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QUrl>
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void reuseRule_data();
     void reuseRule();
     void failedLoadLeavesNoTab();
+    void hugeFileRefusedUnread_data();
+    void hugeFileRefusedUnread();
     void opensFirstUsedSide();
     void recentFiles();
     void saveAsPutsOldNameOnTop();
@@ -140,6 +143,31 @@ void TestDocuments::failedLoadLeavesNoTab()
     // A missing file only says so.
     QVERIFY(!f.mgr->OpenDocument(f.folders.Path(QStringLiteral("none.vlm")), 0));
     QVERIFY(f.dialogs.errors.last().contains(QLatin1String("none.vlm")));
+}
+
+void TestDocuments::hugeFileRefusedUnread_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("document header") << true << QStringLiteral("too large");
+    QTest::newRow("no header") << false << QStringLiteral("not a document");
+}
+
+// A 5 GiB file (sparse) is refused from its size and header, never read into memory.
+void TestDocuments::hugeFileRefusedUnread()
+{
+    QFETCH(bool, header);
+    QFETCH(QString, cause);
+    Fixture f;
+    const QString huge = header ? f.WriteDoc(QStringLiteral("huge.vlm")) : f.folders.Path(QStringLiteral("huge.vlm"));
+    if (!header)
+        TempFolders::Write(huge, QByteArray("not a document at all"));
+    QFile file(huge);
+    QVERIFY(file.resize(qint64(5) << 30));
+    QVERIFY(!f.mgr->OpenDocument(huge, 0));
+    QCOMPARE(f.main->DocumentCount(), 1);
+    QVERIFY(f.dialogs.errors.last().contains(huge));
+    QVERIFY2(f.dialogs.errors.last().contains(cause), qPrintable(f.dialogs.errors.last()));
 }
 
 void TestDocuments::opensFirstUsedSide()

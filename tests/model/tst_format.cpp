@@ -184,6 +184,42 @@ private Q_SLOTS:
         QCOMPARE(copy.FrontSide->Owner, &copy);
     }
 
+    // A picture wrapped in a metafile of our own is read back whatever its size: a
+    // document holding one must open again.
+    void largeMetafileSurvivesSaveAndLoad_data()
+    {
+        QTest::addColumn<bool>("enhanced");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("emf 5000 wide") << true << QSize(5000, 3);
+        QTest::newRow("emf 5000 high") << true << QSize(3, 5000);
+        QTest::newRow("wmf 5000 wide") << false << QSize(5000, 3);
+    }
+    void largeMetafileSurvivesSaveAndLoad()
+    {
+        QFETCH(bool, enhanced);
+        QFETCH(QSize, size);
+        TCDLabel label;
+        QImage pixels(size, QImage::Format_RGB32);
+        pixels.fill(Qt::blue);
+        pixels.setPixel(size.width() - 1, size.height() - 1, qRgb(255, 0, 0));
+        Picture picture(PictureClass::Metafile, pixels);
+        picture.SetEnhanced(enhanced);
+        auto image = std::make_unique<TCDImage>(label.FrontSide.get());
+        image->SetPicture(picture, QImage());
+        image->Rect = TRect(0, 0, 100, 100);
+        label.FrontSide->Objects->Insert(0, std::move(image));
+        const QByteArray saved = Save(label);
+        TCDLabel copy;
+        QVERIFY(copy.LoadFromStream(saved, false));
+        QVERIFY(services->errors.isEmpty());
+        auto *back = dynamic_cast<TCDImage *>(copy.FrontSide->Objects->GetItem(0));
+        QVERIFY(back);
+        const QImage &read = back->GetPicture().Image();
+        QCOMPARE(read.size(), size);
+        QCOMPARE(QColor(read.pixel(size.width() / 2, size.height() / 2)), QColor(Qt::blue));
+        QCOMPARE(Save(copy), saved);
+    }
+
     void versionText_data()
     {
         QTest::addColumn<QByteArray>("product");

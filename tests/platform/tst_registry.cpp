@@ -221,6 +221,17 @@ private Q_SLOTS:
         QTest::newRow("invalid UTF-8") << head + "\"A\"=\"\xff\xfe\"\n";
         QTest::newRow("control character in key") << QByteArray("VELMORA REGISTRY 1\n[HKEY_CURRENT_USER\\K\x01]\n");
         QTest::newRow("huge") << QByteArray(RegistryTree::MaxTextSize + 1, ' ');
+        // Each level would be written with its whole path: 20,000 levels made a 400 MB file,
+        // 200,000 overflowed the stack.
+        for (int depth : {RegistryTree::MaxKeyDepth + 1, 20000, 200000})
+            QTest::newRow(qPrintable(QStringLiteral("keys %1 deep").arg(depth)))
+                << "VELMORA REGISTRY 1\n[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(depth) + "]\n\"A\"=dword:1\n";
+        // 500 levels of long names on each of 200 lines: a file of 900 kB whose keys, written
+        // back with their whole paths, would take 230 MB.
+        QByteArray deepKeys = "VELMORA REGISTRY 1\n";
+        for (int line = 0; line < 200; ++line)
+            deepKeys += "[HKEY_CURRENT_USER\\" + QByteArray::number(line) + QByteArray("\\key-name").repeated(500) + "]\n";
+        QTest::newRow("keys too long to write back") << deepKeys;
     }
     void malformedText()
     {
@@ -232,6 +243,19 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
         // A failed parse leaves what was there.
         QVERIFY(tree.Value(HKEY_CURRENT_USER, {"Keep"}, QStringLiteral("V")));
+    }
+
+    // A deep key that is read is written as a line per level; that text is read again.
+    void deepKeyWrittenAndReadAgain()
+    {
+        const QByteArray text = "VELMORA REGISTRY 1\n[HKEY_CURRENT_USER" + QByteArray("\\a-key-name-of-twenty").repeated(400) + "]\n\"A\"=dword:1\n";
+        RegistryTree tree;
+        QString error;
+        QVERIFY2(tree.FromText(text, &error), qPrintable(error));
+        const QByteArray written = tree.ToText();
+        RegistryTree again;
+        QVERIFY2(again.FromText(written, &error), qPrintable(error));
+        QCOMPARE(again.ToText(), written);
     }
 
     void fileRoundTrip()
