@@ -2,6 +2,7 @@
 // on the command line, then the event loop.
 #include "editor/main/DocumentManager.h"
 #include "editor/main/PrintCommands.h"
+#include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/startup/FileAssociations.h"
 #include "editor/startup/Splash.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
             RefreshDesktopDatabases();
         new TDocumentManager(&mainWindow); // owned by the main window
         new TPrintCommands(&mainWindow);   // owned by the main window
+        new TMainCommands(&mainWindow);    // owned by the main window
         mainWindow.CommandLineFiles = QApplication::arguments().mid(1);
         mainWindow.Start();
         mainWindow.OpenCommandLineFiles();

@@ -4,17 +4,32 @@
 // so a command never runs without the window it needs.
 #pragma once
 
+#include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QWidget;
+class TCDImage;
 class TCDObject;
 class TCDLabel;
-class TCDImage;
 class TCDShape;
 class TCDSide;
 class TCDText;
 class TfrmDoc;
+class TCustomFields;
+
+// One step of a tutorial balloon: its text (HTML), the control it points at, offsets
+// added to the anchor point and the kind of placement.
+struct TTip
+{
+    QString Text;
+    QWidget *Control = nullptr; // not owned
+    int X = 0;
+    int Y = 0;
+    uint8_t Kind = 0;
+};
 
 struct TDialogRoutines
 {
@@ -39,6 +54,23 @@ struct TDialogRoutines
     std::function<bool(QWidget *parent, QStringList &result, const QString &server, bool useProxy,
                        const QString &proxyHost, int proxyPort)>
         CDDBLookup;
+    // Label properties for a design and the index of its current side; true on OK.
+    std::function<bool(TCDLabel &label, int sideIndex)> RunLabelProperties;
+    // The disc-contents editor for a design; true on OK.
+    std::function<bool(TCDLabel &label)> EditFileList;
+    // The fields editor for a design's data-merge table.
+    std::function<void(TCustomFields &fields)> EditCustomFields;
+    // Resamples a picture object's picture (and its alpha copy); true on OK.
+    std::function<bool(TCDImage &picture)> RunPictureResize;
+    // The options dialog opened on a page; true on OK (the settings are applied).
+    std::function<bool(int page)> ShowOptions;
+    // The configuration wizard started from the menu.
+    std::function<void()> ShowConfigWizard;
+    // The update check; a silent one reports only a newer version.
+    std::function<void(bool silent)> ShowCheckUpdates;
+    // A tutorial balloon with its steps, caption and the setting that keeps it shown.
+    std::function<void(const std::vector<TTip> &steps, const QString &caption, const QString &settingName)>
+        ShowTutorial;
 };
 
 // The one table of the program.

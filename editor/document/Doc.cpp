@@ -221,7 +221,7 @@ void TfrmDoc::ApplyDefaultZoom()
         Q_EMIT ZoomPageRequested();
         return;
     }
-    SetZoom(z);
+    Q_EMIT ZoomTextRequested(z);
 }
 
 bool TfrmDoc::IsEmpty() const

@@ -53,8 +53,12 @@ public:
     void UpdateRulers();
     void UpdateRulerSelection();
     void ApplyMeasUnit();
-    // The setting "DefaultZoom": 100 asks for zoom-to-page, any other value is applied.
+    // The setting "DefaultZoom": 100 asks for zoom-to-page, any other value goes to the
+    // main window's zoom box as if typed.
     void ApplyDefaultZoom();
+    // Pushes the settings the document draws with (drive, cut and fold lines, bleed,
+    // spine directions) into it; run at creation and after the options change.
+    void PushSettings();
     void SetZoom(int percent);
     bool IsEmpty() const;
     // Untitled naming and captions, run when the window's tab is selected.
@@ -145,6 +149,10 @@ Q_SIGNALS:
     void CaptionChanged(const QString &caption);
     // The setting "DefaultZoom" of 100 means zoom to fit the page, a main-window command.
     void ZoomPageRequested();
+    // Any other default zoom, to be applied through the main window's zoom box.
+    void ZoomTextRequested(int percent);
+    // The command states were refreshed (selection, side, undo position or contents).
+    void CommandStatesChanged();
     // Asks the main window to save this document; the slot sets *saved.
     void SaveRequested(bool *saved);
     // Undo or redo loaded a state whose enabled sides may differ.
@@ -160,7 +168,6 @@ protected:
 private:
     bool PasteText(TCDSide &side, const QMimeData &mime);
     void FormCreate();
-    void PushSettings();
     void TakeSnapshot();
     void LoadSnapshot(int index);
     void SetHandleCursor(uint8_t handle, bool hovering);

@@ -221,6 +221,8 @@ void TfrmDoc::UpdateCommandStates()
             box->setEnabled(onBooklet);
             box->setText(QStringLiteral("%1 / %2").arg(page + 1).arg(pages));
         }
+    // The main window's own commands refresh their states after these.
+    Q_EMIT CommandStatesChanged();
 }
 
 QMenu *TfrmDoc::PopupMenu1()
