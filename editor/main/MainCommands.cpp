@@ -359,19 +359,16 @@ void TMainCommands::ACenterHorizExecute(int tag)
 
 void TMainCommands::AMoveUpExecute(bool oneStep)
 {
-    TfrmDoc *doc = ActiveDoc();
-    TCDSide *side = CurrentSide();
-    TCDObject *first = side ? side->FirstSelected() : nullptr;
-    if (!first)
-        return;
-    side->BeginDragSelected();
-    first->MoveUp(oneStep);
-    doc->SetModified(true);
-    side->EndDragSelected();
-    doc->RefreshCanvas();
+    ChangeOrderOfFirstSelected([oneStep](TCDObject &first) { first.MoveUp(oneStep); });
 }
 
 void TMainCommands::AMoveDownExecute(bool oneStep)
+{
+    ChangeOrderOfFirstSelected([oneStep](TCDObject &first) { first.MoveDown(oneStep); });
+}
+
+// Moves the first selected object in the z-order, with one undo step.
+void TMainCommands::ChangeOrderOfFirstSelected(const std::function<void(TCDObject &)> &move)
 {
     TfrmDoc *doc = ActiveDoc();
     TCDSide *side = CurrentSide();
@@ -379,7 +376,7 @@ void TMainCommands::AMoveDownExecute(bool oneStep)
     if (!first)
         return;
     side->BeginDragSelected();
-    first->MoveDown(oneStep);
+    move(*first);
     doc->SetModified(true);
     side->EndDragSelected();
     doc->RefreshCanvas();

@@ -43,6 +43,7 @@ public:
     // Order of the first selected object: one step, or to the top or bottom.
     void AMoveUpExecute(bool oneStep);
     void AMoveDownExecute(bool oneStep);
+    void ChangeOrderOfFirstSelected(const std::function<void(TCDObject &)> &move);
     void AGroupExecute();
     void AUngroupExecute();
     void ASelectAllExecute();

@@ -2,6 +2,7 @@
 // changes, units, imports from a file and from an HTTP server, the size check, the
 // labels group, the preview, and File > Print from the main window onto a PDF file and a
 // private CUPS queue.
+#include "support/ColourSearch.h"
 #include "ShellTestSupport.h"
 #include "TestPaths.h"
 #include "printing/RenderFixture.h"
@@ -143,29 +144,6 @@ QStringList Captions(QTreeWidget *list)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         captions << list->topLevelItem(i)->text(0);
     return captions;
-}
-
-// Bounding box of the pixels nearer colour than white or black.
-QRect FindColour(const QImage &image, QColor colour)
-{
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            const int toColour = qAbs(qRed(p) - colour.red()) + qAbs(qGreen(p) - colour.green())
-                               + qAbs(qBlue(p) - colour.blue());
-            const int toWhite = (255 - qRed(p)) + (255 - qGreen(p)) + (255 - qBlue(p));
-            const int toBlack = qRed(p) + qGreen(p) + qBlue(p);
-            if (toColour < toWhite && toColour < toBlack) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // The first page of a PDF at 100 dpi; null when it cannot be read.

@@ -1,5 +1,6 @@
 // Every shipped template opens and prints through a shipped layout that fits it: printed
 // to a PDF and read back at 150 dpi, each label lies where its layout places it.
+#include "support/ColourSearch.h"
 #include "RenderFixture.h"
 #include "TestPaths.h"
 #include "support/TestServices.h"
@@ -29,30 +30,6 @@ QColor TestColour(int id)
                                        QColor(120, 0, 200), QColor(200, 180, 0), QColor(150, 60, 60),
                                        QColor(60, 120, 60)};
     return colours[id - 1];
-}
-
-// Bounding box of the pixels nearer the colour than to white and to black.
-QRect FindColour(const QImage &image, QColor colour, QRect area)
-{
-    area &= image.rect();
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = line[x];
-            const int toColour = qAbs(qRed(p) - colour.red()) + qAbs(qGreen(p) - colour.green())
-                               + qAbs(qBlue(p) - colour.blue());
-            const int toWhite = (255 - qRed(p)) + (255 - qGreen(p)) + (255 - qBlue(p));
-            const int toBlack = qRed(p) + qGreen(p) + qBlue(p);
-            if (toColour < toWhite && toColour < toBlack) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // The first sheet of the design printed through the layout.
