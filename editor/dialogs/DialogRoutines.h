@@ -71,6 +71,12 @@ struct TDialogRoutines
     // A tutorial balloon with its steps, caption and the setting that keeps it shown.
     std::function<void(const std::vector<TTip> &steps, const QString &caption, const QString &settingName)>
         ShowTutorial;
+    // The new-label wizard; true when it made a new document.
+    std::function<bool()> RunNewWizard;
+    // The help page of a help context.
+    std::function<void(int context)> ShowHelp;
+    // The about box.
+    std::function<void()> ShowAbout;
 };
 
 // The one table of the program.

@@ -80,6 +80,8 @@ int LineStyleOf(const QVariant &v, int fallback)
 TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmDoc"));
+    // Paste follows what the clipboard holds, also when another program changes it.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
     m_rulerTop = new TRuler(Qt::Horizontal, this);
     m_rulerTop->setObjectName(QStringLiteral("RulerTop"));
     m_rulerLeft = new TRuler(Qt::Vertical, this);

@@ -6,6 +6,7 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/DocCanvas.h"
 #include "editor/document/DocTexts.h"
+#include "editor/main/ClipboardFormats.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/Lengths.h"
 #include "model/objects/CDImage.h"
@@ -16,7 +17,10 @@
 #include "model/text/CDCircledText.h"
 #include "model/text/CDText.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
@@ -123,7 +127,11 @@ void TfrmDoc::UpdateCommandStates()
     own("AProperties")->setEnabled(n <= 1 && PropertiesAvailable(PropertiesTarget()));
     own("EditCut1")->setEnabled(n > 0);
     own("EditCopy1")->setEnabled(n > 0);
-    own("EditPaste1")->setEnabled(side != nullptr);
+    // Paste is offered while the clipboard holds something it can paste.
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    own("EditPaste1")->setEnabled(side != nullptr && mime
+                                  && (mime->hasFormat(kClipboardVelmora) || mime->hasImage() || mime->hasText()
+                                      || mime->hasFormat(kClipboardRichText)));
     own("EditUndo1")->setEnabled(CanUndo());
     own("EditRedo1")->setEnabled(CanRedo());
     own("AChangeBkColor")->setEnabled(pictures + texts + shapes > 0);

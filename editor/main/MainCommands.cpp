@@ -134,6 +134,18 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
     On("AGroup", [this] { AGroupExecute(); });
     On("AUngroup", [this] { AUngroupExecute(); });
     On("ASelectAll", [this] { ASelectAllExecute(); });
+    On("ANewWizard", [] {
+        if (DialogRoutines().RunNewWizard)
+            DialogRoutines().RunNewWizard();
+    });
+    On("AContents", [] {
+        if (DialogRoutines().ShowHelp)
+            DialogRoutines().ShowHelp(ActiveHelpContext());
+    });
+    On("AAbout", [] {
+        if (DialogRoutines().ShowAbout)
+            DialogRoutines().ShowAbout();
+    });
     if (QAction *lock = Action("ALockRatio"))
         connect(lock, &QAction::toggled, this,
                 [](bool checked) { SetSetting(QStringLiteral("LastLockRatio"), checked); });
@@ -840,6 +852,9 @@ void TMainCommands::UpdateCommandStates()
     set("AConfigWizard", bool(routines.ShowConfigWizard));
     set("ACheckForUpdates", bool(routines.ShowCheckUpdates));
     set("ATutorial", bool(routines.ShowTutorial));
+    set("ANewWizard", bool(routines.RunNewWizard));
+    set("AContents", bool(routines.ShowHelp));
+    set("AAbout", bool(routines.ShowAbout));
     set("AResetTutorials", bool(routines.ShowTutorial));
     set("AExportCurrent", doc != nullptr);
     for (const TExportAction &e : kExportActions)
