@@ -78,6 +78,17 @@ TFileDialogSetup &OpenPictureSetup()
     return setup;
 }
 
+// Asks for a picture file in the shared open-picture dialog; false when cancelled.
+bool AskPictureFile(QString &name)
+{
+    TFileDialogSetup &setup = OpenPictureSetup();
+    name = setup.FileName;
+    if (!ExecuteOpenPictureDialog(name, setup))
+        return false;
+    setup.FileName = name;
+    return true;
+}
+
 // A file of the backgrounds folder's "Tiles" folder (or below) is inserted as a tile.
 bool IsTileFile(const QString &fileName)
 {
@@ -274,11 +285,9 @@ void TfrmDoc::AInsertPictureExecute()
 {
     if (!m_label || !m_label->CurrentSide())
         return;
-    TFileDialogSetup &setup = OpenPictureSetup();
-    QString name = setup.FileName;
-    if (!ExecuteOpenPictureDialog(name, setup))
+    QString name;
+    if (!AskPictureFile(name))
         return;
-    setup.FileName = name;
     InsertPictureFile(name, nullptr);
 }
 
@@ -604,11 +613,9 @@ void TfrmDoc::ASetBackgroundExecute()
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     if (!side || !DialogRoutines().RunPictureProperties)
         return;
-    TFileDialogSetup &setup = OpenPictureSetup();
-    QString name = setup.FileName;
-    if (!ExecuteOpenPictureDialog(name, setup))
+    QString name;
+    if (!AskPictureFile(name))
         return;
-    setup.FileName = name;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     auto background = std::make_unique<TCDImage>(side);
     const bool loaded = background->LoadFromFile(name, false);
