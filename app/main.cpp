@@ -1,5 +1,6 @@
 // Program start: the application object, the splash, the main window, the files named
 // on the command line, then the event loop.
+#include "editor/contents/ContentsDialogs.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/PrintCommands.h"
 #include "editor/main/MainCommands.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quillark Software"));
 
     RunSplash();
+    RegisterContentsDialogs();
 
     int result = 0;
     try {
