@@ -444,8 +444,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("menubar");
         QTest::addColumn<QString>("popup");
         QTest::addColumn<QString>("separator");
-        QTest::newRow("Modern Dark") << "Modern Dark" << "4C5054" << "4C5054" << "606468" << "909395";
-        QTest::newRow("Modern Light") << "Modern Light" << "F5F5F5" << "6389A8" << "F5F5F5" << "92ACC2";
+        QTest::addColumn<QString>("hotFrame");
+        QTest::newRow("Modern Dark") << "Modern Dark" << "4C5054" << "4C5054" << "606468" << "909395" << "9D9FA1";
+        QTest::newRow("Modern Light") << "Modern Light" << "F5F5F5" << "6389A8" << "F5F5F5" << "92ACC2" << "AAC0D0";
     }
     void grabs()
     {
@@ -454,6 +455,7 @@ private Q_SLOTS:
         QFETCH(QString, menubar);
         QFETCH(QString, popup);
         QFETCH(QString, separator);
+        QFETCH(QString, hotFrame);
         m_main->TBXSwitcher1()->SetTheme(theme);
         m_main->resize(1200, 760);
         m_main->show();
@@ -472,9 +474,19 @@ private Q_SLOTS:
         QVERIFY(Count(menu, popup) > menu.width() * menu.height() / 4);
         QVERIFY(Count(menu, separator) > 0);
 
+        // A button under the mouse is framed in the hot frame colour.
+        QToolBar *main = m_main->Toolbar(QStringLiteral("TBMainToolbar"));
+        QWidget *newButton = main->widgetForAction(m_main->Action(QStringLiteral("ANew")));
+        QTest::mouseMove(m_main->menuBar(), QPoint(1, 1));
+        QTest::mouseMove(newButton);
+        QTRY_VERIFY(newButton->underMouse());
+        const QImage hot = newButton->grab().toImage();
+        QVERIFY(Count(hot, hotFrame) > 0);
+
         const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
         if (!dir.isEmpty()) {
             const QString name = QString(theme).remove(QLatin1Char(' '));
+            QVERIFY(hot.save(dir + QStringLiteral("/velmora-theme-%1-hot.png").arg(name)));
             QVERIFY(m_main->grab().toImage().save(dir + QStringLiteral("/velmora-theme-%1.png").arg(name)));
             QVERIFY(menu.save(dir + QStringLiteral("/velmora-theme-%1-menu.png").arg(name)));
         }
