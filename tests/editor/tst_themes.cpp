@@ -220,6 +220,10 @@ private Q_SLOTS:
         QCOMPARE(disabled, light.pixmap(QSize(16, 16), QIcon::Disabled).toImage());
         QVERIFY(Count(disabled, QStringLiteral("6C7074")) > 0);
         QCOMPARE(Count(disabled, QStringLiteral("E2E6EA")), 0);
+        // Drawn from the vector source at the screen's pixel ratio, so never blurred.
+        const QPixmap sharp = dark.pixmap(QSize(16, 16), 2.0);
+        QCOMPARE(sharp.size(), QSize(32, 32));
+        QCOMPARE(sharp.devicePixelRatio(), 2.0);
     }
 
     void themeMenuOrder_data()
