@@ -10,6 +10,8 @@
 #include "editor/theme/ThemeUpdate.h"
 #include "model/globals/CanvasBackColor.h"
 #include "model/settings/RegistryCenter.h"
+#include "model/settings/SettingsSchema.h"
+#include "platform/registry/FileRegistry.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -420,6 +422,35 @@ private Q_SLOTS:
         QCOMPARE(Hex(CanvasBackColor()), QStringLiteral("F5F5F5"));
         m_main->close();
         QCOMPARE(m_main->RC()->Values()->GetValue(QStringLiteral("Style")).toString(), QStringLiteral("Modern Light"));
+    }
+
+    // The stored style is the theme at start; one not built here gives "Modern Dark".
+    void storedStyle_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("Modern Light") << "Modern Light" << "Modern Light";
+        QTest::newRow("Default") << "Default" << "Default";
+        QTest::newRow("a theme of the toolbar pack") << "Windows 7" << "Modern Dark";
+        QTest::newRow("nonsense") << "no such theme" << "Modern Dark";
+    }
+    void storedStyle()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, theme);
+        m_main.reset();
+        {
+            FileRegistry registry;
+            registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey + "\\Display", "Style", RegValue::String(stored));
+            registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey, "LastVersionStarted", RegValue::Float(8.0));
+            registry.Flush();
+        }
+        m_main = std::make_unique<TfrmVelmoraMain>();
+        QCOMPARE(m_main->TBXSwitcher1()->Theme(), theme);
+        const QList<QAction *> entries = m_main->MainMenu(QStringLiteral("mnuStyle"))->actions();
+        const auto checked = std::find_if(entries.begin(), entries.end(), [](QAction *a) { return a->isChecked(); });
+        QVERIFY(checked != entries.end());
+        QCOMPARE((*checked)->text(), theme);
     }
 
     void canvasColourFollowsTheme_data()
