@@ -27,7 +27,6 @@
 #include "platform/registry/FileRegistry.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeData>
@@ -37,7 +36,6 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QApplication>
