@@ -4,6 +4,7 @@
 #include "editor/main/VelmoraMain.h"
 #include "editor/progress/ProgressDialog.h"
 #include "editor/services/DialogServices.h"
+#include "editor/theme/ThemeSwitcher.h"
 #include "model/services/MainTexts.h"
 
 #include <QtCore/QUrl>
@@ -73,4 +74,11 @@ bool TEditorServices::AskYesNo(const QString &text)
 bool TEditorServices::OpenUrl(const QString &url)
 {
     return QDesktopServices::openUrl(QUrl(url));
+}
+
+TColor TEditorServices::ThemeViewColor(int viewType)
+{
+    if (TThemeSwitcher *switcher = TThemeSwitcher::Active(); switcher && !switcher->Theme().isEmpty())
+        return switcher->ViewColor(viewType);
+    return ModelServices::ThemeViewColor(viewType);
 }
