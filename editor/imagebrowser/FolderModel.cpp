@@ -109,11 +109,14 @@ bool TFolderModel::SetFolder(const QString &path)
 
 void TFolderModel::Refresh()
 {
-    if (m_folder.isEmpty())
-        return;
-    // A file written again gets a new thumbnail.
-    m_thumbs.clear();
-    Load();
+    if (!m_folder.isEmpty())
+        Load();
+}
+
+QString TFolderModel::Stamp(const QFileInfo &info)
+{
+    return QString::number(info.size()) + QLatin1Char('@') +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 void TFolderModel::Load()
@@ -121,6 +124,7 @@ void TFolderModel::Load()
     beginResetModel();
     m_entries.clear();
     QDir dir(m_folder);
+    dir.refresh();
     const QFileInfoList folders =
         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
@@ -175,11 +179,14 @@ QVariant TFolderModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DecorationRole && index.column() == ColName) {
         if (m_thumbnails && !info.isDir() && IsBrowserPicture(info.fileName())) {
             const QString path = info.absoluteFilePath();
+            const QString stamp = Stamp(info);
             const auto found = m_thumbs.constFind(path);
-            if (found != m_thumbs.constEnd() && !found->isNull())
-                return *found;
-            if (found == m_thumbs.constEnd())
-                RequestThumbnail(path);
+            if (found != m_thumbs.constEnd() && found->Stamp == stamp) {
+                if (!found->Image.isNull())
+                    return found->Image;
+            } else {
+                RequestThumbnail(path, stamp);
+            }
         }
         return Icons().icon(info);
     }
@@ -224,20 +231,22 @@ QMimeData *TFolderModel::mimeData(const QModelIndexList &indexes) const
     return data;
 }
 
-void TFolderModel::RequestThumbnail(const QString &path) const
+void TFolderModel::RequestThumbnail(const QString &path, const QString &stamp) const
 {
-    if (m_pending.contains(path))
+    if (m_pending.value(path) == stamp)
         return;
-    m_pending.insert(path);
+    m_pending.insert(path, stamp);
     m_pool.start(new TThumbnailJob(m_sink, path, &TFolderModel::ThumbnailDone));
 }
 
 void TFolderModel::ThumbnailDone(const QString &path, const QImage &image)
 {
-    if (!m_pending.remove(path))
+    const auto pending = m_pending.constFind(path);
+    if (pending == m_pending.constEnd())
         return; // asked for in a folder that is no longer shown
     // A file that cannot be read keeps its icon; the null entry stops asking again.
-    m_thumbs.insert(path, image);
+    m_thumbs.insert(path, {*pending, image});
+    m_pending.erase(pending);
     for (int row = 0; row < m_entries.size(); ++row)
         if (m_entries.at(row).absoluteFilePath() == path) {
             Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});

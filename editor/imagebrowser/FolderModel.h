@@ -8,7 +8,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QList>
-#include <QtCore/QSet>
 #include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 #include <memory>
@@ -58,14 +57,22 @@ Q_SIGNALS:
 
 private:
     void Load();
-    void RequestThumbnail(const QString &path) const;
+    void RequestThumbnail(const QString &path, const QString &stamp) const;
+    static QString Stamp(const QFileInfo &info);
     void ThumbnailDone(const QString &path, const QImage &image);
 
     QString m_folder;
     QList<QFileInfo> m_entries;
     bool m_thumbnails = false;
-    mutable QHash<QString, QImage> m_thumbs;
-    mutable QSet<QString> m_pending;
+    // Thumbnails by path, each with the file's stamp when it was made (size and time of
+    // its last change), so that a file written again is made anew and others are kept.
+    struct TThumb
+    {
+        QString Stamp;
+        QImage Image;
+    };
+    mutable QHash<QString, TThumb> m_thumbs;
+    mutable QHash<QString, QString> m_pending; // path -> stamp asked for
     mutable QThreadPool m_pool;
     std::shared_ptr<TThumbnailSink> m_sink;
 };

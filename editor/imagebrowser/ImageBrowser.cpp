@@ -376,6 +376,17 @@ bool TfrmImageBrowser::SetRoot(const QString &folder, bool remember)
         m_forward.clear();
     }
     SetSetting("LastFolder", Root());
+    // The drop-down lists the folders above the one shown, from the top.
+    QStringList chain;
+    for (QDir dir(Root());; ) {
+        chain.prepend(QDir::toNativeSeparators(dir.absolutePath()));
+        if (!dir.cdUp())
+            break;
+    }
+    const QSignalBlocker block(VirtualExplorerCombobox1);
+    VirtualExplorerCombobox1->clear();
+    VirtualExplorerCombobox1->addItems(chain);
+    VirtualExplorerCombobox1->setCurrentIndex(int(chain.size()) - 1);
     VirtualExplorerCombobox1->setEditText(QDir::toNativeSeparators(Root()));
     VirtualExplorerCombobox1->setToolTip(QDir(Root()).dirName().isEmpty() ? Root() : QDir(Root()).dirName());
     UpdateNavigation();

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void cancelMidTransfer();
     void refusedNames();
     void unknownLength();
+    void sizeQueryFails();
     void proxyFromSettings();
 };
 
@@ -423,6 +424,21 @@ void TestDownloadProgress::unknownLength()
     QCOMPARE(dialog.DoneBytes, qint64(0));
     QCOMPARE(TempFolders::Read(f.target + QStringLiteral("u.png")).size(), 5000);
     QVERIFY(dialog.Succeeded());
+}
+
+void TestDownloadProgress::sizeQueryFails()
+{
+    Fixture f;
+    f.List(f.Line("gone.png")); // HEAD answers 404
+    TfrmDownloadProgress dialog;
+    dialog.ListURL = f.server.ListUrl();
+    dialog.TargetFolder = f.target;
+    dialog.show();
+    QTRY_COMPARE(dialog.State(), TfrmDownloadProgress::Done);
+    // Left out silently, but the run did not bring every listed file.
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.Gets(), QStringList{"GET /photos/"});
+    QVERIFY(!dialog.Succeeded());
 }
 
 void TestDownloadProgress::proxyFromSettings()

@@ -368,6 +368,27 @@ void TestImageBrowser::folderViewAndThumbnails()
     QCOMPARE(browser.Root(), pics.path + QStringLiteral("/sub"));
     browser.ForwardExecute();
     QCOMPARE(browser.Root(), pics.path);
+    // The path box drops down the folders above; choosing one goes there.
+    QCOMPARE(browser.VirtualExplorerCombobox1->itemText(browser.VirtualExplorerCombobox1->count() - 2),
+             folders.Path(QString()).chopped(1));
+    browser.VirtualExplorerCombobox1->textActivated(folders.Path(QString()).chopped(1));
+    QCOMPARE(browser.Root(), folders.Path(QString()).chopped(1));
+    browser.BackExecute();
+    // A file written again gets a new thumbnail; the others are kept.
+    browser.SetFileView(4);
+    for (int row = 1; row <= 4; ++row)
+        browser.FolderModel->index(row, 0).data(Qt::DecorationRole);
+    QTRY_COMPARE(browser.FolderModel->PendingThumbnails(), 0);
+    QImage blue(10, 10, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    Picture(PictureClass::Tga, blue).SaveToFile(pics.path + QStringLiteral("/c.tga"));
+    browser.FolderModel->Refresh();
+    for (int row = 1; row <= 4; ++row)
+        browser.FolderModel->index(row, 0).data(Qt::DecorationRole);
+    QCOMPARE(browser.FolderModel->PendingThumbnails(), 1);
+    QTRY_COMPARE(browser.FolderModel->PendingThumbnails(), 0);
+    QCOMPARE(QColor(browser.FolderModel->index(3, 0).data(Qt::DecorationRole).value<QImage>().pixel(48, 48)),
+             QColor(Qt::blue));
     // A folder typed in the path box that does not exist is told and nothing changes.
     browser.VirtualExplorerCombobox1->setEditText(pics.path + QStringLiteral("/nowhere"));
     QTest::keyClick(browser.VirtualExplorerCombobox1->lineEdit(), Qt::Key_Return);
