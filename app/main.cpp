@@ -1,6 +1,7 @@
 // Program start: the application object, the splash, the main window, the files named
 // on the command line, then the event loop.
 #include "editor/contents/ContentsDialogs.h"
+#include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/PrintCommands.h"
 #include "editor/main/MainCommands.h"
@@ -33,6 +34,11 @@ int main(int argc, char *argv[])
         new TDocumentManager(&mainWindow); // owned by the main window
         new TPrintCommands(&mainWindow);   // owned by the main window
         new TMainCommands(&mainWindow);    // owned by the main window
+        try {
+            CreateImageBrowser(mainWindow); // owned by the main window's dock
+        } catch (const std::exception &) {
+            // The program runs on without its image browser.
+        }
         mainWindow.CommandLineFiles = QApplication::arguments().mid(1);
         mainWindow.Start();
         mainWindow.OpenCommandLineFiles();
