@@ -6,6 +6,7 @@
 #include "editor/main/PrintCommands.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/options/OptionsDialogs.h"
 #include "editor/startup/FileAssociations.h"
 #include "editor/startup/Splash.h"
 #include "editor/startup/VelmoraApplication.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
         new TDocumentManager(&mainWindow); // owned by the main window
         new TPrintCommands(&mainWindow);   // owned by the main window
         new TMainCommands(&mainWindow);    // owned by the main window
+        RegisterOptionsDialogs(mainWindow);
         try {
             CreateImageBrowser(mainWindow); // owned by the main window's dock
         } catch (const std::exception &) {

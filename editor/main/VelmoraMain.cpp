@@ -23,6 +23,7 @@
 #include "model/globals/Captions.h"
 #include "model/services/MainTexts.h"
 #include "model/settings/SettingsRawValues.h"
+#include "model/text/CDText.h"
 #include "model/settings/RegistryCenter.h"
 #include "platform/registry/FileRegistry.h"
 
@@ -653,18 +654,25 @@ void TfrmVelmoraMain::FormCreate()
     qApp->installEventFilter(this);
 }
 
+const TFontRec &TfrmVelmoraMain::DefaultTextFont() const
+{
+    return DefaultTextFontRec();
+}
+
 void TfrmVelmoraMain::LoadDefaultTextFont()
 {
+    // New texts take the record the options dialog edits: the program's one record.
+    TFontRec &font = DefaultTextFontRec();
     if (const std::optional<QByteArray> stored = ReadDefaultTextFont(*m_rc))
-        m_defaultTextFont = TFontRec::FromBytes(*stored);
-    if (!m_defaultTextFont.FontName().isEmpty() && m_defaultTextFont.Size != 0)
+        font = TFontRec::FromBytes(*stored);
+    if (!font.FontName().isEmpty() && font.Size != 0)
         return;
-    m_defaultTextFont = TFontRec();
-    m_defaultTextFont.SetFontName(QStringLiteral("Arial"));
-    m_defaultTextFont.Size = 12;
-    m_defaultTextFont.Charset = 1;
+    font = TFontRec();
+    font.SetFontName(QStringLiteral("Arial"));
+    font.Size = 12;
+    font.Charset = 1;
     try {
-        WriteDefaultTextFont(*m_rc, m_defaultTextFont.ToBytes());
+        WriteDefaultTextFont(*m_rc, font.ToBytes());
     } catch (const std::exception &error) {
         // The record is rewritten at the next start; this one goes on with it in memory.
         qWarning("Cannot store the default text font: %s", error.what());

@@ -66,7 +66,7 @@ public:
 
     TRegistryCenter *RC() const { return m_rc.get(); }
     // The font record of new texts ("DefaultTextFont"; Arial 12 when none is stored).
-    const TFontRec &DefaultTextFont() const { return m_defaultTextFont; }
+    const TFontRec &DefaultTextFont() const;
     // A message of the main window's table in the active language.
     QString Text(const QString &id) const;
     TWindowTranslator *Translator() const { return m_translator; }
@@ -163,7 +163,6 @@ private:
     bool m_altWasDown = false;
     bool m_closing = false;
     bool m_fileTypesChanged = false;
-    TFontRec m_defaultTextFont;
     TThemeSwitcher *m_themeSwitcher = nullptr;
     TThemeUpdate *m_themeUpdater = nullptr;
     QString m_appliedTheme;
