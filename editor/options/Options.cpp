@@ -588,7 +588,15 @@ void TfrmOptions::ControlChanged()
 {
     if (m_loading)
         return;
-    m_changed.insert(Page());
+    // The page that holds the changed control (a control can change while another page
+    // is shown); the shown page when the change came from elsewhere.
+    int page = Page();
+    for (QObject *o = sender(); o; o = o->parent())
+        if (auto *w = qobject_cast<QWidget *>(o); w && Pages->indexOf(w) >= 0) {
+            page = Pages->indexOf(w);
+            break;
+        }
+    m_changed.insert(page);
     ApplyButton->setEnabled(true);
     RefreshPageList();
     UpdateEnabledStates();

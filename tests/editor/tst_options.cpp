@@ -286,6 +286,8 @@ void TestOptions::changedPagesAndApply()
     dialog->SetPage(3);
     dialog->mbTBXCheckBox5->toggle();
     QCOMPARE(dialog->ChangedPages(), (QSet<int>{0, 3}));
+    dialog->CheckBox2->toggle(); // on the CDDB page, though the Print page is shown
+    QCOMPARE(dialog->ChangedPages(), (QSet<int>{0, 3, 4}));
 
     QTest::mouseClick(dialog->ApplyButton, Qt::LeftButton);
     QCOMPARE(GetSetting(QStringLiteral("BackColor")).toInt(), 0x563412);
