@@ -32,6 +32,8 @@ public:
     void ShowError(const QString &text) override;
     bool AskYesNo(const QString &text) override;
     bool OpenUrl(const QString &url) override;
+    void ShowHelp(int context) override;
+    int FocusedHelpContext() override;
 
 private:
     TRegistryCenter *m_store;
