@@ -219,7 +219,8 @@ void TfrmErrorWindow::SetRecord(const TErrorReport &record)
     m_checkBox2->setChecked(record.AttachScreenshot);
     m_memo1->setPlainText(record.AddedText);
     m_panel1->hide();
-    adjustSize();
+    layout()->activate();
+    resize(width(), layout()->sizeHint().height());
 }
 
 void TfrmErrorWindow::UpdateSendState()
@@ -245,7 +246,8 @@ void TfrmErrorWindow::DetailsClick()
     m_details->setText(details + (show ? QStringLiteral(" <<") : QStringLiteral(" >>")));
     // The window grows downwards and upwards by half of the panel each.
     const int half = m_panelHeight / 2;
-    adjustSize();
+    layout()->activate();
+    resize(width(), layout()->sizeHint().height());
     move(x(), y() + (show ? -half : half));
 }
 

@@ -1,5 +1,6 @@
 #include "TinyHttpServer.h"
 
+#include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
 
 TinyHttpServer::TinyHttpServer()
@@ -44,7 +45,11 @@ void TinyHttpServer::Serve(QTcpSocket *socket)
                      "\r\nContent-Type: " + reply.ContentType +
                      "\r\nContent-Length: " + QByteArray::number(reply.Body.size()) + "\r\nConnection: close\r\n\r\n";
     if (reply.SendOnly >= 0) {
-        socket->write(out + reply.Body.left(reply.SendOnly));
+        // Half now and half a little later, as a slow link delivers it (clients report
+        // progress only every so often).
+        const qint64 half = reply.SendOnly / 2;
+        socket->write(out + reply.Body.left(half));
+        QTimer::singleShot(300, socket, [socket, rest = reply.Body.mid(half, reply.SendOnly - half)] { socket->write(rest); });
         return;
     }
     socket->write(out + reply.Body);

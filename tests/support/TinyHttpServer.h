@@ -17,8 +17,8 @@ public:
         int Status = 200;
         QByteArray Body;
         QByteArray ContentType = "text/html";
-        // Only this many bytes of the body are sent, then the connection stays open
-        // (-1: the whole body).
+        // Only this many bytes of the body are sent (half at once, half 300 ms later),
+        // then the connection stays open (-1: the whole body at once).
         qint64 SendOnly = -1;
     };
     struct Request
