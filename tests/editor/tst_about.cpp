@@ -299,7 +299,6 @@ void TestAbout::f1InADialog()
     DialogRoutines() = TDialogRoutines();
     RegisterAboutDialogs();
     QWidget dummy;
-    TEditorServices editor(services.SettingsStore(), &dummy);
     struct Recorder : TEditorServices
     {
         using TEditorServices::TEditorServices;
