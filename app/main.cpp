@@ -3,6 +3,8 @@
 // then the event loop.
 #include "CommandLineOptions.h"
 #include "editor/about/RegisterAbout.h"
+#include "editor/contents/ContentsDialogs.h"
+#include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/PrintCommands.h"
 #include "editor/main/MainCommands.h"
@@ -29,6 +31,7 @@ int main(int argc, char *argv[])
     RegisterAboutDialogs();
 
     RunSplash();
+    RegisterContentsDialogs();
 
     int result = 0;
     try {
@@ -38,6 +41,11 @@ int main(int argc, char *argv[])
         new TDocumentManager(&mainWindow); // owned by the main window
         new TPrintCommands(&mainWindow);   // owned by the main window
         new TMainCommands(&mainWindow);    // owned by the main window
+        try {
+            CreateImageBrowser(mainWindow); // owned by the main window's dock
+        } catch (const std::exception &) {
+            // The program runs on without its image browser.
+        }
         mainWindow.CommandLineFiles = QApplication::arguments().mid(1);
         mainWindow.Start();
         mainWindow.OpenCommandLineFiles();

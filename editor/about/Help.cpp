@@ -16,7 +16,8 @@
 #include <array>
 
 namespace {
-constexpr std::array<THelpTopic, 9> kTopics{{
+// Contents first; a page may have more than one context (the first is its own).
+constexpr std::array<THelpTopic, 11> kTopics{{
     {hcContents, "index.html"},
     {hcGettingStarted, "getting-started.html"},
     {hcSidesAndObjects, "sides-and-objects.html"},
@@ -26,9 +27,12 @@ constexpr std::array<THelpTopic, 9> kTopics{{
     {hcMergeFields, "merge-fields.html"},
     {hcDiscContents, "disc-contents.html"},
     {hcOptions, "options.html"},
+    // The contexts the drive selection and the contents editor pass themselves.
+    {1260, "disc-contents.html"},
+    {1630, "disc-contents.html"},
 }};
 
-constexpr std::array<TWindowHelp, 30> kWindows{{
+constexpr std::array<TWindowHelp, 31> kWindows{{
     {"frmVelmoraMain", hcGettingStarted},
     {"frmNewWizard", hcGettingStarted},
     {"frmAbout", hcGettingStarted},
@@ -43,6 +47,7 @@ constexpr std::array<TWindowHelp, 30> kWindows{{
     {"frmImgTransform", hcPictures},
     {"frmImageBrowser", hcPictures},
     {"frmDownloadProgress", hcPictures},
+    {"frmManageFavorites", hcPictures},
     {"frmLargePictureAsk", hcPictures},
     {"frmScan", hcPictures},
     {"PrintLayoutForm", hcPrinting},
@@ -122,8 +127,10 @@ QString HelpPage(int context)
 {
     const char *page = kTopics[0].Page;
     for (const THelpTopic &t : kTopics)
-        if (t.Context == context)
+        if (t.Context == context) {
             page = t.Page;
+            break;
+        }
     return HelpFolder() + QLatin1String(page);
 }
 

@@ -56,8 +56,9 @@ struct TDialogRoutines
         CDDBLookup;
     // Label properties for a design and the index of its current side; true on OK.
     std::function<bool(TCDLabel &label, int sideIndex)> RunLabelProperties;
-    // The disc-contents editor for a design; true on OK.
-    std::function<bool(TCDLabel &label)> EditFileList;
+    // The disc-contents editor for the design of a document window; true on OK. Apply and
+    // OK record their own snapshot through doc.SetModified.
+    std::function<bool(TfrmDoc &doc)> EditFileList;
     // The fields editor for a design's data-merge table.
     std::function<void(TCustomFields &fields)> EditCustomFields;
     // Resamples a picture object's picture (and its alpha copy); true on OK.

@@ -737,8 +737,8 @@ void TMainCommands::AFileListExecute()
     const auto &run = DialogRoutines().EditFileList;
     if (!doc || !run)
         return;
-    // The editor records its own undo step on OK.
-    run(*doc->Label());
+    // The editor records its own undo step on Apply and OK.
+    run(*doc);
     doc->RefreshCanvas();
     doc->UpdateCommandStates();
 }

@@ -6,6 +6,7 @@
 #include "editor/main/VelmoraMain.h"
 #include "editor/progress/ProgressDialog.h"
 #include "editor/services/DialogServices.h"
+#include "editor/theme/ThemeSwitcher.h"
 #include "model/services/MainTexts.h"
 
 #include <QtCore/QUrl>
@@ -88,4 +89,11 @@ int TEditorServices::FocusedHelpContext()
 {
     QWidget *focus = QApplication::focusWidget();
     return HelpContextOf(focus ? focus : QApplication::activeWindow());
+}
+
+TColor TEditorServices::ThemeViewColor(int viewType)
+{
+    if (TThemeSwitcher *switcher = TThemeSwitcher::Active(); switcher && !switcher->Theme().isEmpty())
+        return switcher->ViewColor(viewType);
+    return ModelServices::ThemeViewColor(viewType);
 }

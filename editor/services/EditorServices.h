@@ -34,6 +34,8 @@ public:
     bool OpenUrl(const QString &url) override;
     void ShowHelp(int context) override;
     int FocusedHelpContext() override;
+    // The view colours of the current theme.
+    TColor ThemeViewColor(int viewType) override;
 
 private:
     TRegistryCenter *m_store;

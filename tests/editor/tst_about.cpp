@@ -254,13 +254,18 @@ void TestAbout::helpPagesResolve()
         QVERIFY2(contexts.contains(window.Context), window.WindowName);
         QVERIFY2(window.Context == 0 || HelpPage(window.Context) != HelpPage(0), window.WindowName);
     }
-    // The contexts the print windows pass themselves.
+    // The contexts windows pass themselves.
     QCOMPARE(HelpPage(1550), kData + QStringLiteral("help/printing-and-layouts.html"));
+    QCOMPARE(HelpPage(1260), kData + QStringLiteral("help/disc-contents.html"));
+    QCOMPARE(HelpPage(1630), kData + QStringLiteral("help/disc-contents.html"));
     QCOMPARE(HelpPage(4242), HelpPage(hcContents));
     // Every page links only to pages and files that exist, and reaches every other page.
     const QDir help(kData + QStringLiteral("help"));
     const QStringList pages = help.entryList({QStringLiteral("*.html")});
-    QCOMPARE(pages.size(), int(HelpTopics().size()));
+    QSet<QString> topicPages;
+    for (const THelpTopic &topic : HelpTopics())
+        topicPages << QLatin1String(topic.Page);
+    QCOMPARE(QSet<QString>(pages.begin(), pages.end()), topicPages);
     static const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#]+)"));
     for (const QString &page : pages) {
         const QString html = QString::fromUtf8(TempFolders::Read(help.filePath(page)));
