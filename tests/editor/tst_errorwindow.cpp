@@ -1,6 +1,8 @@
 // The error report window: the e-mail rule, the window's choices and remembered values,
 // the details panel, copying the report, and sending it to a test server.
 #include "editor/about/ErrorWindow.h"
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/startup/VelmoraApplication.h"
 #include "support/TestServices.h"
 #include "support/TinyHttpServer.h"
 #include "ShellTestSupport.h"
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void details();
     void copyToClipboard();
     void sendToServer();
+    void unhandledErrorShowsWindowOnce();
 };
 
 void TestErrorWindow::email_data()
@@ -171,6 +174,23 @@ void TestErrorWindow::sendToServer()
     QCOMPARE(fields.queryItemValue(QStringLiteral("steps_to_reproduce"), QUrl::FullyDecoded),
              LastErrorEmail() + QStringLiteral("\nnotes"));
     QCOMPARE(fields.queryItemValue(QStringLiteral("report"), QUrl::FullyDecoded), record.ReportText);
+}
+
+void TestErrorWindow::unhandledErrorShowsWindowOnce()
+{
+    // The program-wide handler shows the window; an error while it is open is only logged.
+    RecordingDialogs dialogs;
+    QStringList shown;
+    DialogRoutines().ShowErrorReport = [&shown](const QString &message) {
+        shown << message;
+        ReportUnhandledException(QStringLiteral("second"));
+    };
+    QTest::ignoreMessage(QtCriticalMsg, "Unhandled exception: first");
+    QTest::ignoreMessage(QtCriticalMsg, "Unhandled exception: second");
+    ReportUnhandledException(QStringLiteral("first"));
+    QCOMPARE(shown, QStringList{QStringLiteral("first")});
+    QVERIFY(dialogs.fatal.isEmpty());
+    DialogRoutines() = TDialogRoutines();
 }
 
 QTEST_MAIN(TestErrorWindow)
