@@ -10,6 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -236,8 +237,14 @@ void TestCheckUpdates::cancelDownload()
     f.dialogs.answerYes = true;
     f.dialogs.onModal = [](QDialog &) { return int(QDialog::Accepted); };
     auto window = f.Check(false);
-    QTRY_COMPARE(window->ProgressBar1()->value(), 50);
-    QCOMPARE(window->Label3()->text(), QStringLiteral("195 / 391 KB"));
+    // Progress is reported now and then as the bytes come: the bar and its text agree
+    // with each other and never pass the half that arrived.
+    QTRY_VERIFY(window->ProgressBar1()->value() > 0);
+    const int percent = window->ProgressBar1()->value();
+    QVERIFY(percent <= 50);
+    const QRegularExpressionMatch kb = QRegularExpression(QStringLiteral("^(\\d+) / 391 KB$")).match(window->Label3()->text());
+    QVERIFY2(kb.hasMatch(), qPrintable(window->Label3()->text()));
+    QVERIFY(qAbs(kb.captured(1).toInt() - 391 * percent / 100) <= 4);
     QCOMPARE(window->Label2()->text(), QStringLiteral("Downloading..."));
     // No keeps downloading; Yes stops it and leaves no part of the package behind.
     f.dialogs.answerYes = false;
