@@ -39,10 +39,11 @@ int main(int argc, char *argv[])
         TfrmVelmoraMain mainWindow;
         if (mainWindow.FileTypesChanged())
             RefreshDesktopDatabases();
+        // Before the commands are built, so that their first states see the routines.
+        RegisterOptionsDialogs(mainWindow);
         new TDocumentManager(&mainWindow); // owned by the main window
         new TPrintCommands(&mainWindow);   // owned by the main window
         new TMainCommands(&mainWindow);    // owned by the main window
-        RegisterOptionsDialogs(mainWindow);
         try {
             CreateImageBrowser(mainWindow); // owned by the main window's dock
         } catch (const std::exception &) {

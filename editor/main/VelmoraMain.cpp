@@ -663,10 +663,11 @@ void TfrmVelmoraMain::LoadDefaultTextFont()
 {
     // New texts take the record the options dialog edits: the program's one record.
     TFontRec &font = DefaultTextFontRec();
-    if (const std::optional<QByteArray> stored = ReadDefaultTextFont(*m_rc))
+    if (const std::optional<QByteArray> stored = ReadDefaultTextFont(*m_rc)) {
         font = TFontRec::FromBytes(*stored);
-    if (!font.FontName().isEmpty() && font.Size != 0)
-        return;
+        if (!font.FontName().isEmpty() && font.Size != 0)
+            return;
+    }
     font = TFontRec();
     font.SetFontName(QStringLiteral("Arial"));
     font.Size = 12;
