@@ -13,6 +13,7 @@
 #include "model/objects/CDImage.h"
 #include "model/objects/CDObject.h"
 #include "model/objects/CDObjectList.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/Booklet.h"
@@ -99,17 +100,17 @@ TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
     connect(m_scrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
     connect(m_scrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
 
-    AddAction("AProperties", QStringLiteral("&Properties"));
-    AddAction("EditUndo1", QStringLiteral("&Undo"));
-    AddAction("EditRedo1", QStringLiteral("Redo"));
-    AddAction("EditCut1", QStringLiteral("Cu&t"));
-    AddAction("EditCopy1", QStringLiteral("&Copy"));
-    AddAction("EditPaste1", QStringLiteral("&Paste"));
-    connect(m_actions.value(QStringLiteral("EditCut1")), &QAction::triggered, this, [this] { EditCut1Execute(true); });
-    connect(m_actions.value(QStringLiteral("EditCopy1")), &QAction::triggered, this, [this] { EditCut1Execute(false); });
-    connect(m_actions.value(QStringLiteral("EditPaste1")), &QAction::triggered, this, [this] { EditPaste1Execute(); });
-    connect(m_actions.value(QStringLiteral("EditUndo1")), &QAction::triggered, this, [this] { EditUndo1Execute(); });
-    connect(m_actions.value(QStringLiteral("EditRedo1")), &QAction::triggered, this, [this] { EditRedo1Execute(); });
+    AddAction(TActionId::AProperties, QStringLiteral("&Properties"));
+    AddAction(TActionId::EditUndo1, QStringLiteral("&Undo"));
+    AddAction(TActionId::EditRedo1, QStringLiteral("Redo"));
+    AddAction(TActionId::EditCut1, QStringLiteral("Cu&t"));
+    AddAction(TActionId::EditCopy1, QStringLiteral("&Copy"));
+    AddAction(TActionId::EditPaste1, QStringLiteral("&Paste"));
+    connect(DocAction(TActionId::EditCut1), &QAction::triggered, this, [this] { EditCut1Execute(true); });
+    connect(DocAction(TActionId::EditCopy1), &QAction::triggered, this, [this] { EditCut1Execute(false); });
+    connect(DocAction(TActionId::EditPaste1), &QAction::triggered, this, [this] { EditPaste1Execute(); });
+    connect(DocAction(TActionId::EditUndo1), &QAction::triggered, this, [this] { EditUndo1Execute(); });
+    connect(DocAction(TActionId::EditRedo1), &QAction::triggered, this, [this] { EditRedo1Execute(); });
 
     FormCreate();
     AllDocs().append(this);
@@ -123,12 +124,18 @@ TfrmDoc::~TfrmDoc()
     m_label.reset();
 }
 
-QAction *TfrmDoc::AddAction(const char *name, const QString &text)
+QAction *TfrmDoc::AddAction(TActionId id, const QString &text)
 {
     auto *a = new QAction(text, this);
-    a->setObjectName(QLatin1String(name));
-    m_actions.insert(a->objectName(), a);
+    a->setObjectName(QLatin1String(ActionName(id)));
+    m_actions[size_t(id)] = a;
     return a;
+}
+
+QAction *TfrmDoc::FindAction(const QString &name)
+{
+    const std::optional<TActionId> id = ActionIdOf(name);
+    return id ? DocAction(*id) : nullptr;
 }
 
 QWidget *TfrmDoc::PaintBox1() const
@@ -351,13 +358,13 @@ void TfrmDoc::FormActivate()
 
 void TfrmDoc::UpdateCommandStates()
 {
-    m_actions.value(QStringLiteral("EditUndo1"))->setEnabled(CanUndo());
-    m_actions.value(QStringLiteral("EditRedo1"))->setEnabled(CanRedo());
+    DocAction(TActionId::EditUndo1)->setEnabled(CanUndo());
+    DocAction(TActionId::EditRedo1)->setEnabled(CanRedo());
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     const int selected = side ? side->SelectedCount() : 0;
-    m_actions.value(QStringLiteral("AProperties"))->setEnabled(selected <= 1);
-    m_actions.value(QStringLiteral("EditCut1"))->setEnabled(selected > 0);
-    m_actions.value(QStringLiteral("EditCopy1"))->setEnabled(selected > 0);
+    DocAction(TActionId::AProperties)->setEnabled(selected <= 1);
+    DocAction(TActionId::EditCut1)->setEnabled(selected > 0);
+    DocAction(TActionId::EditCopy1)->setEnabled(selected > 0);
 }
 
 bool TfrmDoc::CloseQuery()
@@ -425,7 +432,7 @@ void TfrmDoc::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
         return;
     MousePoint = pt;
     if (doubleClick) {
-        m_actions.value(QStringLiteral("AProperties"))->trigger();
+        DocAction(TActionId::AProperties)->trigger();
         return;
     }
     uint8_t handle = 0;
@@ -656,23 +663,30 @@ void TfrmDoc::EditCut1Execute(bool cut)
     m_paintBox->update();
 }
 
-// Rich text (or, failing that, plain text) from another program becomes a new text object,
-// sized to its contents once and placed like a pasted picture.
-bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
+bool TfrmDoc::EditPaste1Execute()
 {
-    const bool rich = mime.hasFormat(kClipboardRichText);
-    if (!rich && !mime.hasText())
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    return mime && Paste(*mime);
+}
+
+bool TfrmDoc::Paste(const QMimeData &mime)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
         return false;
+    if (mime.hasFormat(kClipboardVelmora))
+        return PasteBlock(*side, mime.data(kClipboardVelmora));
+    if (mime.hasImage())
+        return PasteImage(*side, qvariant_cast<QImage>(mime.imageData()));
+    return PasteText(*side, mime);
+}
+
+void TfrmDoc::PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object)
+{
     side.DeselectAll();
-    auto text = std::make_unique<TCDText>(&side);
-    if (rich)
-        text->Editor.SetRtf(mime.data(kClipboardRichText));
-    else
-        text->SetText(mime.text());
-    text->SetAutoSize(true);
-    text->SetSelected(true);
-    TCDText *placed = text.get();
-    side.Objects->Insert(side.Objects->Count(), std::move(text));
+    object->SetSelected(true);
+    TCDObject *placed = object.get();
+    side.Objects->Insert(side.Objects->Count(), std::move(object));
     if (InsertX != 0 && InsertY != 0)
         placed->MoveOrResize(0, InsertX, InsertY, QPoint(placed->ZoomedWidth() / 2, placed->ZoomedHeight() / 2),
                              Qt::NoModifier, false);
@@ -680,59 +694,60 @@ bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
         placed->PlaceDefault();
     UpdateCanvasSize();
     SetModified(true);
-    // The first redraw sizes the text to its contents, the second draws it in place.
-    m_label->Redraw();
-    m_label->Redraw();
-    m_paintBox->update();
-    placed->SetAutoSize(false);
-    return true;
 }
 
-bool TfrmDoc::EditPaste1Execute()
+// The whole block is read before anything is added: all objects or none.
+bool TfrmDoc::PasteBlock(TCDSide &side, const QByteArray &block)
 {
-    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
-    if (!side)
-        return false;
-    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime)
-        return false;
-    if (!mime->hasFormat(kClipboardVelmora) && !mime->hasImage())
-        return PasteText(*side, *mime);
-    if (!mime->hasFormat(kClipboardVelmora)) {
-        const QImage pasted = qvariant_cast<QImage>(mime->imageData());
-        if (pasted.isNull())
-            return false;
-        side->DeselectAll();
-        auto image = std::make_unique<TCDImage>(side);
-        image->SetPicture(Picture(PictureClass::Bitmap, pasted.convertToFormat(QImage::Format_ARGB32)));
-        image->SetPictureChanged(true);
-        image->SetRect(TRect(0, 0, pasted.width(), pasted.height()));
-        image->SetSelected(true);
-        TCDImage *placed = image.get();
-        side->Objects->Insert(side->Objects->Count(), std::move(image));
-        if (InsertX != 0 && InsertY != 0)
-            placed->MoveOrResize(0, InsertX, InsertY, QPoint(placed->ZoomedWidth() / 2, placed->ZoomedHeight() / 2),
-                                 Qt::NoModifier, false);
-        else
-            placed->PlaceDefault();
-        UpdateCanvasSize();
-        SetModified(true);
-        m_label->Redraw();
-        m_paintBox->update();
-        return true;
-    }
-    // The whole block is read before anything is added: all objects or none.
     std::vector<std::unique_ptr<TCDObject>> objects;
-    if (!DecodeClipboardBlock(mime->data(kClipboardVelmora), side, objects))
+    if (!DecodeClipboardBlock(block, &side, objects))
         return false;
-    side->DeselectAll();
+    side.DeselectAll();
     for (auto &o : objects) {
         o->SetSelected(true);
-        side->Objects->Insert(side->Objects->Count(), std::move(o));
+        side.Objects->Insert(side.Objects->Count(), std::move(o));
     }
     UpdateCanvasSize();
     SetModified(true);
     m_label->Redraw();
     m_paintBox->update();
+    return true;
+}
+
+// An image from another program becomes a picture of its pixel size.
+bool TfrmDoc::PasteImage(TCDSide &side, const QImage &pasted)
+{
+    if (pasted.isNull())
+        return false;
+    auto image = std::make_unique<TCDImage>(&side);
+    image->SetPicture(Picture(PictureClass::Bitmap, pasted.convertToFormat(QImage::Format_ARGB32)));
+    image->SetPictureChanged(true);
+    image->SetRect(TRect(0, 0, pasted.width(), pasted.height()));
+    PlacePasted(side, std::move(image));
+    m_label->Redraw();
+    m_paintBox->update();
+    return true;
+}
+
+// Rich text (or, failing that, plain text) from another program becomes a new text object,
+// sized to its contents once and placed like a pasted picture.
+bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
+{
+    const bool rich = mime.hasFormat(kClipboardRichText);
+    if (!rich && !mime.hasText())
+        return false;
+    auto text = std::make_unique<TCDText>(&side);
+    if (rich)
+        text->Editor.SetRtf(mime.data(kClipboardRichText));
+    else
+        text->SetText(mime.text());
+    text->SetAutoSize(true);
+    TCDText *placed = text.get();
+    PlacePasted(side, std::move(text));
+    // The first redraw sizes the text to its contents, the second draws it in place.
+    m_label->Redraw();
+    m_label->Redraw();
+    m_paintBox->update();
+    placed->SetAutoSize(false);
     return true;
 }

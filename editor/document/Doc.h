@@ -2,6 +2,7 @@
 // selection, moving and resizing, and the document's snapshot history.
 #pragma once
 
+#include "editor/main/ActionTable.h"
 #include "editor/main/DocumentWindow.h"
 
 #include <QtCore/QByteArray>
@@ -10,12 +11,14 @@
 #include <QtCore/QRect>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QMimeData;
+class TCDObject;
 class TCDSide;
 class QPainter;
 class QScrollArea;
@@ -32,7 +35,9 @@ public:
 
     // TDocumentWindow
     QWidget *Widget() override { return this; }
-    QAction *FindAction(const QString &name) override { return m_actions.value(name); }
+    // The forwarding from the main window reaches these by the main window's name.
+    QAction *FindAction(const QString &name) override;
+    QAction *DocAction(TActionId id) const { return m_actions[size_t(id)]; }
     QString Caption() const override { return windowTitle(); }
     bool Modified() const override { return m_modified; }
     void SetModified(bool value) override;
@@ -67,9 +72,12 @@ public:
     void UpdateCommandStates();
     // Copies the selected objects (and removes them when cut) as the private block.
     void EditCut1Execute(bool cut);
-    // Pastes a private block whole, with one snapshot; a malformed block adds nothing.
-    // Without one: an image, else rich or plain text from another program.
+    // Edit > Paste: pastes what the clipboard holds.
     bool EditPaste1Execute();
+    // The one paste routine of Edit > Paste, the context menu and dropping: a private
+    // block whole, with one snapshot (a malformed block adds nothing); without one an
+    // image, else rich or plain text from another program.
+    bool Paste(const QMimeData &mime);
 
     // Canvas handlers (paint-box pixels).
     void PaintBox1Paint(QPainter &painter);
@@ -108,19 +116,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool PasteBlock(TCDSide &side, const QByteArray &block);
+    bool PasteImage(TCDSide &side, const QImage &pasted);
     bool PasteText(TCDSide &side, const QMimeData &mime);
+    // Adds an object from another program, selected alone, at the insertion point (or
+    // where new objects go).
+    void PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object);
     void FormCreate();
     void PushSettings();
     void TakeSnapshot();
     void LoadSnapshot(int index);
     void SetHandleCursor(uint8_t handle, bool hovering);
-    QAction *AddAction(const char *name, const QString &text);
+    QAction *AddAction(TActionId id, const QString &text);
 
     TRuler *m_rulerTop = nullptr;
     TRuler *m_rulerLeft = nullptr;
     QScrollArea *m_scrollBox = nullptr;
     TDocCanvas *m_paintBox = nullptr;
-    QHash<QString, QAction *> m_actions;
+    std::array<QAction *, kActionCount> m_actions{};
 
     bool m_clickPending = false;
     bool m_dragging = false;

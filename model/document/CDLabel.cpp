@@ -123,10 +123,8 @@ int TCDLabel::IndexOfSide(const TCDSide *side) const
 
 void TCDLabel::LoadSideNames()
 {
-    static const char *const ids[kSideCount] = {"IDS_19", "IDS_20", "IDS_21", "IDS_22", "IDS_23",
-                                                "IDS_24", "IDS_25", "IDS_26", "IDS_30", "IDS_31"};
     for (int i = 0; i < kSideCount; ++i)
-        SideText[static_cast<size_t>(i)] = Services().MainText(QString::fromLatin1(ids[i]));
+        SideText[static_cast<size_t>(i)] = Services().MainText(QString::fromLatin1(SideFacts(TSideIndex(i)).CaptionId));
 }
 
 void TCDLabel::FillCanvasBackground()
@@ -234,48 +232,14 @@ void TCDLabel::ClearImagePool()
 
 void TCDLabel::StoreTypeSize(int id, double width, double height, double spine)
 {
-    switch (id) {
-    case 1:
-    case 2:
-        Dim.FrontWidth = width;
-        Dim.FrontHeight = height;
-        break;
-    case 3:
-        Dim.BackWidth = width;
-        Dim.BackHeight = height;
-        if (spine != 0.0)
-            Dim.BackSpine = spine;
-        break;
-    case 4:
-    case 9:
-        Dim.DiscOuterDiameter = width;
-        Dim.DiscInnerDiameter = height;
-        break;
-    case 5:
-        Dim.DVDWidth = width;
-        Dim.DVDHeight = height;
-        if (spine != 0.0)
-            Dim.DVDSpine = spine;
-        break;
-    case 6:
-        Dim.BookletWidth = width;
-        Dim.BookletHeight = height;
-        break;
-    case 7:
-        Dim.BusinessWidth = width;
-        Dim.BusinessHeight = height;
-        break;
-    case 8:
-        Dim.SleeveWidth = width;
-        Dim.SleeveHeight = height;
-        break;
-    case 10:
-        Dim.AnyWidth = width;
-        Dim.AnyHeight = height;
-        break;
-    default:
-        break;
-    }
+    const std::optional<TSideIndex> side = SideOfItemId(id);
+    if (!side)
+        return;
+    const TSideFacts &kind = SideFacts(*side);
+    Dim.*kind.Width = width;
+    Dim.*kind.Height = height;
+    if (kind.Spine && spine != 0.0)
+        Dim.*kind.Spine = spine;
 }
 
 void TCDLabel::ApplyPlacedItemSize(const TPlacedPrintItem &item)
@@ -301,12 +265,12 @@ void TCDLabel::ApplyLayoutSizes(const TPrintLayout &layout)
         if (item->Width != 0.0 && item->Height != 0.0) {
             if (const auto size = CheckedDesignSize(*item)) {
                 StoreTypeSize(id, size->Width, size->Height, size->Spine);
-                if (id == siAnySize + 1)
+                if (SideOfItemId(id) == siAnySize)
                     AnySide->FirstView = false;
             }
         }
-        if (TCDSide *side = (id >= 1 && id <= kSideCount) ? GetSide(id - 1) : nullptr)
-            side->Enabled = true;
+        if (const std::optional<TSideIndex> index = SideOfItemId(id))
+            GetSide(*index)->Enabled = true;
     }
     UpdateSideRects();
 }

@@ -3,6 +3,7 @@
 // snapshots refer to.
 #pragma once
 
+#include "model/document/SideKinds.h"
 #include "model/sides/CDSide.h"
 #include "platform/TColor.h"
 #include "platform/picture/Picture.h"
@@ -31,46 +32,6 @@ class TSleeve;
 class TAnySide;
 class TCustomFields;
 class StreamWriter;
-
-// Side indexes; a print item's ID is the index plus 1.
-enum TSideIndex : int {
-    siFront = 0,
-    siInside = 1,
-    siBack = 2,
-    siDisc = 3,
-    siDVDBox = 4,
-    siBooklet = 5,
-    siBusinessCard = 6,
-    siSleeve = 7,
-    siDisc2 = 8,
-    siAnySize = 9,
-};
-constexpr int kSideCount = 10;
-
-// The label dimensions in inches.
-struct TLabelDimensions
-{
-    double FrontWidth = 4.75;
-    double FrontHeight = 4.7;
-    double BackWidth = 5.95;
-    double BackHeight = 4.625;
-    double BackSpine = 0.25;
-    double DiscOuterDiameter = 4.6;
-    double DiscInnerDiameter = 1.6;
-    double DVDHeight = 7.205;
-    double DVDWidth = 10.433;
-    double DVDSpine = 0.315;
-    double BookletWidth = 4.75;
-    double BookletHeight = 4.7;
-    double BusinessWidth = 3.15;
-    double BusinessHeight = 2.4;
-    double BusinessHoleDiameter = 0.59;
-    double BusinessCornerRadius = 0.2;
-    double SleeveWidth = 4.92;
-    double SleeveHeight = 4.92;
-    double AnyWidth = 6.0;
-    double AnyHeight = 4.0;
-};
 
 // The defaults every new document copies (filled once at program start).
 TLabelDimensions &DefaultLabelDimensions();

@@ -187,7 +187,6 @@ void ReadOld(StreamReader &in, TCDLabel &fresh)
     // Old files begin at 1.0; nothing below it was ever written.
     if (!h.Own || !(h.Version <= 2.1) || !(h.Version >= 1.0))
         throw FormatError("not a document of a version that can be read");
-    TFormatVersionScope scope(h.Version);
     TFormatReader r{in, h.Version};
     ReadOldBody(r, fresh);
 }
@@ -310,8 +309,7 @@ void ReadDocument(TCDLabel &fresh, const QByteArray &data, bool undoMode, const 
     StreamReader in(data);
     const TParsedHeader h = ParseHeader(in);
     if ((h.Own || h.Sibling) && h.Version >= 3 && h.Version <= 8) {
-        TFormatVersionScope scope(h.Version);
-        TFormatReader r{in, h.Version, undoMode, pools};
+            TFormatReader r{in, h.Version, undoMode, pools};
         ReadNewBody(r, fresh);
         return;
     }

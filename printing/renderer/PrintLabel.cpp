@@ -41,15 +41,10 @@ struct TTempPrintItem
     double Height = 0;
 };
 
-bool IsRoundId(int id)
+// The side of an entry (entries hold only IDs of sides).
+TSideIndex SideOf(const TTempPrintItem &entry)
 {
-    return id == 4 || id == 7 || id == 9;
-}
-
-// Sides printed with their bleed around them when the design has bleed.
-bool IsBleedRectId(int id)
-{
-    return id == 1 || id == 2 || id == 3 || id == 5 || id == 10;
+    return TSideIndex(entry.ItemID - 1);
 }
 
 int RingOf(const TCDSide *side)
@@ -153,15 +148,17 @@ void LabelPrinter::BuildEntries()
         if (!item->Selected || !item->ItemType)
             continue;
         const int id = item->ItemType->ID;
-        TCDSide *side = m_label.GetSide(id - 1);
-        if (!side || id < 1 || id > kSideCount)
+        const std::optional<TSideIndex> sideOfId = SideOfItemId(id);
+        TCDSide *side = sideOfId ? m_label.GetSide(*sideOfId) : nullptr;
+        if (!side)
             continue;
+        const TSideIndex index = *sideOfId;
         int x = DelphiRoundInt(m_layout.UnitsToInches(PlacedLeft(*item)) * m_dpi);
         int y = DelphiRoundInt(m_layout.UnitsToInches(PlacedTop(*item)) * m_dpi);
-        if (IsRoundId(id)) {
+        if (SideFacts(index).BleedRing) {
             x -= RingPixels(side);
             y -= RingPixels(side);
-        } else if (id == 6) {
+        } else if (index == siBooklet) {
             // The spread is centred on the sheet as it lies, whatever its orientation.
             const double spreadW = 2.0 * side->Rect.Width() * m_zoom * m_scale / 100.0;
             const double pageH = side->Rect.Height() * m_zoom * m_scale / 100.0;
@@ -174,7 +171,7 @@ void LabelPrinter::BuildEntries()
                 x = DelphiRoundInt(paper.width() - spreadW) / 2;
                 y = DelphiRoundInt(paper.height() - pageH) / 2;
             }
-        } else if (id != 8 && m_label.Bleed) {
+        } else if (index != siSleeve && m_label.Bleed) {
             const int b = side->BleedPixels(m_zoom * m_scale);
             x -= b;
             y -= b;
@@ -183,7 +180,7 @@ void LabelPrinter::BuildEntries()
         y -= m_offset.y();
         auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                   [id](const TTempPrintItem &e) { return e.ItemID == id; });
-        if (found == m_entries.end() || id == 6) {
+        if (found == m_entries.end() || index == siBooklet) {
             TTempPrintItem entry;
             entry.ItemID = id;
             entry.Width = m_layout.UnitsToInches(item->Width);
@@ -192,21 +189,21 @@ void LabelPrinter::BuildEntries()
             found = m_entries.end() - 1;
         }
         found->Positions.push_back(QPoint(x, y));
-        if (id == 6) {
+        if (index == siBooklet) {
             m_booklet = true;
             m_bookletX = found->Positions.front().x();
         }
     }
     auto round = std::find_if(m_entries.begin(), m_entries.end(),
-                              [](const TTempPrintItem &e) { return IsRoundId(e.ItemID); });
+                              [](const TTempPrintItem &e) { return SideFacts(SideOf(e)).BleedRing; });
     if (round != m_entries.end())
         std::rotate(m_entries.begin(), round, round + 1);
 }
 
 QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
 {
-    const int id = entry.ItemID;
-    TCDSide *side = m_label.GetSide(id - 1);
+    const TSideIndex index = SideOf(entry);
+    TCDSide *side = m_label.GetSide(index);
     const QPoint savedOffset = side->CanvasOffset;
     struct RestoreOffset
     {
@@ -221,7 +218,7 @@ QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
     } restore{side, savedOffset, m_label};
 
     const int bleed100 = side->BleedPixels(100);
-    side->CanvasOffset = (m_label.Bleed && IsBleedRectId(id)) ? QPoint(bleed100, bleed100) : QPoint(0, 0);
+    side->CanvasOffset = (m_label.Bleed && SideFacts(index).BleedRect) ? QPoint(bleed100, bleed100) : QPoint(0, 0);
     const TRect zr = side->GetZoomedRect();
     int w = zr.Width();
     int h = zr.Height();
@@ -236,23 +233,23 @@ QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
     picture.fill(Qt::white);
     m_label.SetCanvas(&picture);
     side->PrepareMask(false);
-    m_label.CurrentSideIndex = id - 1;
+    m_label.CurrentSideIndex = index;
     auto *booklet = dynamic_cast<TBooklet *>(side);
     const bool blank = booklet && booklet->PageIndex != m_order[static_cast<size_t>(p)];
     if (!blank)
         m_label.Redraw();
     m_label.SetCanvas(nullptr);
-    if (id == 8 && m_label.SleeveSide)
+    if (index == siSleeve && m_label.SleeveSide)
         m_label.SleeveSide->LayoutFolded(picture);
 
     if (entry.Width != 0 && entry.Height != 0) {
         const TLabelDimensions &d = m_label.Dim;
         int nw = picture.width();
         int nh = picture.height();
-        if (id == 4 || id == 9) {
+        if (SideFacts(index).Disc) {
             nw = nh = DelphiRoundInt(picture.width() * entry.Width / d.DiscOuterDiameter);
             SetRing(side, DelphiRoundInt(entry.Width / d.DiscOuterDiameter * RingOf(side)));
-        } else if (id == 7) {
+        } else if (index == siBusinessCard) {
             nw = DelphiRoundInt(picture.width() * entry.Width / d.BusinessWidth);
             nh = DelphiRoundInt(picture.height() * entry.Height / d.BusinessHeight);
             SetRing(side, DelphiRoundInt(entry.Width / d.BusinessWidth * RingOf(side)));
@@ -268,7 +265,7 @@ QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
 
 void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const QImage &picture, TCDSide *side)
 {
-    const int id = entry.ItemID;
+    const TSideIndex index = SideOf(entry);
     const bool overlapCrop = side->BleedPixels(100) != 0;
     QPainter *painter = m_target.Painter();
     if (!painter)
@@ -300,7 +297,7 @@ void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const QImage &pict
         QImage copy = picture;
         double left = double(pos.x() + m_offset.x()) / m_dpi;
         double top = double(pos.y() + m_offset.y()) / m_dpi;
-        if (!m_label.Bleed && IsRoundId(id)) {
+        if (!m_label.Bleed && SideFacts(index).BleedRing) {
             if (left < 0) {
                 const int c = RingPixels(side) > 0 ? DelphiRoundInt(RingOf(side) * m_zoom / 100.0) : 0;
                 if (c > 0 && copy.width() > 2 * c && copy.height() > 2 * c) {
@@ -325,7 +322,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
     QPainter *painter = m_target.Painter();
     if (!painter)
         return;
-    const int id = entry.ItemID;
+    const TSideIndex index = SideOf(entry);
     const TLabelDimensions &d = m_label.Dim;
     const bool hasSize = entry.Width != 0 && entry.Height != 0;
     const bool odd = p % 2 != 0;
@@ -333,7 +330,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
     const int sideW = DelphiRoundInt(zr.Width() * m_scale);
     const int sideH = DelphiRoundInt(zr.Height() * m_scale);
     // The label's own edge inside its bleed.
-    const int edge = (IsRoundId(id) || id == 8) ? 0 : side->BleedPixels(m_zoom * m_scale);
+    const int edge = (SideFacts(index).BleedRing || index == siSleeve) ? 0 : side->BleedPixels(m_zoom * m_scale);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
@@ -343,7 +340,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
         for (const QPoint &pos : entry.Positions) {
             const int X = pos.x() + edge;
             const int Y = pos.y() + edge;
-            if (id == 8) {
+            if (index == siSleeve) {
                 int W = Px(entry.Width);
                 int H = Px(entry.Height);
                 const int F = Px(kSleeveFlapInches);
@@ -367,7 +364,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
                 poly << p0 << QPoint(X + f2, Y - 1) << QPoint(X + W - f2, Y - 1) << p3 << p4 << p5 << p6 << p7
                      << QPoint(X - 1, p7.y()) << p9 << p10 << QPoint(X - 1 - f2, p10.y() - hf) << p0;
                 painter->drawPolyline(poly);
-            } else if (id == 4 || id == 9) {
+            } else if (SideFacts(index).Disc) {
                 if (m_label.Bleed && !m_preview)
                     continue;
                 const double outer = hasSize ? entry.Width : d.DiscOuterDiameter;
@@ -378,7 +375,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
                 painter->drawEllipse(X + r, Y + r, D - 1, D - 1);
                 const int s = Px((outer - inner) / 2);
                 painter->drawEllipse(X + r + s, Y + r + s, dd - 1, dd - 1);
-            } else if (id == 7) {
+            } else if (index == siBusinessCard) {
                 if (m_label.Bleed && !m_preview)
                     continue;
                 const double wi = hasSize ? entry.Width : d.BusinessWidth;
@@ -400,8 +397,8 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
                     W = sideW;
                     H = sideH;
                 }
-                const bool rightPage = id == 6 && odd;
-                const bool leftPage = id == 6 && !odd;
+                const bool rightPage = index == siBooklet && odd;
+                const bool leftPage = index == siBooklet && !odd;
                 if (!rightPage)
                     painter->drawLine(X - 1, Y - 1, X - 1, Y + H + 1);
                 painter->drawLine(X - 1, Y + H + 1, X + W + 1, Y + H + 1);
@@ -432,33 +429,33 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
             painter->drawText(QPoint(x, y + metrics.ascent()), text);
         }
     }
-    if (m_label.FoldLineStyle != 5 && (id == 3 || id == 5 || id == 6 || id == 8)) {
+    if (m_label.FoldLineStyle != 5 && SideFacts(index).Folds) {
         painter->setPen(LineStylePen(m_label.FoldLineStyle));
         painter->setBrush(Qt::NoBrush);
         const bool hasSize2 = entry.Width != 0 && entry.Height != 0;
         for (const QPoint &pos : entry.Positions) {
             const int X = pos.x() + edge;
             const int Y = pos.y() + edge;
-            if (id == 3) {
+            if (index == siBack) {
                 const double width = hasSize2 ? entry.Width : d.BackWidth;
                 const double height = hasSize2 ? entry.Height : d.BackHeight;
                 const double spine = d.BackSpine;
                 painter->drawLine(X + Px(spine), Y + 1, X + Px(spine), Y + Px(height) - 1);
                 painter->drawLine(X + Px(width - spine), Y + 1, X + Px(width - spine), Y + Px(height) - 1);
-            } else if (id == 5) {
+            } else if (index == siDVDBox) {
                 const double width = hasSize2 ? entry.Width : d.DVDWidth;
                 const double height = hasSize2 ? entry.Height : d.DVDHeight;
                 const int x1 = X + Px((width - d.DVDSpine) / 2);
                 const int x2 = x1 + Px(d.DVDSpine);
                 painter->drawLine(x1, Y + 1, x1, Y + Px(height) - 1);
                 painter->drawLine(x2, Y + 1, x2, Y + Px(height) - 1);
-            } else if (id == 8) {
+            } else if (index == siSleeve) {
                 const double width = hasSize2 ? entry.Width : d.SleeveWidth;
                 const double height = hasSize2 ? entry.Height : d.SleeveHeight;
                 const TRect r(X - 1, Y + Px(kSleeveFlapInches) - 1, X + Px(width) + 1,
                               Y + Px(height + kSleeveFlapInches) + 1);
                 painter->drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
-            } else if (id == 6 && odd) {
+            } else if (index == siBooklet && odd) {
                 const double height = hasSize2 ? entry.Height : d.BookletHeight;
                 painter->drawLine(X, Y + 1, X, Y + Px(height) - 1);
             }
@@ -583,7 +580,7 @@ TPrintResult LabelPrinter::Run()
         const size_t last = m_entries.size() - 1;
         while (e <= last) {
             TTempPrintItem &entry = m_entries[e];
-            const bool isBooklet = entry.ItemID == 6;
+            const bool isBooklet = SideOf(entry) == siBooklet;
             if (isBooklet) {
                 m_label.BookletSide->SetPageIndex(m_order[p]);
                 entry.Positions.front().setX(p % 2 != 0
@@ -591,7 +588,7 @@ TPrintResult LabelPrinter::Run()
                                                                                   : Px(m_label.Dim.BookletWidth))
                                                  : m_bookletX);
             }
-            TCDSide *side = m_label.GetSide(entry.ItemID - 1);
+            TCDSide *side = m_label.GetSide(SideOf(entry));
             {
                 const QImage picture = RenderEntry(entry, int(p));
                 DrawPositions(entry, picture, side);

@@ -8,6 +8,7 @@
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/CDSide.h"
 
