@@ -218,6 +218,33 @@ void TfrmDoc::SetZoom(int percent)
     UpdateRulers();
 }
 
+int TfrmDoc::CurrentSideIndex() const
+{
+    return m_label ? m_label->CurrentSideIndex : siFront;
+}
+
+void TfrmDoc::SetCurrentSide(int index)
+{
+    if (!m_label || !m_label->GetSide(index) || index < 0 || index >= kSideCount)
+        return;
+    m_label->CurrentSideIndex = index;
+    UpdateCanvasSize();
+    RefreshCanvas();
+}
+
+bool TfrmDoc::ShowContents() const
+{
+    return m_label && m_label->ShowContents;
+}
+
+void TfrmDoc::SetShowContents(bool value)
+{
+    if (!m_label)
+        return;
+    m_label->SetShowContents(value);
+    m_paintBox->update();
+}
+
 void TfrmDoc::ApplyDefaultZoom()
 {
     bool ok = false;
@@ -266,7 +293,7 @@ void TfrmDoc::UpdateCanvasSize()
         m_offscreen = std::move(next);
         m_offscreen.fill(TColorToQColor(CanvasBackColor()));
         m_label->SetCanvas(&m_offscreen);
-        side->PrepareMask(false);
+        side->PrepareScreenMask(false);
     }
     const QSize viewport = m_scrollBox->viewport()->size();
     m_paintBox->resize(std::max(m_offscreen.width(), viewport.width()), std::max(m_offscreen.height(), viewport.height()));
@@ -283,7 +310,7 @@ void TfrmDoc::resizeEvent(QResizeEvent *event)
 void TfrmDoc::RefreshCanvas()
 {
     if (TCDSide *side = m_label->CurrentSide())
-        side->PrepareMask(false);
+        side->PrepareScreenMask(false);
     m_label->Redraw();
     m_paintBox->update();
 }
@@ -389,7 +416,7 @@ bool TfrmDoc::CloseQuery()
 
 void TfrmDoc::PaintBox1Paint(QPainter &p)
 {
-    if (!m_label || m_label->PrintMode || m_label->Busy)
+    if (!m_label || m_label->Busy)
         return;
     const QColor back = TColorToQColor(CanvasBackColor());
     const int bw = m_offscreen.width();

@@ -56,6 +56,12 @@ public:
     // The setting "DefaultZoom": 100 asks for zoom-to-page, any other value is applied.
     void ApplyDefaultZoom();
     void SetZoom(int percent);
+    // The side the window shows (a TSideIndex); setting it resizes and redraws the canvas.
+    int CurrentSideIndex() const;
+    void SetCurrentSide(int index);
+    // The column dividers of the disc-contents listing.
+    bool ShowContents() const;
+    void SetShowContents(bool value);
     bool IsEmpty() const;
     // Untitled naming and captions, run when the window's tab is selected.
     void FormActivate();

@@ -265,9 +265,7 @@ void TDocumentManager::UpdateSideActions()
         return;
     for (const Names &n : sides)
         if (const TCDSide *side = label->GetSide(n.Side); side && side->GetEnabled()) {
-            label->CurrentSideIndex = n.Side;
-            doc->UpdateCanvasSize();
-            doc->RefreshCanvas();
+            doc->SetCurrentSide(n.Side);
             return;
         }
 }

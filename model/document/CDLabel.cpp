@@ -131,9 +131,34 @@ void TCDLabel::FillCanvasBackground()
 {
     if (!Canvas || Canvas->isNull())
         return;
-    const TColor c = PrintMode ? clWhite : ColorToRGB(CanvasColor);
-    Canvas->fill(TColorToQColor(c));
+    Canvas->fill(TColorToQColor(ColorToRGB(CanvasColor)));
 }
+
+namespace {
+// Takes the sides out of a render scope for a screen redraw, and puts them back.
+class ScreenDrawing
+{
+public:
+    explicit ScreenDrawing(const std::vector<TCDSide *> &sides) : m_sides(sides)
+    {
+        for (TCDSide *side : m_sides) {
+            m_saved.push_back(side->Drawing());
+            if (side->Drawing())
+                side->SetDrawing(nullptr);
+        }
+    }
+    ~ScreenDrawing()
+    {
+        for (size_t i = 0; i < m_sides.size(); ++i)
+            if (m_saved[i])
+                m_sides[i]->SetDrawing(m_saved[i]);
+    }
+
+private:
+    std::vector<TCDSide *> m_sides;
+    std::vector<const TRenderContext *> m_saved;
+};
+} // namespace
 
 void TCDLabel::Redraw()
 {
@@ -145,39 +170,73 @@ void TCDLabel::Redraw()
         bool &busy;
         ~Clear() { busy = false; }
     } clear{Busy};
-    FillCanvasBackground();
-    TCDSide *side = CurrentSide();
-    if (!side || !Canvas || Canvas->isNull())
+    if (!Canvas || Canvas->isNull())
         return;
-    QPainter canvas(Canvas);
+    const ScreenDrawing screen(AllSides());
+    Render(*Canvas, CurrentSideIndex);
+}
+
+void TCDLabel::Render(QImage &picture, int sideIndex) const
+{
+    TCDSide *side = GetSide(sideIndex);
+    const TRenderContext *drawing = side ? side->Drawing() : nullptr;
+    const bool printing = drawing && drawing->Printing();
+    picture.fill(TColorToQColor(printing ? clWhite : ColorToRGB(CanvasColor)));
+    if (!side || picture.isNull())
+        return;
+    const int zoom = side->ZoomPercent();
+    int page = 0;
+    if (sideIndex == siBooklet)
+        page = drawing && drawing->Page >= 0 ? std::clamp(drawing->Page, 0, BookletSide->PageCount() - 1)
+                                              : BookletSide->PageIndex;
+    QPainter canvas(&picture);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setRenderHint(QPainter::TextAntialiasing, false);
-    const int index = CurrentSideIndex;
-    side->DrawPage(canvas, Zoom);
-    side->DrawBackground(canvas, Zoom);
-    switch (index) {
+    side->DrawPage(canvas, zoom);
+    side->DrawBackground(canvas, zoom);
+    switch (sideIndex) {
     case siFront:
     case siInside:
     case siBooklet:
     case siSleeve:
     case siAnySize:
-        DrawDiscContents(canvas, index);
-        side->DrawObjects(canvas, Zoom);
+        DrawDiscContents(canvas, sideIndex, zoom, page);
+        side->DrawObjects(canvas, zoom);
         break;
     case siBack:
-        DrawDiscContents(canvas, index);
-        side->DrawObjects(canvas, Zoom);
-        BackSide->Spine->Draw(canvas, Zoom);
+        DrawDiscContents(canvas, sideIndex, zoom, page);
+        side->DrawObjects(canvas, zoom);
+        BackSide->Spine->Paint(canvas, zoom);
         break;
     case siDVDBox:
-        DrawDiscContents(canvas, index);
-        side->DrawObjects(canvas, Zoom);
-        DVDSide->Spine->Draw(canvas, Zoom);
+        DrawDiscContents(canvas, sideIndex, zoom, page);
+        side->DrawObjects(canvas, zoom);
+        DVDSide->Spine->Paint(canvas, zoom);
         break;
     default:
-        side->DrawObjects(canvas, Zoom);
+        side->DrawObjects(canvas, zoom);
         break;
     }
+}
+
+void TCDLabel::VisitObjects(const std::function<void(TCDObject &)> &visit) const
+{
+    for (TCDSide *side : AllSides()) {
+        if (side->Background)
+            visit(*side->Background);
+        if (side == BookletSide.get()) {
+            for (int p = 0; p < BookletSide->PageCount(); ++p)
+                for (const auto &o : *BookletSide->Page(p))
+                    visit(*o);
+        } else {
+            for (const auto &o : *side->Objects)
+                visit(*o);
+        }
+    }
+    if (BackSide && BackSide->Spine)
+        visit(*BackSide->Spine);
+    if (DVDSide && DVDSide->Spine)
+        visit(*DVDSide->Spine);
 }
 
 TSideHit TCDLabel::HitTest(const QPoint &p, uint8_t &handle)
@@ -202,9 +261,9 @@ void TCDLabel::SetZoom(int value)
         side->InvalidateObjects(false);
     for (TCDSide *side : AllSides()) {
         if (side == ScratchSide.get())
-            side->PrepareMask(true);
+            side->PrepareScreenMask(true);
         else
-            side->PrepareMask(false);
+            side->PrepareScreenMask(false);
     }
 }
 
@@ -218,7 +277,7 @@ void TCDLabel::UpdateSideRects()
                           static_cast<TCDSide *>(BookletSide.get()), static_cast<TCDSide *>(DiscSide.get()),
                           static_cast<TCDSide *>(Disc2Side.get()), static_cast<TCDSide *>(BusinessSide.get()),
                           static_cast<TCDSide *>(SleeveSide.get()), static_cast<TCDSide *>(AnySide.get())})
-        side->PrepareMask(false);
+        side->PrepareScreenMask(false);
 }
 
 void TCDLabel::ClearImagePool()

@@ -1,6 +1,6 @@
 // One design: the ten printable sides with their objects, the label dimensions in
-// inches, the zoom and current side, the print state and the picture pools that undo
-// snapshots refer to.
+// inches, the zoom and current side and the picture pools that undo snapshots refer to.
+// Printing and export draw it through a render scope and change nothing on it.
 #pragma once
 
 #include "model/document/SideKinds.h"
@@ -13,6 +13,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,15 @@ public:
     TCDLabel(const TCDLabel &) = delete;
     TCDLabel &operator=(const TCDLabel &) = delete;
 
+    // Draws the current side on the canvas for the screen.
     void Redraw();
+    // Draws a side into picture with the contexts of the render scope under way (the
+    // screen's without one); the picture's background is filled first.
+    void Render(QImage &picture, int sideIndex) const;
+    // Every object of the design: backgrounds, every booklet page, group members, spines.
+    void VisitObjects(const std::function<void(TCDObject &)> &visit) const;
+    // The ten sides and the scratch side in creation order.
+    std::vector<TCDSide *> AllSides() const;
     TSideHit HitTest(const QPoint &p, uint8_t &handle);
     int SelectedCount() const;
     template <class T> int SelectedCountOf() const;
@@ -77,8 +86,6 @@ public:
     // The same for files of the old format only.
     bool LoadFromOldStream(const QByteArray &data);
 
-    bool PrintMode = false;
-    bool Exporting = false;
     QString FileName;
     int Zoom = 100;
     bool ShowContents = false;
@@ -128,10 +135,8 @@ public:
     void SetShowContents(bool value);
 
 private:
-    // The ten sides and the scratch side in creation order.
-    std::vector<TCDSide *> AllSides() const;
     void FillCanvasBackground();
-    void DrawDiscContents(QPainter &canvas, int sideIndex);
+    void DrawDiscContents(QPainter &canvas, int sideIndex, int zoom, int page) const;
     // The sides (and booklet pages) the listing flows over, in flow order.
     std::vector<TContentsSide> ContentsFlow() const;
     // Stores a label type's width, height (one sleeve panel, the hole for discs) and

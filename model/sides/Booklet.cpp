@@ -118,6 +118,13 @@ void TBooklet::MovePage(int from, int to)
             PageIndex = i;
 }
 
+TCDObjectList *TBooklet::PageObjects(int page) const
+{
+    if (page < 0)
+        return Objects;
+    return Pages[static_cast<size_t>(std::clamp(page, 0, PageCount() - 1))].get();
+}
+
 void TBooklet::SetPageIndex(int index)
 {
     PageIndex = std::clamp(index, 0, PageCount() - 1);

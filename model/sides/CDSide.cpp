@@ -84,17 +84,39 @@ TCDSide::~TCDSide() = default;
 
 int TCDSide::ZoomPercent() const
 {
+    if (m_drawing)
+        return m_drawing->Zoom;
     return Owner ? Owner->Zoom : Services().ActiveDocumentZoom();
 }
 
 bool TCDSide::PrintMode() const
 {
-    return Owner && Owner->PrintMode;
+    return m_drawing && m_drawing->Printing();
 }
 
 bool TCDSide::Bleed() const
 {
+    if (m_drawing)
+        return m_drawing->Bleed;
     return Owner && Owner->Bleed;
+}
+
+bool TCDSide::Exporting() const
+{
+    return m_drawing && m_drawing->Exporting();
+}
+
+void TCDSide::SetDrawing(const TRenderContext *context)
+{
+    if (m_screenObjects) {
+        Objects = m_screenObjects;
+        m_screenObjects = nullptr;
+    }
+    m_drawing = context;
+    if (context && context->Page >= 0) {
+        m_screenObjects = Objects;
+        Objects = PageObjects(context->Page);
+    }
 }
 
 TColor TCDSide::CanvasColor() const
@@ -112,7 +134,8 @@ TRect TCDSide::GetZoomedRect() const
 QPoint TCDSide::GetZoomedCanvasOffset() const
 {
     const double f = ZoomPercent() / 100.0;
-    return QPoint(DelphiRoundInt(CanvasOffset.x() * f), DelphiRoundInt(CanvasOffset.y() * f));
+    const QPoint offset = EffectiveOffset();
+    return QPoint(DelphiRoundInt(offset.x() * f), DelphiRoundInt(offset.y() * f));
 }
 
 QString TCDSide::GetName() const
@@ -128,7 +151,7 @@ int TCDSide::BleedPixels(double zoom) const
         return 0;
     if (Kind() == TSideKind::Sleeve)
         return 0;
-    if (Kind() == TSideKind::Booklet && PrintMode() && !Owner->Exporting)
+    if (Kind() == TSideKind::Booklet && PrintMode() && !Exporting())
         return 0;
     return DelphiRoundInt(SidePx(kBleedInches) * zoom / 100.0);
 }
@@ -232,7 +255,7 @@ void TCDSide::DrawBackground(QPainter &canvas, int zoom)
     }
     Background->SetSide(this);
     Background->SetRect(r);
-    Background->Draw(canvas, zoom);
+    Background->Paint(canvas, zoom);
 }
 
 void TCDSide::DrawObjects(QPainter &canvas, int zoom)
@@ -318,7 +341,10 @@ QSize TCDSide::MaskSize(bool growForBleed) const
     const QPoint extent = GetExtent();
     int w = extent.x();
     int h = extent.y();
-    if (Owner && Owner->Canvas && !Owner->Canvas->isNull()) {
+    if (m_drawing && !m_drawing->CanvasSize.isEmpty()) {
+        w = std::max(w, m_drawing->CanvasSize.width());
+        h = std::max(h, m_drawing->CanvasSize.height());
+    } else if (Owner && Owner->Canvas && !Owner->Canvas->isNull()) {
         w = std::max(w, Owner->Canvas->width());
         h = std::max(h, Owner->Canvas->height());
     } else {
@@ -336,6 +362,7 @@ QSize TCDSide::MaskSize(bool growForBleed) const
 
 void TCDSide::FillMaskPattern()
 {
+    QImage &Mask = MaskTarget();
     const bool editing = !PrintMode();
     for (int y = 0; y < Mask.height(); ++y) {
         uint8_t *row = Mask.scanLine(y);
@@ -353,6 +380,7 @@ void TCDSide::FillMaskPattern()
 
 void TCDSide::PrepareMask(bool sizeOnly)
 {
+    QImage &Mask = MaskTarget();
     const QSize size = MaskSize(true);
     if (Mask.size() != size || Mask.format() != QImage::Format_Grayscale8)
         Mask = QImage(size, QImage::Format_Grayscale8);
@@ -374,6 +402,23 @@ void TCDSide::PrepareMask(bool sizeOnly)
     const TRect clipped = page.Intersect(TRect(0, 0, Mask.width(), Mask.height()));
     for (int y = clipped.Top; y < clipped.Bottom; ++y)
         std::fill_n(Mask.scanLine(y) + clipped.Left, clipped.Width(), uint8_t(0));
+}
+
+void TCDSide::PrepareScreenMask(bool sizeOnly)
+{
+    const TRenderContext *drawing = m_drawing;
+    if (!drawing) {
+        PrepareMask(sizeOnly);
+        return;
+    }
+    SetDrawing(nullptr);
+    struct Back
+    {
+        TCDSide &side;
+        const TRenderContext *drawing;
+        ~Back() { side.SetDrawing(drawing); }
+    } back{*this, drawing};
+    PrepareMask(sizeOnly);
 }
 
 QPoint TCDSide::GetExtent() const

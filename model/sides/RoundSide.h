@@ -23,6 +23,8 @@ public:
     double PrintHeight() const override;
 
     int32_t BleedRing = 0; // pixels at 100%
+    // The ring of the drawing under way (a print sizes it to the placed label), else BleedRing.
+    int Ring() const { return Drawing() && Drawing()->Ring >= 0 ? Drawing()->Ring : BleedRing; }
 
 protected:
     // The label's outline over a canvas rectangle (a circle for discs).

@@ -45,6 +45,20 @@ void TCDSpine::InvalidateCache()
     }
 }
 
+void TCDSpine::SwapRenderSlot(TRenderSlot &slot)
+{
+    TCDText::SwapRenderSlot(slot);
+    slot.Parts.resize(2);
+    for (size_t i = 0; i < 2; ++i) {
+        StripCache &strip = i == 0 ? m_left : m_right;
+        TRenderSlot &part = slot.Parts[i];
+        std::swap(strip.Rendering, part.Rendering);
+        std::swap(strip.ShadowRendering, part.ShadowRendering);
+        std::swap(strip.CachedRect, part.CachedRect);
+        std::swap(strip.Angle, part.Angle);
+    }
+}
+
 void TCDSpine::DrawStrip(QPainter &canvas, int zoom, const TRect &strip, int angle, StripCache &cache)
 {
     std::swap(Rendering, cache.Rendering);

@@ -1,6 +1,7 @@
 #include "printing/renderer/PrintLabel.h"
 
 #include "model/document/CDLabel.h"
+#include "model/document/RenderScope.h"
 #include "model/globals/LabelOutline.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/services/ModelServices.h"
@@ -27,6 +28,8 @@
 #include <QtGui/QPolygon>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -47,25 +50,13 @@ TSideIndex SideOf(const TTempPrintItem &entry)
     return TSideIndex(entry.ItemID - 1);
 }
 
-int RingOf(const TCDSide *side)
-{
-    const auto *round = dynamic_cast<const TRoundSide *>(side);
-    return round ? round->BleedRing : 0;
-}
-
-void SetRing(TCDSide *side, int ring)
-{
-    if (auto *round = dynamic_cast<TRoundSide *>(side))
-        round->BleedRing = ring;
-}
-
 bool Setting(const char *name)
 {
     return GetSetting(QString::fromLatin1(name)).toBool();
 }
 
 // Drops the renderings that show data-merge values, on every side and booklet page.
-void InvalidateMergeTexts(TCDLabel &label)
+void InvalidateMergeTexts(const TCDLabel &label)
 {
     std::function<void(TCDObjectList *)> visit = [&visit](TCDObjectList *list) {
         if (!list)
@@ -98,7 +89,7 @@ void InvalidateMergeTexts(TCDLabel &label)
 class LabelPrinter
 {
 public:
-    LabelPrinter(TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
+    LabelPrinter(const TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
                  TCustomFields *fields)
         : m_label(label), m_layout(layout), m_copies(std::max(copies, 1)), m_target(target), m_fields(fields),
           m_preview(target.IsPreview())
@@ -116,13 +107,30 @@ private:
     {
         return DelphiRoundInt(m_scale * RingOf(side) * m_zoom / 100.0);
     }
+    // The ring around a round label as this job sizes it (pixels at 100%): the side's own
+    // until a placed label of another size was rendered; 0 for other sides.
+    int RingOf(const TCDSide *side) const
+    {
+        const auto *round = dynamic_cast<const TRoundSide *>(side);
+        if (!round)
+            return 0;
+        const auto found = m_rings.find(side);
+        return found != m_rings.end() ? found->second : round->BleedRing;
+    }
+    void SetRing(const TCDSide *side, int ring)
+    {
+        if (dynamic_cast<const TRoundSide *>(side))
+            m_rings[side] = ring;
+    }
+    // The booklet page the job shows: the page of the order, kept within the pages.
+    void ShowBookletPage(int page);
     void BuildEntries();
     QImage RenderEntry(const TTempPrintItem &entry, int p);
     void DrawPositions(const TTempPrintItem &entry, const QImage &picture, TCDSide *side);
     void DrawLines(const TTempPrintItem &entry, TCDSide *side, int p);
     void SheetDone();
 
-    TCDLabel &m_label;
+    const TCDLabel &m_label;
     const TPrintLayout &m_layout;
     int m_copies;
     PrintTarget &m_target;
@@ -140,7 +148,17 @@ private:
     bool m_booklet = false;
     int m_bookletX = 0;
     std::vector<TCustomRecord *> m_marked; // records this job marked printed
+    std::map<const TCDSide *, int> m_rings;
+    std::unique_ptr<TRenderScope> m_scope;
+    int m_bookletPage = 0;
 };
+
+void LabelPrinter::ShowBookletPage(int page)
+{
+    const TBooklet *booklet = m_label.BookletSide.get();
+    m_scope->ContextOf(*booklet).Page = page;
+    m_bookletPage = std::clamp(page, 0, booklet->PageCount() - 1);
+}
 
 void LabelPrinter::BuildEntries()
 {
@@ -204,21 +222,10 @@ QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
 {
     const TSideIndex index = SideOf(entry);
     TCDSide *side = m_label.GetSide(index);
-    const QPoint savedOffset = side->CanvasOffset;
-    struct RestoreOffset
-    {
-        TCDSide *side;
-        QPoint offset;
-        TCDLabel &label;
-        ~RestoreOffset()
-        {
-            side->CanvasOffset = offset;
-            label.SetCanvas(nullptr);
-        }
-    } restore{side, savedOffset, m_label};
-
+    TRenderContext &context = m_scope->ContextOf(*side);
     const int bleed100 = side->BleedPixels(100);
-    side->CanvasOffset = (m_label.Bleed && SideFacts(index).BleedRect) ? QPoint(bleed100, bleed100) : QPoint(0, 0);
+    context.Offset = (m_label.Bleed && SideFacts(index).BleedRect) ? QPoint(bleed100, bleed100) : QPoint(0, 0);
+    context.Ring = dynamic_cast<const TRoundSide *>(side) ? RingOf(side) : -1;
     const TRect zr = side->GetZoomedRect();
     int w = zr.Width();
     int h = zr.Height();
@@ -231,14 +238,10 @@ QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
     if (picture.isNull())
         throw PrintError(QStringLiteral("Not enough memory to render the label"));
     picture.fill(Qt::white);
-    m_label.SetCanvas(&picture);
-    side->PrepareMask(false);
-    m_label.CurrentSideIndex = index;
     auto *booklet = dynamic_cast<TBooklet *>(side);
-    const bool blank = booklet && booklet->PageIndex != m_order[static_cast<size_t>(p)];
+    const bool blank = booklet && m_bookletPage != m_order[static_cast<size_t>(p)];
     if (!blank)
-        m_label.Redraw();
-    m_label.SetCanvas(nullptr);
+        m_scope->Draw(picture, *side);
     if (index == siSleeve && m_label.SleeveSide)
         m_label.SleeveSide->LayoutFolded(picture);
 
@@ -410,7 +413,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
         // Booklet page numbers go with the cut lines.
         auto *booklet = dynamic_cast<TBooklet *>(side);
         const int page = booklet ? m_order[static_cast<size_t>(p)] : -1;
-        if (booklet && Setting("PrintPageNumbers") && booklet->PageIndex == page && !entry.Positions.empty()) {
+        if (booklet && Setting("PrintPageNumbers") && m_bookletPage == page && !entry.Positions.empty()) {
             int W = Px(entry.Width);
             int H = Px(entry.Height);
             if (W == 0 || H == 0) {
@@ -478,11 +481,6 @@ void LabelPrinter::SheetDone()
 
 TPrintResult LabelPrinter::Run()
 {
-    // The design's view state, put back whatever happens.
-    QImage *savedCanvas = m_label.Canvas;
-    const int savedZoom = m_label.Zoom;
-    const int savedSide = m_label.CurrentSideIndex;
-    const int savedPage = m_label.BookletSide ? m_label.BookletSide->PageIndex : 0;
     bool customPaper = false;
     QPageSize savedPageSize;
     bool progressShown = false;
@@ -493,16 +491,7 @@ TPrintResult LabelPrinter::Run()
             layout.setPageSize(savedPageSize);
             m_target.SetPageLayout(layout);
         }
-        m_label.PrintMode = false;
-        m_label.SetCanvas(savedCanvas);
-        m_label.CurrentSideIndex = savedSide;
-        if (m_label.BookletSide)
-            m_label.BookletSide->SetPageIndex(savedPage);
-        const int ring = DelphiRoundInt(ScreenPPI() * kBleedInches);
-        SetRing(m_label.DiscSide.get(), ring);
-        SetRing(m_label.Disc2Side.get(), ring);
-        SetRing(m_label.BusinessSide.get(), ring);
-        m_label.SetZoom(savedZoom);
+        m_scope.reset();
         if (progressShown)
             Services().CloseProgress();
     };
@@ -515,7 +504,6 @@ TPrintResult LabelPrinter::Run()
     bool cancelled = false;
     TPrintResult result = TPrintResult::Printed;
     try {
-        m_label.PrintMode = true;
         if (!m_layout.PrinterPageSize && m_layout.CustomPageWidth != 0 && m_layout.CustomPageHeight != 0) {
             QPageLayout layout = m_target.PageLayout();
             savedPageSize = layout.pageSize();
@@ -530,11 +518,12 @@ TPrintResult LabelPrinter::Run()
         m_dpi = m_target.DpiX() > 0 ? m_target.DpiX() : 300;
         m_offset = m_preview ? QPoint(0, 0) : m_target.PrintingOffset();
         RenderZoomAndScale(m_dpi, PrintRenderZoom(m_label), m_zoom, m_scale);
-        m_label.Zoom = m_zoom;
-        // Renderings made at the editor's zoom are of no use at the print zoom.
-        for (int i = 0; i < kSideCount; ++i)
-            if (TCDSide *side = m_label.GetSide(i))
-                side->InvalidateObjects(false);
+        TRenderContext context;
+        context.Purpose = m_preview ? TRenderPurpose::Preview : TRenderPurpose::Print;
+        context.Zoom = m_zoom;
+        context.Dpi = m_dpi;
+        context.Bleed = m_label.Bleed;
+        m_scope = std::make_unique<TRenderScope>(m_label, context);
         InvalidateMergeTexts(m_label);
 
         // Positions first: with nothing selected no job is started at all.
@@ -582,7 +571,7 @@ TPrintResult LabelPrinter::Run()
             TTempPrintItem &entry = m_entries[e];
             const bool isBooklet = SideOf(entry) == siBooklet;
             if (isBooklet) {
-                m_label.BookletSide->SetPageIndex(m_order[p]);
+                ShowBookletPage(m_order[p]);
                 entry.Positions.front().setX(p % 2 != 0
                                                  ? m_bookletX + (entry.Width != 0 ? Px(entry.Width)
                                                                                   : Px(m_label.Dim.BookletWidth))
@@ -654,7 +643,7 @@ TPrintResult LabelPrinter::Run()
 
 } // namespace
 
-TPrintResult PrintLabel(TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
+TPrintResult PrintLabel(const TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
                         TCustomFields *fields)
 {
     LabelPrinter printer(label, layout, copies, target, fields ? fields : label.Fields.get());

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 #include "model/document/CDLabel.h"
+#include "model/document/RenderScope.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/sides/AnySide.h"
 #include "model/sides/Sleeve.h"
@@ -233,13 +234,14 @@ private Q_SLOTS:
         QCOMPARE(editing.pixel(outside.x() & ~3, outside.y() & ~3), QRgb(0xFFFF0000));
         QVERIFY(editing.pixel((outside.x() & ~3) + 1, outside.y() & ~3) != QRgb(0xFFFF0000));
 
-        label.PrintMode = true;
-        for (int i = 0; i < kSideCount; ++i)
-            label.GetSide(i)->CanvasOffset = QPoint(side->BleedPixels(100), side->BleedPixels(100));
-        label.SetZoom(100);
-        label.Redraw();
-        const QImage print = canvas.copy();
+        TRenderContext context;
+        context.Purpose = TRenderPurpose::Print;
+        context.Bleed = label.Bleed;
+        TRenderScope scope(label, context);
         const int b = side->BleedPixels(100);
+        scope.ContextOf(*side).Offset = QPoint(b, b);
+        scope.Draw(canvas, *side);
+        const QImage print = canvas.copy();
         QCOMPARE(print.pixel(b + page.Right + 40, b + 60), QRgb(0xFFFFFFFF));
         QCOMPARE(print.pixel(b + 30 + 50, b + 130 + 30), QRgb(0xFF0060C0));
 

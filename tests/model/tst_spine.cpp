@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 #include "TextTestSupport.h"
 #include "model/document/CDLabel.h"
+#include "model/document/RenderScope.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/DVDBox.h"
 #include "model/text/CDSpine.h"
@@ -141,8 +142,10 @@ private Q_SLOTS:
         QCOMPARE(canvas.pixel(o.x() + s - 1, o.y() + 100), qRgb(0, 0, 0));
         QCOMPARE(canvas.pixel(o.x() + right - s + 1, o.y() + 100), qRgb(0, 0, 0));
         QVERIFY(canvas.pixel(o.x() + s + 1, o.y() + 100) != qRgb(0, 0, 0));
-        label.PrintMode = true;
-        label.Redraw();
+        TRenderContext print;
+        print.Purpose = TRenderPurpose::Print;
+        TRenderScope scope(label, print);
+        scope.Draw(canvas, *label.BackSide);
         QVERIFY(canvas.pixel(o.x() + s - 1, o.y() + 100) != qRgb(0, 0, 0));
     }
 };

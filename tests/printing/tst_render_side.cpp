@@ -41,7 +41,6 @@ private Q_SLOTS:
         QCOMPARE(QColor(bitmap.pixel(objectAt - QPoint(2, 2))), QColor(Qt::white));
         QCOMPARE(label.Zoom, 150);
         QVERIFY(label.Bleed);
-        QVERIFY(!label.PrintMode);
         QCOMPARE(side->CanvasOffset, QPoint(0, 0));
     }
 };
