@@ -1,6 +1,8 @@
 // Program start: the application object, the splash, the main window, the files named
 // on the command line, then the event loop.
 #include "editor/main/DocumentManager.h"
+#include "editor/main/PrintCommands.h"
+#include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/startup/FileAssociations.h"
 #include "editor/startup/Splash.h"
@@ -27,6 +29,8 @@ int main(int argc, char *argv[])
         if (mainWindow.FileTypesChanged())
             RefreshDesktopDatabases();
         new TDocumentManager(&mainWindow); // owned by the main window
+        new TPrintCommands(&mainWindow);   // owned by the main window
+        new TMainCommands(&mainWindow);    // owned by the main window
         mainWindow.CommandLineFiles = QApplication::arguments().mid(1);
         mainWindow.Start();
         mainWindow.OpenCommandLineFiles();

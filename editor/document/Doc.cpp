@@ -80,6 +80,8 @@ int LineStyleOf(const QVariant &v, int fallback)
 TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmDoc"));
+    // Paste follows what the clipboard holds, also when another program changes it.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
     m_rulerTop = new TRuler(Qt::Horizontal, this);
     m_rulerTop->setObjectName(QStringLiteral("RulerTop"));
     m_rulerLeft = new TRuler(Qt::Vertical, this);
@@ -101,6 +103,7 @@ TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
     connect(m_scrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
 
     AddAction(TActionId::AProperties, QStringLiteral("&Properties"));
+    CreateCommandActions();
     AddAction(TActionId::EditUndo1, QStringLiteral("&Undo"));
     AddAction(TActionId::EditRedo1, QStringLiteral("Redo"));
     AddAction(TActionId::EditCut1, QStringLiteral("Cu&t"));
@@ -253,7 +256,7 @@ void TfrmDoc::ApplyDefaultZoom()
         Q_EMIT ZoomPageRequested();
         return;
     }
-    SetZoom(z);
+    Q_EMIT ZoomTextRequested(z);
 }
 
 bool TfrmDoc::IsEmpty() const
@@ -315,6 +318,12 @@ void TfrmDoc::RefreshCanvas()
     m_paintBox->update();
 }
 
+void TfrmDoc::LanguageChanged()
+{
+    m_label->LoadSideNames();
+    RefreshCanvas();
+}
+
 void TfrmDoc::UpdateRulers()
 {
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
@@ -342,18 +351,7 @@ void TfrmDoc::UpdateRulerSelection()
         m_rulerLeft->SetSelection(0, 0);
         return;
     }
-    TRect b;
-    bool first = true;
-    for (const auto &o : *side->Objects) {
-        if (!o->Selected)
-            continue;
-        const TRect r = o->Rect;
-        if (first)
-            b = r;
-        else
-            b = TRect(std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right), std::max(b.Bottom, r.Bottom));
-        first = false;
-    }
+    const TRect b = GetSelectionBounds();
     const int z = m_label->Zoom;
     const QPoint c = side->CanvasOffset;
     const int h = m_scrollBox->horizontalScrollBar()->value();
@@ -381,17 +379,6 @@ void TfrmDoc::FormActivate()
     m_label->Redraw();
     m_paintBox->update();
     UpdateCommandStates();
-}
-
-void TfrmDoc::UpdateCommandStates()
-{
-    DocAction(TActionId::EditUndo1)->setEnabled(CanUndo());
-    DocAction(TActionId::EditRedo1)->setEnabled(CanRedo());
-    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
-    const int selected = side ? side->SelectedCount() : 0;
-    DocAction(TActionId::AProperties)->setEnabled(selected <= 1);
-    DocAction(TActionId::EditCut1)->setEnabled(selected > 0);
-    DocAction(TActionId::EditCopy1)->setEnabled(selected > 0);
 }
 
 bool TfrmDoc::CloseQuery()
@@ -583,6 +570,7 @@ void TfrmDoc::TakeSnapshot()
 {
     StreamWriter out;
     m_label->SaveToStream(out, true);
+    ++m_snapshotsTaken;
     // Redo states go; then the oldest beyond the limit.
     m_undoList.resize(size_t(std::clamp(m_undoPosition, 0, int(m_undoList.size()))));
     m_undoList.push_back(out.TakeData());
@@ -763,11 +751,20 @@ bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
     const bool rich = mime.hasFormat(kClipboardRichText);
     if (!rich && !mime.hasText())
         return false;
+    const QByteArray rtf = rich ? mime.data(kClipboardRichText) : QByteArray();
+    const QString plain = rich ? QString() : mime.text();
+    // A label's text is a few lines; one of hundreds of megabytes would take gigabytes to
+    // lay out. Bytes of rich text and characters of plain text are counted alike.
+    if (const qsizetype size = rich ? rtf.size() : plain.size(); size > kMaxPastedText) {
+        Services().ShowError(QStringLiteral("The text on the clipboard is too large to paste (%1 MB; at most %2 MB).")
+                                 .arg(size >> 20).arg(kMaxPastedText >> 20));
+        return false;
+    }
     auto text = std::make_unique<TCDText>(&side);
     if (rich)
-        text->Editor.SetRtf(mime.data(kClipboardRichText));
+        text->Editor.SetRtf(rtf);
     else
-        text->SetText(mime.text());
+        text->SetText(plain);
     text->SetAutoSize(true);
     TCDText *placed = text.get();
     PlacePasted(side, std::move(text));

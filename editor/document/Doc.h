@@ -17,8 +17,12 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QMimeData;
 class TCDObject;
+class TCDImage;
+struct TRect;
+enum TSideIndex : int;
 class TCDSide;
 class QPainter;
 class QScrollArea;
@@ -43,6 +47,7 @@ public:
     void SetModified(bool value) override;
     bool CloseQuery() override;
     void CanvasResized(int, int) override { UpdateCanvasSize(); }
+    void LanguageChanged() override;
     int Zoom() const override;
 
     TCDLabel *Label() const { return m_label.get(); }
@@ -53,8 +58,12 @@ public:
     void UpdateRulers();
     void UpdateRulerSelection();
     void ApplyMeasUnit();
-    // The setting "DefaultZoom": 100 asks for zoom-to-page, any other value is applied.
+    // The setting "DefaultZoom": 100 asks for zoom-to-page, any other value goes to the
+    // main window's zoom box as if typed.
     void ApplyDefaultZoom();
+    // Pushes the settings the document draws with (drive, cut and fold lines, bleed,
+    // spine directions) into it; run at creation and after the options change.
+    void PushSettings();
     void SetZoom(int percent);
     // The side the window shows (a TSideIndex); setting it resizes and redraws the canvas.
     int CurrentSideIndex() const;
@@ -84,6 +93,46 @@ public:
     // block whole, with one snapshot (a malformed block adds nothing); without one an
     // image, else rich or plain text from another program.
     bool Paste(const QMimeData &mime);
+    static constexpr qsizetype kMaxPastedText = 4 * 1024 * 1024;
+
+    // ---- commands of the window (DocCommands.cpp, DocCommandStates.cpp) ----
+    void AInsertTextExecute();
+    void AInsertCircledTextExecute();
+    void AInsertShapeExecute();
+    void AInsertPictureExecute();
+    // A picture file as a new object (image null) or into a picture object, keeping its
+    // frame's centre and fitting the picture's proportions inside it. False when the file
+    // could not be read (the model has shown why; nothing changed).
+    bool InsertPictureFile(const QString &fileName, TCDImage *image = nullptr);
+    void AScanExecute();
+    // A scanned image becomes a new PCX picture with the scanner's resolution.
+    void ScannerImageAcquired(const QImage &image, double dpiX, double dpiY);
+    void ADeleteExecute();
+    void APropertiesExecute();
+    void AChangeBkColorExecute();
+    // tag 1 turns a quarter left, 2 half round, 3 a quarter right.
+    void ARotate90Execute(int tag);
+    void ALockExecute();
+    void ASetAsBackgroundExecute();
+    void ASetBackgroundExecute();
+    void AClearBackgroundExecute();
+    void ASideBkColorExecute();
+    // delta +1 for more contents columns, -1 for fewer.
+    void AColIncExecute(int delta);
+    void AViewFrontExecute(TSideIndex index);
+    void AEditSpineExecute();
+    void AReadDriveExecute();
+    // Union of the selected objects' rectangles (pixels at 100%, side coordinates);
+    // empty (0,0,0,0) without a selection.
+    TRect GetSelectionBounds() const;
+    void UpdatePositionEdits();
+    // Asks the toolbox to show the bars of the selection.
+    void UpdateToolbox() { Q_EMIT ToolboxUpdateRequested(); }
+    // The canvas's context menu; built when first asked for (it holds main-window actions).
+    QMenu *PopupMenu1();
+    void PopupMenu1Popup(const QPoint &globalPos);
+    // The toolbox's side-bar item of a side.
+    static int ToolboxSideItem(TSideIndex index);
 
     // Canvas handlers (paint-box pixels).
     void PaintBox1Paint(QPainter &painter);
@@ -113,10 +162,18 @@ Q_SIGNALS:
     void CaptionChanged(const QString &caption);
     // The setting "DefaultZoom" of 100 means zoom to fit the page, a main-window command.
     void ZoomPageRequested();
+    // Any other default zoom, to be applied through the main window's zoom box.
+    void ZoomTextRequested(int percent);
+    // The command states were refreshed (selection, side, undo position or contents).
+    void CommandStatesChanged();
     // Asks the main window to save this document; the slot sets *saved.
     void SaveRequested(bool *saved);
     // Undo or redo loaded a state whose enabled sides may differ.
     void SidesChanged();
+    // The selection changed: the toolbox shows the bars that fit it.
+    void ToolboxUpdateRequested();
+    // The toolbox ticks this item of its side bar.
+    void ToolboxSideChanged(int item);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -129,11 +186,20 @@ private:
     // where new objects go).
     void PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object);
     void FormCreate();
-    void PushSettings();
     void TakeSnapshot();
     void LoadSnapshot(int index);
     void SetHandleCursor(uint8_t handle, bool hovering);
     QAction *AddAction(TActionId id, const QString &text);
+        void CreateCommandActions();
+    // Runs an insert dialog on a new object; Cancel takes the object out again.
+    template <class T> void InsertObject(bool placeAtInsertPoint);
+    void AfterPictureAdded(TCDImage *image, bool placed);
+    // Where Properties goes for the current selection and last click, and whether the
+    // window it opens exists.
+    enum class TPropertiesTarget { None, Text, Picture, Shape, BackSpine, DVDSpine, Background, Label };
+    TPropertiesTarget PropertiesTarget() const;
+    bool PropertiesAvailable(TPropertiesTarget target) const;
+    QAction *MainAction(TActionId id) const;
 
     TRuler *m_rulerTop = nullptr;
     TRuler *m_rulerLeft = nullptr;
@@ -154,4 +220,7 @@ private:
     int m_undoPosition = 0;
     QRect m_rubberBand;
     QString m_statusPosition;
+    QMenu *m_popupMenu = nullptr;
+    QWidget *m_popupHost = nullptr; // the window whose actions the context menu holds
+    int m_snapshotsTaken = 0;       // tells whether a dialog recorded a step
 };

@@ -2,6 +2,7 @@
 
 #include "editor/document/Doc.h"
 
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
@@ -36,4 +37,9 @@ void TDocCanvas::mouseMoveEvent(QMouseEvent *event)
 void TDocCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     m_doc->PaintBox1MouseUp(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TDocCanvas::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_doc->PopupMenu1Popup(event->globalPos());
 }

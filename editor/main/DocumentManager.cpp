@@ -4,12 +4,14 @@
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
 #include "model/document/CDLabel.h"
+#include "model/format/DocumentFileCheck.h"
 #include "model/globals/DataFolders.h"
 #include "model/objects/CDObjectList.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/CDSide.h"
 #include "platform/BinaryStream.h"
+#include "platform/SaveFile.h"
 #include "platform/registry/Registry.h"
 
 #include <QtCore/QFile>
@@ -18,7 +20,6 @@
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QScrollArea>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
@@ -60,6 +61,9 @@ TDocumentManager::TDocumentManager(TfrmVelmoraMain *main) : QObject(main), m_mai
     on(TActionId::AClearRecent, [this] { AClearRecentExecute(); });
     connect(m_main, &TfrmVelmoraMain::DocumentOpenRequested, this,
             [this](const QString &name) { OpenDocument(name, 0); });
+    // A dropped picture is inserted where it was dropped.
+    connect(this, &TDocumentManager::PictureDropped, this,
+            [](TfrmDoc *doc, const QString &name) { doc->InsertPictureFile(name, nullptr); });
     m_main->JvTabBar1()->setTabsClosable(true);
     connect(m_main->JvTabBar1(), &QTabBar::tabCloseRequested, this, &TDocumentManager::CloseTab);
     connect(m_main->JvTabBar1(), &QTabBar::currentChanged, this, [this](int) {
@@ -198,7 +202,12 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
             Dialogs().ShowError(m_main, file.errorString());
             return false; // a new window is freed with `created`
         }
-        if (!doc->Label()->LoadFromStream(file.readAll(), false))
+        // A large file is looked at before it is read whole into memory.
+        if (file.size() > kMaxDocumentFileSize) {
+            Dialogs().ShowError(m_main, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, DocumentFileProblem(file)));
+            return false;
+        }
+        if (!doc->Label()->LoadFromStream(file.readAll(), false, fileName))
             return false; // the reader has said why; a new window goes, a reused one stays
     }
     if (mode == 1) {
@@ -289,9 +298,9 @@ bool TDocumentManager::WriteDocument(TfrmDoc *doc, const QString &fileName)
     StreamWriter out;
     doc->Label()->SaveToStream(out, false);
     // A failed write leaves the old file whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.Data()) != out.Data().size() || !file.commit()) {
-        Dialogs().ShowError(m_main, QStringLiteral("Could not save \"%1\": %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, out.Data(), &cause)) {
+        Dialogs().ShowError(m_main, QStringLiteral("Could not save \"%1\": %2").arg(fileName, cause));
         return false;
     }
     doc->SetModified(false);

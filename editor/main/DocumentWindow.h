@@ -25,5 +25,7 @@ public:
     virtual bool CloseQuery() = 0;
 
     virtual void CanvasResized(int width, int height) {}
+    // The program's language changed: texts the window draws itself follow at once.
+    virtual void LanguageChanged() {}
     virtual int Zoom() const { return 100; }
 };

@@ -6,6 +6,7 @@
 #include "editor/main/ActionTable.h"
 #include "editor/main/DocumentWindow.h"
 #include "editor/main/SettingsLink.h"
+#include "editor/main/SizeSpinEdit.h"
 #include "editor/progress/ProgressDialog.h"
 #include "editor/services/DialogServices.h"
 #include "editor/services/EditorServices.h"
@@ -38,7 +39,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -113,6 +113,11 @@ TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
     m_translator = new TWindowTranslator(this, messages);
     m_translator->CaptureDesign();
     connect(m_translator, &TWindowTranslator::Applied, this, &TfrmVelmoraMain::UpdateCaptions);
+    // Side captions are drawn on the canvas: every document redraws them in the new language.
+    connect(m_translator, &TWindowTranslator::Applied, this, [this] {
+        for (TDocumentWindow *doc : std::as_const(m_documents))
+            doc->LanguageChanged();
+    });
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(500);
@@ -258,7 +263,8 @@ void TfrmVelmoraMain::BuildMenus()
     add(arrange, arrangeItems);
     object->addMenu(arrange);
     QMenu *rotate = AddMenu(QStringLiteral("mnuRotate"), QStringLiteral("&Rotate"));
-    static const char *const rotateItems[] = {"ARotate90", "ARotate180", "ARotate270", nullptr};
+    // Right first: tag 3 turns right, tag 1 left.
+    static const char *const rotateItems[] = {"ARotate270", "ARotate180", "ARotate90", nullptr};
     add(rotate, rotateItems);
     object->addMenu(rotate);
     QMenu *picture = AddMenu(QStringLiteral("mnuPicture"), QStringLiteral("&Picture"));
@@ -344,6 +350,8 @@ void TfrmVelmoraMain::BuildToolbars()
     auto *zoomBox = new QComboBox(zoom);
     zoomBox->setObjectName(QStringLiteral("TBXComboBoxItem1"));
     zoomBox->setEditable(true);
+    // A typed zoom is applied, never added to the list.
+    zoomBox->setInsertPolicy(QComboBox::NoInsert);
     zoomBox->addItems({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
                        QStringLiteral("125%"), QStringLiteral("150%"), QStringLiteral("175%"),
                        QStringLiteral("200%")});
@@ -384,12 +392,14 @@ void TfrmVelmoraMain::BuildToolbars()
         auto *label = new QLabel(QLatin1String(e.label), size);
         label->setObjectName(QStringLiteral("Label") + QLatin1String(e.edit));
         size->addWidget(label);
-        auto *spin = new QDoubleSpinBox(size);
+        auto *spin = new TSizeSpinEdit(size);
         spin->setObjectName(QLatin1String(e.edit));
         spin->setProperty("Tag", e.tag);
         spin->setStatusTip(QLatin1String(e.hint));
         spin->setDecimals(3);
         spin->setRange(-100000, 100000);
+        // A typed value counts when it is confirmed, not at every keystroke.
+        spin->setKeyboardTracking(false);
         spin->setEnabled(false);
         size->addWidget(spin);
     }

@@ -48,6 +48,14 @@ bool CopySeedDataFiles()
     bool ok = MoveMissingFiles(seed + QStringLiteral("Layouts/"), LayoutsFolder(), all, false);
     ok = MoveMissingFiles(seed + QStringLiteral("Templates/"), TemplatesFolder(), {QStringLiteral("*.vlt")}, false) && ok;
     ok = MoveMissingFiles(seed, SharedDataFolder(), {QStringLiteral("Presets.ini")}, false) && ok;
+    // The sample backgrounds and tiles go to the backgrounds folder the setting names.
+    const QString backgrounds = BackgroundsFolder();
+    if (!backgrounds.isEmpty()) {
+        ok = MoveMissingFiles(seed + QStringLiteral("Backgrounds/"), backgrounds, all, false) && ok;
+        ok = MoveMissingFiles(seed + QStringLiteral("Backgrounds/Tiles/"), backgrounds + QStringLiteral("Tiles/"), all,
+                              false)
+             && ok;
+    }
     return ok;
 }
 

@@ -12,8 +12,9 @@
 // False when a copy failed; the files that could be handled are handled.
 bool MoveMissingFiles(const QString &source, const QString &dest, const QStringList &masks, bool removeSource);
 
-// Puts the stock layouts, templates and "Presets.ini" of the program's data folder
-// into the user's data folders where they are missing. True when all went well.
+// Puts the stock layouts, templates, "Presets.ini" and sample backgrounds (with their
+// "Tiles" folder) of the program's data folder into the user's data folders where they
+// are missing. True when all went well.
 bool CopySeedDataFiles();
 // Moves "Presets.ini", layouts and templates from the older per-user folders into the
 // current ones. True when all went well.

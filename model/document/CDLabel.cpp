@@ -65,14 +65,14 @@ void TCDLabel::SaveToStream(StreamWriter &out, bool undoMode)
     WriteDocument(out, *this, undoMode);
 }
 
-bool TCDLabel::LoadFromStream(const QByteArray &data, bool undoMode)
+bool TCDLabel::LoadFromStream(const QByteArray &data, bool undoMode, const QString &fileName)
 {
-    return LoadDocument(*this, data, undoMode);
+    return LoadDocument(*this, data, undoMode, fileName);
 }
 
-bool TCDLabel::LoadFromOldStream(const QByteArray &data)
+bool TCDLabel::LoadFromOldStream(const QByteArray &data, const QString &fileName)
 {
-    return LoadOldDocument(*this, data);
+    return LoadOldDocument(*this, data, fileName);
 }
 
 std::vector<TCDSide *> TCDLabel::AllSides() const

@@ -81,16 +81,17 @@ public:
     // instead of pictures and the selection of every side.
     void SaveToStream(StreamWriter &out, bool undoMode);
     // Reads a whole document; it replaces this one only when every record was read.
-    // A refused file shows "IDS_1" and changes nothing (false).
-    bool LoadFromStream(const QByteArray &data, bool undoMode);
+    // A refused file shows "IDS_1" with the file's name (when given) and the cause, and
+    // changes nothing (false).
+    bool LoadFromStream(const QByteArray &data, bool undoMode, const QString &fileName = QString());
     // The same for files of the old format only.
-    bool LoadFromOldStream(const QByteArray &data);
+    bool LoadFromOldStream(const QByteArray &data, const QString &fileName = QString());
 
     QString FileName;
     int Zoom = 100;
     bool ShowContents = false;
     std::vector<std::shared_ptr<Picture>> PicturePool;
-    std::vector<QImage> AlphaPool; // parallel to PicturePool; null for none
+    std::vector<Picture> AlphaPool; // parallel to PicturePool; empty for none
     bool Busy = false;
     std::array<QString, kSideCount> SideText;
     TLabelDimensions Dim;

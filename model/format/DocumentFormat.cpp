@@ -20,6 +20,7 @@
 #include "platform/picture/Picture.h"
 
 
+#include <QtCore/QDir>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -241,18 +242,26 @@ void Adopt(TCDLabel &label, TCDLabel &fresh)
     label.Fields->TakeContentsFrom(*fresh.Fields);
 }
 
-template <class Read> bool LoadWith(TCDLabel &label, Read read)
+template <class Read> bool LoadWith(TCDLabel &label, const QString &fileName, Read read)
 {
+    QString cause;
     try {
         auto fresh = FreshLike(label);
         read(*fresh);
         Adopt(label, *fresh);
         return true;
-    } catch (const FormatError &) {
-    } catch (const PictureError &) {
+    } catch (const PictureError &e) {
+        cause = e.Message();
+    } catch (const FormatError &e) {
+        cause = QString::fromUtf8(e.what());
     } catch (const std::bad_alloc &) {
+        cause = QStringLiteral("There is not enough memory to read it.");
     }
-    Services().ShowError(Services().MainText(QStringLiteral("IDS_1")));
+    // A file is named with the cause; an undo snapshot has no name to give.
+    QString text = Services().MainText(QStringLiteral("IDS_1"));
+    if (!fileName.isEmpty())
+        text += QStringLiteral("\n\n\"%1\": %2").arg(QDir::toNativeSeparators(fileName), cause);
+    Services().ShowError(text);
     return false;
 }
 } // namespace
@@ -324,12 +333,12 @@ void ReadOldDocument(TCDLabel &fresh, const QByteArray &data)
     ReadOld(in, fresh);
 }
 
-bool LoadDocument(TCDLabel &label, const QByteArray &data, bool undoMode)
+bool LoadDocument(TCDLabel &label, const QByteArray &data, bool undoMode, const QString &fileName)
 {
-    return LoadWith(label, [&](TCDLabel &fresh) { ReadDocument(fresh, data, undoMode, &label); });
+    return LoadWith(label, fileName, [&](TCDLabel &fresh) { ReadDocument(fresh, data, undoMode, &label); });
 }
 
-bool LoadOldDocument(TCDLabel &label, const QByteArray &data)
+bool LoadOldDocument(TCDLabel &label, const QByteArray &data, const QString &fileName)
 {
-    return LoadWith(label, [&](TCDLabel &fresh) { ReadOldDocument(fresh, data); });
+    return LoadWith(label, fileName, [&](TCDLabel &fresh) { ReadOldDocument(fresh, data); });
 }

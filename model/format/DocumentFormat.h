@@ -37,9 +37,10 @@ void ReadDocument(TCDLabel &fresh, const QByteArray &data, bool undoMode, const 
 void ReadOldDocument(TCDLabel &fresh, const QByteArray &data);
 
 // Reads into a fresh document made like label and moves it into label when the whole
-// read succeeded; otherwise shows "IDS_1" and leaves label unchanged.
-bool LoadDocument(TCDLabel &label, const QByteArray &data, bool undoMode);
-bool LoadOldDocument(TCDLabel &label, const QByteArray &data);
+// read succeeded; otherwise shows "IDS_1", the file's name (when given) and the cause,
+// and leaves label unchanged.
+bool LoadDocument(TCDLabel &label, const QByteArray &data, bool undoMode, const QString &fileName = QString());
+bool LoadOldDocument(TCDLabel &label, const QByteArray &data, const QString &fileName = QString());
 
 // Disc-contents record, nested at most kMaxContentsDepth levels; the list is emptied
 // first.

@@ -5,16 +5,18 @@
 #include "model/objects/CDImage.h"
 #include "platform/BinaryStream.h"
 #include "platform/picture/Picture.h"
+#include "platform/picture/PictureCodecs.h"
 
 #include <QtCore/QBuffer>
 #include <cmath>
 
 namespace {
-// Picture codes taken modulo 128; codes without a reader of their own are bitmaps.
+// A stored picture type code gives the class the picture is read through: codes without
+// a class of their own (icons 3, GIF 9, unknown ones) are bitmaps, which hold what their
+// class writes and accept any picture file Qt can read.
 int ReadTypeCode(TFormatReader &r)
 {
-    const int code = r.In.ReadU8() % 128;
-    return code <= PictureTypeGif ? code : 0;
+    return int(Picture::ClassOfTypeCode(r.In.ReadU8()));
 }
 
 // An int64 size that must fit in the bytes left, then that many bytes.
@@ -35,22 +37,26 @@ Picture PictureFromBytes(const QByteArray &bytes, int code)
     return picture;
 }
 
-QImage AlphaFromBytes(const QByteArray &bytes)
+// The alpha copy is a PNG file kept as stored (an RGB copy stays RGB).
+Picture AlphaFromBytes(const QByteArray &bytes)
 {
-    QImage alpha;
-    if (!alpha.loadFromData(bytes, "PNG"))
+    PictureCodecs::CheckClaimedSize(bytes, "png"); // before Qt allocates what the header says
+    Picture alpha(PictureClass::Png);
+    try {
+        alpha.LoadFromBytes(bytes, int(PictureClass::Png));
+    } catch (const PictureError &) {
         throw FormatError("alpha copy of a picture is no PNG file");
+    }
     return alpha;
 }
 
-QByteArray AlphaToBytes(const QImage &alpha)
+QByteArray AlphaToBytes(const Picture &alpha)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!alpha.save(&buffer, "PNG"))
+    try {
+        return alpha.SaveToBytes();
+    } catch (const PictureError &) {
         throw FormatError("alpha copy of a picture cannot be written");
-    return bytes;
+    }
 }
 
 void ReadPooledPicture(TFormatReader &r, TCDImage &image)
@@ -58,9 +64,9 @@ void ReadPooledPicture(TFormatReader &r, TCDImage &image)
     const int32_t index = r.In.ReadI32();
     if (!r.Pools || index < 0 || size_t(index) >= r.Pools->PicturePool.size() || !r.Pools->PicturePool[size_t(index)])
         throw FormatError("picture pool index out of range");
-    const QImage alpha =
-        size_t(index) < r.Pools->AlphaPool.size() ? r.Pools->AlphaPool[size_t(index)] : QImage();
-    image.SetPicture(*r.Pools->PicturePool[size_t(index)], alpha.isNull() ? image.AlphaPNG() : alpha);
+    const Picture alpha =
+        size_t(index) < r.Pools->AlphaPool.size() ? r.Pools->AlphaPool[size_t(index)] : Picture();
+    image.SetPicture(*r.Pools->PicturePool[size_t(index)], alpha.IsEmpty() ? image.AlphaCopy() : alpha);
     // The snapshot shares the pool's picture: it stays unchanged until edited.
     image.SetPoolIndex(index);
     image.SetPictureChanged(false);
@@ -72,7 +78,7 @@ void WritePooledPicture(TFormatWriter &w, TCDImage &image)
         if (!w.Pools)
             throw FormatError("no picture pool to write to");
         w.Pools->PicturePool.push_back(std::make_shared<Picture>(image.GetPicture()));
-        w.Pools->AlphaPool.push_back(image.AlphaPNG());
+        w.Pools->AlphaPool.push_back(image.AlphaCopy());
         image.SetPoolIndex(int32_t(w.Pools->PicturePool.size() - 1));
         image.SetPictureChanged(false);
     }
@@ -96,7 +102,7 @@ void ReadImageRecord(TFormatReader &r, TCDImage &image)
         return;
     }
     const Picture picture = PictureFromBytes(ReadSizedBytes(r, true), code);
-    QImage alpha;
+    Picture alpha(PictureClass::Png);
     if (r.Version >= 8 && r.In.ReadBool())
         alpha = AlphaFromBytes(ReadSizedBytes(r, true));
     image.SetPicture(picture, alpha);
@@ -116,10 +122,10 @@ void WriteImageRecord(TFormatWriter &w, TCDImage &image)
     const QByteArray bytes = image.GetPicture().IsEmpty() ? QByteArray() : image.GetPicture().SaveToBytes();
     w.Out.WriteI64(bytes.size());
     w.Out.WriteBytes(bytes);
-    const bool hasAlpha = !image.AlphaPNG().isNull();
+    const bool hasAlpha = !image.AlphaCopy().IsEmpty();
     w.Out.WriteBool(hasAlpha);
     if (hasAlpha) {
-        const QByteArray alpha = AlphaToBytes(image.AlphaPNG());
+        const QByteArray alpha = AlphaToBytes(image.AlphaCopy());
         w.Out.WriteI64(alpha.size());
         w.Out.WriteBytes(alpha);
     }

@@ -9,6 +9,7 @@
 #include "model/text/RichText.h"
 #include "platform/BinaryStream.h"
 #include "platform/TColor.h"
+#include "platform/rtf/RtfFormat.h"
 
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -80,6 +81,8 @@ void SetOldText(TCDText &text, const QString &plain, const TFontRec &rec, uint8_
     if (rec.Size > 0)
         format.setFontPointSize(font.pointSizeF());
     format.setForeground(TColorToQColor(color));
+    // The record's character set replaces the text's default one.
+    format.setProperty(RtfCharsetProperty, int(rec.Charset));
     all.mergeCharFormat(format);
     if (alignment <= 2) {
         static const Qt::Alignment aligns[3] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignRight | Qt::AlignAbsolute,

@@ -65,6 +65,30 @@ double OwnPosition(const TPlacedPrintItem &item, bool horizontal)
     return base;
 }
 
+// How far a label lies from its reference label along one axis.
+double Step(const TPlacedPrintItem &own, const TPlacedPrintItem &ref, bool horizontal)
+{
+    if (horizontal) {
+        if (own.AlignTo == AlignRight)
+            return SideWidth(ref);
+        if (own.AlignTo == AlignLeft)
+            return -SideWidth(own);
+    } else {
+        if (own.AlignTo == AlignBelow)
+            return SideHeight(ref);
+        if (own.AlignTo == AlignAbove)
+            return -SideHeight(own);
+    }
+    return 0.0;
+}
+
+// A label placed by its own Left/Top (its chain runs in a circle).
+double OwnBase(const TPlacedPrintItem &item, bool horizontal)
+{
+    const double base = ItemInches(item, horizontal ? item.Left : item.Top);
+    return item.Layout ? item.Layout->InchesToUnits(base) : base;
+}
+
 double Placed(const TPlacedPrintItem &item, bool horizontal)
 {
     // Follow the references to a label placed by itself; a chain longer than the list
@@ -72,30 +96,67 @@ double Placed(const TPlacedPrintItem &item, bool horizontal)
     const size_t limit = item.Layout ? item.Layout->Items.size() + 1 : 1;
     std::vector<const TPlacedPrintItem *> chain{&item};
     while (const TPlacedPrintItem *ref = Reference(*chain.back())) {
-        if (chain.size() > limit) {
-            const double base = ItemInches(item, horizontal ? item.Left : item.Top);
-            return item.Layout ? item.Layout->InchesToUnits(base) : base;
-        }
+        if (chain.size() > limit)
+            return OwnBase(item, horizontal);
         chain.push_back(ref);
     }
 
     double pos = OwnPosition(*chain.back(), horizontal);
-    for (size_t k = chain.size() - 1; k-- > 0;) {
-        const TPlacedPrintItem &own = *chain[k];
-        const TPlacedPrintItem &ref = *chain[k + 1];
-        if (horizontal) {
-            if (own.AlignTo == AlignRight)
-                pos += SideWidth(ref);
-            else if (own.AlignTo == AlignLeft)
-                pos -= SideWidth(own);
-        } else {
-            if (own.AlignTo == AlignBelow)
-                pos += SideHeight(ref);
-            else if (own.AlignTo == AlignAbove)
-                pos -= SideHeight(own);
+    for (size_t k = chain.size() - 1; k-- > 0;)
+        pos += Step(*chain[k], *chain[k + 1], horizontal);
+    return item.Layout ? item.Layout->InchesToUnits(pos) : pos;
+}
+
+// Placed for every label of layout, each reference chain walked once: a label's position
+// is its reference's plus one step, added in the same order as Placed adds them.
+std::vector<double> PlacedAll(const TPrintLayout &layout, bool horizontal)
+{
+    const auto &items = layout.Items;
+    const size_t n = items.size();
+    std::vector<double> out(n, 0.0);
+    for (const auto &item : items) {
+        if (item->Layout != &layout) { // labels of another list: one at a time
+            for (size_t i = 0; i < n; ++i)
+                out[i] = Placed(*items[i], horizontal);
+            return out;
         }
     }
-    return item.Layout ? item.Layout->InchesToUnits(pos) : pos;
+    enum : char { Unseen, OnWalk, Done, InCircle };
+    std::vector<char> state(n, Unseen);
+    std::vector<double> inches(n, 0.0);
+    std::vector<size_t> walk;
+    for (size_t start = 0; start < n; ++start) {
+        walk.clear();
+        size_t cur = start;
+        char end = Done;
+        for (;;) {
+            if (state[cur] == Done || state[cur] == InCircle) {
+                end = state[cur];
+                break;
+            }
+            if (state[cur] == OnWalk) {
+                end = InCircle;
+                break;
+            }
+            state[cur] = OnWalk;
+            if (!Reference(*items[cur])) {
+                inches[cur] = OwnPosition(*items[cur], horizontal);
+                state[cur] = Done;
+                break;
+            }
+            walk.push_back(cur);
+            cur = size_t(items[cur]->AlignWith);
+        }
+        for (size_t k = walk.size(); k-- > 0;) {
+            const size_t i = walk[k];
+            state[i] = end;
+            if (end == Done)
+                inches[i] = inches[size_t(items[i]->AlignWith)] + Step(*items[i], *items[size_t(items[i]->AlignWith)], horizontal);
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        out[i] = state[i] == InCircle ? OwnBase(*items[i], horizontal) : layout.InchesToUnits(inches[i]);
+    return out;
 }
 
 void MakeAbsolute(TPlacedPrintItem &item)
@@ -114,6 +175,17 @@ double PlacedLeft(const TPlacedPrintItem &item)
 double PlacedTop(const TPlacedPrintItem &item)
 {
     return Placed(item, false);
+}
+
+std::vector<QPointF> PlacedPositions(const TPrintLayout &layout)
+{
+    const std::vector<double> left = PlacedAll(layout, true);
+    const std::vector<double> top = PlacedAll(layout, false);
+    std::vector<QPointF> out;
+    out.reserve(left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        out.emplace_back(left[i], top[i]);
+    return out;
 }
 
 void ValidateAlignment(TPrintLayout &layout)

@@ -86,6 +86,21 @@ TPlacedPrintItem *TPrintLayout::AddPlacedItem(int id, int aligned, int alignTo, 
     return nullptr;
 }
 
+void TPrintLayout::SetGridInfo(int gridId, int rows, int columns, double left, double top, double width,
+                               double height, double distH, double distV)
+{
+    GridInfoPresent = true;
+    GridID = gridId;
+    GridRows = rows;
+    GridColumns = columns;
+    GridLeft = left;
+    GridTop = top;
+    GridWidth = width;
+    GridHeight = height;
+    GridDistH = distH;
+    GridDistV = distV;
+}
+
 void TPrintLayout::Assign(const TPrintLayout &source)
 {
     if (&source == this)

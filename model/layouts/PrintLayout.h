@@ -6,6 +6,7 @@
 #include "model/layouts/PlacedPrintItem.h"
 #include "model/layouts/PrintItem.h"
 
+#include <QtCore/QPointF>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <memory>
@@ -40,6 +41,10 @@ public:
     // Returns the new label or nullptr.
     TPlacedPrintItem *AddPlacedItem(int id, int aligned, int alignTo, int alignWith, double spine,
                                     double height, double width, double top, double left);
+
+    // Marks the grid values present and stores them (lengths in the layout's units).
+    void SetGridInfo(int gridId, int rows, int columns, double left, double top, double width, double height,
+                     double distH, double distV);
 
     // Takes every value of source except Name, FileName and Notes; the placed labels
     // become copies of their own in the same order.
@@ -89,6 +94,9 @@ private:
 // runs in a circle places the label by its own Left/Top.
 double PlacedLeft(const TPlacedPrintItem &item);
 double PlacedTop(const TPlacedPrintItem &item);
+// PlacedLeft and PlacedTop of every label of layout, in the order of Items, each
+// reference chain followed once (a sheet of many labels aligned one to the next).
+std::vector<QPointF> PlacedPositions(const TPrintLayout &layout);
 
 // Repairs AlignWith references after loading: an aligned label whose reference is out
 // of range, itself, or part of a circle becomes absolute.

@@ -22,11 +22,11 @@ bool TCDImage::LoadFromFile(const QString &fileName, bool keepRect)
     const int code = PictureTypeOfExtension(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     // Read into temporaries: a file that cannot be read leaves the object as it was.
     Picture picture;
-    QImage alpha;
+    Picture alpha(PictureClass::Png);
     try {
         picture.LoadFromFile(fileName, code);
         if (code == ptPNG && picture.HasAlphaChannel())
-            alpha = picture.Image().convertToFormat(QImage::Format_ARGB32);
+            alpha = picture;
     } catch (const PictureError &) {
         picture = Picture();
     } catch (const std::bad_alloc &) {
@@ -49,14 +49,23 @@ bool TCDImage::LoadFromFile(const QString &fileName, bool keepRect)
 
 void TCDImage::SetPicture(const Picture &picture, const QImage &alpha)
 {
+    SetPicture(picture, alpha.isNull() ? Picture(PictureClass::Png) : Picture(PictureClass::Png, alpha));
+}
+
+void TCDImage::SetPicture(const Picture &picture, const Picture &alphaCopy)
+{
     m_picture = picture;
-    m_alphaPNG = alpha.isNull() ? QImage() : alpha.convertToFormat(QImage::Format_ARGB32);
+    m_alpha = alphaCopy;
     DropCaches();
 }
 
 bool TCDImage::HasAlpha() const
 {
-    return !m_alphaPNG.isNull() && m_alphaPNG.hasAlphaChannel();
+    if (m_alpha.IsEmpty())
+        return false;
+    // A copy read from a file says what it is; one made here is written as RGBA exactly
+    // when it has an alpha channel.
+    return m_alpha.PngColorType() >= 0 ? m_alpha.PngColorType() == 6 : m_alpha.HasAlphaChannel();
 }
 
 void TCDImage::DropCaches()
@@ -113,8 +122,8 @@ void TCDImage::Rotate(int kind)
     if (image.isNull())
         throw std::bad_alloc();
     QImage alpha;
-    if (!m_alphaPNG.isNull()) {
-        alpha = m_alphaPNG.transformed(turn);
+    if (!m_alpha.IsEmpty()) {
+        alpha = m_alpha.Image().transformed(turn);
         if (alpha.isNull())
             throw std::bad_alloc();
     }
@@ -171,7 +180,7 @@ void TCDImage::Assign(const TCDObject &source)
     if (!s)
         return;
     TCDObject::Assign(source);
-    SetPicture(s->m_picture, s->m_alphaPNG);
+    SetPicture(s->m_picture, s->m_alpha);
     SetTransparentColor(s->m_transparentColor);
     SetTiled(s->m_tiled);
     SetTileScale(s->m_tileScale);
@@ -226,7 +235,7 @@ QImage TCDImage::Scaled(const QSize &size) const
 {
     QImage scaled;
     if (HasAlpha()) {
-        scaled = m_alphaPNG;
+        scaled = m_alpha.Image();
     } else if (m_picture.IsVector()) {
         scaled = m_picture.RenderedImage(size);
         EnsureRGBA(scaled);

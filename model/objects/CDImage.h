@@ -35,8 +35,15 @@ public:
     // Replaces the picture together with its alpha copy (none when null); the scaled
     // cache and the renderings are dropped. PictureChanged is left to the caller.
     void SetPicture(const Picture &picture, const QImage &alpha = QImage());
-    // The PNG file's own image with alpha, kept so that the alpha channel is drawn.
-    const QImage &AlphaPNG() const { return m_alphaPNG; }
+    // The same with an alpha copy read from a PNG file: its bytes are kept and written
+    // back unchanged, and its colour type decides HasAlpha.
+    void SetPicture(const Picture &picture, const Picture &alphaCopy);
+    // The PNG file's own image, kept so that its alpha channel is drawn; null when none.
+    const QImage &AlphaPNG() const { return m_alpha.Image(); }
+    // The alpha copy as a PNG picture (empty when none).
+    const Picture &AlphaCopy() const { return m_alpha; }
+    // True only for an RGBA alpha copy (PNG colour type 6); an RGB or grey copy is kept
+    // and saved but the picture is drawn from Picture.
     bool HasAlpha() const;
     const QImage &ScaledCache() const { return m_scaledCache; }
 
@@ -84,7 +91,7 @@ private:
     void DropCaches();
 
     Picture m_picture;
-    QImage m_alphaPNG;
+    Picture m_alpha; // PNG class; empty when there is no alpha copy
     QImage m_scaledCache;
     TColor m_transparentColor = clNone;
     bool m_tiled = false;

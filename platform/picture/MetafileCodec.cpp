@@ -7,6 +7,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QRectF>
+#include <QtCore/QtEndian>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 #include <cmath>
@@ -28,6 +29,8 @@ constexpr uint32_t EmrStretchDiBits = 81;
 constexpr uint32_t EmfSignature = 0x464D4520; // " EMF"
 constexpr uint32_t SrcCopy = 0x00CC0020;
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
+// The largest bitmap side the EMF converter reads.
+constexpr int EmfTileSide = 4096;
 
 QImage RenderSvg(const QByteArray &svg, int width, int height, const char *format)
 {
@@ -42,6 +45,14 @@ QImage RenderSvg(const QByteArray &svg, int width, int height, const char *forma
     renderer.render(&painter, QRectF(0, 0, width, height));
     painter.end();
     return image;
+}
+
+void CheckVectorSize(qint64 width, qint64 height, qint64 fileSize, const char *format)
+{
+    if (width * height > VectorPixelBudget(fileSize)) {
+        throw PictureError(QStringLiteral("The %1 picture claims %2 x %3 pixels but holds only %4 bytes.")
+                               .arg(QLatin1String(format)).arg(width).arg(height).arg(fileSize));
+    }
 }
 
 // Checks a device-independent bitmap inside a metafile record: a header that fits, a
@@ -74,10 +85,17 @@ void CheckDib(const QByteArray &bytes, qsizetype header, qsizetype headerSize, q
     }
     if (width <= 0 || height <= 0 || width * height > MaxPicturePixels || bitCount > 64)
         throw damaged();
-    if (compression == 0 || compression == 3) {
+    if (compression == 0 || compression == 3 || compression == 6) {
         const qint64 stride = ((width * bitCount + 31) / 32) * 4;
         if (stride * height > bitsSize)
             throw damaged();
+    } else if (compression == 1 || compression == 2) {
+        // Run-length data: two bytes give at most 255 pixels; jumps over blank rows are
+        // counted generously. The converters allocate the whole bitmap it names.
+        if (width * height > (bitsSize + 1) * 8192)
+            throw damaged();
+    } else {
+        throw damaged(); // JPEG or PNG inside a bitmap record: the converters read neither
     }
 }
 
@@ -94,6 +112,55 @@ int EmfBitmapFields(uint32_t type)
     }
 }
 
+// Records whose counts say how much follows them: what they count must lie within the
+// record (the converter reads as far as the counts say).
+void CheckEmfCounts(const QByteArray &bytes, qsizetype start, uint32_t type, uint32_t size)
+{
+    auto damaged = [] { return PictureError(QStringLiteral("A record in the EMF picture is damaged.")); };
+    auto need = [&](qint64 length) {
+        if (length > qint64(size))
+            throw damaged();
+    };
+    auto u32 = [&](qsizetype at) -> qint64 {
+        need(at + 4);
+        return qFromLittleEndian<quint32>(bytes.constData() + start + at);
+    };
+    switch (type) {
+    case 2: case 3: case 4: case 5: case 6: // POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO
+        need(28 + 8 * u32(24));
+        break;
+    case 85: case 86: case 87: case 88: case 89: // the same with 16-bit points
+        need(28 + 4 * u32(24));
+        break;
+    case 7: case 8: // POLYPOLYLINE, POLYPOLYGON
+        need(32 + 4 * u32(24) + 8 * u32(28));
+        break;
+    case 90: case 91: // the same with 16-bit points
+        need(32 + 4 * u32(24) + 4 * u32(28));
+        break;
+    case 56: // POLYDRAW: points and a type byte each
+        need(28 + 9 * u32(24));
+        break;
+    case 92: // POLYDRAW16
+        need(28 + 5 * u32(24));
+        break;
+    case 83: case 84: { // EXTTEXTOUTA, EXTTEXTOUTW: the text and its spacing
+        const qint64 chars = u32(44), text = u32(48), spacing = u32(72);
+        if (chars > 0) {
+            need(text + chars * (type == 84 ? 2 : 1));
+            if (spacing > 0)
+                need(spacing + 4 * chars);
+        }
+        break;
+    }
+    case 82: // EXTCREATEFONTINDIRECTW: a whole LOGFONTW after the handle
+        need(12 + 92);
+        break;
+    default:
+        break;
+    }
+}
+
 // Walks the EMF records so that nothing handed to the converter reads past the data.
 void ValidateEmf(const QByteArray &bytes, QRect &frame)
 {
@@ -107,6 +174,18 @@ void ValidateEmf(const QByteArray &bytes, QRect &frame)
     if (r.ReadU32() != EmfSignature || headerSize < 88 || headerSize > uint32_t(bytes.size()))
         throw PictureError(QStringLiteral("The EMF picture's header is damaged."));
     frame = QRect(QPoint(fl, ft), QPoint(fr, fb));
+    // The header's own parts (description text, pixel format) lie within the header.
+    r.Seek(60);
+    const uint32_t descriptionChars = r.ReadU32(), descriptionAt = r.ReadU32();
+    if (descriptionChars > 0
+        && (descriptionAt < 88 || qint64(descriptionAt) + 2 * qint64(descriptionChars) > headerSize))
+        throw PictureError(QStringLiteral("The EMF picture's header is damaged."));
+    if (headerSize >= 100) {
+        r.Seek(88);
+        const uint32_t formatSize = r.ReadU32(), formatAt = r.ReadU32();
+        if (formatSize > 0 && (formatAt < 88 || qint64(formatAt) + formatSize > headerSize))
+            throw PictureError(QStringLiteral("The EMF picture's header is damaged."));
+    }
     r.Seek(0);
     bool sawEof = false;
     while (!r.AtEnd() && !sawEof) {
@@ -116,7 +195,10 @@ void ValidateEmf(const QByteArray &bytes, QRect &frame)
         if (size < 8 || size % 4 != 0 || size > uint32_t(r.Size() - start))
             throw PictureError(QStringLiteral("The EMF picture is damaged or cut short."));
         sawEof = type == EmrEof;
-        if (const int at = EmfBitmapFields(type); at > 0 && size >= uint32_t(at) + 16) {
+        CheckEmfCounts(bytes, start, type, size);
+        if (const int at = EmfBitmapFields(type); at > 0) {
+            if (size < uint32_t(at) + 16)
+                throw PictureError(QStringLiteral("A bitmap record in the EMF picture is cut short."));
             r.Seek(start + at);
             const uint32_t offBmi = r.ReadU32(), cbBmi = r.ReadU32(), offBits = r.ReadU32(), cbBits = r.ReadU32();
             if (cbBmi > 0) {
@@ -137,8 +219,11 @@ void ValidateEmf(const QByteArray &bytes, QRect &frame)
 // header's box, or else the first window extent, in pixels as a plain metafile is played).
 // frame: the same area in libwmf's device units (points from the placeable box's corner,
 // or the logical units of a plain metafile), empty when the file gives none.
-void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &frame)
+// maxWords: the largest record, in words (the header's own figure is not trusted: the
+// converter allocates what it says).
+void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &frame, uint32_t &maxWords)
 {
+    maxWords = 3;
     StreamReader r(bytes);
     placeable = r.ReadU32() == PlaceableKey;
     if (placeable) {
@@ -168,6 +253,7 @@ void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &
         if (words < 3 || qint64(words) * 2 > r.Size() - start)
             throw PictureError(QStringLiteral("The WMF picture is damaged or cut short."));
         sawEof = function == 0;
+        maxWords = std::max(maxWords, words);
         // Records with a bitmap after their fixed words: the bitmap's offset in bytes.
         int dib = 0;
         switch (function) {
@@ -231,6 +317,49 @@ void DrawWmfBitmap(wmfAPI *api, wmfBMP_Draw_t *draw)
     device->out->sputs(tail, device->out->context);
 }
 
+// An EMF of a single 24-bit bitmap larger than the converter reads, as this program
+// wrote them before it wrote tiles, wrapped again in tiles; empty for any other file.
+// The records were checked by ValidateEmf.
+QByteArray RetiledRaster(const QByteArray &bytes)
+{
+    StreamReader r(bytes);
+    r.Seek(4);
+    const qsizetype start = r.ReadU32();
+    if (start + 80 + 40 + 20 > bytes.size())
+        return {};
+    r.Seek(start);
+    const uint32_t type = r.ReadU32(), size = r.ReadU32();
+    if (type != EmrStretchDiBits || start + qsizetype(size) + 20 != bytes.size())
+        return {};
+    r.Seek(start + 48);
+    const uint32_t offBmi = r.ReadU32(), cbBmi = r.ReadU32(), offBits = r.ReadU32(), cbBits = r.ReadU32();
+    if (cbBmi < 40)
+        return {};
+    r.Seek(start + offBmi + 4);
+    const int32_t w = r.ReadI32(), h = r.ReadI32();
+    r.ReadU16();
+    const uint16_t bitCount = r.ReadU16();
+    const uint32_t compression = r.ReadU32();
+    r.ReadU32();
+    const int32_t ppmX = r.ReadI32(), ppmY = r.ReadI32();
+    const qint64 height = std::abs(qint64(h));
+    if (bitCount != 24 || compression != 0 || w <= 0 || height <= 0 || (w <= EmfTileSide && height <= EmfTileSide))
+        return {};
+    const qint64 stride = (qint64(w) * 3 + 3) & ~qint64(3);
+    if (stride * height > cbBits)
+        return {};
+    QImage image(w, int(height), QImage::Format_RGB32);
+    CheckAllocated(image, w, height);
+    const auto *bits = reinterpret_cast<const uchar *>(bytes.constData()) + start + offBits;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *src = bits + stride * (h > 0 ? height - 1 - y : y);
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+    }
+    return WriteEmf(image, ppmX > 0 ? ppmX * 0.0254 : 96.0, ppmY > 0 ? ppmY * 0.0254 : 96.0);
+}
+
 } // namespace
 
 DecodedPicture ReadEmf(const QByteArray &bytes)
@@ -241,6 +370,7 @@ DecodedPicture ReadEmf(const QByteArray &bytes)
     const qint64 width = std::llround(double(qint64(frame.right()) - frame.left()) * 96.0 / 2540.0);
     const qint64 height = std::llround(double(qint64(frame.bottom()) - frame.top()) * 96.0 / 2540.0);
     CheckDimensions(width, height, "EMF");
+    CheckVectorSize(width, height, bytes.size(), "EMF");
 
     generatorOptions options{};
     char nameSpace[] = "";
@@ -250,7 +380,14 @@ DecodedPicture ReadEmf(const QByteArray &bytes)
     options.svgDelimiter = true;
     options.imgWidth = double(width);
     options.imgHeight = double(height);
-    QByteArray copy(bytes); // the converter takes a non-const buffer
+    // The converter takes a non-const buffer; a large bitmap goes to it in tiles.
+    QByteArray copy = RetiledRaster(bytes);
+    if (copy.isEmpty())
+        copy = bytes;
+    // A header with no description text may still give its offset: the converter then
+    // reads text up to a terminator that may lie past the data.
+    if (qFromLittleEndian<quint32>(copy.constData() + 60) == 0)
+        qToLittleEndian<quint32>(0, copy.data() + 64);
     char *out = nullptr;
     size_t outLength = 0;
     const int ok = emf2svg(copy.data(), size_t(copy.size()), &out, &outLength, &options);
@@ -274,7 +411,12 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
     bool placeable = false;
     QSize size;
     QRectF frame;
-    ValidateWmf(bytes, placeable, size, frame);
+    uint32_t maxWords = 0;
+    ValidateWmf(bytes, placeable, size, frame, maxWords);
+    if (!size.isEmpty()) { // known before the converter runs
+        CheckDimensions(size.width(), size.height(), "WMF");
+        CheckVectorSize(size.width(), size.height(), bytes.size(), "WMF");
+    }
 
     std::lock_guard<std::mutex> lock(wmfMutex);
     wmfAPI_Options options{};
@@ -292,7 +434,11 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
         ~Destroy() { wmf_api_destroy(api); }
     } destroy{api};
 
+    // The converter reserves the header's largest record size and reads the objects it
+    // counts: both are set from the records themselves.
     QByteArray copy(bytes);
+    const qsizetype header = placeable ? 22 : 0;
+    qToLittleEndian<quint32>(maxWords, copy.data() + header + 12);
     wmfD_Rect bbox{};
     unsigned int width = 0, height = 0;
     if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(copy.data()), long(copy.size())) != wmf_E_None
@@ -313,6 +459,7 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
         bbox.BR.y = float(frame.bottom());
     }
     CheckDimensions(width, height, "WMF");
+    CheckVectorSize(width, height, bytes.size(), "WMF");
 
     wmf_svg_t *device = WMF_SVG_GetData(api);
     device->out = wmf_stream_create(api, nullptr);
@@ -381,8 +528,6 @@ QByteArray WriteEmf(const QImage &image, double dpiX, double dpiY)
     CheckDimensions(w, h, "EMF");
     if (dpiX <= 0 || dpiY <= 0)
         dpiX = dpiY = 96.0;
-    QByteArray bits;
-    const QByteArray info = Dib24(image, dpiX, dpiY, bits);
     // The frame gives the picture's physical size at its resolution.
     const int32_t frameRight = int32_t(std::lround(w * 2540.0 / dpiX));
     const int32_t frameBottom = int32_t(std::lround(h * 2540.0 / dpiY));
@@ -390,12 +535,40 @@ QByteArray WriteEmf(const QImage &image, double dpiX, double dpiY)
     const int32_t deviceW = int32_t(std::lround(210.0 / 25.4 * dpiX));
     const int32_t deviceH = int32_t(std::lround(297.0 / 25.4 * dpiY));
 
+    // One bitmap record per tile of at most EmfTileSide pixels a side: the EMF converter
+    // reads no larger bitmap, and whatever is written here must read back.
     constexpr uint32_t headerSize = 108;
     constexpr uint32_t stretchFixed = 80;
-    const qint64 stretchSize = stretchFixed + info.size() + bits.size();
-    const qint64 total = headerSize + stretchSize + 20;
-    if (total > 0x7FFFFFFF)
-        throw PictureError(QStringLiteral("The picture is too large for an EMF file."));
+    StreamWriter records;
+    uint32_t recordCount = 2;
+    for (int ty = 0; ty < h; ty += EmfTileSide) {
+        for (int tx = 0; tx < w; tx += EmfTileSide) {
+            const int tw = std::min(EmfTileSide, w - tx), th = std::min(EmfTileSide, h - ty);
+            const QImage tile = tx == 0 && ty == 0 && tw == w && th == h ? image : image.copy(tx, ty, tw, th);
+            CheckAllocated(tile, tw, th);
+            QByteArray bits;
+            const QByteArray info = Dib24(tile, dpiX, dpiY, bits);
+            const qint64 stretchSize = stretchFixed + info.size() + bits.size();
+            if (headerSize + records.Data().size() + stretchSize + 20 > 0x7FFFFFFF)
+                throw PictureError(QStringLiteral("The picture is too large for an EMF file."));
+            records.WriteU32(EmrStretchDiBits);
+            records.WriteU32(uint32_t(stretchSize));
+            records.WriteI32(tx); records.WriteI32(ty); records.WriteI32(tx + tw - 1); records.WriteI32(ty + th - 1);
+            records.WriteI32(tx); records.WriteI32(ty); // destination
+            records.WriteI32(0); records.WriteI32(0); records.WriteI32(tw); records.WriteI32(th); // source
+            records.WriteU32(stretchFixed);
+            records.WriteU32(uint32_t(info.size()));
+            records.WriteU32(uint32_t(stretchFixed + info.size()));
+            records.WriteU32(uint32_t(bits.size()));
+            records.WriteU32(0); // DIB_RGB_COLORS
+            records.WriteU32(SrcCopy);
+            records.WriteI32(tw); records.WriteI32(th);
+            records.WriteBytes(info);
+            records.WriteBytes(bits);
+            ++recordCount;
+        }
+    }
+    const qint64 total = headerSize + records.Data().size() + 20;
 
     StreamWriter out;
     out.WriteU32(EmrHeader);
@@ -405,7 +578,7 @@ QByteArray WriteEmf(const QImage &image, double dpiX, double dpiY)
     out.WriteU32(EmfSignature);
     out.WriteU32(0x10000); // version
     out.WriteU32(uint32_t(total));
-    out.WriteU32(3); // records
+    out.WriteU32(recordCount);
     out.WriteU16(1); // handles (the reserved one)
     out.WriteU16(0);
     out.WriteU32(0); out.WriteU32(0); // no description
@@ -414,21 +587,7 @@ QByteArray WriteEmf(const QImage &image, double dpiX, double dpiY)
     out.WriteI32(210); out.WriteI32(297);
     out.WriteU32(0); out.WriteU32(0); out.WriteU32(0); // no pixel format, no OpenGL
     out.WriteI32(210000); out.WriteI32(297000);
-
-    out.WriteU32(EmrStretchDiBits);
-    out.WriteU32(uint32_t(stretchSize));
-    out.WriteI32(0); out.WriteI32(0); out.WriteI32(w - 1); out.WriteI32(h - 1);
-    out.WriteI32(0); out.WriteI32(0); // destination
-    out.WriteI32(0); out.WriteI32(0); out.WriteI32(w); out.WriteI32(h); // source
-    out.WriteU32(stretchFixed);
-    out.WriteU32(uint32_t(info.size()));
-    out.WriteU32(uint32_t(stretchFixed + info.size()));
-    out.WriteU32(uint32_t(bits.size()));
-    out.WriteU32(0); // DIB_RGB_COLORS
-    out.WriteU32(SrcCopy);
-    out.WriteI32(w); out.WriteI32(h);
-    out.WriteBytes(info);
-    out.WriteBytes(bits);
+    out.WriteBytes(records.Data());
 
     out.WriteU32(EmrEof);
     out.WriteU32(20);

@@ -74,7 +74,7 @@ DecodedPicture ReadPdf(const QByteArray &bytes)
         const double w = points.width() / 72.0, h = points.height() / 72.0;
         if (w > 0 && h > 0) {
             dpi = std::min({dpi, double(MaxPictureSide) / w, double(MaxPictureSide) / h,
-                            std::sqrt(double(MaxPicturePixels) / (w * h))});
+                            std::sqrt(double(VectorPixelBudget(bytes.size())) / (w * h))});
             dpi = std::max(dpi, 1.0);
         }
     }

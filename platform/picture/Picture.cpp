@@ -150,7 +150,12 @@ static QByteArray ReadWholeFile(const QString &fileName)
 
 void Picture::LoadFromFile(const QString &fileName, int typeCode)
 {
-    LoadFromBytes(ReadWholeFile(fileName), typeCode);
+    const QByteArray bytes = ReadWholeFile(fileName);
+    try {
+        LoadFromBytes(bytes, typeCode);
+    } catch (const PictureError &error) {
+        throw PictureError(QStringLiteral("\"%1\": %2").arg(fileName, error.Message()));
+    }
 }
 
 void Picture::LoadFromFile(const QString &fileName)

@@ -28,6 +28,14 @@ namespace PictureCodecs {
 QImage Normalised(const QImage &image);
 // Throws when a width x height image is beyond what the program allocates.
 void CheckDimensions(qint64 width, qint64 height, const char *format);
+// Throws when the size a BMP, GIF, PNG or ICO header claims (format as Qt names it) is
+// beyond the bytes that follow it or beyond what the program allocates.
+void CheckClaimedSize(const QByteArray &bytes, const QByteArray &format);
+// The most pixels a vector picture (metafile, PDF page) of fileSize bytes is rendered to
+// at 96 pixels per inch: a poster's worth, or more where the file holds pixels of its own
+// (a raster wrapped in a metafile). A few bytes may claim any size; drawing it costs time
+// and memory by its pixels.
+qint64 VectorPixelBudget(qint64 fileSize);
 // Throws when image is null after an allocation of width x height.
 void CheckAllocated(const QImage &image, qint64 width, qint64 height);
 

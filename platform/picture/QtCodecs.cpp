@@ -251,6 +251,7 @@ DecodedPicture ReadWithQt(const QByteArray &bytes, const char *format)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
     reader.setAutoTransform(false);
+    CheckClaimedSize(bytes, format ? QByteArray(format) : reader.format());
     const QSize size = reader.size();
     const char *name = format ? format : "picture";
     if (size.isValid())

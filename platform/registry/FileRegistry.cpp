@@ -1,11 +1,12 @@
 #include "platform/registry/FileRegistry.h"
 
+#include "platform/SaveFile.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 
 namespace {
@@ -244,9 +245,15 @@ void FileRegistry::Flush()
         throw RegistryError(QStringLiteral("The settings folder \"%1\" could not be created.")
                                 .arg(QDir::toNativeSeparators(folder)));
     QLockFile lock(m_userFile + QStringLiteral(".lock"));
-    if (!lock.tryLock(m_lockTimeoutMs))
-        throw RegistryError(QStringLiteral("The settings file \"%1\" is locked by another program.")
-                                .arg(QDir::toNativeSeparators(m_userFile)));
+    if (!lock.tryLock(m_lockTimeoutMs)) {
+        // Only a lock held by someone else means another program; a lock file that cannot
+        // be made means the folder takes no files.
+        if (lock.error() == QLockFile::LockFailedError)
+            throw RegistryError(QStringLiteral("The settings file \"%1\" is locked by another program.")
+                                    .arg(QDir::toNativeSeparators(m_userFile)));
+        throw RegistryError(QStringLiteral("The settings folder \"%1\" is not writable.")
+                                .arg(QDir::toNativeSeparators(folder)));
+    }
 
     RegistryTree merged;
     if (ReadUserFile(&merged)) {
@@ -258,11 +265,10 @@ void FileRegistry::Flush()
         merged = m_user;
     }
 
-    QSaveFile file(m_userFile);
-    const QByteArray text = merged.ToText();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    QString cause;
+    if (!SaveWholeFile(m_userFile, merged.ToText(), &cause))
         throw RegistryError(QStringLiteral("The settings file \"%1\" could not be written: %2")
-                                .arg(QDir::toNativeSeparators(m_userFile), file.errorString()));
+                                .arg(QDir::toNativeSeparators(m_userFile), cause));
     m_user = std::move(merged);
     m_journal.clear();
 }

@@ -64,8 +64,9 @@ RegistryTree::Node *RegistryTree::Find(HKEY root, const QStringList &path) const
     return node;
 }
 
-RegistryTree::Node *RegistryTree::FindOrCreate(HKEY root, const QStringList &path, bool *created)
+RegistryTree::Node *RegistryTree::FindOrCreate(HKEY root, const QStringList &path, bool *created, qint64 *pathChars)
 {
+    qint64 prefix = RootName(root).size();
     *created = false;
     std::unique_ptr<Node> &top = m_roots[root];
     if (!top) {
@@ -75,12 +76,16 @@ RegistryTree::Node *RegistryTree::FindOrCreate(HKEY root, const QStringList &pat
     Node *node = top.get();
     for (const QString &part : path) {
         std::unique_ptr<Node> &child = node->keys[Fold(part)];
-        if (!child) {
+        const bool fresh = !child;
+        if (fresh) {
             child = std::make_unique<Node>();
             child->name = part;
             *created = true;
         }
         node = child.get();
+        prefix += 1 + node->name.size();
+        if (pathChars && fresh)
+            *pathChars += prefix + 4; // "\n[" path "]\n"
     }
     return node;
 }
@@ -292,6 +297,21 @@ bool ParseData(const QString &data, RegValue *value)
     }
     return false;
 }
+// The number of key names after the root in a "ROOT\\key\\path" text, counted only as far
+// as one past the deepest key that is read.
+int KeyDepth(const QString &full)
+{
+    const qsizetype slash = full.indexOf(QLatin1Char('\\'));
+    int depth = 0;
+    bool inName = false;
+    for (qsizetype i = slash + 1; slash >= 0 && i < full.size() && depth <= RegistryTree::MaxKeyDepth; ++i) {
+        const bool separator = full[i] == QLatin1Char('\\');
+        if (!separator && !inName)
+            ++depth;
+        inName = !separator;
+    }
+    return depth;
+}
 } // namespace
 
 QByteArray RegistryTree::ToText() const
@@ -338,6 +358,7 @@ bool RegistryTree::FromText(const QByteArray &text, QString *error)
     bool headerSeen = false;
     std::optional<HKEY> root;
     QStringList path;
+    qint64 written = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         lineNo = static_cast<int>(i) + 1;
         QString line = lines[i];
@@ -362,13 +383,21 @@ bool RegistryTree::FromText(const QByteArray &text, QString *error)
             root = RootFromName(slash < 0 ? full : full.left(slash));
             if (!root)
                 return fail(lineNo, QStringLiteral("unknown root key"));
+            if (KeyDepth(full) > MaxKeyDepth)
+                return fail(lineNo, QStringLiteral("keys nested more than %1 deep").arg(MaxKeyDepth));
             path = slash < 0 ? QStringList() : SplitKeyPath(full.mid(slash + 1));
             try {
                 CheckKeyPath(path);
             } catch (const RegistryError &) {
                 return fail(lineNo, QStringLiteral("bad key name"));
             }
-            tree.CreateKey(*root, path);
+            // Written back, every key is a line holding its whole path: a file whose keys
+            // would be written larger than a file that is read is refused (the count is the
+            // same when the written file is read again).
+            bool created = false;
+            tree.FindOrCreate(*root, path, &created, &written);
+            if (written > MaxTextSize)
+                return fail(lineNo, QStringLiteral("too many keys, or keys too long, to be written back"));
             continue;
         }
         if (!root)

@@ -38,11 +38,15 @@ public:
 
     // Files larger than this are not read (a settings file is a few kilobytes).
     static constexpr qint64 MaxTextSize = 16 * 1024 * 1024;
+    // Keys nested deeper than this are not read (the system registry stops at the same
+    // depth): each level costs a copy of its whole path when written.
+    static constexpr int MaxKeyDepth = 512;
 
 private:
     struct Node;
     Node *Find(HKEY root, const QStringList &path) const;
-    Node *FindOrCreate(HKEY root, const QStringList &path, bool *created);
+    // pathChars, when given, grows by the written size of each key created (its line).
+    Node *FindOrCreate(HKEY root, const QStringList &path, bool *created, qint64 *pathChars = nullptr);
 
     std::map<HKEY, std::unique_ptr<Node>> m_roots;
 };

@@ -47,15 +47,20 @@ struct SingleByteTable
     QHash<char16_t, uint8_t> fromUnicode;
 };
 
+std::mutex g_tablesMutex;
+std::map<int, SingleByteTable> g_tables;
+
 const SingleByteTable &TableOf(int codePage)
 {
-    static std::mutex mutex;
-    static std::map<int, SingleByteTable> tables;
-    std::lock_guard lock(mutex);
-    auto it = tables.find(codePage);
-    if (it != tables.end())
+    // Only the code pages named above get a table of their own; every other number (a
+    // document may name any) shares the 1252 one, so the tables stay few.
+    if (codePage != kCp1252 && (!QtNameOfCodePage(codePage) || IsMultiByte(codePage)))
+        codePage = kCp1252;
+    std::lock_guard lock(g_tablesMutex);
+    auto it = g_tables.find(codePage);
+    if (it != g_tables.end())
         return it->second;
-    SingleByteTable &t = tables[codePage];
+    SingleByteTable &t = g_tables[codePage];
     QByteArray all(256, '\0');
     for (int i = 0; i < 256; ++i)
         all[i] = char(i);
@@ -132,6 +137,12 @@ int EncodeCodePageChar(int codePage, QChar ch)
     const SingleByteTable &table = t.valid ? t : TableOf(kCp1252);
     auto it = table.fromUnicode.constFind(ch.unicode());
     return it == table.fromUnicode.constEnd() ? -1 : int(it.value());
+}
+
+int CodePageTableCount()
+{
+    std::lock_guard lock(g_tablesMutex);
+    return int(g_tables.size());
 }
 
 int CharsetForText(const QString &text)

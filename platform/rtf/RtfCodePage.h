@@ -18,6 +18,9 @@ QString DecodeCodePage(int codePage, const QByteArray &bytes);
 // has none (or is a multi-byte one).
 int EncodeCodePageChar(int codePage, QChar ch);
 
+// How many decoding tables are held (one per known single-byte code page at most).
+int CodePageTableCount();
+
 // The character set a run of text should be written with when it carries none:
 // Hebrew and Arabic letters need their own sets to be seen as right-to-left text.
 int CharsetForText(const QString &text);

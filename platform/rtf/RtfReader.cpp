@@ -3,8 +3,10 @@
 #include "platform/Cp1252.h"
 #include "platform/rtf/RtfCodePage.h"
 #include "platform/rtf/RtfFormat.h"
+#include "platform/rtf/RtfTokenizer.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QHashFunctions>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -22,6 +24,9 @@ constexpr int kMaxStateDepth = 512;
 // Rich-edit controls accept sizes up to 1638 points.
 constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultHalfPoints = 24;
+// No real document declares this many fonts; a table beyond it costs time and memory
+// per font for nothing.
+constexpr size_t kMaxFonts = 256;
 
 enum class Dest { Normal, Skip, FontTable, ColorTable };
 
@@ -76,17 +81,64 @@ struct ColorDef
     int r = 0, g = 0, b = 0;
 };
 
+size_t qHash(const CharProps &p, size_t seed = 0)
+{
+    return qHashMulti(seed, p.font, p.halfPoints, p.bold, p.italic, p.underline, p.strike, p.script, p.foreground,
+                      p.highlight, p.hidden);
+}
+
+class Reader;
+using WordHandler = void (Reader::*)(const RtfToken &token, int arg);
+
+// What a control word does, and whether it stands for a character (it then takes the
+// place of one of the fallback characters that follow "\uN").
+struct WordEntry
+{
+    WordHandler handler;
+    int arg = 0;
+    bool isText = true;
+};
+
 class Reader
 {
 public:
-    Reader(const QByteArray &in, QTextDocument &doc) : m_in(in), m_doc(doc), m_cursor(&doc) {}
+    Reader(const QByteArray &in, QTextDocument &doc) : m_tokens(in), m_doc(doc), m_cursor(&doc) {}
     void Run();
 
 private:
-    // Tokens
-    void ControlWord(const QByteArray &word, bool hasParam, int param);
-    void ControlSymbol(char c);
+    void Word(const RtfToken &t);
+    void Symbol(char c);
     void PlainByte(uint8_t b);
+    void CloseGroup();
+    void Finish();
+
+    // Control word handlers (arg: a character, a value or a kind, per table entry)
+    void DoDestination(const RtfToken &, int dest);
+    void DoAnsiCodePage(const RtfToken &t, int);
+    void DoFixedCodePage(const RtfToken &, int codePage);
+    void DoDefaultFont(const RtfToken &t, int);
+    void DoDefaultTab(const RtfToken &t, int);
+    void DoUnicodeSkip(const RtfToken &t, int);
+    void DoUnicode(const RtfToken &t, int);
+    void DoCharacter(const RtfToken &, int ch);
+    void DoParagraph(const RtfToken &, int);
+    void DoCell(const RtfToken &, int);
+    void DoPlain(const RtfToken &, int);
+    void DoCharFlag(const RtfToken &t, int which);
+    void DoUnderlineNone(const RtfToken &, int);
+    void DoFont(const RtfToken &t, int);
+    void DoFontSize(const RtfToken &t, int);
+    void DoForeground(const RtfToken &t, int);
+    void DoHighlight(const RtfToken &t, int);
+    void DoScript(const RtfToken &, int script);
+    void DoScriptStep(const RtfToken &t, int script);
+    void DoParagraphDefault(const RtfToken &, int);
+    void DoAlign(const RtfToken &, int align);
+    void DoDirection(const RtfToken &, int rtl);
+    void DoParagraphValue(const RtfToken &t, int which);
+    void DoTabKind(const RtfToken &, int kind);
+    void DoTabStop(const RtfToken &t, int);
+    static const QHash<QByteArrayView, WordEntry> &WordTable();
 
     // Text
     void AppendByte(uint8_t b);
@@ -99,23 +151,23 @@ private:
     bool Skipping();
 
     // Tables
-    void FontTableWord(const QByteArray &word, bool hasParam, int param);
+    void FontTableWord(const RtfToken &t);
     void FontTableByte(uint8_t b);
-    void ColorTableWord(const QByteArray &word, int param);
+    void ColorTableWord(const RtfToken &t);
     void ColorTableByte(uint8_t b);
 
     Group &State() { return m_stack.back(); }
     int CodePageOfDef(const FontDef *def) const;
     const FontDef *FontOf(int font) const;
-    QTextCharFormat CharFormatOf(const CharProps &p) const;
+    const QTextCharFormat &CharFormatOf(const CharProps &p);
     QTextBlockFormat BlockFormatOf(const ParProps &p) const;
-    CharProps PlainProps() const;
 
-    const QByteArray &m_in;
+    RtfTokenizer m_tokens;
     QTextDocument &m_doc;
     QTextCursor m_cursor;
     std::vector<Group> m_stack;
     int m_overflow = 0; // groups opened beyond kMaxStateDepth
+    bool m_done = false; // the document group has closed
 
     std::map<int, FontDef> m_fonts;
     int m_currentFontDef = -1;
@@ -123,6 +175,9 @@ private:
     ColorDef m_currentColor;
     int m_defaultFont = 0;
     int m_ansiCodePage = kCp1252;
+    // Runs of one paragraph often switch between a few formats thousands of times: each
+    // is built once.
+    QHash<CharProps, QTextCharFormat> m_formats;
 
     int m_skipChars = 0; // fallback characters still to skip after \uN
     bool m_blockPending = false; // a \par was read; its next block opens with the next text
@@ -133,134 +188,185 @@ private:
     CharProps m_textProps;
 };
 
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Destinations whose content is not text of the document.
-bool IsSkippedDestination(const QByteArray &w)
+constexpr const char *kSkippedDestinations[] = {
+    "pict", "object", "objdata", "result", "info", "stylesheet", "header", "headerl", "headerr",
+    "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "xe", "tc", "txe",
+    "filetbl", "listtable", "listoverridetable", "revtbl", "rsidtbl", "themedata",
+    "colorschememapping", "latentstyles", "datastore", "datafield", "shp", "shpinst", "shppict",
+    "nonshppict", "template", "private", "bkmkstart", "bkmkend", "annotation", "atnid",
+    "atnauthor", "comment", "doccomm", "author", "operator", "title", "subject", "keywords",
+    "company", "buptim", "creatim", "printim", "revtim", "nextfile", "generator", "fontemb",
+    "fontfile", "pgdsctbl", "mmathPr", "xmlnstbl", "wgrffmtfilter", "pnseclvl", "pn",
+};
+
+// Every kind of underline draws as one.
+constexpr const char *kUnderlines[] = {
+    "ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",
+    "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave",
+};
+
+enum CharFlag { FlagBold, FlagItalic, FlagUnderline, FlagStrike, FlagHidden };
+enum ParValue { ValueSl, ValueSlMult, ValueLi, ValueRi, ValueFi, ValueSb, ValueSa };
+
+const QHash<QByteArrayView, WordEntry> &Reader::WordTable()
 {
-    static const char *const names[] = {
-        "pict", "object", "objdata", "result", "info", "stylesheet", "header", "headerl", "headerr",
-        "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "xe", "tc", "txe",
-        "filetbl", "listtable", "listoverridetable", "revtbl", "rsidtbl", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "datafield", "shp", "shpinst", "shppict",
-        "nonshppict", "template", "private", "bkmkstart", "bkmkend", "annotation", "atnid",
-        "atnauthor", "comment", "doccomm", "author", "operator", "title", "subject", "keywords",
-        "company", "buptim", "creatim", "printim", "revtim", "nextfile", "generator", "fontemb",
-        "fontfile", "pgdsctbl", "mmathPr", "xmlnstbl", "wgrffmtfilter", "pnseclvl", "pn",
-    };
-    for (const char *n : names)
-        if (w == n)
-            return true;
-    return false;
+    static const QHash<QByteArrayView, WordEntry> table = [] {
+        QHash<QByteArrayView, WordEntry> t;
+        auto add = [&t](const char *word, WordHandler handler, int arg = 0, bool isText = true) {
+            t.insert(QByteArrayView(word), WordEntry{handler, arg, isText});
+        };
+        // Destinations and document settings: no character of the text.
+        add("fonttbl", &Reader::DoDestination, int(Dest::FontTable), false);
+        add("colortbl", &Reader::DoDestination, int(Dest::ColorTable), false);
+        for (const char *w : kSkippedDestinations)
+            add(w, &Reader::DoDestination, int(Dest::Skip), false);
+        add("ansicpg", &Reader::DoAnsiCodePage, 0, false);
+        add("mac", &Reader::DoFixedCodePage, 10000, false);
+        add("pc", &Reader::DoFixedCodePage, 437, false);
+        add("pca", &Reader::DoFixedCodePage, 850, false);
+        add("deff", &Reader::DoDefaultFont, 0, false);
+        add("deftab", &Reader::DoDefaultTab, 0, false);
+        add("uc", &Reader::DoUnicodeSkip, 0, false);
+        add("u", &Reader::DoUnicode, 0, false);
+
+        // Characters
+        struct Special
+        {
+            const char *word;
+            char16_t ch;
+        };
+        static constexpr Special specials[] = {
+            {"tab", u'\t'},     {"line", 0x2028},      {"emdash", 0x2014},    {"endash", 0x2013},
+            {"lquote", 0x2018}, {"rquote", 0x2019},    {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+            {"bullet", 0x2022}, {"emspace", 0x2003},   {"enspace", 0x2002},   {"qmspace", 0x2005},
+            {"zwj", 0x200D},    {"zwnj", 0x200C},      {"ltrmark", 0x200E},   {"rtlmark", 0x200F},
+            {"zwbo", 0x200B},   {"zwnbo", 0xFEFF},
+        };
+        for (const Special &s : specials)
+            add(s.word, &Reader::DoCharacter, s.ch);
+        for (const char *w : {"par", "sect", "page", "row", "nestrow"})
+            add(w, &Reader::DoParagraph);
+        add("cell", &Reader::DoCell);
+        add("nestcell", &Reader::DoCell);
+
+        // Character formatting
+        add("plain", &Reader::DoPlain);
+        add("b", &Reader::DoCharFlag, FlagBold);
+        add("i", &Reader::DoCharFlag, FlagItalic);
+        for (const char *w : kUnderlines)
+            add(w, &Reader::DoCharFlag, FlagUnderline);
+        add("ulnone", &Reader::DoUnderlineNone);
+        for (const char *w : {"strike", "striked", "strikedl"})
+            add(w, &Reader::DoCharFlag, FlagStrike);
+        add("v", &Reader::DoCharFlag, FlagHidden);
+        add("f", &Reader::DoFont);
+        add("fs", &Reader::DoFontSize);
+        add("cf", &Reader::DoForeground);
+        add("highlight", &Reader::DoHighlight);
+        add("cb", &Reader::DoHighlight);
+        add("super", &Reader::DoScript, 1);
+        add("sub", &Reader::DoScript, 2);
+        add("nosupersub", &Reader::DoScript, 0);
+        add("up", &Reader::DoScriptStep, 1);
+        add("dn", &Reader::DoScriptStep, 2);
+
+        // Paragraph formatting
+        add("pard", &Reader::DoParagraphDefault);
+        add("ql", &Reader::DoAlign, int(Align::Left));
+        add("qc", &Reader::DoAlign, int(Align::Center));
+        add("qr", &Reader::DoAlign, int(Align::Right));
+        add("qj", &Reader::DoAlign, int(Align::Justify));
+        add("qd", &Reader::DoAlign, int(Align::Justify));
+        add("rtlpar", &Reader::DoDirection, 1);
+        add("ltrpar", &Reader::DoDirection, 0);
+        add("sl", &Reader::DoParagraphValue, ValueSl);
+        add("slmult", &Reader::DoParagraphValue, ValueSlMult);
+        add("li", &Reader::DoParagraphValue, ValueLi);
+        add("ri", &Reader::DoParagraphValue, ValueRi);
+        add("fi", &Reader::DoParagraphValue, ValueFi);
+        add("sb", &Reader::DoParagraphValue, ValueSb);
+        add("sa", &Reader::DoParagraphValue, ValueSa);
+        add("tqr", &Reader::DoTabKind, int(QTextOption::RightTab));
+        add("tqc", &Reader::DoTabKind, int(QTextOption::CenterTab));
+        add("tqdec", &Reader::DoTabKind, int(QTextOption::DelimiterTab));
+        add("tx", &Reader::DoTabStop);
+        // Every other word (languages, view settings, document settings) has no effect
+        // on the text shown.
+        return t;
+    }();
+    return table;
 }
 
 void Reader::Run()
 {
     m_doc.clear();
     m_cursor = QTextCursor(&m_doc);
+    // One edit block: the document lays itself out once, not after every run.
+    m_cursor.beginEditBlock();
     m_stack.push_back(Group{});
-    const qsizetype n = m_in.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const char c = m_in[i];
-        if (c == '{') {
-            ++i;
+    while (!m_done) {
+        const RtfToken t = m_tokens.Next();
+        switch (t.kind) {
+        case RtfToken::End:
+            Finish();
+            break;
+        case RtfToken::GroupOpen:
             FlushBytes();
             m_skipChars = 0;
             if (int(m_stack.size()) >= kMaxStateDepth)
                 ++m_overflow;
             else
                 m_stack.push_back(m_stack.back());
-        } else if (c == '}') {
-            ++i;
-            FlushBytes();
-            m_skipChars = 0;
-            if (m_overflow > 0) {
-                --m_overflow;
-            } else if (m_stack.size() > 1) {
-                const Dest closing = State().dest;
-                m_stack.pop_back();
-                if (closing == Dest::FontTable && State().dest != Dest::FontTable)
-                    m_currentFontDef = -1;
-            }
-            // A brace closing the outermost group ends nothing else; text after it is read.
-        } else if (c == '\\') {
-            ++i;
-            if (i >= n)
-                break;
-            const char d = m_in[i];
-            if (IsLetter(d)) {
-                const qsizetype start = i;
-                while (i < n && IsLetter(m_in[i]))
-                    ++i;
-                QByteArray word = m_in.mid(start, std::min<qsizetype>(i - start, 32));
-                bool hasParam = false;
-                bool negative = false;
-                qint64 value = 0;
-                if (i < n && m_in[i] == '-' && i + 1 < n && m_in[i + 1] >= '0' && m_in[i + 1] <= '9') {
-                    negative = true;
-                    ++i;
-                }
-                while (i < n && m_in[i] >= '0' && m_in[i] <= '9') {
-                    hasParam = true;
-                    if (value < std::numeric_limits<int>::max())
-                        value = value * 10 + (m_in[i] - '0');
-                    ++i;
-                }
-                value = std::min<qint64>(value, std::numeric_limits<int>::max());
-                const int param = int(negative ? -value : value);
-                if (i < n && m_in[i] == ' ')
-                    ++i;
-                if (word == "bin") {
-                    // Binary data: skipped whole, whatever its bytes look like.
-                    const qsizetype len = hasParam && param > 0 ? param : 0;
-                    i += std::min<qsizetype>(len, n - i);
-                    if (m_skipChars > 0)
-                        --m_skipChars;
-                    continue;
-                }
-                ControlWord(word, hasParam, param);
-            } else if (d == '\'') {
-                const int hi = i + 1 < n ? HexValue(m_in[i + 1]) : -1;
-                const int lo = i + 2 < n ? HexValue(m_in[i + 2]) : -1;
-                if (hi >= 0 && lo >= 0) {
-                    i += 3;
-                    PlainByte(uint8_t(hi * 16 + lo));
-                } else {
-                    ++i;
-                }
-            } else if (d == '\r' || d == '\n') {
-                ++i;
-                ControlWord("par", false, 0);
-            } else {
-                ++i;
-                ControlSymbol(d);
-            }
-        } else if (c == '\r' || c == '\n' || c == '\0') {
-            ++i;
-        } else {
-            ++i;
-            PlainByte(uint8_t(c));
+            break;
+        case RtfToken::GroupClose:
+            CloseGroup();
+            break;
+        case RtfToken::Word:
+            Word(t);
+            break;
+        case RtfToken::Symbol:
+            Symbol(t.symbol);
+            break;
+        case RtfToken::Byte:
+            PlainByte(t.byte);
+            break;
+        case RtfToken::Binary:
+            if (m_skipChars > 0)
+                --m_skipChars;
+            break;
         }
     }
+    m_cursor.endEditBlock();
+}
+
+void Reader::CloseGroup()
+{
+    FlushBytes();
+    m_skipChars = 0;
+    if (m_overflow > 0) {
+        --m_overflow;
+        return;
+    }
+    if (m_stack.size() <= 2) {
+        // The document group closes: its last paragraph takes the formatting in force
+        // here, and whatever follows the brace is no part of the text.
+        Finish();
+        return;
+    }
+    const Dest closing = State().dest;
+    m_stack.pop_back();
+    if (closing == Dest::FontTable && State().dest != Dest::FontTable)
+        m_currentFontDef = -1;
+}
+
+void Reader::Finish()
+{
     FlushText();
     // A \par that ends the text closes its last paragraph; it opens no empty one.
     if (!m_blockPending)
         FinishBlock();
+    m_done = true;
 }
 
 bool Reader::Skipping()
@@ -297,7 +403,7 @@ void Reader::PlainByte(uint8_t b)
     AppendByte(b);
 }
 
-void Reader::ControlSymbol(char c)
+void Reader::Symbol(char c)
 {
     if (c == '*') {
         // An optional destination this reader does not know: skipped whole.
@@ -334,205 +440,206 @@ void Reader::ControlSymbol(char c)
     }
 }
 
-void Reader::ControlWord(const QByteArray &w, bool hasParam, int param)
+void Reader::Word(const RtfToken &t)
 {
-    Group &g = State();
-    if (g.dest == Dest::Skip)
+    const Dest dest = State().dest;
+    if (dest == Dest::Skip)
         return;
-
-    // Destinations
-    if (w == "fonttbl") {
-        g.dest = Dest::FontTable;
+    const auto &table = WordTable();
+    const auto it = table.constFind(t.word);
+    const WordEntry *entry = it == table.constEnd() ? nullptr : &it.value();
+    if (entry && entry->handler == &Reader::DoDestination) {
+        (this->*entry->handler)(t, entry->arg);
         return;
     }
-    if (w == "colortbl") {
-        g.dest = Dest::ColorTable;
+    if (dest == Dest::FontTable) {
+        FontTableWord(t);
+        return;
+    }
+    if (dest == Dest::ColorTable) {
+        ColorTableWord(t);
+        return;
+    }
+    if (!entry)
+        return;
+    if (entry->isText && Skipping())
+        return;
+    (this->*entry->handler)(t, entry->arg);
+}
+
+void Reader::DoDestination(const RtfToken &, int dest)
+{
+    State().dest = Dest(dest);
+    if (State().dest == Dest::ColorTable) {
         m_colors.clear();
         m_currentColor = ColorDef{};
-        return;
-    }
-    if (IsSkippedDestination(w)) {
-        g.dest = Dest::Skip;
-        return;
-    }
-    if (g.dest == Dest::FontTable) {
-        FontTableWord(w, hasParam, param);
-        return;
-    }
-    if (g.dest == Dest::ColorTable) {
-        ColorTableWord(w, param);
-        return;
-    }
-
-    // Document settings
-    if (w == "ansicpg") {
-        if (param > 0)
-            m_ansiCodePage = param;
-        return;
-    }
-    if (w == "mac") {
-        m_ansiCodePage = 10000;
-        return;
-    }
-    if (w == "pc") {
-        m_ansiCodePage = 437;
-        return;
-    }
-    if (w == "pca") {
-        m_ansiCodePage = 850;
-        return;
-    }
-    if (w == "deff") {
-        m_defaultFont = param;
-        return;
-    }
-    if (w == "deftab") {
-        if (param > 0) {
-            QTextOption option = m_doc.defaultTextOption();
-            option.setTabStopDistance(TwipsToPixels(param));
-            m_doc.setDefaultTextOption(option);
-        }
-        return;
-    }
-    if (w == "uc") {
-        g.uc = std::clamp(param, 0, 16);
-        return;
-    }
-
-    // Characters
-    if (w == "u") {
-        if (m_skipChars > 0) {
-            --m_skipChars;
-            return;
-        }
-        int code = param < 0 ? param + 65536 : param;
-        if (code < 0 || code > 0xFFFF)
-            code = 0xFFFD;
-        AppendChar(QChar(char16_t(code)));
-        m_skipChars = g.uc;
-        return;
-    }
-    if (Skipping())
-        return;
-
-    struct Special
-    {
-        const char *word;
-        char16_t ch;
-    };
-    static const Special specials[] = {
-        {"tab", u'\t'},     {"line", 0x2028},      {"emdash", 0x2014},    {"endash", 0x2013},
-        {"lquote", 0x2018}, {"rquote", 0x2019},    {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
-        {"bullet", 0x2022}, {"emspace", 0x2003},   {"enspace", 0x2002},   {"qmspace", 0x2005},
-        {"zwj", 0x200D},    {"zwnj", 0x200C},      {"ltrmark", 0x200E},   {"rtlmark", 0x200F},
-        {"zwbo", 0x200B},   {"zwnbo", 0xFEFF},
-    };
-    for (const Special &s : specials) {
-        if (w == s.word) {
-            AppendChar(QChar(s.ch));
-            return;
-        }
-    }
-    if (w == "par" || w == "sect" || w == "page" || w == "row" || w == "nestrow") {
-        Paragraph();
-        return;
-    }
-    if (w == "cell" || w == "nestcell") {
-        // Table cells become tab-separated text of one paragraph per row.
-        AppendChar(QChar(u'\t'));
-        return;
-    }
-
-    CharProps &c = g.chr;
-    const bool on = !hasParam || param != 0;
-    if (w == "plain") {
-        c = PlainProps();
-    } else if (w == "b") {
-        c.bold = on;
-    } else if (w == "i") {
-        c.italic = on;
-    } else if (w == "ul" || w == "uld" || w == "uldash" || w == "uldashd" || w == "uldashdd" || w == "uldb"
-               || w == "ulhwave" || w == "ulldash" || w == "ulth" || w == "ulthd" || w == "ulthdash"
-               || w == "ulthdashd" || w == "ulthdashdd" || w == "ulthldash" || w == "ululdbwave" || w == "ulw"
-               || w == "ulwave") {
-        c.underline = on;
-    } else if (w == "ulnone") {
-        c.underline = false;
-    } else if (w == "strike" || w == "striked") {
-        c.strike = on;
-    } else if (w == "v") {
-        c.hidden = on;
-    } else if (w == "f") {
-        c.font = param;
-    } else if (w == "fs") {
-        if (hasParam)
-            c.halfPoints = std::clamp(param, 1, kMaxHalfPoints);
-    } else if (w == "cf") {
-        c.foreground = param;
-    } else if (w == "highlight" || w == "cb") {
-        c.highlight = param;
-    } else if (w == "super") {
-        c.script = 1;
-    } else if (w == "sub") {
-        c.script = 2;
-    } else if (w == "nosupersub") {
-        c.script = 0;
-    } else if (w == "up") {
-        c.script = hasParam && param == 0 ? 0 : 1;
-    } else if (w == "dn") {
-        c.script = hasParam && param == 0 ? 0 : 2;
-    } else {
-        ParProps &p = g.par;
-        if (w == "pard") {
-            p = ParProps{};
-        } else if (w == "ql") {
-            p.align = Align::Left;
-        } else if (w == "qc") {
-            p.align = Align::Center;
-        } else if (w == "qr") {
-            p.align = Align::Right;
-        } else if (w == "qj" || w == "qd") {
-            p.align = Align::Justify;
-        } else if (w == "rtlpar") {
-            p.rtl = true;
-        } else if (w == "ltrpar") {
-            p.rtl = false;
-        } else if (w == "sl") {
-            p.sl = param;
-        } else if (w == "slmult") {
-            p.slmult = param;
-        } else if (w == "li") {
-            p.li = param;
-        } else if (w == "ri") {
-            p.ri = param;
-        } else if (w == "fi") {
-            p.fi = param;
-        } else if (w == "sb") {
-            p.sb = param;
-        } else if (w == "sa") {
-            p.sa = param;
-        } else if (w == "tqr") {
-            p.nextTabType = QTextOption::RightTab;
-        } else if (w == "tqc") {
-            p.nextTabType = QTextOption::CenterTab;
-        } else if (w == "tqdec") {
-            p.nextTabType = QTextOption::DelimiterTab;
-        } else if (w == "tx") {
-            if (param >= 0 && p.tabs.size() < 64) {
-                QTextOption::Tab tab(TwipsToPixels(param), p.nextTabType,
-                                     p.nextTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
-                p.tabs.append(tab);
-            }
-            p.nextTabType = QTextOption::LeftTab;
-        }
-        // Every other word (languages, view settings, document settings) has no effect
-        // on the text shown.
+        m_formats.clear();
     }
 }
 
-void Reader::FontTableWord(const QByteArray &w, bool hasParam, int param)
+void Reader::DoAnsiCodePage(const RtfToken &t, int)
 {
+    if (t.param > 0)
+        m_ansiCodePage = t.param;
+}
+
+void Reader::DoFixedCodePage(const RtfToken &, int codePage)
+{
+    m_ansiCodePage = codePage;
+}
+
+void Reader::DoDefaultFont(const RtfToken &t, int)
+{
+    m_defaultFont = t.param;
+    m_formats.clear();
+}
+
+void Reader::DoDefaultTab(const RtfToken &t, int)
+{
+    if (t.param > 0) {
+        QTextOption option = m_doc.defaultTextOption();
+        option.setTabStopDistance(TwipsToPixels(t.param));
+        m_doc.setDefaultTextOption(option);
+    }
+}
+
+void Reader::DoUnicodeSkip(const RtfToken &t, int)
+{
+    State().uc = std::clamp(t.param, 0, 16);
+}
+
+void Reader::DoUnicode(const RtfToken &t, int)
+{
+    if (m_skipChars > 0) {
+        --m_skipChars;
+        return;
+    }
+    int code = t.param < 0 ? t.param + 65536 : t.param;
+    if (code < 0 || code > 0xFFFF)
+        code = 0xFFFD;
+    AppendChar(QChar(char16_t(code)));
+    m_skipChars = State().uc;
+}
+
+void Reader::DoCharacter(const RtfToken &, int ch)
+{
+    AppendChar(QChar(char16_t(ch)));
+}
+
+void Reader::DoParagraph(const RtfToken &, int)
+{
+    Paragraph();
+}
+
+void Reader::DoCell(const RtfToken &, int)
+{
+    // Table cells become tab-separated text of one paragraph per row.
+    AppendChar(QChar(u'\t'));
+}
+
+void Reader::DoPlain(const RtfToken &, int)
+{
+    State().chr = CharProps{};
+}
+
+void Reader::DoCharFlag(const RtfToken &t, int which)
+{
+    const bool on = !t.hasParam || t.param != 0;
+    CharProps &c = State().chr;
+    switch (which) {
+    case FlagBold: c.bold = on; break;
+    case FlagItalic: c.italic = on; break;
+    case FlagUnderline: c.underline = on; break;
+    case FlagStrike: c.strike = on; break;
+    case FlagHidden: c.hidden = on; break;
+    }
+}
+
+void Reader::DoUnderlineNone(const RtfToken &, int)
+{
+    State().chr.underline = false;
+}
+
+void Reader::DoFont(const RtfToken &t, int)
+{
+    State().chr.font = t.param;
+}
+
+void Reader::DoFontSize(const RtfToken &t, int)
+{
+    if (t.hasParam)
+        State().chr.halfPoints = std::clamp(t.param, 1, kMaxHalfPoints);
+}
+
+void Reader::DoForeground(const RtfToken &t, int)
+{
+    State().chr.foreground = t.param;
+}
+
+void Reader::DoHighlight(const RtfToken &t, int)
+{
+    State().chr.highlight = t.param;
+}
+
+void Reader::DoScript(const RtfToken &, int script)
+{
+    State().chr.script = script;
+}
+
+void Reader::DoScriptStep(const RtfToken &t, int script)
+{
+    State().chr.script = t.hasParam && t.param == 0 ? 0 : script;
+}
+
+void Reader::DoParagraphDefault(const RtfToken &, int)
+{
+    State().par = ParProps{};
+}
+
+void Reader::DoAlign(const RtfToken &, int align)
+{
+    State().par.align = Align(align);
+}
+
+void Reader::DoDirection(const RtfToken &, int rtl)
+{
+    State().par.rtl = rtl != 0;
+}
+
+void Reader::DoParagraphValue(const RtfToken &t, int which)
+{
+    ParProps &p = State().par;
+    int *fields[] = {&p.sl, &p.slmult, &p.li, &p.ri, &p.fi, &p.sb, &p.sa};
+    *fields[which] = t.param;
+}
+
+void Reader::DoTabKind(const RtfToken &, int kind)
+{
+    State().par.nextTabType = QTextOption::TabType(kind);
+}
+
+void Reader::DoTabStop(const RtfToken &t, int)
+{
+    ParProps &p = State().par;
+    if (t.param >= 0 && p.tabs.size() < 64) {
+        QTextOption::Tab tab(TwipsToPixels(t.param), p.nextTabType,
+                             p.nextTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
+        p.tabs.append(tab);
+    }
+    p.nextTabType = QTextOption::LeftTab;
+}
+
+void Reader::FontTableWord(const RtfToken &t)
+{
+    const QByteArrayView w = t.word;
+    const int param = t.param;
+    m_formats.clear();
     if (w == "f") {
+        // Beyond this many fonts a table is no real document's: later ones are ignored.
+        if (m_fonts.size() >= kMaxFonts && !m_fonts.count(param)) {
+            m_currentFontDef = -1;
+            return;
+        }
         m_currentFontDef = param;
         m_fonts[param] = FontDef{};
         return;
@@ -555,7 +662,7 @@ void Reader::FontTableWord(const QByteArray &w, bool hasParam, int param)
         f.hint = QFont::Cursive;
     else if (w == "fdecor")
         f.hint = QFont::Decorative;
-    else if (w == "u" && hasParam) {
+    else if (w == "u" && t.hasParam) {
         // A Unicode character in a font name: kept as UTF-8 until the name ends.
         const int code = param < 0 ? param + 65536 : param;
         f.name += DecodeCodePage(CodePageOfDef(&f), f.pendingName);
@@ -577,15 +684,17 @@ void Reader::FontTableByte(uint8_t b)
         f.name += DecodeCodePage(CodePageOfDef(&f), f.pendingName);
         f.name = f.name.trimmed();
         f.pendingName.clear();
+        m_formats.clear();
         return;
     }
     if (f.pendingName.size() < 256)
         f.pendingName.append(char(b));
 }
 
-void Reader::ColorTableWord(const QByteArray &w, int param)
+void Reader::ColorTableWord(const RtfToken &t)
 {
-    const int v = std::clamp(param, 0, 255);
+    const QByteArrayView w = t.word;
+    const int v = std::clamp(t.param, 0, 255);
     if (w == "red") {
         m_currentColor.r = v;
         m_currentColor.automatic = false;
@@ -605,6 +714,7 @@ void Reader::ColorTableByte(uint8_t b)
     if (m_colors.size() < 4096)
         m_colors.push_back(m_currentColor);
     m_currentColor = ColorDef{};
+    m_formats.clear();
 }
 
 const FontDef *Reader::FontOf(int font) const
@@ -622,11 +732,6 @@ int Reader::CodePageOfDef(const FontDef *def) const
     if (def->codePage > 0)
         return def->codePage;
     return def->charset < 0 ? m_ansiCodePage : CodePageOfCharset(def->charset, m_ansiCodePage);
-}
-
-CharProps Reader::PlainProps() const
-{
-    return CharProps{};
 }
 
 void Reader::AppendByte(uint8_t b)
@@ -650,9 +755,10 @@ void Reader::AppendChar(QChar ch)
         Paragraph();
         return;
     }
-    if (u == 0x000B) {
-        ch = QChar(0x2028);
-    } else if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC || (u < 0x20 && u != u'\t')) {
+    // Other control characters mean nothing in a text.
+    if (u < 0x20 && u != u'\t')
+        return;
+    if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC) {
         // Characters the text document reserves for frames and objects.
         ch = QChar(0xFFFD);
     }
@@ -718,9 +824,12 @@ void Reader::FinishBlock()
         m_cursor.setBlockCharFormat(CharFormatOf(State().chr));
 }
 
-QTextCharFormat Reader::CharFormatOf(const CharProps &p) const
+const QTextCharFormat &Reader::CharFormatOf(const CharProps &p)
 {
-    QTextCharFormat f;
+    auto cached = m_formats.constFind(p);
+    if (cached != m_formats.constEnd())
+        return cached.value();
+    QTextCharFormat &f = m_formats[p];
     int charset = kAnsiCharset;
     if (const FontDef *def = FontOf(p.font)) {
         if (!def->name.isEmpty()) {

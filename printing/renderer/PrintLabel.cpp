@@ -162,7 +162,9 @@ void LabelPrinter::ShowBookletPage(int page)
 
 void LabelPrinter::BuildEntries()
 {
-    for (const auto &item : m_layout.Items) {
+    const std::vector<QPointF> placed = PlacedPositions(m_layout);
+    for (size_t itemIndex = 0; itemIndex < m_layout.Items.size(); ++itemIndex) {
+        const auto &item = m_layout.Items[itemIndex];
         if (!item->Selected || !item->ItemType)
             continue;
         const int id = item->ItemType->ID;
@@ -171,8 +173,8 @@ void LabelPrinter::BuildEntries()
         if (!side)
             continue;
         const TSideIndex index = *sideOfId;
-        int x = DelphiRoundInt(m_layout.UnitsToInches(PlacedLeft(*item)) * m_dpi);
-        int y = DelphiRoundInt(m_layout.UnitsToInches(PlacedTop(*item)) * m_dpi);
+        int x = DelphiRoundInt(m_layout.UnitsToInches(placed[itemIndex].x()) * m_dpi);
+        int y = DelphiRoundInt(m_layout.UnitsToInches(placed[itemIndex].y()) * m_dpi);
         if (SideFacts(index).BleedRing) {
             x -= RingPixels(side);
             y -= RingPixels(side);

@@ -40,10 +40,12 @@ public:
         ++closeQueries;
         return allowClose;
     }
+    void LanguageChanged() override { ++languageChanges; }
 
     QStringList runs;
     QString caption = QStringLiteral("Untitled");
     bool modified = false;
     bool allowClose = true;
     int closeQueries = 0;
+    int languageChanges = 0;
 };

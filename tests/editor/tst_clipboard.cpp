@@ -1,6 +1,7 @@
 // Cut, copy and paste through the private clipboard block: between two windows, the
 // block's bytes, and malformed blocks that must add nothing.
 #include "support/TestServices.h"
+#include "platform/tst_picture_fixtures.h"
 #include "editor/document/Doc.h"
 #include "editor/document/DocClipboard.h"
 #include "editor/main/ClipboardFormats.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void malformedBlocks();
     void picturesAndImages();
     void textsAndRichText();
+    void hugeTextRefused_data();
+    void hugeTextRefused();
 };
 
 void TestClipboard::copyAndPasteBetweenWindows()
@@ -138,6 +141,25 @@ void TestClipboard::malformedBlocks_data()
     QTest::newRow("second object missing") << withCount(good, 2);
     QTest::newRow("record cut short") << withLength(good.left(good.size() - 3), quint32(good.size() - 7));
     QTest::newRow("bytes after the objects") << withLength(good + QByteArray(4, '\0'), quint32(good.size()));
+    // A picture whose alpha copy (a PNG of a few bytes) claims 2 x 67,108,868 pixels.
+    TCDLabel label;
+    TCDImage image(label.FrontSide.get());
+    QImage pixels(2, 2, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    QImage alpha(2, 2, QImage::Format_ARGB32);
+    alpha.fill(qRgba(0, 0, 0, 128));
+    image.SetPicture(Picture(PictureClass::Bitmap, pixels), alpha);
+    image.SetRect(TRect(0, 0, 2, 2));
+    QByteArray block = EncodeClipboardBlock({&image});
+    const qsizetype ihdr = block.indexOf("IHDR");
+    QVERIFY(ihdr > 0);
+    QByteArray header = block.mid(ihdr, 17);
+    qToBigEndian<quint32>(67108868, header.data() + 8);
+    QByteArray crc;
+    fixture::BE32(crc, fixture::Crc32(header));
+    block.replace(ihdr, 17, header);
+    block.replace(ihdr + 17, 4, crc);
+    QTest::newRow("alpha copy claims 2 x 67108868") << block;
 }
 
 void TestClipboard::malformedBlocks()
@@ -236,6 +258,35 @@ void TestClipboard::textsAndRichText()
     QApplication::clipboard()->setMimeData(new QMimeData);
     QVERIFY(!two.EditPaste1Execute());
     QCOMPARE(Side(two)->Objects->Count(), 2);
+}
+
+
+void TestClipboard::hugeTextRefused_data()
+{
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("plain text") << false;
+    QTest::newRow("rich text") << true;
+}
+
+// Text from another program beyond the limit is refused with a message; nothing is added.
+void TestClipboard::hugeTextRefused()
+{
+    QFETCH(bool, rich);
+    TestServices services;
+    TfrmDoc doc;
+    doc.ResetUndo();
+    auto *mime = new QMimeData;
+    const QByteArray body(TfrmDoc::kMaxPastedText + 1, 'x');
+    if (rich)
+        mime->setData(kClipboardRichText, "{\\rtf1 " + body + "}");
+    else
+        mime->setText(QString::fromLatin1(body));
+    QApplication::clipboard()->setMimeData(mime);
+    QVERIFY(!doc.EditPaste1Execute());
+    QCOMPARE(Side(doc)->Objects->Count(), 0);
+    QCOMPARE(services.errors.size(), 1);
+    QVERIFY(services.errors.first().contains(QLatin1String("too large")));
+    QCOMPARE(int(doc.UndoList().size()), 1);
 }
 
 QTEST_MAIN(TestClipboard)

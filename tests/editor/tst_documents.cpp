@@ -1,20 +1,26 @@
 // Documents in the main window's tabs: the reuse rule, failed loads, the recent-file list
 // in the settings, saving through a temporary file and closing tabs.
 #include "ShellTestSupport.h"
+#include "TestPaths.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "model/document/CDLabel.h"
+#include "model/globals/DataFolders.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/CDSide.h"
 #include "platform/BinaryStream.h"
+#include "platform/SaveFile.h"
 #include "platform/registry/Registry.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
+#include <QtGui/QImage>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QApplication>
 #include <QtGui/QAction>
@@ -84,15 +90,19 @@ private Q_SLOTS:
     void reuseRule_data();
     void reuseRule();
     void failedLoadLeavesNoTab();
+    void hugeFileRefusedUnread_data();
+    void hugeFileRefusedUnread();
     void opensFirstUsedSide();
     void recentFiles();
     void saveAsPutsOldNameOnTop();
     void failedSaveKeepsOldFile();
+    void fullDiskNamesCauseAndFile();
     void oldFormatSavedUnderNewName();
     void closingUnselectedTabSavesThatDocument();
     void tabsFollowDocuments();
     void undoRefreshesSideActions();
     void droppedFiles();
+    void newOpensDefaultTemplate();
 };
 
 void TestDocuments::reuseRule_data()
@@ -132,6 +142,9 @@ void TestDocuments::failedLoadLeavesNoTab()
     const QString bad = f.folders.Path(QStringLiteral("bad.vlm"));
     TempFolders::Write(bad, QByteArray("not a document at all"));
     QVERIFY(!f.mgr->OpenDocument(bad, 0));
+    // The message names the file and why it was refused.
+    QVERIFY2(!f.dialogs.errors.isEmpty() && f.dialogs.errors.last().contains(QStringLiteral("\"%1\": ").arg(bad)),
+             qPrintable(f.dialogs.errors.join(u'|')));
     QCOMPARE(f.main->DocumentCount(), 1);
     QCOMPARE(f.main->JvTabBar1()->count(), 1);
     QVERIFY(f.mgr->RecentFiles().isEmpty());
@@ -140,6 +153,31 @@ void TestDocuments::failedLoadLeavesNoTab()
     // A missing file only says so.
     QVERIFY(!f.mgr->OpenDocument(f.folders.Path(QStringLiteral("none.vlm")), 0));
     QVERIFY(f.dialogs.errors.last().contains(QLatin1String("none.vlm")));
+}
+
+void TestDocuments::hugeFileRefusedUnread_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("document header") << true << QStringLiteral("too large");
+    QTest::newRow("no header") << false << QStringLiteral("not a document");
+}
+
+// A 5 GiB file (sparse) is refused from its size and header, never read into memory.
+void TestDocuments::hugeFileRefusedUnread()
+{
+    QFETCH(bool, header);
+    QFETCH(QString, cause);
+    Fixture f;
+    const QString huge = header ? f.WriteDoc(QStringLiteral("huge.vlm")) : f.folders.Path(QStringLiteral("huge.vlm"));
+    if (!header)
+        TempFolders::Write(huge, QByteArray("not a document at all"));
+    QFile file(huge);
+    QVERIFY(file.resize(qint64(5) << 30));
+    QVERIFY(!f.mgr->OpenDocument(huge, 0));
+    QCOMPARE(f.main->DocumentCount(), 1);
+    QVERIFY(f.dialogs.errors.last().contains(huge));
+    QVERIFY2(f.dialogs.errors.last().contains(cause), qPrintable(f.dialogs.errors.last()));
 }
 
 void TestDocuments::opensFirstUsedSide()
@@ -221,6 +259,24 @@ void TestDocuments::failedSaveKeepsOldFile()
     QVERIFY(doc->Modified());
     QCOMPARE(f.dialogs.errors.size(), 1);
     QCOMPARE(doc->UndoPosition(), 2); // the history is untouched
+}
+
+void TestDocuments::fullDiskNamesCauseAndFile()
+{
+    Fixture f;
+    const QString file = f.WriteDoc(QStringLiteral("full.vlm"));
+    const QByteArray before = TempFolders::Read(file);
+    QVERIFY(f.mgr->OpenDocument(file, 0));
+    TfrmDoc *doc = f.mgr->ActiveDoc();
+    doc->SetModified(true);
+    SetFullDiskForTests(true);
+    const auto restore = qScopeGuard([] { SetFullDiskForTests(false); });
+    QVERIFY(!f.mgr->Save(doc));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    const QString message = f.dialogs.errors.first();
+    QVERIFY2(message.contains(file) && message.contains(QLatin1String("No space left on device")), qPrintable(message));
+    QCOMPARE(TempFolders::Read(file), before);
+    QVERIFY(doc->Modified());
 }
 
 void TestDocuments::oldFormatSavedUnderNewName()
@@ -321,6 +377,10 @@ void TestDocuments::droppedFiles()
     // A name longer than 255 characters arrives whole.
     const QString longName = f.folders.Path(QString(300, QLatin1Char('x')) + QStringLiteral(".txt"));
     const QString picture = f.folders.Path(QStringLiteral("p.png"));
+    QImage pixels(8, 8, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    QVERIFY(pixels.save(picture));
+    TfrmDoc *start = f.mgr->ActiveDoc();
     QStringList pictures;
     connect(f.mgr, &TDocumentManager::PictureDropped, [&pictures](TfrmDoc *, const QString &n) { pictures << n; });
     QMimeData mime;
@@ -333,9 +393,42 @@ void TestDocuments::droppedFiles()
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(f.dialogs.errors.first().contains(longName));
     QCOMPARE(pictures, QStringList{picture});
+    // The picture went into the document it was dropped on, which then was no longer
+    // untouched: the dropped document opened in a tab of its own.
+    QCOMPARE(start->Label()->CurrentSide()->Objects->Count(), 1);
+    QVERIFY(start->InsertX != 0 || start->InsertY != 0);
+    QCOMPARE(f.main->DocumentCount(), 2);
     QCOMPARE(f.mgr->ActiveDoc()->FileName, doc);
-    QVERIFY(f.mgr->ActiveDoc()->InsertX != 0 || f.mgr->ActiveDoc()->InsertY != 0);
 }
 
 QTEST_MAIN(TestDocuments)
+// File > New opens the shipped "Default.vlt", which start-up put into the user's templates
+// folder: a front, the back inlay with spines and the disc, as an untitled document.
+void TestDocuments::newOpensDefaultTemplate()
+{
+    TempFolders folders;
+    SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data"));
+    RecordingDialogs dialogs;
+    TfrmVelmoraMain main;
+    auto *mgr = new TDocumentManager(&main);
+    const QByteArray stock = TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt"));
+    QVERIFY(!stock.isEmpty());
+    QCOMPARE(TempFolders::Read(TemplatesFolder() + QStringLiteral("Default.vlt")), stock);
+
+    mgr->ANewExecute();
+    TfrmDoc *doc = mgr->ActiveDoc();
+    QVERIFY(doc);
+    QVERIFY(doc->FileName.isEmpty());
+    QVERIFY(!doc->Modified());
+    const TCDLabel *label = doc->Label();
+    for (int side : {siFront, siBack, siDisc})
+        QVERIFY(label->GetSide(side)->Enabled && label->GetSide(side)->Objects->Count() > 0);
+    for (int side : {siInside, siDVDBox, siBooklet, siBusinessCard, siSleeve, siDisc2, siAnySize})
+        QVERIFY(!label->GetSide(side)->Enabled);
+    StreamWriter out;
+    doc->Label()->SaveToStream(out, false);
+    QCOMPARE(out.Data(), stock);
+    QVERIFY(dialogs.errors.isEmpty());
+}
+
 #include "tst_documents.moc"

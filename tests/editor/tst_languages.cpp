@@ -1,12 +1,15 @@
 #include "FakeDocument.h"
 #include "ShellTestSupport.h"
 
+#include "editor/document/Doc.h"
 #include "editor/language/LanguageDialog.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/language/LanguageFile.h"
 #include "editor/main/VelmoraMain.h"
 #include "model/services/ModelServices.h"
+#include "model/document/CDLabel.h"
 #include "model/settings/RegistryCenter.h"
+#include "model/sides/CDSide.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
@@ -19,7 +22,8 @@ const QByteArray French = "Velmora language file 1\n"
                           "[frmVelmoraMain]\n"
                           "ANew.Caption = &Nouveau\n"
                           "ADelete.Caption = &Supprimer\n"
-                          "IDS_8 = Le fichier \"%s\" n'existe pas\n";
+                          "IDS_8 = Le fichier \"%s\" n'existe pas\n"
+                          "IDS_19 = Recto\n";
 } // namespace
 
 class TestLanguages : public QObject
@@ -197,9 +201,33 @@ private Q_SLOTS:
         QCOMPARE(main.Action(QStringLiteral("AOpen"))->text(), QStringLiteral("&Open"));
         QCOMPARE(Services().MainText(QStringLiteral("IDS_8")), QStringLiteral("Le fichier \"%s\" n'existe pas"));
         QCOMPARE(Services().MainText(QStringLiteral("IDS_5")), QStringLiteral("Printing..."));
+        const int heard = doc.languageChanges;
         main.LoadLanguage(QStringLiteral("English"));
         QCOMPARE(main.Action(QStringLiteral("ANew"))->text(), QStringLiteral("&New"));
+        // Every document window hears of each change at once.
+        QVERIFY(heard > 0);
+        QVERIFY(doc.languageChanges > heard);
         main.RemoveDocument(&doc);
+    }
+
+    // The caption a document draws for its current side follows the language at once.
+    void sideCaptionFollowsLanguage()
+    {
+        TempFolders folders;
+        TempFolders::Write(folders.Path("seed/French.sil"), French);
+        RecordingDialogs dialogs;
+        TfrmVelmoraMain main;
+        auto *doc = new TfrmDoc();
+        main.AddDocument(doc);
+        TCDSide *front = doc->Label()->GetSide(siFront);
+        doc->Label()->CurrentSideIndex = siFront;
+        QCOMPARE(front->GetName(), QStringLiteral("Front"));
+        main.LoadLanguage(QStringLiteral("French"));
+        QCOMPARE(front->GetName(), QStringLiteral("Recto"));
+        main.LoadLanguage(QStringLiteral("English"));
+        QCOMPARE(front->GetName(), QStringLiteral("Front"));
+        main.RemoveDocument(doc);
+        delete doc;
     }
 
     void chooseLanguage_data()

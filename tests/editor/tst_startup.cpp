@@ -90,6 +90,8 @@ private Q_SLOTS:
         TempFolders::Write(folders.Path("seed/Templates/Default.vlt"), "stock template");
         TempFolders::Write(folders.Path("seed/Templates/readme.txt"), "not a template");
         TempFolders::Write(folders.Path("seed/Presets.ini"), "stock presets");
+        TempFolders::Write(folders.Path("seed/Backgrounds/Blue.jpg"), "stock background");
+        TempFolders::Write(folders.Path("seed/Backgrounds/Tiles/Dots.png"), "stock tile");
         const QString user = folders.Path("data/Velmora/");
         RecordingDialogs dialogs;
         {
@@ -100,6 +102,8 @@ private Q_SLOTS:
         QCOMPARE(TempFolders::Read(user + "Layouts/Labels.xml"), QByteArray("stock layout"));
         QCOMPARE(TempFolders::Read(user + "Templates/Default.vlt"), QByteArray("stock template"));
         QCOMPARE(TempFolders::Read(user + "Presets.ini"), QByteArray("stock presets"));
+        QCOMPARE(TempFolders::Read(user + "Backgrounds/Blue.jpg"), QByteArray("stock background"));
+        QCOMPARE(TempFolders::Read(user + "Backgrounds/Tiles/Dots.png"), QByteArray("stock tile"));
         QVERIFY(!QFileInfo::exists(user + "Templates/readme.txt"));
         QVERIFY(QFileInfo::exists(folders.Path("data/mime/packages/velmora.xml")));
         QVERIFY(QFileInfo::exists(folders.Path("data/applications/velmora.desktop")));
@@ -125,6 +129,7 @@ private Q_SLOTS:
         // The user edits a stock file; the next starts keep the edit, even one that
         // finds the move not yet done (as after a failure).
         TempFolders::Write(user + "Layouts/Labels.xml", "my layout");
+        TempFolders::Write(user + "Backgrounds/Tiles/Dots.png", "my tile");
         for (bool forgetMove : {false, true}) {
             if (forgetMove) {
                 FileRegistry registry;
@@ -135,6 +140,7 @@ private Q_SLOTS:
             QVERIFY(!main.FileTypesChanged());
             QVERIFY(main.close());
             QCOMPARE(TempFolders::Read(user + "Layouts/Labels.xml"), QByteArray("my layout"));
+            QCOMPARE(TempFolders::Read(user + "Backgrounds/Tiles/Dots.png"), QByteArray("my tile"));
         }
         QCOMPARE(StoredSettings()->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), true);
         QVERIFY(dialogs.errors.isEmpty());

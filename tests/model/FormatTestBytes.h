@@ -131,14 +131,19 @@ public:
         return *this;
     }
 
-    // A picture record holding a picture file of a type code.
-    TestDoc &picture(int code, const QByteArray &file, double tileScale, int l, int t, int r, int bottom)
+    // A picture record holding a picture file of a type code, and from 8 an alpha copy
+    // when one is given.
+    TestDoc &picture(int code, const QByteArray &file, double tileScale, int l, int t, int r, int bottom,
+                     const QByteArray &alpha = QByteArray())
     {
         base(l, t, r, bottom).i32(0x1FFFFFFF).b(true);
         if (from(7.01))
             dbl(tileScale);
         u8(code).i64(file.size()).raw(file);
-        return from(8) ? b(false) : *this;
+        if (!from(8))
+            return *this;
+        b(!alpha.isEmpty());
+        return alpha.isEmpty() ? *this : i64(alpha.size()).raw(alpha);
     }
 
     // Every side of the version with no objects; the spines hold an empty text.
@@ -178,9 +183,10 @@ public:
         return from(1.5) ? b(true) : *this;
     }
     // An old text record with a font record, an alignment and an angle.
-    TestDoc &oldText(const QByteArray &plain, int l, int t, int r, int bottom, int alignment, int angle)
+    TestDoc &oldText(const QByteArray &plain, int l, int t, int r, int bottom, int alignment, int angle,
+                     int charset = 0)
     {
-        oldBase(l, t, r, bottom).str32(plain).font("Times New Roman", 14, 0, 0x0000FF, 1);
+        oldBase(l, t, r, bottom).str32(plain).font("Times New Roman", 14, charset, 0x0000FF, 1);
         i32(0x00FFFF).b(false).u8(alignment).u8(2).u8(0).i32(angle);
         return from(2) ? i32(0xFF0000).i32(2) : *this;
     }

@@ -17,6 +17,7 @@
 #include "model/text/CustomFields.h"
 #include "model/text/RichText.h"
 #include "platform/BinaryStream.h"
+#include "platform/rtf/RtfFormat.h"
 #include "support/TestServices.h"
 #include "TestPaths.h"
 
@@ -56,6 +57,29 @@ QByteArray PngBytes()
     buffer.open(QIODevice::WriteOnly);
     AlphaImage().save(&buffer, "PNG");
     return bytes;
+}
+
+// The picture in a file format Qt writes.
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A current document whose front side holds one picture record.
+QByteArray OnePictureDocument(int code, const QByteArray &file, const QByteArray &alpha = QByteArray())
+{
+    TestDoc doc(8, "8.0");
+    doc.head();
+    doc.sideStart().i32(1).i32(0).picture(code, file, 1.0, 10, 20, 58, 44, alpha);
+    doc.emptySide().emptySide().text(""); // inside, back and its spine
+    doc.emptySide().emptySide(); // disc, second disc
+    doc.emptySide().text("").emptyBooklet();
+    doc.emptySide().i32(0).emptySide().emptySide().b(true); // business card, sleeve, any size
+    return doc.noContents().bytes;
 }
 
 std::unique_ptr<TCDImage> MakeImage(TCDSide *side, PictureClass cls, const TRect &r)
@@ -182,6 +206,42 @@ private Q_SLOTS:
         QVERIFY(*copy.Contents == *label.Contents);
         QCOMPARE(copy.Fields->GetRecord(0)->GetValue(1), QStringLiteral("Berlin"));
         QCOMPARE(copy.FrontSide->Owner, &copy);
+    }
+
+    // A picture wrapped in a metafile of our own is read back whatever its size: a
+    // document holding one must open again.
+    void largeMetafileSurvivesSaveAndLoad_data()
+    {
+        QTest::addColumn<bool>("enhanced");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("emf 5000 wide") << true << QSize(5000, 3);
+        QTest::newRow("emf 5000 high") << true << QSize(3, 5000);
+        QTest::newRow("wmf 5000 wide") << false << QSize(5000, 3);
+    }
+    void largeMetafileSurvivesSaveAndLoad()
+    {
+        QFETCH(bool, enhanced);
+        QFETCH(QSize, size);
+        TCDLabel label;
+        QImage pixels(size, QImage::Format_RGB32);
+        pixels.fill(Qt::blue);
+        pixels.setPixel(size.width() - 1, size.height() - 1, qRgb(255, 0, 0));
+        Picture picture(PictureClass::Metafile, pixels);
+        picture.SetEnhanced(enhanced);
+        auto image = std::make_unique<TCDImage>(label.FrontSide.get());
+        image->SetPicture(picture, QImage());
+        image->Rect = TRect(0, 0, 100, 100);
+        label.FrontSide->Objects->Insert(0, std::move(image));
+        const QByteArray saved = Save(label);
+        TCDLabel copy;
+        QVERIFY(copy.LoadFromStream(saved, false));
+        QVERIFY(services->errors.isEmpty());
+        auto *back = dynamic_cast<TCDImage *>(copy.FrontSide->Objects->GetItem(0));
+        QVERIFY(back);
+        const QImage &read = back->GetPicture().Image();
+        QCOMPARE(read.size(), size);
+        QCOMPARE(QColor(read.pixel(size.width() / 2, size.height() / 2)), QColor(Qt::blue));
+        QCOMPARE(Save(copy), saved);
     }
 
     void versionText_data()
@@ -542,6 +602,115 @@ private Q_SLOTS:
         TCDLabel again;
         QVERIFY(again.LoadFromStream(saved, false));
         QCOMPARE(Save(again), saved);
+    }
+
+    // The alpha copy is kept as stored; only an RGBA copy (PNG colour type 6) has alpha.
+    void alphaCopyKeptAsStored_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("colorType");
+        QTest::addColumn<bool>("hasAlpha");
+        QTest::newRow("RGB") << int(QImage::Format_RGB32) << 2 << false;
+        QTest::newRow("RGBA") << int(QImage::Format_ARGB32) << 6 << true;
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8) << 0 << false;
+    }
+    void alphaCopyKeptAsStored()
+    {
+        QFETCH(int, format);
+        QFETCH(int, colorType);
+        QFETCH(bool, hasAlpha);
+        const QByteArray alpha = Encoded(AlphaImage().convertToFormat(QImage::Format(format)), "PNG");
+        QCOMPARE(int(uint8_t(alpha.at(25))), colorType); // the colour type in IHDR
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(OnePictureDocument(6, PngBytes(), alpha), false),
+                 qPrintable(services->errors.join(',')));
+        auto *image = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
+        QVERIFY(image);
+        QCOMPARE(image->HasAlpha(), hasAlpha);
+        const QByteArray saved = Save(label);
+        QVERIFY(saved.contains(alpha));
+        TCDLabel again;
+        QVERIFY(again.LoadFromStream(saved, false));
+        QCOMPARE(Save(again), saved);
+    }
+
+    // Icons (3) and GIF pictures (9) belong to the bitmap class: what that class writes
+    // and what the codes name are both read, and the document saves and loads again.
+    void bitmapClassTypeCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("width");
+        const QImage pixels = AlphaImage().convertToFormat(QImage::Format_RGB32);
+        // A 1 x 1 GIF written by hand (Qt writes none).
+        const QByteArray gif = QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c00"
+                                                   "000000010001000002024401003b");
+        QTest::newRow("icon code, bitmap bytes") << 3 << Encoded(pixels, "BMP") << 8;
+        QTest::newRow("icon code, icon bytes") << 3 << Encoded(pixels, "ICO") << 8;
+        QTest::newRow("GIF code, bitmap bytes") << 9 << Encoded(pixels, "BMP") << 8;
+        QTest::newRow("GIF code, GIF bytes") << 9 << gif << 1;
+        QTest::newRow("GIF code plus 128") << 137 << Encoded(pixels, "BMP") << 8;
+    }
+    void bitmapClassTypeCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(QByteArray, file);
+        QFETCH(int, width);
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(OnePictureDocument(code, file), false), qPrintable(services->errors.join(',')));
+        auto *image = dynamic_cast<TCDImage *>(label.FrontSide->Objects->GetItem(0));
+        QVERIFY(image);
+        QCOMPARE(image->GetPicture().Class(), PictureClass::Bitmap);
+        QCOMPARE(image->GetPicture().Width(), width);
+        const QByteArray saved = Save(label);
+        TCDLabel again;
+        QVERIFY2(again.LoadFromStream(saved, false), qPrintable(services->errors.join(',')));
+        QCOMPARE(Save(again), saved);
+    }
+
+    // The font record of an old text keeps its character set.
+    void oldTextCharset_data()
+    {
+        QTest::addColumn<int>("charset");
+        QTest::newRow("western") << 0;
+        QTest::newRow("default") << 1;
+        QTest::newRow("hebrew") << 177;
+        QTest::newRow("central european") << 238;
+    }
+    void oldTextCharset()
+    {
+        QFETCH(int, charset);
+        TestDoc doc(2.1, "2.1");
+        doc.oldHead().i32(0xFFFFFF).b(false).i32(1).i32(1).oldText("Old", 10, 10, 200, 50, 0, 0, charset);
+        doc.oldEmptySide().oldEmptySide().oldText("", 0, 0, 24, 400, 0, 90).oldEmptySide().dbl(1.6).i32(0);
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(doc.bytes, false), qPrintable(services->errors.join(',')));
+        auto *text = dynamic_cast<TCDText *>(label.FrontSide->Objects->GetItem(0));
+        QVERIFY(text);
+        QTextCursor c(const_cast<QTextDocument *>(&text->GetEditor().Document()));
+        c.setPosition(1);
+        QCOMPARE(RtfCharsetOf(c.charFormat()), charset);
+        // Saved and read again as a current file, the text keeps it.
+        TCDLabel again;
+        QVERIFY(again.LoadFromStream(Save(label), false));
+        QTextCursor d(const_cast<QTextDocument *>(
+            &dynamic_cast<TCDText &>(*again.FrontSide->Objects->GetItem(0)).GetEditor().Document()));
+        d.setPosition(1);
+        QCOMPARE(RtfCharsetOf(d.charFormat()), charset);
+    }
+
+    // A refused file is named in the message, with the cause.
+    void refusedFileIsNamed()
+    {
+        TCDLabel label;
+        QByteArray damaged = OnePictureDocument(6, PngBytes());
+        damaged.chop(30);
+        QVERIFY(!label.LoadFromStream(damaged, false, QStringLiteral("/home/anna/Labels/damaged.vlm")));
+        QCOMPARE(services->errors.size(), 1);
+        const QString message = services->errors.first();
+        QVERIFY2(message.startsWith(QLatin1String("File format invalid!")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("\"/home/anna/Labels/damaged.vlm\": ")), qPrintable(message));
+        QVERIFY2(message.size() > message.indexOf(QLatin1String("\": ")) + 3, qPrintable(message)); // a cause
     }
 
     // A refused file leaves the open document exactly as it was.

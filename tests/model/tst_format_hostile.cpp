@@ -147,6 +147,12 @@ private Q_SLOTS:
         QTest::newRow("picture that is no picture") << Doc([](TestDoc &d) {
             d.sideStart().i32(1).i32(0).base(0, 0, 5, 5).i32(0x1FFFFFFF).b(false).dbl(1.0).u8(6).i64(4).raw("junk").b(false);
         });
+        // 34 bytes of GIF claiming 65535 x 4096 pixels (a gigabyte once decoded).
+        QTest::newRow("picture claiming a gigabyte") << Doc([](TestDoc &d) {
+            const QByteArray gif("GIF89a\xff\xff\x00\x10\x80\0\0\0\0\0\xff\xff\xff"
+                                 "\x2c\0\0\0\0\xff\xff\x00\x10\0\x02\x01\x2c\0\x3b", 34);
+            d.sideStart().i32(1).i32(0).base(0, 0, 5, 5).i32(0x1FFFFFFF).b(false).dbl(1.0).u8(0).i64(gif.size()).raw(gif).b(false);
+        });
         QTest::newRow("alpha that is no PNG") << Doc([](TestDoc &d) {
             d.sideStart().i32(1).i32(0).base(0, 0, 5, 5).i32(0x1FFFFFFF).b(false).dbl(1.0).u8(6).i64(0).b(true).i64(3).raw("abc");
         });

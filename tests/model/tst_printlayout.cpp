@@ -136,6 +136,31 @@ private Q_SLOTS:
         const TPlacedPrintItem &item = *layout->Items.back();
         QVERIFY2(std::abs(PlacedLeft(item) - left) < 1e-9, qPrintable(QString::number(PlacedLeft(item))));
         QVERIFY2(std::abs(PlacedTop(item) - top) < 1e-9, qPrintable(QString::number(PlacedTop(item))));
+        // All labels at once give exactly what each gives alone.
+        const std::vector<QPointF> all = PlacedPositions(*layout);
+        QCOMPARE(all.size(), layout->Items.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            QCOMPARE(all[i].x(), PlacedLeft(*layout->Items[i]));
+            QCOMPARE(all[i].y(), PlacedTop(*layout->Items[i]));
+        }
+    }
+
+    // A sheet of 20,000 labels each to the right of the one before, and a circle with a
+    // label hanging on it: every chain is followed once.
+    void longChain()
+    {
+        QList<Label> labels{{1, PlaceAbsolute, 0, -1, 0.5, 0.25, 1, 1}};
+        for (int i = 1; i < 20000; ++i)
+            labels.append({1, PlaceAligned, AlignRight, i - 1, 0, 0, 1, 1});
+        labels.append({1, PlaceAligned, AlignBelow, 20001, 7, 8, 1, 1});
+        labels.append({1, PlaceAligned, AlignBelow, 20000, 9, 10, 1, 1});
+        labels.append({1, PlaceAligned, AlignBelow, 20000, 11, 12, 1, 1});
+        const auto layout = MakeLayout(LayoutUnitInches, labels, DesignTypes());
+        const std::vector<QPointF> all = PlacedPositions(*layout);
+        QCOMPARE(all[19999], QPointF(20000 - 0.5, 0.25));
+        QCOMPARE(all[20000], QPointF(7, 8));
+        QCOMPARE(all[20001], QPointF(9, 10));
+        QCOMPARE(all[20002], QPointF(11, 12));
     }
 
     void setUnitsConvertsLabelsAndGridButNotThePage()

@@ -7,6 +7,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 #include <QtTest/QTest>
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void malformedPicturesGiveErrors_data();
     void malformedPicturesGiveErrors();
     void typeCodes();
+    void wmfLargestRecordTakenFromRecords();
+    void emfOfOneLargeBitmapRead();
 };
 
 void TestPicture::readFormats_data()
@@ -134,6 +137,10 @@ void TestPicture::readFormats_data()
     QTest::newRow("pcx 1-bit") << Pcx1() << 4 << PictureClass::Pcx << QSize(3, 2) << false << clNone << QPoint(2, 0) << uint(White) << 96.0;
     QTest::newRow("pcx 4-bit planes") << Pcx4() << 4 << PictureClass::Pcx << s2 << false << clNone << QPoint(1, 1) << uint(qRgb(240, 0, 15)) << 96.0;
     QTest::newRow("emf") << Emf() << 2 << PictureClass::Metafile << QSize(40, 20) << false << clNone << QPoint(20, 10) << uint(Red) << 96.0;
+    // No description text, yet an offset for it (at the file's end): read without it.
+    QByteArray emfOffset = Emf();
+    qToLittleEndian<quint32>(quint32(emfOffset.size()), emfOffset.data() + 64);
+    QTest::newRow("emf description offset without text") << emfOffset << 2 << PictureClass::Metafile << QSize(40, 20) << false << clNone << QPoint(20, 10) << uint(Red) << 96.0;
     QTest::newRow("wmf placeable") << Wmf(true) << 2 << PictureClass::Metafile << QSize(40, 20) << false << clNone << QPoint(20, 10) << uint(Red) << 96.0;
     QTest::newRow("wmf plain") << Wmf(false) << 2 << PictureClass::Metafile << QSize(40, 20) << false << clNone << QPoint(20, 10) << uint(Red) << 96.0;
     QTest::newRow("pdf") << Pdf() << 5 << PictureClass::Pdf << QSize(96, 48) << false << clNone << QPoint(50, 20) << uint(Red) << 96.0;
@@ -575,6 +582,69 @@ void TestPicture::malformedPicturesGiveErrors_data()
     QByteArray wmfBitmap = wmfPicture.SaveToBytes();
     wmfBitmap.replace(22 + 18 + 20 + 28 + 4, 8, QByteArray("\xFF\xFF\x00\x00\xFF\xFF\x00\x00", 8));
     QTest::newRow("wmf huge bitmap") << wmfBitmap << 2;
+
+    // Small files whose headers claim pictures the bytes that follow cannot hold.
+    QByteArray gif("GIF89a");
+    U16(gif, 65535); U16(gif, 4096); Bytes(gif, {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+    U8(gif, 0x2C); U16(gif, 0); U16(gif, 0); U16(gif, 65535); U16(gif, 4096); U8(gif, 0);
+    Bytes(gif, {2, 1, 0x2C, 0, 0x3B}); // clear code, end code
+    QTest::newRow("gif claims 65535 x 4096") << gif << PictureTypeGif;
+    auto bmpOf = [](int32_t w, int32_t h, int bits, int compression, const QByteArray &rest) {
+        QByteArray b("BM");
+        U32(b, uint32_t(54 + rest.size())); U32(b, 0); U32(b, bits == 8 ? 62 : 54);
+        U32(b, 40); U32(b, uint32_t(w)); U32(b, uint32_t(h)); U16(b, 1); U16(b, bits); U32(b, uint32_t(compression));
+        U32(b, 0); U32(b, 0); U32(b, 0); U32(b, bits == 8 ? 2 : 0); U32(b, 0);
+        return b + rest;
+    };
+    QTest::newRow("bmp claims 16384 x 16384") << bmpOf(16384, 16384, 24, 0, QByteArray(64, '\0')) << 0;
+    QTest::newRow("bmp top-down 70000 wide") << bmpOf(70000, -1, 24, 0, QByteArray(210000, '\0')) << 0;
+    QTest::newRow("bmp rle claims 16384 x 16384") << bmpOf(16384, 16384, 8, 1, QByteArray("\0\0\0\0\xff\xff\xff\0\0\1", 10)) << 0;
+    QByteArray ico = Ico();
+    ico.replace(22 + 4, 8, QByteArray("\0\x40\0\0\0\x80\0\0", 8));
+    QTest::newRow("ico bitmap claims 16384 x 16384") << ico << PictureTypeIcon;
+    QTest::newRow("png claims 16384 x 16384") << Png(2, 16384, 16384, {QByteArray(6, '\0')}) << 0;
+    QByteArray emfText = Emf();
+    emfText.replace(60, 8, QByteArray("\xe8\x03\0\0\x58\0\0\0", 8)); // 1000 characters at 88
+    QTest::newRow("emf description past its header") << emfText << 2;
+    QByteArray emfRle = emfBitmap;
+    emfRle.replace(108 + 80 + 4, 8, QByteArray("\0\x40\0\0\0\x40\0\0", 8));
+    emfRle.replace(108 + 80 + 16, 4, QByteArray("\1\0\0\0", 4));
+    QTest::newRow("emf run-length bitmap claims 16384 x 16384") << emfRle << 2;
+    QByteArray wmfRle = wmfPicture.SaveToBytes();
+    wmfRle.replace(88 + 4, 8, QByteArray("\0\x40\0\0\0\x40\0\0", 8));
+    wmfRle.replace(88 + 16, 4, QByteArray("\1\0\0\0", 4));
+    QTest::newRow("wmf run-length bitmap claims 16384 x 16384") << wmfRle << 2;
+    // Records whose counts reach past their end (the converter reads as far as they say).
+    auto emfWith = [](const QByteArray &record) {
+        QByteArray b = Emf();
+        b.insert(b.size() - 20, record); // before the end record
+        qToLittleEndian<quint32>(quint32(b.size()), b.data() + 48);
+        qToLittleEndian<quint32>(6, b.data() + 52);
+        return b;
+    };
+    QByteArray polyline;
+    U32(polyline, 87); U32(polyline, 36); U32(polyline, 0); U32(polyline, 0); U32(polyline, 39); U32(polyline, 19);
+    U32(polyline, 1000); U32(polyline, 0); U32(polyline, 0x00130027); // 1000 points, 2 present
+    QTest::newRow("emf polyline counting past its record") << emfWith(polyline) << 2;
+    QByteArray text;
+    U32(text, 84); U32(text, 84);
+    for (int i = 0; i < 4; ++i) U32(text, 0); // bounds
+    U32(text, 1); U32(text, 0); U32(text, 0); // graphics mode, scales
+    U32(text, 0); U32(text, 0); U32(text, 500); U32(text, 76); U32(text, 0); // 500 characters at 76
+    for (int i = 0; i < 4; ++i) U32(text, 0); // clip
+    U32(text, 0); U32(text, 0x00420041); U32(text, 0); // no spacing; "AB"
+    QTest::newRow("emf text counting past its record") << emfWith(text) << 2;
+    QByteArray shortBitmap;
+    U32(shortBitmap, 81); U32(shortBitmap, 24); for (int i = 0; i < 4; ++i) U32(shortBitmap, 0);
+    QTest::newRow("emf bitmap record without its fields") << emfWith(shortBitmap) << 2;
+
+    // Vector pictures of a few bytes that would be drawn at tens of millions of pixels.
+    QByteArray wmfLarge = Wmf(false);
+    wmfLarge.replace(18 + 10 + 6, 4, QByteArray("\x00\x18\x58\x14", 4)); // window extent 5208 x 6144
+    QTest::newRow("wmf claims 5208 x 6144") << wmfLarge << 2;
+    QByteArray emfLarge = Emf();
+    emfLarge.replace(32, 8, QByteArray("\0\0\2\0\0\0\2\0", 8)); // frame 1.31 m square
+    QTest::newRow("emf claims 4954 x 4954") << emfLarge << 2;
 }
 
 void TestPicture::malformedPicturesGiveErrors()
@@ -592,6 +662,71 @@ void TestPicture::malformedPicturesGiveErrors()
     // Nothing of the bad file reached the picture.
     QCOMPARE(picture.Class(), PictureClass::Tga);
     QCOMPARE(picture.SaveToBytes(), fixture::Tga2());
+    // Read from a file, the message names it.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hostile.bin"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    try {
+        picture.LoadFromFile(file, typeCode);
+        QFAIL("no error");
+    } catch (const PictureError &e) {
+        QVERIFY2(e.Message().contains(file), qPrintable(e.Message()));
+    }
+}
+
+// The converter reserves what the header gives as the largest record (4 G words here);
+// the figure is taken from the records instead and the picture reads as ever.
+void TestPicture::wmfLargestRecordTakenFromRecords()
+{
+    QByteArray bytes = fixture::Wmf(true);
+    qToLittleEndian<quint32>(0xFFFFFFFFu, bytes.data() + 22 + 12);
+    Picture picture;
+    picture.LoadFromBytes(bytes, 2);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(40, 20));
+    QCOMPARE(QColor(picture.Image().pixel(20, 10)), QColor(Qt::red));
+    QCOMPARE(picture.SaveToBytes(), bytes); // kept as read
+}
+
+// An EMF of one bitmap wider than the EMF converter reads (as earlier versions wrote every
+// picture) is still read.
+void TestPicture::emfOfOneLargeBitmapRead()
+{
+    using namespace fixture;
+    const int w = 5000, h = 8;
+    const int stride = (w * 3 + 3) & ~3;
+    QByteArray bits(stride * h, '\0');
+    for (int row = 0; row < h; ++row) // bottom-up: the lower half red, the upper half blue
+        for (int x = 0; x < w; ++x)
+            bits[stride * row + 3 * x + (row < h / 2 ? 2 : 0)] = char(255);
+    QByteArray info;
+    U32(info, 40); U32(info, w); U32(info, h); U16(info, 1); U16(info, 24); U32(info, 0);
+    U32(info, uint32_t(bits.size())); U32(info, 3780); U32(info, 3780); U32(info, 0); U32(info, 0);
+    QByteArray record;
+    U32(record, 81); U32(record, uint32_t(80 + info.size() + bits.size()));
+    U32(record, 0); U32(record, 0); U32(record, w - 1); U32(record, h - 1);
+    U32(record, 0); U32(record, 0); U32(record, 0); U32(record, 0); U32(record, w); U32(record, h);
+    U32(record, 80); U32(record, uint32_t(info.size())); U32(record, uint32_t(80 + info.size()));
+    U32(record, uint32_t(bits.size())); U32(record, 0); U32(record, 0x00CC0020); U32(record, w); U32(record, h);
+    record += info + bits;
+    QByteArray b;
+    U32(b, 1); U32(b, 108);
+    U32(b, 0); U32(b, 0); U32(b, w - 1); U32(b, h - 1);
+    U32(b, 0); U32(b, 0); U32(b, uint32_t(std::lround(w * 2540.0 / 96))); U32(b, uint32_t(std::lround(h * 2540.0 / 96)));
+    U32(b, 0x464D4520); U32(b, 0x10000); U32(b, uint32_t(108 + record.size() + 20)); U32(b, 3);
+    U16(b, 1); U16(b, 0); U32(b, 0); U32(b, 0); U32(b, 0);
+    U32(b, 794); U32(b, 1123); U32(b, 210); U32(b, 297); U32(b, 0); U32(b, 0); U32(b, 0); U32(b, 210000); U32(b, 297000);
+    b += record;
+    U32(b, 14); U32(b, 20); U32(b, 0); U32(b, 16); U32(b, 20);
+
+    Picture picture;
+    picture.LoadFromBytes(b, 2);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(w, h));
+    QCOMPARE(QColor(picture.Image().pixel(w - 10, 1)), QColor(Qt::blue));
+    QCOMPARE(QColor(picture.Image().pixel(w - 10, h - 2)), QColor(Qt::red));
+    QCOMPARE(picture.SaveToBytes(), b); // kept as read
 }
 
 void TestPicture::typeCodes()

@@ -1,3 +1,4 @@
+#include "platform/SaveFile.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/registry/RegistryKey.h"
@@ -6,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLockFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -16,6 +18,15 @@ QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool CanCreateIn(const QString &folder)
+{
+    QFile probe(folder + QStringLiteral("/.probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.remove();
+    return true;
 }
 
 void WriteFile(const QString &path, const QByteArray &data)
@@ -221,6 +232,17 @@ private Q_SLOTS:
         QTest::newRow("invalid UTF-8") << head + "\"A\"=\"\xff\xfe\"\n";
         QTest::newRow("control character in key") << QByteArray("VELMORA REGISTRY 1\n[HKEY_CURRENT_USER\\K\x01]\n");
         QTest::newRow("huge") << QByteArray(RegistryTree::MaxTextSize + 1, ' ');
+        // Each level would be written with its whole path: 20,000 levels made a 400 MB file,
+        // 200,000 overflowed the stack.
+        for (int depth : {RegistryTree::MaxKeyDepth + 1, 20000, 200000})
+            QTest::newRow(qPrintable(QStringLiteral("keys %1 deep").arg(depth)))
+                << "VELMORA REGISTRY 1\n[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(depth) + "]\n\"A\"=dword:1\n";
+        // 500 levels of long names on each of 200 lines: a file of 900 kB whose keys, written
+        // back with their whole paths, would take 230 MB.
+        QByteArray deepKeys = "VELMORA REGISTRY 1\n";
+        for (int line = 0; line < 200; ++line)
+            deepKeys += "[HKEY_CURRENT_USER\\" + QByteArray::number(line) + QByteArray("\\key-name").repeated(500) + "]\n";
+        QTest::newRow("keys too long to write back") << deepKeys;
     }
     void malformedText()
     {
@@ -232,6 +254,19 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
         // A failed parse leaves what was there.
         QVERIFY(tree.Value(HKEY_CURRENT_USER, {"Keep"}, QStringLiteral("V")));
+    }
+
+    // A deep key that is read is written as a line per level; that text is read again.
+    void deepKeyWrittenAndReadAgain()
+    {
+        const QByteArray text = "VELMORA REGISTRY 1\n[HKEY_CURRENT_USER" + QByteArray("\\a-key-name-of-twenty").repeated(400) + "]\n\"A\"=dword:1\n";
+        RegistryTree tree;
+        QString error;
+        QVERIFY2(tree.FromText(text, &error), qPrintable(error));
+        const QByteArray written = tree.ToText();
+        RegistryTree again;
+        QVERIFY2(again.FromText(written, &error), qPrintable(error));
+        QCOMPARE(again.ToText(), written);
     }
 
     void fileRoundTrip()
@@ -364,6 +399,50 @@ private Q_SLOTS:
                                                                   QStringLiteral("A"), RegValue::DWord(1)));
         QVERIFY(registry.HasPendingChanges());
         QCOMPARE(registry.GetValue(HKEY_CURRENT_USER, QStringLiteral("\\K"), QStringLiteral("A"))->dword, 1u);
+    }
+
+    // A folder that takes no files is reported as such, by name, not as a lock held by
+    // another program; a full disk by its cause.
+    void writeFailuresNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("full disk") << "full";
+    }
+    void writeFailuresNamed()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString folder = dir.filePath(QStringLiteral("settings"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto restore = qScopeGuard([&] {
+            SetFullDiskForTests(false);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        QString expected;
+        if (kind == QLatin1String("full")) {
+            SetFullDiskForTests(true);
+            expected = QStringLiteral("could not be written: No space left on device");
+        } else {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            // The superuser writes into read-only folders; sysfs takes no new files from anyone.
+            if (CanCreateIn(folder))
+                folder = QStringLiteral("/sys");
+            if (CanCreateIn(folder))
+                QSKIP("no folder here refuses new files");
+            expected = QStringLiteral("The settings folder \"%1\" is not writable.").arg(folder);
+        }
+        FileRegistry registry(folder + QStringLiteral("/settings.reg"), QString());
+        registry.TakeWarning();
+        registry.SetLockTimeout(50);
+        QString message;
+        try {
+            registry.SetValue(HKEY_CURRENT_USER, QStringLiteral("\\K"), QStringLiteral("A"), RegValue::DWord(1));
+        } catch (const RegistryError &e) {
+            message = QString::fromStdString(e.what());
+        }
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY(registry.HasPendingChanges());
     }
 
     void lockedFileNotWritten()

@@ -1,4 +1,5 @@
 #include "platform/rtf/RichTextValue.h"
+#include "platform/rtf/RtfCodePage.h"
 #include "platform/rtf/RtfFormat.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
@@ -341,7 +342,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << "";
         QTest::newRow("header only") << QByteArray("{\\rtf") << "";
         QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 {\\b {\\i abc") << "abc";
-        QTest::newRow("extra closing braces") << QByteArray("{\\rtf1 a}}}}b") << "ab";
+        QTest::newRow("extra closing braces") << QByteArray("{\\rtf1 a}}}}b") << "a";
         QTest::newRow("10000 nested groups")
             << QByteArray("{\\rtf1 ") + QByteArray(10000, '{') + "deep" + QByteArray(10000, '}') + " out}"
             << "deep out";
@@ -393,6 +394,12 @@ private Q_SLOTS:
             << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}") << "link";
         QTest::newRow("unicode font name")
             << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\u12354?B;}}\\f0 t}") << "t";
+        // Control characters by number mean nothing; a tab is a tab.
+        QTest::newRow("control characters by number")
+            << QByteArray("{\\rtf1 a\\u1?\\u11?\\u26?\\u27?\\u31?b}") << "ab";
+        QTest::newRow("tab, line ends and NUL by number")
+            << QByteArray("{\\rtf1 a\\u9?b\\u10?\\u13?\\u0?c}") << "a\tbc";
+        QTest::newRow("text after the document") << QByteArray("{\\rtf1 a\\par}b\\par c") << "a";
     }
     void specialText()
     {
@@ -402,6 +409,102 @@ private Q_SLOTS:
         ReadRtf(rtf, doc);
         // Raw text keeps no-break spaces and line separators as they are.
         QCOMPARE(doc.toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
+    }
+
+    // The last paragraph, with or without a closing \par, keeps the formatting in force
+    // at the document's closing brace.
+    void lastParagraph_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QStringList>("blocks");
+        QTest::newRow("centred title") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\sl360\\slmult1"
+                                                     "\\f0\\fs24 Title}")
+                                       << QStringList{"center lh150%"};
+        QTest::newRow("right to left") << QByteArray("{\\rtf1\\ansi\\pard\\rtlpar\\qr Shalom}")
+                                       << QStringList{"right abs rtl"};
+        QTest::newRow("two paragraphs") << QByteArray("{\\rtf1\\pard\\qr A\\par\\pard\\qc B}")
+                                        << QStringList{"right abs", "center"};
+        QTest::newRow("closed by par") << QByteArray("{\\rtf1\\pard\\qc A\\par\\pard\\qr}")
+                                       << QStringList{"center"};
+        QTest::newRow("text after the document")
+            << QByteArray("{\\rtf1\\pard\\qc A}\\pard\\ql B\\par C") << QStringList{"center"};
+    }
+    void lastParagraph()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QStringList, blocks);
+        QTextDocument doc;
+        ReadRtf(rtf, doc);
+        QStringList got;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            got << DescribeBlock(b);
+        QCOMPARE(got, blocks);
+    }
+
+    void strikeOut_data()
+    {
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<bool>("struck");
+        QTest::newRow("strike") << QByteArray("\\strike") << true;
+        QTest::newRow("double") << QByteArray("\\striked1") << true;
+        QTest::newRow("double, other spelling") << QByteArray("\\strikedl") << true;
+        QTest::newRow("double off") << QByteArray("\\strikedl0") << false;
+    }
+    void strikeOut()
+    {
+        QFETCH(QByteArray, word);
+        QFETCH(bool, struck);
+        QTextDocument doc;
+        ReadRtf("{\\rtf1 " + word + " x}", doc);
+        QCOMPARE(FormatOfText(doc, "x").fontStrikeOut(), struck);
+    }
+
+    // A font table beyond any real document's size: the fonts past the limit are
+    // ignored, their runs take the default font.
+    void fontTableCapped()
+    {
+        QByteArray rtf = "{\\rtf1\\deff0{\\fonttbl";
+        for (int i = 0; i < 3000; ++i)
+            rtf += "{\\f" + QByteArray::number(i) + " Font" + QByteArray::number(i) + ";}";
+        rtf += "}\\f5 a\\f2999 b}";
+        QTextDocument doc;
+        ReadRtf(rtf, doc);
+        QCOMPARE(FormatOfText(doc, "a").fontFamilies().toStringList(), QStringList{"Font5"});
+        QCOMPARE(FormatOfText(doc, "b").fontFamilies().toStringList(), QStringList{"Font0"});
+    }
+
+    // Documents may name any code page: the decoding tables stay one per known one.
+    void codePageTablesStayFew()
+    {
+        for (int cp = 20000; cp < 20300; ++cp) {
+            QTextDocument doc;
+            ReadRtf("{\\rtf1\\ansi\\ansicpg" + QByteArray::number(cp) + "{\\fonttbl{\\f0\\cpg" + QByteArray::number(cp + 1000)
+                        + " A;}}\\f0 \\'e9}",
+                    doc);
+            QCOMPARE(doc.toPlainText(), QString::fromUtf8("é"));
+        }
+        QVERIFY(CodePageTableCount() <= 17);
+    }
+
+    // Every character a single-byte code page holds is written as its byte and read back.
+    void codePagesRoundTrip_data()
+    {
+        QTest::addColumn<int>("codePage");
+        for (int cp : {437, 850, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 10000})
+            QTest::newRow(QByteArray::number(cp).constData()) << cp;
+    }
+    void codePagesRoundTrip()
+    {
+        QFETCH(int, codePage);
+        for (int b = 0; b < 256; ++b) {
+            const QString ch = DecodeCodePage(codePage, QByteArray(1, char(b)));
+            QCOMPARE(ch.size(), 1);
+            if (ch.at(0) == QChar(0xFFFD))
+                continue; // a byte the code page leaves unassigned
+            const int written = EncodeCodePageChar(codePage, ch.at(0));
+            QVERIFY2(written >= 0, qPrintable(QStringLiteral("byte %1").arg(b)));
+            QCOMPARE(DecodeCodePage(codePage, QByteArray(1, char(written))), ch);
+        }
     }
 
     void fontNames()

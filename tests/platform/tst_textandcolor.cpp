@@ -27,6 +27,19 @@ private Q_SLOTS:
         QCOMPARE(StringToCp1252(text), bytes);
     }
 
+    // Every character of the code page, control characters such as U+001A included,
+    // is stored as its own byte and read back unchanged.
+    void cp1252RoundTrip()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray byte(1, char(b));
+            const QString text = Cp1252ToString(byte);
+            QCOMPARE(StringToCp1252(text), byte);
+            QCOMPARE(Cp1252ToString(StringToCp1252(text)), text);
+        }
+        QCOMPARE(StringToCp1252(QStringLiteral("a\u001Ab")), QByteArray("a\x1A" "b"));
+    }
+
     void cp1252Unmappable()
     {
         // One "?" per character the code page lacks, a surrogate pair counting once.

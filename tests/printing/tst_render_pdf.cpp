@@ -1,6 +1,7 @@
 // Print runs to a PDF file at 300 dpi, read back through poppler's rasteriser: labels land
 // at their inch positions, cut lines follow their style, the booklet's spread is centred
 // on the sheet as it lies, and the printer's paper comes back after a custom size.
+#include "support/ColourSearch.h"
 #include "RenderFixture.h"
 #include "support/TestServices.h"
 
@@ -15,31 +16,6 @@
 #include <QtTest/QTest>
 
 namespace {
-
-// Bounding box of the pixels of colour inside area; empty when there are none.
-QRect FindColour(const QImage &image, QColor colour, QRect area)
-{
-    area &= image.rect();
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            // Nearer the colour than the white paper (more than half covered) or a line.
-            const QRgb p = line[x];
-            const int toColour = qAbs(qRed(p) - colour.red()) + qAbs(qGreen(p) - colour.green())
-                               + qAbs(qBlue(p) - colour.blue());
-            const int toWhite = (255 - qRed(p)) + (255 - qGreen(p)) + (255 - qBlue(p));
-            const int toBlack = qRed(p) + qGreen(p) + qBlue(p); // cut lines
-            if (toColour < toWhite && toColour < toBlack) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
 
 bool Near(const QRect &found, int left, int top, int size, int tolerance = 1)
 {

@@ -1,0 +1,95 @@
+// Time and peak memory of the checks that refuse hostile input before it costs anything:
+// small files whose headers claim huge pictures, a settings file nested deep, and the
+// placement of a sheet of labels each aligned to the one before.
+#include "model/layouts/PrintLayout.h"
+#include "platform/picture/Picture.h"
+#include "platform/registry/RegistryTree.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QGuiApplication>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+double PeakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void Time(const char *what, const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    std::printf("%-46s %9.1f ms, peak %7.1f MB\n", what, t.nsecsElapsed() / 1e6, PeakMb());
+}
+
+void Refused(const char *what, const QByteArray &bytes, int typeCode)
+{
+    Time(what, [&] {
+        try {
+            Picture picture;
+            picture.LoadFromBytes(bytes, typeCode);
+            std::printf("  read?! %d x %d\n", picture.Width(), picture.Height());
+        } catch (const PictureError &) {
+        }
+    });
+}
+
+QByteArray Le(std::initializer_list<std::pair<int, quint32>> fields)
+{
+    QByteArray b;
+    for (auto [size, value] : fields)
+        for (int i = 0; i < size; ++i)
+            b.append(char((value >> (8 * i)) & 0xFF));
+    return b;
+}
+
+void Placement(int count)
+{
+    TPrintItemArray types{std::make_shared<TPrintItem>(1, 1.0, 1.0, 0.0, LayoutUnitInches, QString())};
+    auto layout = TPrintLayout::CreateNew(QStringLiteral("bench"), 1, LayoutUnitInches, types);
+    layout->AddPlacedItem(1, PlaceAbsolute, 0, -1, 0.0, 1.0, 1.0, 0.0, 0.0);
+    for (int i = 1; i < count; ++i)
+        layout->AddPlacedItem(1, PlaceAligned, AlignRight, i - 1, 0.0, 1.0, 1.0, 0.0, 0.0);
+    const QByteArray what = QByteArray::number(count) + " labels chained, all placed";
+    Time(what.constData(), [&] {
+        const std::vector<QPointF> placed = PlacedPositions(*layout);
+        if (placed.back().x() != count - 1)
+            std::printf("  wrong position %f\n", placed.back().x());
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::printf("start: peak %.1f MB\n", PeakMb());
+
+    Refused("GIF of 34 bytes claiming 65535 x 4096",
+            QByteArray("GIF89a\xff\xff\x00\x10\x80\0\0\0\0\0\xff\xff\xff\x2c\0\0\0\0\xff\xff\x00\x10\0\x02\x01\x2c\0\x3b", 34),
+            PictureTypeGif);
+    Refused("BMP of 118 bytes claiming 16384 x 16384",
+            "BM" + Le({{4, 118}, {4, 0}, {4, 54}, {4, 40}, {4, 16384}, {4, 16384}, {2, 1}, {2, 24}, {4, 0}})
+                + QByteArray(118 - 34, '\0'),
+            0);
+    Refused("WMF of 48 bytes claiming 5208 x 6144",
+            Le({{2, 1}, {2, 9}, {2, 0x300}, {4, 24}, {2, 0}, {4, 7}, {2, 0}, {4, 5}, {2, 0x020C}, {2, 6144}, {2, 5208},
+                {4, 7}, {2, 0x041B}, {2, 6000}, {2, 5000}, {2, 0}, {2, 0}, {4, 3}, {2, 0}}),
+            2);
+    Time("settings file with keys 200,000 deep", [] {
+        RegistryTree tree;
+        QString error;
+        if (tree.FromText("VELMORA REGISTRY 1\n[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(200000) + "]\n", &error))
+            std::printf("  read?!\n");
+    });
+    Placement(20000);
+    Placement(100000);
+    return 0;
+}

@@ -1,0 +1,770 @@
+// The document window's commands: inserting, deleting, properties, colours, rotation,
+// locking, background pictures, contents columns, the viewed side, spines, reading a
+// drive and scanning.
+#include "editor/document/Doc.h"
+
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/dialogs/FileDialogs.h"
+#include "editor/document/DocCanvas.h"
+#include "editor/document/DocTexts.h"
+#include "editor/document/ScanDialog.h"
+#include "editor/services/DialogServices.h"
+#include "model/contents/FileList.h"
+#include "model/document/CDLabel.h"
+#include "model/globals/DataFolders.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDObjectGroup.h"
+#include "model/objects/CDObjectList.h"
+#include "model/objects/CDShape.h"
+#include "model/services/ModelServices.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/AnySide.h"
+#include "model/sides/BackSide.h"
+#include "model/sides/CDSide.h"
+#include "model/sides/DVDBox.h"
+#include "model/text/CDCircledText.h"
+#include "model/text/CDSpine.h"
+#include "model/text/CDText.h"
+#include "platform/drives/OpticalDrive.h"
+#include "platform/scanner/Scanner.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtGui/QActionGroup>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QWidget>
+#include <algorithm>
+#include <stdexcept>
+#include <type_traits>
+
+namespace {
+
+QVariant SettingOr(const char *name, const QVariant &fallback)
+{
+    try {
+        const QVariant v = GetSetting(QLatin1String(name));
+        return v.isValid() ? v : fallback;
+    } catch (const std::out_of_range &) {
+        return fallback;
+    }
+}
+
+// The colour dialog of the colour commands: full-open, any colour. False on Cancel.
+bool PickColor(QWidget *parent, TColor &color)
+{
+    QColorDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("CD"));
+    dialog.setCurrentColor(color == clNone ? QColor(Qt::white) : TColorToQColor(color));
+    if (Dialogs().RunModal(dialog) != QDialog::Accepted)
+        return false;
+    color = QColorToTColor(dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor());
+    return true;
+}
+
+// The main window's open-picture dialog, shared by every document window so that it
+// starts where the last picture was taken from.
+TFileDialogSetup &OpenPictureSetup()
+{
+    static TFileDialogSetup setup = [] {
+        TFileDialogSetup s;
+        s.Title = QStringLiteral("Open Picture");
+        s.Filter = QStringLiteral(
+            "All pictures|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.tga;*.tif;*.tiff;*.emf;*.wmf;*.pdf;*.ico|"
+            "All files|*");
+        return s;
+    }();
+    return setup;
+}
+
+// Asks for a picture file in the shared open-picture dialog; false when cancelled.
+bool AskPictureFile(QString &name)
+{
+    TFileDialogSetup &setup = OpenPictureSetup();
+    name = setup.FileName;
+    if (!ExecuteOpenPictureDialog(name, setup))
+        return false;
+    setup.FileName = name;
+    return true;
+}
+
+// A file of the backgrounds folder's "Tiles" folder (or below) is inserted as a tile.
+bool IsTileFile(const QString &fileName)
+{
+    const QString backgrounds = BackgroundsFolder();
+    if (backgrounds.isEmpty())
+        return false;
+    const QString tiles = QDir::cleanPath(QDir(backgrounds).filePath(QStringLiteral("Tiles"))) + QLatin1Char('/');
+    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()).startsWith(tiles);
+}
+
+// The text dialog's routine for a text object, shared by texts, circled texts and spines.
+bool RunText(TfrmDoc &doc, TCDObject *object)
+{
+    auto *text = dynamic_cast<TCDText *>(object);
+    return text && DialogRoutines().RunTextEditor && DialogRoutines().RunTextEditor(doc, *text);
+}
+
+} // namespace
+
+int TfrmDoc::ToolboxSideItem(TSideIndex index)
+{
+    // The side bar lists Front, Inside, Back, Sleeve, DVD/BD box, Booklet, Disc, Second
+    // disc, Business card, Any size.
+    switch (index) {
+    case siFront: return 0;
+    case siInside: return 1;
+    case siBack: return 2;
+    case siDisc: return 6;
+    case siDVDBox: return 4;
+    case siBooklet: return 5;
+    case siBusinessCard: return 8;
+    case siSleeve: return 3;
+    case siDisc2: return 7;
+    case siAnySize: return 9;
+    }
+    return 0;
+}
+
+void TfrmDoc::CreateCommandActions()
+{
+    struct Def
+    {
+        TActionId id;
+        const char *caption;
+        int tag;
+    };
+    // The window's own commands; the main window's actions of the same names carry the
+    // shortcuts, so these carry none (one owner per key).
+    static const Def defs[] = {
+        {TActionId::AInsertPicture, "&Picture", 0},
+        {TActionId::AScan, "Ac&quire", 0},
+        {TActionId::AInsertText, "&Text", 0},
+        {TActionId::AInsertCircledText, "&Circled Text", 0},
+        {TActionId::AInsertShape, "&Shape", 0},
+        {TActionId::ADelete, "&Delete", 0},
+        {TActionId::AChangeBkColor, "Object Background &Color", 0},
+        {TActionId::ARotate90, "Rotate &left for 90\u00B0", 1},
+        {TActionId::ARotate180, "Rotate for 1&80\u00B0", 2},
+        {TActionId::ARotate270, "Rotate &right for 90\u00B0", 3},
+        {TActionId::ASetAsBackground, "Set As &Background", 0},
+        {TActionId::ASetBackground, "Set Background &Picture", 0},
+        {TActionId::AClearBackground, "&Clear Background Picture", 0},
+        {TActionId::ASideBkColor, "Background &Color", 0},
+        {TActionId::AColInc, "&Increase Columns", 0},
+        {TActionId::AColDec, "&Decrease Columns", 0},
+        {TActionId::AReadDrive, "Read &Drive/CDDB", 0},
+        {TActionId::ALock, "&Lock Object", 0},
+        {TActionId::AEditSpine, "Edit &Spines", 0},
+    };
+    for (const Def &d : defs) {
+        QAction *a = AddAction(d.id, QString::fromUtf8(d.caption));
+        a->setData(d.tag);
+    }
+    auto on = [this](TActionId id, auto &&slot) {
+        connect(DocAction(id), &QAction::triggered, this, slot);
+    };
+    on(TActionId::AInsertPicture, [this] { AInsertPictureExecute(); });
+    on(TActionId::AScan, [this] { AScanExecute(); });
+    on(TActionId::AInsertText, [this] { AInsertTextExecute(); });
+    on(TActionId::AInsertCircledText, [this] { AInsertCircledTextExecute(); });
+    on(TActionId::AInsertShape, [this] { AInsertShapeExecute(); });
+    on(TActionId::ADelete, [this] { ADeleteExecute(); });
+    on(TActionId::AProperties, [this] { APropertiesExecute(); });
+    on(TActionId::AChangeBkColor, [this] { AChangeBkColorExecute(); });
+    on(TActionId::ARotate90, [this] { ARotate90Execute(1); });
+    on(TActionId::ARotate180, [this] { ARotate90Execute(2); });
+    on(TActionId::ARotate270, [this] { ARotate90Execute(3); });
+    on(TActionId::ASetAsBackground, [this] { ASetAsBackgroundExecute(); });
+    on(TActionId::ASetBackground, [this] { ASetBackgroundExecute(); });
+    on(TActionId::AClearBackground, [this] { AClearBackgroundExecute(); });
+    on(TActionId::ASideBkColor, [this] { ASideBkColorExecute(); });
+    on(TActionId::AColInc, [this] { AColIncExecute(1); });
+    on(TActionId::AColDec, [this] { AColIncExecute(-1); });
+    on(TActionId::AReadDrive, [this] { AReadDriveExecute(); });
+    on(TActionId::ALock, [this] { ALockExecute(); });
+    on(TActionId::AEditSpine, [this] { AEditSpineExecute(); });
+    DocAction(TActionId::ALock)->setCheckable(true);
+
+    struct View
+    {
+        TActionId id;
+        const char *caption;
+        TSideIndex index;
+    };
+    static const View views[] = {
+        {TActionId::AViewFront, "View &Front", siFront},
+        {TActionId::AViewInside, "View &Inside", siInside},
+        {TActionId::AViewBack, "View &Back", siBack},
+        {TActionId::AViewSleeve, "View &Sleeve", siSleeve},
+        {TActionId::AViewDVD, "View D&VD/BD", siDVDBox},
+        {TActionId::AViewBooklet, "View &Booklet", siBooklet},
+        {TActionId::AViewLabel, "View &Disc", siDisc},
+        {TActionId::AViewLabel2, "View Second D&isc", siDisc2},
+        {TActionId::AViewBus, "View &Business Card", siBusinessCard},
+        {TActionId::AViewAny, "View &Any Size Label", siAnySize},
+    };
+    auto *group = new QActionGroup(this);
+    group->setExclusive(true);
+    for (const View &v : views) {
+        QAction *a = AddAction(v.id, QString::fromUtf8(v.caption));
+        a->setCheckable(true);
+        a->setData(int(v.index));
+        group->addAction(a);
+        const TSideIndex index = v.index;
+        connect(a, &QAction::triggered, this, [this, index] { AViewFrontExecute(index); });
+    }
+    DocAction(TActionId::AViewFront)->setChecked(true);
+}
+
+// ---- inserting ----
+
+template <class T> void TfrmDoc::InsertObject(bool placeAtInsertPoint)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return;
+    auto owned = std::make_unique<T>(side);
+    T *object = owned.get();
+    side->DeselectAll();
+    object->SetSelected(true);
+    side->Objects->Insert(side->Objects->Count(), std::move(owned));
+    if (placeAtInsertPoint) {
+        if (InsertX != 0 && InsertY != 0)
+            object->MoveOrResize(0, InsertX, InsertY, QPoint(object->ZoomedWidth() / 2, object->ZoomedHeight() / 2),
+                                 Qt::NoModifier, false);
+        else
+            object->PlaceDefault();
+    }
+    m_label->Redraw();
+    m_paintBox->update();
+    const int snapshotsBefore = m_snapshotsTaken;
+    bool ok = false;
+    if constexpr (std::is_base_of_v<TCDText, T>)
+        ok = RunText(*this, object);
+    else
+        ok = DialogRoutines().RunShapeDialog && DialogRoutines().RunShapeDialog(*this, *object);
+    const bool applied = m_snapshotsTaken != snapshotsBefore;
+    if (ok) {
+        UpdateCanvasSize();
+        object->SetSelected(true);
+        if (!applied) // the dialog records its own step; never leave the change unrecorded
+            SetModified(true);
+    } else if (!applied) {
+        // Cancel before any Apply: the new object goes again and nothing is recorded.
+        side->Objects->Delete(side->Objects->IndexOf(object));
+    }
+    // Cancel after Apply keeps the object as applied, which is the recorded state.
+    m_label->Redraw();
+    m_paintBox->update();
+    UpdateCommandStates();
+    UpdateToolbox();
+}
+
+void TfrmDoc::AInsertTextExecute()
+{
+    if (DialogRoutines().RunTextEditor)
+        InsertObject<TCDText>(true);
+}
+
+void TfrmDoc::AInsertCircledTextExecute()
+{
+    // A circled text keeps the printable area its constructor gives it.
+    if (DialogRoutines().RunTextEditor)
+        InsertObject<TCDCircledText>(false);
+}
+
+void TfrmDoc::AInsertShapeExecute()
+{
+    if (DialogRoutines().RunShapeDialog)
+        InsertObject<TCDShape>(true);
+}
+
+void TfrmDoc::AInsertPictureExecute()
+{
+    if (!m_label || !m_label->CurrentSide())
+        return;
+    QString name;
+    if (!AskPictureFile(name))
+        return;
+    InsertPictureFile(name, nullptr);
+}
+
+void TfrmDoc::AfterPictureAdded(TCDImage *image, bool placed)
+{
+    if (!placed) {
+        if (InsertX != 0 && InsertY != 0)
+            image->MoveOrResize(0, InsertX, InsertY, QPoint(image->ZoomedWidth() / 2, image->ZoomedHeight() / 2),
+                                Qt::NoModifier, false);
+        else
+            image->PlaceDefault();
+    }
+    UpdateCanvasSize();
+}
+
+bool TfrmDoc::InsertPictureFile(const QString &fileName, TCDImage *image)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return false;
+    if (!image) {
+        auto owned = std::make_unique<TCDImage>(side);
+        if (!owned->LoadFromFile(fileName, false))
+            return false;
+        side->DeselectAll();
+        TCDImage *added = owned.get();
+        // Tiles are known before the large-picture question, which must not crop them.
+        const bool tile = IsTileFile(fileName);
+        bool placed = false;
+        if (!tile && DialogRoutines().HandleLargePicture)
+            placed = DialogRoutines().HandleLargePicture(*added, *side);
+        added->SetSelected(true);
+        side->Objects->Insert(side->Objects->Count(), std::move(owned));
+        if (tile) {
+            added->SetRect(side->Rect);
+            added->SetTiled(true);
+            UpdateCanvasSize();
+        } else {
+            AfterPictureAdded(added, placed);
+        }
+    } else {
+        // The file goes into a temporary first: an unreadable file leaves the picture whole.
+        TCDImage loaded(side);
+        if (!loaded.LoadFromFile(fileName, true))
+            return false;
+        const TRect frame = image->Rect;
+        const int cx = (frame.Left + frame.Right) / 2;
+        const int cy = (frame.Top + frame.Bottom) / 2;
+        image->SetPicture(loaded.GetPicture(), loaded.AlphaPNG());
+        if (loaded.TransparentColor() != clNone)
+            image->SetTransparentColor(loaded.TransparentColor());
+        const double frameRatio = frame.Height() > 0 ? double(frame.Width()) / frame.Height() : 1.0;
+        const double pictureRatio = double(loaded.GetPicture().Width()) / loaded.GetPicture().Height();
+        image->ResetSize(frameRatio > pictureRatio ? 2 : 1);
+        const int w = image->Rect.Width();
+        const int h = image->Rect.Height();
+        image->SetRect(TRect(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h));
+        image->SetPictureChanged(true);
+    }
+    SetModified(true);
+    m_label->Redraw();
+    UpdateCommandStates();
+    m_paintBox->update();
+    UpdateToolbox();
+    return true;
+}
+
+// ---- scanning ----
+
+void TfrmDoc::AScanExecute()
+{
+    if (!m_label || !m_label->CurrentSide())
+        return;
+    auto fail = [this](const QString &why) {
+        Dialogs().ShowError(this, why.isEmpty() ? DocText(14) : DocText(14) + QStringLiteral("\n(") + why +
+                                                                    QLatin1Char(')'));
+        UpdateToolbox();
+    };
+    TScanDialog dialog(this);
+    QString error;
+    if (!dialog.LoadDevices(&error)) {
+        fail(error);
+        return;
+    }
+    if (Dialogs().RunModal(dialog) != QDialog::Accepted)
+        return;
+    const TScanOptions options = dialog.Options();
+    Services().ShowProgress(QStringLiteral("Scanning..."), 1000);
+    int shown = 0;
+    const TScanResult result = Scanner::Acquire(options, [&shown](int done) {
+        if (done > shown) {
+            Services().StepProgress(done - shown);
+            shown = done;
+        }
+        return !Services().ProgressCancelled();
+    });
+    Services().CloseProgress();
+    if (result.Cancelled) {
+        UpdateToolbox();
+        return;
+    }
+    if (result.Image.isNull()) {
+        fail(result.Error);
+        return;
+    }
+    ScannerImageAcquired(result.Image, result.DpiX, result.DpiY);
+}
+
+void TfrmDoc::ScannerImageAcquired(const QImage &image, double dpiX, double dpiY)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side || image.isNull())
+        return;
+    side->DeselectAll();
+    auto owned = std::make_unique<TCDImage>(side);
+    TCDImage *added = owned.get();
+    added->SetPicture(Picture(PictureClass::Pcx, image, dpiX, dpiY));
+    added->SetPictureChanged(true);
+    added->SetRect(TRect(0, 0, image.width(), image.height()));
+    if (DialogRoutines().HandleLargePicture)
+        DialogRoutines().HandleLargePicture(*added, *side);
+    UpdateCanvasSize();
+    added->SetSelected(true);
+    side->Objects->Insert(side->Objects->Count(), std::move(owned));
+    UpdateCanvasSize();
+    SetModified(true);
+    m_label->Redraw();
+    UpdateCommandStates();
+    m_paintBox->update();
+    UpdateToolbox();
+}
+
+// ---- object commands ----
+
+void TfrmDoc::ADeleteExecute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side || side->SelectedCount() == 0)
+        return;
+    if (!Dialogs().AskYesNo(this, DocText(5)))
+        return;
+    side->DeleteSelected();
+    SetModified(true);
+    UpdateCanvasSize();
+    m_label->Redraw();
+    m_paintBox->update();
+    UpdateToolbox();
+}
+
+TfrmDoc::TPropertiesTarget TfrmDoc::PropertiesTarget() const
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return TPropertiesTarget::None;
+    if (TCDObject *first = side->FirstSelected()) {
+        if (dynamic_cast<TCDText *>(first))
+            return TPropertiesTarget::Text;
+        if (dynamic_cast<TCDImage *>(first))
+            return TPropertiesTarget::Picture;
+        if (dynamic_cast<TCDShape *>(first))
+            return TPropertiesTarget::Shape;
+    }
+    // Nothing (or a group) selected: what the last click was on decides.
+    uint8_t handle = 0;
+    const TSideHit hit = m_label->HitTest(MousePoint, handle);
+    if (hit.Object && m_label->BackSide && hit.Object == m_label->BackSide->Spine.get())
+        return TPropertiesTarget::BackSpine;
+    if (hit.Object && m_label->DVDSide && hit.Object == m_label->DVDSide->Spine.get())
+        return TPropertiesTarget::DVDSpine;
+    if (hit.IsSide() && hit.Side->GetBackground())
+        return TPropertiesTarget::Background;
+    return TPropertiesTarget::Label;
+}
+
+bool TfrmDoc::PropertiesAvailable(TPropertiesTarget target) const
+{
+    const TDialogRoutines &r = DialogRoutines();
+    switch (target) {
+    case TPropertiesTarget::None: return false;
+    case TPropertiesTarget::Text:
+    case TPropertiesTarget::BackSpine:
+    case TPropertiesTarget::DVDSpine: return bool(r.RunTextEditor);
+    case TPropertiesTarget::Picture: return bool(r.RunPictureProperties);
+    case TPropertiesTarget::Shape: return bool(r.RunShapeDialog);
+    case TPropertiesTarget::Background: // enabled with the background, by this window
+        return MainAction(TActionId::ABkProperties) != nullptr;
+    case TPropertiesTarget::Label: {
+        QAction *a = MainAction(TActionId::ALabelProperties);
+        return a && a->isEnabled();
+    }
+    }
+    return false;
+}
+
+void TfrmDoc::APropertiesExecute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return;
+    const TPropertiesTarget target = PropertiesTarget();
+    if (!PropertiesAvailable(target))
+        return;
+    TCDObject *first = side->FirstSelected();
+    switch (target) {
+    case TPropertiesTarget::None: break;
+    case TPropertiesTarget::Text: RunText(*this, first); break;
+    case TPropertiesTarget::Picture: DialogRoutines().RunPictureProperties(*this, *static_cast<TCDImage *>(first)); break;
+    case TPropertiesTarget::Shape: DialogRoutines().RunShapeDialog(*this, *static_cast<TCDShape *>(first)); break;
+    case TPropertiesTarget::BackSpine: RunText(*this, m_label->BackSide->Spine.get()); break;
+    case TPropertiesTarget::DVDSpine: RunText(*this, m_label->DVDSide->Spine.get()); break;
+    case TPropertiesTarget::Background: MainAction(TActionId::ABkProperties)->trigger(); break;
+    case TPropertiesTarget::Label: MainAction(TActionId::ALabelProperties)->trigger(); break;
+    }
+    m_label->Redraw();
+    m_paintBox->update();
+    UpdateCommandStates();
+    UpdateToolbox();
+}
+
+void TfrmDoc::AChangeBkColorExecute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side || side->SelectedCount() == 0)
+        return;
+    // The dialog starts with the colour of the first selected object that has one.
+    TColor color = clWhite;
+    for (const auto &o : *side->Objects) {
+        if (!o->Selected)
+            continue;
+        if (auto *t = dynamic_cast<TCDText *>(o.get())) {
+            color = t->BackColor;
+            break;
+        }
+        if (auto *i = dynamic_cast<TCDImage *>(o.get())) {
+            color = i->TransparentColor();
+            break;
+        }
+        if (auto *s = dynamic_cast<TCDShape *>(o.get())) {
+            color = s->FillColor;
+            break;
+        }
+    }
+    if (!PickColor(this, color))
+        return;
+    for (const auto &o : *side->Objects) {
+        if (!o->Selected)
+            continue;
+        if (auto *t = dynamic_cast<TCDText *>(o.get())) {
+            t->SetBackColor(color);
+            t->SetTransparent(false);
+            t->InvalidateCache();
+        } else if (auto *i = dynamic_cast<TCDImage *>(o.get())) {
+            i->SetTransparentColor(color);
+        } else if (auto *s = dynamic_cast<TCDShape *>(o.get())) {
+            s->FillColor = color;
+            s->InvalidateCache();
+        } // a group keeps its members' colours
+    }
+    SetModified(true);
+    m_label->Redraw();
+    m_paintBox->update();
+}
+
+void TfrmDoc::ARotate90Execute(int tag)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side || side->SelectedCount() == 0 || tag < 1 || tag > 3)
+        return;
+    // Texts turn anticlockwise by positive angles; pictures follow the same direction:
+    // left (1) is a quarter anticlockwise, right (3) a quarter clockwise.
+    static const int pictureKind[] = {0, 2, 1, 0};
+    std::vector<TCDObject *> selected;
+    for (const auto &o : *side->Objects)
+        if (o->Selected)
+            selected.push_back(o.get());
+    // One step per object, so that each turn can be undone on its own.
+    for (TCDObject *o : selected) {
+        if (auto *image = dynamic_cast<TCDImage *>(o))
+            image->Rotate(pictureKind[tag]);
+        else if (auto *text = dynamic_cast<TCDText *>(o)) {
+            text->SetAngle(text->Angle + 90 * tag);
+            text->InvalidateCache();
+        }
+        SetModified(true);
+        m_label->Redraw();
+        m_paintBox->update();
+    }
+    UpdateCanvasSize();
+}
+
+void TfrmDoc::ALockExecute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    TCDObject *first = side ? side->FirstSelected() : nullptr;
+    if (!first)
+        return;
+    const bool lock = !first->Locked;
+    side->SetSelectedLocked(lock);
+    DocAction(TActionId::ALock)->setChecked(lock);
+    // Locking is no change of the design's look: modified, but no undo step.
+    m_modified = true;
+    Q_EMIT ModifiedChanged(true);
+    RefreshCanvas();
+}
+
+void TfrmDoc::ASetAsBackgroundExecute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    TCDImage *image = side ? side->FirstSelectedOf<TCDImage>() : nullptr;
+    if (!image)
+        return;
+    bool exclude = false;
+    if (m_label->CurrentSideIndex == siBack)
+        exclude = !Dialogs().AskYesNo(this, DocText(8));
+    image->SetAsBackground(exclude);
+    SetModified(true);
+    RefreshCanvas();
+    UpdateToolbox();
+}
+
+void TfrmDoc::ASetBackgroundExecute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side || !DialogRoutines().RunPictureProperties)
+        return;
+    QString name;
+    if (!AskPictureFile(name))
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto background = std::make_unique<TCDImage>(side);
+    const bool loaded = background->LoadFromFile(name, false);
+    QGuiApplication::restoreOverrideCursor();
+    if (!loaded)
+        return; // the old background stays
+    TCDImage *added = background.get();
+    const bool oldExclude = side->BackgroundExcludesSpines;
+    // The old background is kept aside until the dialog is confirmed.
+    std::unique_ptr<TCDObject> old = side->SetBackground(std::move(background));
+    if (m_label->CurrentSideIndex == siBack)
+        side->BackgroundExcludesSpines = !Dialogs().AskYesNo(this, DocText(8));
+    else
+        side->BackgroundExcludesSpines = false;
+    RefreshCanvas();
+    const int snapshotsBefore = m_snapshotsTaken;
+    const bool ok = DialogRoutines().RunPictureProperties(*this, *added);
+    const bool applied = m_snapshotsTaken != snapshotsBefore;
+    if (ok) {
+        if (!applied)
+            SetModified(true);
+    } else if (!applied) {
+        side->SetBackground(std::move(old));
+        side->BackgroundExcludesSpines = oldExclude;
+    }
+    // Cancel after Apply keeps the applied background, which is the recorded state.
+    RefreshCanvas();
+    UpdateCommandStates();
+}
+
+void TfrmDoc::AClearBackgroundExecute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side || !side->GetBackground())
+        return;
+    side->SetBackground(nullptr);
+    SetModified(true);
+    RefreshCanvas();
+}
+
+void TfrmDoc::ASideBkColorExecute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return;
+    TColor color = side->Color;
+    if (PickColor(this, color)) {
+        side->SetColor(color);
+        SetModified(true);
+    }
+    RefreshCanvas();
+}
+
+void TfrmDoc::AColIncExecute(int delta)
+{
+    if (!m_label)
+        return;
+    const int columns = std::clamp(m_label->ContentsColumns + delta, 1, 5);
+    if (columns == m_label->ContentsColumns)
+        return;
+    m_label->ContentsColumns = columns;
+    SetModified(true);
+    m_label->Redraw();
+    m_paintBox->update();
+    UpdateCommandStates();
+}
+
+void TfrmDoc::AViewFrontExecute(TSideIndex index)
+{
+    if (!m_label || !m_label->GetSide(index))
+        return;
+    m_label->CurrentSideIndex = index;
+    for (QAction *a : m_actions)
+        if (a && a->isCheckable() && a->objectName().startsWith(QLatin1String("AView")))
+            a->setChecked(a->data().toInt() == int(index));
+    UpdateCanvasSize();
+    RefreshCanvas();
+    UpdateRulers();
+    UpdateCommandStates();
+    UpdateToolbox();
+    if (index == siAnySize && m_label->AnySide && m_label->AnySide->FirstView) {
+        m_label->AnySide->FirstView = false;
+        if (QAction *a = MainAction(TActionId::ALabelProperties); a && a->isEnabled())
+            a->trigger();
+    }
+}
+
+void TfrmDoc::AEditSpineExecute()
+{
+    if (!m_label)
+        return;
+    TCDObject *spine = nullptr;
+    if (m_label->CurrentSideIndex == siBack && m_label->BackSide)
+        spine = m_label->BackSide->Spine.get();
+    else if (m_label->CurrentSideIndex == siDVDBox && m_label->DVDSide)
+        spine = m_label->DVDSide->Spine.get();
+    if (!spine)
+        return;
+    RunText(*this, spine);
+    RefreshCanvas();
+    UpdateCommandStates();
+}
+
+// ---- reading a drive ----
+
+void TfrmDoc::AReadDriveExecute()
+{
+    if (!m_label || !DialogRoutines().RunSelectDrive)
+        return;
+    if (!DialogRoutines().RunSelectDrive(this, *m_label))
+        return;
+    SetSetting(QStringLiteral("CDDrive"), m_label->DrivePath);
+    const QString path = m_label->DrivePath;
+    // An audio CD is never mounted: it is known by its table of contents, not as a folder.
+    if (IsAudioCD(path)) {
+        const bool cddb = SettingOr("Enabled", 1).toInt() != 0;
+        if (!cddb || !DialogRoutines().CDDBLookup) {
+            Dialogs().ShowError(this, QStringLiteral("The disc in %1 is an audio CD: it holds no files to list, "
+                                                     "and looking up its track list is not available.")
+                                          .arg(path));
+            return;
+        }
+        QStringList list;
+        if (!DialogRoutines().CDDBLookup(this, list, SettingOr("Server", QString()).toString(),
+                                         SettingOr("UseProxy", 0).toInt() != 0,
+                                         SettingOr("ProxyServer", QString()).toString(),
+                                         SettingOr("ProxyPort", 8080).toInt()) ||
+            list.isEmpty())
+            return;
+        m_label->Contents->Clear();
+        TFileList *tracks = m_label->Contents->AddFolder(list.front());
+        if (SettingOr("TitleOnSpine", 1).toInt() != 0 && m_label->BackSide)
+            if (auto *spine = dynamic_cast<TCDText *>(m_label->BackSide->Spine.get()))
+                spine->SetText(list.front());
+        const bool numerate = SettingOr("Numerate", 0).toInt() != 0;
+        tracks->Add(QString());
+        for (int i = 1; i < list.size(); ++i)
+            tracks->Add(numerate ? QString::number(i) + QStringLiteral(". ") + list.at(i) : list.at(i));
+    } else {
+        if (path.isEmpty() || !QFileInfo(path).isDir()) {
+            Dialogs().ShowError(this, DocText(10).replace(QLatin1String("%s"), path));
+            return;
+        }
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_label->ReadDriveContents();
+        QGuiApplication::restoreOverrideCursor();
+    }
+    SetModified(true);
+    m_label->Redraw();
+    m_paintBox->update();
+    UpdateCommandStates();
+}

@@ -1,0 +1,910 @@
+#include "editor/main/MainCommands.h"
+
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/dialogs/GetResolution.h"
+#include "editor/document/Doc.h"
+#include "editor/main/CommandRules.h"
+#include "editor/main/DocumentManager.h"
+#include "editor/main/SizeSpinEdit.h"
+#include "editor/main/VelmoraMain.h"
+#include "editor/services/DialogServices.h"
+#include "model/export/ExportToImage.h"
+#include "model/globals/Lengths.h"
+#include "model/globals/WebPage.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDObjectGroup.h"
+#include "model/objects/CDObjectList.h"
+#include "model/services/ModelServices.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/Booklet.h"
+#include "model/sides/CDSide.h"
+#include "model/text/CustomFields.h"
+#include "platform/picture/Picture.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace {
+
+// The maker's web site and support address.
+const char *const kProductSite = "https://www.quillark.com/velmora/";
+const char *const kMakerSite = "https://www.quillark.com/";
+const char *const kSupportMail = "support@quillark.com";
+
+// Every picture type the export writes; the first entry ("All") holds them all.
+const char *const kExportFilter =
+    "All|*.bmp;*.jpg;*.jpeg;*.pdf;*.png;*.pcx;*.pcc;*.tga;*.vst;*.afi;*.tif;*.tiff;*.ico;*.wmf;*.emf|"
+    "Bitmap Image|*.bmp|Jpeg Image|*.jpg;*.jpeg|PDF File|*.pdf|PNG Image|*.png|PCX Image|*.pcx;*.pcc|"
+    "TGA Image|*.tga;*.vst;*.afi|TIFF Image|*.tif;*.tiff|Windows Icon|*.ico|Windows Metafile|*.wmf;*.emf";
+const char *const kOpenPictureFilter =
+    "All|*.bmp;*.jpg;*.jpeg;*.png;*.pcx;*.pcc;*.tga;*.vst;*.afi;*.tif;*.tiff;*.ico;*.wmf;*.emf|"
+    "Bitmap Image|*.bmp|Jpeg Image|*.jpg;*.jpeg|PNG Image|*.png|PCX Image|*.pcx;*.pcc|"
+    "TGA Image|*.tga;*.vst;*.afi|TIFF Image|*.tif;*.tiff|Windows Icon|*.ico|Windows Metafile|*.wmf;*.emf";
+
+// The extension a name typed without one gets in the export dialog, by its filter entry
+// (1-based); "jpg" for "All".
+QString ExportExtension(int filterIndex)
+{
+    static const char *const extensions[] = {"jpg", "bmp", "jpg", "pdf", "png", "pcx", "tga", "tif", "ico", "wmf"};
+    const int i = filterIndex - 1;
+    return QLatin1String(i >= 0 && i < 10 ? extensions[i] : "jpg");
+}
+
+// The export action of each side.
+struct TExportAction
+{
+    TSideIndex Side;
+    TActionId Name;
+};
+const TExportAction kExportActions[] = {
+    {siFront, TActionId::AExportFront}, {siInside, TActionId::AExportInside},   {siBack, TActionId::AExportBack},
+    {siDisc, TActionId::AExportCDLabel}, {siDisc2, TActionId::AExportCDLabel2}, {siDVDBox, TActionId::AExportDVD},
+    {siBooklet, TActionId::AExportBooklet}, {siBusinessCard, TActionId::AExportBus}, {siSleeve, TActionId::AExportSleeve},
+    {siAnySize, TActionId::AExportAny},
+};
+
+// The sides whose objects Label Properties keeps inside them (not the second disc and
+// the any-size label).
+const TSideIndex kKeptInsideSides[] = {siFront, siInside, siBack, siDisc, siDVDBox, siBooklet, siBusinessCard, siSleeve};
+
+bool AllowMoveOutside()
+{
+    TRegistryCenter *store = Services().SettingsStore();
+    if (!store || !store->ValueExists(QStringLiteral("AllowMoveOutside")))
+        return true;
+    return GetSetting(QStringLiteral("AllowMoveOutside")).toBool();
+}
+
+// The selected objects of a side, in list order.
+std::vector<TCDObject *> Selected(const TCDSide &side)
+{
+    std::vector<TCDObject *> result;
+    for (const auto &o : *side.Objects)
+        if (o->Selected)
+            result.push_back(o.get());
+    return result;
+}
+
+// The hourglass for the time of a scope.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main)
+{
+    setObjectName(QStringLiteral("MainCommands"));
+    const int lastFilter = GetSetting(QStringLiteral("LastImgFilter")).toInt();
+    SPD = {QStringLiteral("Export side graphic to file"), QLatin1String(kExportFilter), QStringLiteral("jpg"),
+           QString(), QString(), lastFilter};
+    OPD = {QStringLiteral("Open picture"), QLatin1String(kOpenPictureFilter), QString(), QString(), QString(),
+           lastFilter};
+
+    for (TActionId name : {TActionId::AZoomOut, TActionId::AZoomIn, TActionId::AZoomSelected, TActionId::AZoomPage}) {
+        const int tag = Action(name) ? Action(name)->data().toInt() : 0;
+        On(name, [this, tag] { AZoomInExecute(tag); });
+    }
+    for (TActionId name : {TActionId::ACenterHoriz, TActionId::ACenterVert, TActionId::AAlignLeft, TActionId::AAlignRight, TActionId::AAlignTop,
+                             TActionId::AAlignBottom, TActionId::AAlignHPage, TActionId::AAlignVPage}) {
+        const int tag = Action(name) ? Action(name)->data().toInt() : 0;
+        On(name, [this, tag] { ACenterHorizExecute(tag); });
+    }
+    On(TActionId::AMoveUp, [this] { AMoveUpExecute(true); });
+    On(TActionId::AMoveToFront, [this] { AMoveUpExecute(false); });
+    On(TActionId::AMoveDown, [this] { AMoveDownExecute(true); });
+    On(TActionId::AMoveToBack, [this] { AMoveDownExecute(false); });
+    On(TActionId::AGroup, [this] { AGroupExecute(); });
+    On(TActionId::AUngroup, [this] { AUngroupExecute(); });
+    On(TActionId::ASelectAll, [this] { ASelectAllExecute(); });
+    On(TActionId::ANewWizard, [] {
+        if (DialogRoutines().RunNewWizard)
+            DialogRoutines().RunNewWizard();
+    });
+    On(TActionId::AContents, [] {
+        if (DialogRoutines().ShowHelp)
+            DialogRoutines().ShowHelp(ActiveHelpContext());
+    });
+    On(TActionId::AAbout, [] {
+        if (DialogRoutines().ShowAbout)
+            DialogRoutines().ShowAbout();
+    });
+    if (QAction *lock = Action(TActionId::ALockRatio))
+        connect(lock, &QAction::toggled, this,
+                [](bool checked) { SetSetting(QStringLiteral("LastLockRatio"), checked); });
+    On(TActionId::AResetSize, [this] { AResetSizeExecute(0); });
+    On(TActionId::AResetRatioKeepHor, [this] { AResetSizeExecute(1); });
+    On(TActionId::AResetRatioKeepVer, [this] { AResetSizeExecute(2); });
+    On(TActionId::AResizeImage, [this] { AResizeImageExecute(); });
+    On(TActionId::ABkProperties, [this] { ABkPropertiesExecute(); });
+    On(TActionId::ABookAdd, [this] { ABookAddExecute(); });
+    On(TActionId::ABookPrev, [this] { ABookPrevExecute(-1); });
+    On(TActionId::ABookNext, [this] { ABookPrevExecute(1); });
+    On(TActionId::ABookDelete, [this] { ABookDeleteExecute(); });
+    On(TActionId::ABookPageLeft, [this] { ABookPageLeftExecute(-1); });
+    On(TActionId::ABookPageRight, [this] { ABookPageLeftExecute(1); });
+    On(TActionId::AExportCurrent, [this] { AExportCurrentExecute(); });
+    for (const TExportAction &e : kExportActions) {
+        const TSideIndex side = e.Side;
+        On(e.Name, [this, side] { AExportSideExecute(side); });
+    }
+    On(TActionId::ALabelProperties, [this] { ALabelPropertiesExecute(); });
+    On(TActionId::AFileList, [this] { AFileListExecute(); });
+    On(TActionId::ACustomFields, [this] { ACustomFieldsExecute(); });
+    On(TActionId::AConfig, [this] { AConfigExecute(); });
+    On(TActionId::AConfigWizard, [] {
+        if (DialogRoutines().ShowConfigWizard)
+            DialogRoutines().ShowConfigWizard();
+    });
+    On(TActionId::ACheckForUpdates, [] {
+        if (DialogRoutines().ShowCheckUpdates)
+            DialogRoutines().ShowCheckUpdates(false);
+    });
+    connect(m_main, &TfrmVelmoraMain::SilentUpdateCheckRequested, this, [] {
+        if (DialogRoutines().ShowCheckUpdates)
+            DialogRoutines().ShowCheckUpdates(true);
+    });
+    On(TActionId::ATutorial, [this] { ATutorialExecute(); });
+    On(TActionId::AResetTutorials, [this] { AResetTutorialsExecute(); });
+    On(TActionId::AOnlineSupport, [] { OpenWebPage(QLatin1String(kProductSite) + QStringLiteral("support.html"), QStringLiteral("menu")); });
+    On(TActionId::AProductWebPage, [] { OpenWebPage(QLatin1String(kProductSite), QStringLiteral("menu")); });
+    On(TActionId::ASupportForum, [] {
+        OpenWebPage(QLatin1String(kMakerSite) + QStringLiteral("forum.php?prog=Velmora"), QStringLiteral("menu"));
+    });
+    On(TActionId::ASendMail, [this] { ASendMailExecute(); });
+
+    m_zoomBox = m_main->findChild<QComboBox *>(QStringLiteral("TBXComboBoxItem1"));
+    if (m_zoomBox) {
+        // A choice from the list (also by the wheel or the arrow keys) and a typed value
+        // confirmed with Enter or by leaving the box; never a half-typed value.
+        connect(m_zoomBox, &QComboBox::activated, this, [this](int index) { ZoomBoxAccept(m_zoomBox->itemText(index)); });
+        if (QLineEdit *edit = m_zoomBox->lineEdit())
+            connect(edit, &QLineEdit::editingFinished, this, [this] { ZoomBoxAccept(m_zoomBox->currentText()); });
+    }
+    m_pageBox = m_main->findChild<QLineEdit *>(QStringLiteral("TBXEditItem1"));
+    if (m_pageBox)
+        connect(m_pageBox, &QLineEdit::editingFinished, this, [this] { PageBoxAccept(m_pageBox->text()); });
+    static const char *const edits[] = {"ObjX", "ObjY", "ObjWidth", "ObjHeight"};
+    for (int i = 0; i < 4; ++i) {
+        const int tag = i + 1;
+        m_edits[i] = m_main->findChild<QDoubleSpinBox *>(QLatin1String(edits[i]));
+        if (!m_edits[i])
+            continue;
+        connect(m_edits[i], &QDoubleSpinBox::valueChanged, this, [this, tag](double v) { ObjXValueChange(tag, v); });
+        if (auto *spin = dynamic_cast<TSizeSpinEdit *>(m_edits[i]))
+            spin->StepHandler = [this, tag](int steps) {
+                TCDSide *side = CurrentSide();
+                if (!side || side->SelectedCount() == 0)
+                    return true;
+                const TRect b = SelectionBounds(*side);
+                const int values[] = {b.Left, b.Top, b.Width(), b.Height()};
+                ApplyPositionEdit(tag, values[tag - 1] + steps * 10);
+                return true;
+            };
+    }
+    UpdateSpinIncrements();
+
+    connect(m_main->JvTabBar1(), &QTabBar::currentChanged, this, [this](int) {
+        ConnectDocument(ActiveDoc());
+        UpdateCommandStates();
+    });
+    ConnectDocument(ActiveDoc());
+    qApp->installEventFilter(this);
+    UpdateCommandStates();
+}
+
+QAction *TMainCommands::Action(TActionId name) const
+{
+    return m_main->Action(name);
+}
+
+void TMainCommands::On(TActionId name, std::function<void()> handler)
+{
+    if (QAction *action = Action(name))
+        connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
+TfrmDoc *TMainCommands::ActiveDoc() const
+{
+    return dynamic_cast<TfrmDoc *>(m_main->ActiveDocument());
+}
+
+TCDSide *TMainCommands::CurrentSide() const
+{
+    TfrmDoc *doc = ActiveDoc();
+    return doc ? doc->Label()->CurrentSide() : nullptr;
+}
+
+TBooklet *TMainCommands::CurrentBooklet() const
+{
+    return dynamic_cast<TBooklet *>(CurrentSide());
+}
+
+void TMainCommands::ConnectDocument(TfrmDoc *doc)
+{
+    if (!doc || doc == m_connectedDoc)
+        return;
+    m_connectedDoc = doc;
+    connect(doc, &TfrmDoc::CommandStatesChanged, this, &TMainCommands::UpdateCommandStates, Qt::UniqueConnection);
+    connect(doc, &TfrmDoc::ZoomTextRequested, this, &TMainCommands::SetZoomText, Qt::UniqueConnection);
+}
+
+TRect TMainCommands::SelectionBounds(const TCDSide &side) const
+{
+    TRect b;
+    bool first = true;
+    for (const auto &o : *side.Objects) {
+        if (!o->Selected)
+            continue;
+        const TRect r = o->Rect;
+        b = first ? r
+                  : TRect(std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right),
+                          std::max(b.Bottom, r.Bottom));
+        first = false;
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------------------- zoom
+
+void TMainCommands::AZoomInExecute(int tag)
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    if (!doc || !side)
+        return;
+    if (tag == 1 || tag == 2) {
+        ZoomBoxAccept(QString::number(ZoomStep(doc->Zoom(), tag)));
+        return;
+    }
+    if (tag == 3 && side->SelectedCount() == 0)
+        return;
+    const TRect r = tag == 3 ? SelectionBounds(*side) : side->Rect;
+    QScrollArea *box = doc->ScrollBox1();
+    ZoomBoxAccept(QString::number(FitZoom(box->viewport()->size(), r)));
+    // Centre the view on the fitted rectangle.
+    const int zoom = doc->Zoom();
+    const QSize client = box->viewport()->size();
+    box->horizontalScrollBar()->setValue(CentredScroll(r.Left + side->CanvasOffset.x(), r.Width(), zoom, client.width()));
+    box->verticalScrollBar()->setValue(CentredScroll(r.Top + side->CanvasOffset.y(), r.Height(), zoom, client.height()));
+}
+
+void TMainCommands::ZoomBoxAccept(const QString &text)
+{
+    const int zoom = ZoomFromText(text);
+    TfrmDoc *doc = ActiveDoc();
+    if (doc && doc->Zoom() != zoom)
+        doc->SetZoom(zoom);
+    ShowZoom();
+    if (!doc && m_zoomBox) {
+        const QSignalBlocker block(m_zoomBox);
+        m_zoomBox->setEditText(QString::number(zoom) + QLatin1Char('%'));
+    }
+    if (doc)
+        doc->UpdateCommandStates();
+    UpdateCommandStates();
+}
+
+void TMainCommands::SetZoomText(int percent)
+{
+    if (m_zoomBox) {
+        const QSignalBlocker block(m_zoomBox);
+        m_zoomBox->setEditText(QString::number(percent) + QLatin1Char('%'));
+    }
+    ZoomBoxAccept(QString::number(percent) + QLatin1Char('%'));
+}
+
+void TMainCommands::ShowZoom()
+{
+    TfrmDoc *doc = ActiveDoc();
+    if (!m_zoomBox || !doc)
+        return;
+    const int zoom = doc->Zoom();
+    const QString text = QString::number(zoom) + QLatin1Char('%');
+    if (m_zoomBox->currentText() == text)
+        return;
+    const QSignalBlocker block(m_zoomBox);
+    // The list's entry at or below the zoom becomes current, so that the wheel and the
+    // arrow keys step on from the zoom in force.
+    int index = 0;
+    for (int i = 0; i < m_zoomBox->count(); ++i)
+        if (ZoomFromText(m_zoomBox->itemText(i)) <= zoom)
+            index = i;
+    m_zoomBox->setCurrentIndex(index);
+    m_zoomBox->setEditText(text);
+}
+
+// ------------------------------------------------------------- arranging and order
+
+void TMainCommands::ACenterHorizExecute(int tag)
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    if (!doc || !side || side->Objects->Count() == 0 || side->SelectedCount() == 0)
+        return;
+    const TRect b = SelectionBounds(*side);
+    side->BeginDragSelected();
+    for (TCDObject *o : Selected(*side))
+        o->SetRect(ArrangedRect(tag, o->Rect, b, side->Rect));
+    doc->SetModified(true);
+    side->EndDragSelected();
+    doc->RefreshCanvas();
+    UpdatePositionEdits();
+}
+
+void TMainCommands::AMoveUpExecute(bool oneStep)
+{
+    ChangeOrderOfFirstSelected([oneStep](TCDObject &first) { first.MoveUp(oneStep); });
+}
+
+void TMainCommands::AMoveDownExecute(bool oneStep)
+{
+    ChangeOrderOfFirstSelected([oneStep](TCDObject &first) { first.MoveDown(oneStep); });
+}
+
+// Moves the first selected object in the z-order, with one undo step.
+void TMainCommands::ChangeOrderOfFirstSelected(const std::function<void(TCDObject &)> &move)
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    TCDObject *first = side ? side->FirstSelected() : nullptr;
+    if (!first)
+        return;
+    side->BeginDragSelected();
+    move(*first);
+    doc->SetModified(true);
+    side->EndDragSelected();
+    doc->RefreshCanvas();
+}
+
+void TMainCommands::AGroupExecute()
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    if (!side || side->SelectedCount() < 2)
+        return;
+    auto owned = std::make_unique<TCDObjectGroup>(side);
+    TCDObjectGroup *group = owned.get();
+    side->Objects->Add(std::move(owned));
+    group->GroupSelected();
+    group->SetSelected(true);
+    doc->SetModified(true);
+    doc->RefreshCanvas();
+    doc->UpdateCommandStates();
+}
+
+void TMainCommands::AUngroupExecute()
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    if (!side || side->SelectedCount() == 0)
+        return;
+    std::vector<TCDObjectGroup *> groups;
+    for (TCDObject *o : Selected(*side))
+        if (auto *group = dynamic_cast<TCDObjectGroup *>(o))
+            groups.push_back(group);
+    // One undo step per group.
+    for (TCDObjectGroup *group : groups) {
+        group->Ungroup();
+        side->Objects->Delete(side->Objects->IndexOf(group));
+        doc->SetModified(true);
+        doc->RefreshCanvas();
+        doc->UpdateCommandStates();
+    }
+}
+
+void TMainCommands::ASelectAllExecute()
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    if (!side)
+        return;
+    side->SelectAll();
+    doc->RefreshCanvas();
+    doc->UpdateRulerSelection();
+    doc->UpdateCommandStates();
+}
+
+// --------------------------------------------------------------------- size toolbar
+
+void TMainCommands::ObjXValueChange(int tag, double value)
+{
+    ApplyPositionEdit(tag, MeasUnitToPixels(false, value));
+}
+
+void TMainCommands::ApplyPositionEdit(int tag, int pixels)
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    if (!side || side->SelectedCount() == 0)
+        return;
+    const TRect b = SelectionBounds(*side);
+    QAction *lock = Action(TActionId::ALockRatio);
+    const bool lockRatio = lock && lock->isChecked();
+    const bool keepInside = !AllowMoveOutside();
+    for (TCDObject *o : Selected(*side)) {
+        o->SetRect(PositionEditRect(tag, pixels, o->Rect, b, lockRatio));
+        if (keepInside)
+            o->KeepInsideSide();
+        side->SetMoving(true);
+    }
+    doc->SetModified(true);
+    // The edit is complete: later changes of look must render again.
+    side->SetMoving(false);
+    doc->UpdateCanvasSize();
+    doc->RefreshCanvas();
+    doc->UpdateRulerSelection();
+    UpdatePositionEdits();
+}
+
+bool TMainCommands::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    TCDSide *side = CurrentSide();
+    const int n = side ? side->SelectedCount() : 0;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (n == 0 || (shift && n != 1))
+        return true;
+    // 10 px at 100% (the edits' increment), a tenth of it with Alt; whole pixels, so
+    // that repeated nudges add up exactly.
+    const int step = (modifiers & Qt::AltModifier) ? 1 : 10;
+    const int sign = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
+    const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
+    const TRect b = SelectionBounds(*side);
+    if (shift)
+        ApplyPositionEdit(horizontal ? 3 : 4, (horizontal ? b.Width() : b.Height()) + sign * step);
+    else
+        ApplyPositionEdit(horizontal ? 1 : 2, (horizontal ? b.Left : b.Top) + sign * step);
+    return true;
+}
+
+void TMainCommands::UpdatePositionEdits()
+{
+    TCDSide *side = CurrentSide();
+    const bool any = side && side->SelectedCount() > 0;
+    const TRect b = any ? SelectionBounds(*side) : TRect();
+    const int values[] = {b.Left, b.Top, b.Width(), b.Height()};
+    for (int i = 0; i < 4; ++i) {
+        if (!m_edits[i])
+            continue;
+        const QSignalBlocker block(m_edits[i]);
+        m_edits[i]->setValue(any ? PixelsToMeasUnit(values[i], false) : 0.0);
+    }
+}
+
+void TMainCommands::UpdateSpinIncrements()
+{
+    for (QDoubleSpinBox *edit : m_edits)
+        if (edit)
+            edit->setSingleStep(PixelsToMeasUnit(10, false));
+}
+
+// ------------------------------------------------------------------------- pictures
+
+void TMainCommands::AResetSizeExecute(int mode)
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    if (!side)
+        return;
+    bool any = false;
+    for (TCDObject *o : Selected(*side))
+        if (auto *picture = dynamic_cast<TCDImage *>(o)) {
+            picture->ResetSize(mode);
+            any = true;
+        }
+    if (!any)
+        return;
+    doc->UpdateCanvasSize();
+    doc->SetModified(true);
+    doc->RefreshCanvas();
+    UpdatePositionEdits();
+}
+
+void TMainCommands::AResizeImageExecute()
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    TCDImage *picture = side ? side->FirstSelectedOf<TCDImage>() : nullptr;
+    const auto &run = DialogRoutines().RunPictureResize;
+    if (!picture || !run || !run(*picture))
+        return;
+    doc->SetModified(true);
+    doc->RefreshCanvas();
+}
+
+void TMainCommands::ABkPropertiesExecute()
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    auto *background = side ? dynamic_cast<TCDImage *>(side->GetBackground()) : nullptr;
+    const auto &run = DialogRoutines().RunPictureProperties;
+    if (!background || !run)
+        return;
+    // The dialog records its own undo step on OK.
+    run(*doc, *background);
+    doc->RefreshCanvas();
+}
+
+// -------------------------------------------------------------------- booklet pages
+
+void TMainCommands::AfterBookletChange(bool snapshot)
+{
+    TfrmDoc *doc = ActiveDoc();
+    if (snapshot)
+        doc->SetModified(true);
+    doc->RefreshCanvas();
+    doc->UpdateCommandStates();
+    UpdateCommandStates();
+}
+
+void TMainCommands::ABookAddExecute()
+{
+    TBooklet *booklet = CurrentBooklet();
+    if (!booklet)
+        return;
+    booklet->SetPageIndex(booklet->AddPage());
+    AfterBookletChange(true);
+}
+
+void TMainCommands::ABookPrevExecute(int tag)
+{
+    TBooklet *booklet = CurrentBooklet();
+    if (!booklet)
+        return;
+    booklet->SetPageIndex(booklet->PageIndex + tag);
+    AfterBookletChange(false);
+}
+
+void TMainCommands::ABookDeleteExecute()
+{
+    TBooklet *booklet = CurrentBooklet();
+    if (!booklet || !Dialogs().AskYesNo(m_main, m_main->Text(QStringLiteral("IDS_15"))))
+        return;
+    booklet->DeletePage(booklet->PageIndex);
+    AfterBookletChange(true);
+}
+
+void TMainCommands::ABookPageLeftExecute(int tag)
+{
+    TBooklet *booklet = CurrentBooklet();
+    if (!booklet)
+        return;
+    const int to = booklet->PageIndex + tag;
+    if (to < 0 || to >= booklet->PageCount())
+        return;
+    booklet->MovePage(booklet->PageIndex, to);
+    booklet->SetPageIndex(to);
+    AfterBookletChange(true);
+}
+
+void TMainCommands::PageBoxAccept(const QString &text)
+{
+    TBooklet *booklet = CurrentBooklet();
+    if (!booklet)
+        return;
+    const int page = PageFromText(text);
+    if (page > 0)
+        booklet->SetPageIndex(page - 1);
+    AfterBookletChange(false);
+}
+
+// --------------------------------------------------------------------------- export
+
+void TMainCommands::AExportCurrentExecute()
+{
+    if (TfrmDoc *doc = ActiveDoc())
+        for (const TExportAction &e : kExportActions)
+            if (e.Side == doc->Label()->CurrentSideIndex)
+                AExportSideExecute(e.Side);
+}
+
+void TMainCommands::StoreFilterIndex(int index)
+{
+    if (GetSetting(QStringLiteral("LastImgFilter")).toInt() != index)
+        SetSetting(QStringLiteral("LastImgFilter"), index);
+}
+
+void TMainCommands::AExportSideExecute(TSideIndex sideIndex)
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = doc ? doc->Label()->GetSide(sideIndex) : nullptr;
+    if (!side)
+        return;
+    int dpi = GetSetting(QStringLiteral("DefaultDPI")).toInt();
+    bool bleed = GetSetting(QStringLiteral("ExportBleed")).toBool();
+    bool join = GetSetting(QStringLiteral("ExportBookletJoin")).toBool();
+    const bool hasBleed = side->HasBleed();
+    const bool booklet = sideIndex == siBooklet;
+    if (!GetOutputResolution(m_main, dpi, bleed, join, booklet, hasBleed))
+        return;
+    QString name = SPD.FileName;
+    SPD.DefaultExt = ExportExtension(SPD.FilterIndex);
+    if (!ExecuteSavePictureDialog(name, SPD))
+        return;
+    SPD.FileName = name;
+    StoreFilterIndex(SPD.FilterIndex);
+    QCoreApplication::processEvents();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".jpg");
+
+    QString error;
+    TExportResult result = TExportResult::Cancelled;
+    try {
+        result = ExportToImage(*side, name, dpi, bleed && hasBleed, join && booklet, true);
+    } catch (const PictureError &e) {
+        error = e.Message();
+    } catch (const std::bad_alloc &) {
+        error = QStringLiteral("not enough memory for a picture of this resolution");
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    // The canvas shows the design again whatever the export did.
+    doc->UpdateCanvasSize();
+    doc->RefreshCanvas();
+    if (!error.isEmpty()) {
+        Dialogs().ShowError(m_main, QStringLiteral("Could not export \"%1\": %2").arg(name, error));
+        return;
+    }
+    SetSetting(QStringLiteral("DefaultDPI"), dpi);
+    if (hasBleed)
+        SetSetting(QStringLiteral("ExportBleed"), bleed);
+    if (booklet)
+        SetSetting(QStringLiteral("ExportBookletJoin"), join);
+    // A cancelled export leaves only part of its pictures: nothing is opened.
+    if (result != TExportResult::Done)
+        return;
+    Services().OpenUrl(QUrl::fromLocalFile(name).toString());
+    Q_EMIT Exported(name);
+}
+
+// ------------------------------------------------------------- dialogs of other parts
+
+void TMainCommands::ALabelPropertiesExecute()
+{
+    TfrmDoc *doc = ActiveDoc();
+    const auto &run = DialogRoutines().RunLabelProperties;
+    if (!doc || !run)
+        return;
+    TCDLabel *label = doc->Label();
+    if (!run(*label, label->CurrentSideIndex))
+        return;
+    const WaitCursor wait;
+    doc->UpdateCanvasSize();
+    if (auto *manager = m_main->findChild<TDocumentManager *>())
+        manager->UpdateSideActions();
+    if (!AllowMoveOutside()) {
+        for (TSideIndex index : kKeptInsideSides) {
+            TCDSide *side = label->GetSide(index);
+            if (!side || !side->GetEnabled())
+                continue;
+            std::vector<TCDObjectList *> lists = {side->Objects};
+            if (auto *booklet = dynamic_cast<TBooklet *>(side)) {
+                lists.clear();
+                for (int p = 0; p < booklet->PageCount(); ++p)
+                    lists.push_back(booklet->Page(p));
+            }
+            for (TCDObjectList *list : lists)
+                for (const auto &o : *list)
+                    o->KeepInsideSide();
+        }
+    }
+    // The design changed: one undo step, and the document counts as modified.
+    doc->SetModified(true);
+    doc->RefreshCanvas();
+    doc->UpdateCommandStates();
+}
+
+void TMainCommands::AFileListExecute()
+{
+    TfrmDoc *doc = ActiveDoc();
+    const auto &run = DialogRoutines().EditFileList;
+    if (!doc || !run)
+        return;
+    // The editor records its own undo step on OK.
+    run(*doc->Label());
+    doc->RefreshCanvas();
+    doc->UpdateCommandStates();
+}
+
+void TMainCommands::ACustomFieldsExecute()
+{
+    TfrmDoc *doc = ActiveDoc();
+    const auto &run = DialogRoutines().EditCustomFields;
+    if (!doc || !run || !doc->Label()->Fields)
+        return;
+    run(*doc->Label()->Fields);
+    doc->RefreshCanvas();
+}
+
+void TMainCommands::AConfigExecute()
+{
+    const auto &run = DialogRoutines().ShowOptions;
+    if (!run || !run(0))
+        return;
+    for (int i = 0; i < m_main->DocumentCount(); ++i)
+        if (auto *doc = dynamic_cast<TfrmDoc *>(m_main->Documents(i))) {
+            doc->ApplyMeasUnit();
+            doc->PushSettings();
+            doc->RefreshCanvas();
+        }
+    UpdateSpinIncrements();
+    UpdatePositionEdits();
+    m_main->UpdateCaptions();
+}
+
+void TMainCommands::ATutorialExecute()
+{
+    const auto &show = DialogRoutines().ShowTutorial;
+    if (!show)
+        return;
+    // The toolbox's own controls when it is there, else its tool window.
+    auto toolbox = [this](const char *name) -> QWidget * {
+        if (QWidget *w = m_main->TBToolbox()->findChild<QWidget *>(QLatin1String(name)))
+            return w;
+        return m_main->TBToolbox();
+    };
+    const std::vector<TTip> steps = {
+        {m_main->Text(QStringLiteral("IDS_118")), toolbox("cbPrintLayout"), 0, 0, 0},
+        {m_main->Text(QStringLiteral("IDS_119")), toolbox("tboxLabels"), 0, 80, 0},
+        {m_main->Text(QStringLiteral("IDS_120")), m_main->Toolbar(QStringLiteral("TBEditToolbar")), 40, 0, 3},
+        {m_main->Text(QStringLiteral("IDS_121")), m_main->TBImageBrowser(), 0, 80, 1},
+        {m_main->Text(QStringLiteral("IDS_122")), m_main->Toolbar(QStringLiteral("TBMainToolbar")), 210, 0, 3},
+    };
+    show(steps, m_main->Text(QStringLiteral("IDS_123")), QStringLiteral("TutStart"));
+}
+
+void TMainCommands::AResetTutorialsExecute()
+{
+    TRegistryCenter *store = Services().SettingsStore();
+    if (!store || !DialogRoutines().ShowTutorial)
+        return;
+    TKeyValues *values = store->Values();
+    for (int i = 0; i < values->Count(); ++i) {
+        TKeyValue *value = values->GetItem(i);
+        if (value->SubKey().compare(QLatin1String("\\Tutorials"), Qt::CaseInsensitive) == 0)
+            value->SetValue(true);
+    }
+    ATutorialExecute();
+}
+
+void TMainCommands::ASendMailExecute()
+{
+    Services().OpenUrl(QStringLiteral("mailto:%1?subject=Velmora%20comment").arg(QLatin1String(kSupportMail)));
+}
+
+// --------------------------------------------------------------------------- states
+
+void TMainCommands::UpdateCommandStates()
+{
+    TfrmDoc *doc = ActiveDoc();
+    TCDSide *side = CurrentSide();
+    const int n = side ? side->SelectedCount() : 0;
+    const bool picture = side && side->FirstSelectedOf<TCDImage>();
+    const bool group = side && side->FirstSelectedOf<TCDObjectGroup>();
+    const int zoom = doc ? doc->Zoom() : 100;
+    const TDialogRoutines &routines = DialogRoutines();
+    auto set = [this](TActionId name, bool enabled) {
+        if (QAction *action = Action(name))
+            action->setEnabled(enabled);
+    };
+    set(TActionId::AGroup, n > 1);
+    set(TActionId::AUngroup, group);
+    set(TActionId::ASelectAll, side != nullptr);
+    set(TActionId::AAlignHPage, n > 0);
+    set(TActionId::AAlignVPage, n > 0);
+    for (TActionId name : {TActionId::ACenterHoriz, TActionId::ACenterVert, TActionId::AAlignLeft, TActionId::AAlignRight, TActionId::AAlignTop, TActionId::AAlignBottom})
+        set(name, n > 1);
+    for (TActionId name : {TActionId::AMoveUp, TActionId::AMoveDown, TActionId::AMoveToFront, TActionId::AMoveToBack})
+        set(name, n == 1);
+    set(TActionId::AZoomOut, doc && zoom > kMinZoom);
+    set(TActionId::AZoomIn, doc && zoom < kMaxZoom);
+    set(TActionId::AZoomSelected, n > 0);
+    set(TActionId::AZoomPage, doc != nullptr);
+    for (TActionId name : {TActionId::AResetSize, TActionId::AResetRatioKeepHor, TActionId::AResetRatioKeepVer})
+        set(name, picture);
+    set(TActionId::AResizeImage, picture && routines.RunPictureResize);
+    // Replacing a picture comes with the document window's picture loading.
+    set(TActionId::AReplaceImage, false);
+    set(TActionId::ABkProperties, side && dynamic_cast<TCDImage *>(side->GetBackground()) && routines.RunPictureProperties);
+    set(TActionId::ALabelProperties, doc && routines.RunLabelProperties);
+    set(TActionId::AFileList, doc && routines.EditFileList);
+    set(TActionId::ACustomFields, doc && routines.EditCustomFields);
+    set(TActionId::AConfig, bool(routines.ShowOptions));
+    set(TActionId::AConfigWizard, bool(routines.ShowConfigWizard));
+    set(TActionId::ACheckForUpdates, bool(routines.ShowCheckUpdates));
+    set(TActionId::ATutorial, bool(routines.ShowTutorial));
+    set(TActionId::ANewWizard, bool(routines.RunNewWizard));
+    set(TActionId::AContents, bool(routines.ShowHelp));
+    set(TActionId::AAbout, bool(routines.ShowAbout));
+    set(TActionId::AResetTutorials, bool(routines.ShowTutorial));
+    set(TActionId::AExportCurrent, doc != nullptr);
+    for (const TExportAction &e : kExportActions)
+        set(e.Name, doc != nullptr);
+
+    TBooklet *booklet = CurrentBooklet();
+    const int page = booklet ? booklet->PageIndex : 0;
+    const int pages = booklet ? booklet->PageCount() : 0;
+    set(TActionId::ABookAdd, booklet);
+    set(TActionId::ABookDelete, booklet && pages > 1);
+    set(TActionId::ABookPrev, booklet && page > 0);
+    set(TActionId::ABookPageLeft, booklet && page > 0);
+    set(TActionId::ABookNext, booklet && page < pages - 1);
+    set(TActionId::ABookPageRight, booklet && page < pages - 1);
+    if (m_pageBox) {
+        m_pageBox->setEnabled(booklet);
+        const TBooklet *shown = doc ? doc->Label()->BookletSide.get() : nullptr;
+        if (booklet)
+            shown = booklet;
+        if (shown)
+            m_pageBox->setText(QStringLiteral("%1 / %2").arg(shown->PageIndex + 1).arg(shown->PageCount()));
+    }
+
+    if (m_zoomBox)
+        m_zoomBox->setEnabled(doc != nullptr);
+    if (m_edits[0]) {
+        m_edits[0]->setEnabled(n > 0);
+        m_edits[1]->setEnabled(n > 0);
+        m_edits[2]->setEnabled(n == 1);
+        m_edits[3]->setEnabled(n == 1);
+    }
+    ShowZoom();
+    UpdatePositionEdits();
+}
+
+// --------------------------------------------------------------------------- events
+
+bool TMainCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // Arrow keys on the canvas move the selection instead of scrolling it.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int k = key->key();
+        if (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down) {
+            TfrmDoc *doc = ActiveDoc();
+            auto *widget = qobject_cast<QWidget *>(watched);
+            QScrollArea *box = doc ? doc->ScrollBox1() : nullptr;
+            if (box && widget && (widget == box || box->isAncestorOf(widget)))
+                return FormKeyDown(k, key->modifiers());
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,183 @@
+#include "editor/printdialog/GridLayout.h"
+
+#include "editor/printdialog/LayoutLabels.h"
+#include "editor/printdialog/LengthEdit.h"
+#include "editor/services/DialogServices.h"
+#include "model/document/CDLabel.h"
+#include "model/layouts/PrintLayout.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+struct TypeEntry
+{
+    const char *name;
+    int sideIndex;
+};
+// The type box's entries; a stored grid of another type gets an entry of its own.
+const TypeEntry kEntries[] = {
+    {"Front", siFront},       {"Inside", siInside},  {"Back", siBack},
+    {"DVD/BD box", siDVDBox}, {"Booklet", siBooklet}, {"Disc", siDisc},
+    {"Business Card", siBusinessCard}, {"Any Size", siAnySize},
+};
+const TypeEntry kExtraEntries[] = {{"Sleeve", siSleeve}, {"Second Disc", siDisc2}};
+
+bool IsDiscSide(int sideIndex)
+{
+    return sideIndex == siDisc || sideIndex == siDisc2;
+}
+} // namespace
+
+TfrmGridLayout::TfrmGridLayout(TPrintLayout &layout, const TCDLabel *design, QWidget *parent)
+    : QDialog(parent), m_layout(layout), m_design(design)
+{
+    setObjectName(QStringLiteral("frmGridLayout"));
+    setWindowTitle(QStringLiteral("Create grid layout"));
+    auto *top = new QVBoxLayout(this);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto *form = new QFormLayout;
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (const TypeEntry &e : kEntries)
+        ComboBox1->addItem(QString::fromUtf8(e.name), e.sideIndex);
+    form->addRow(QStringLiteral("Label type"), ComboBox1);
+    auto spin = [this](const char *name) {
+        auto *box = new QSpinBox(this);
+        box->setObjectName(QLatin1String(name));
+        box->setRange(1, 99);
+        box->setValue(1);
+        return box;
+    };
+    SpinRows = spin("SpinRows");
+    SpinColumns = spin("SpinColumns");
+    form->addRow(QStringLiteral("Rows"), SpinRows);
+    form->addRow(QStringLiteral("Columns"), SpinColumns);
+    top->addLayout(form);
+
+    auto group = [this, top](const char *title, const char *n1, const char *c1, const char *h1, TLengthEdit *&e1,
+                             QLabel *&l1, const char *n2, const char *c2, const char *h2, TLengthEdit *&e2,
+                             QLabel *&l2) {
+        auto *box = new QGroupBox(QLatin1String(title), this);
+        auto *grid = new QFormLayout(box);
+        e1 = new TLengthEdit(box);
+        e1->setObjectName(QLatin1String(n1));
+        e1->setToolTip(QLatin1String(h1));
+        l1 = new QLabel(QLatin1String(c1), box);
+        grid->addRow(l1, e1);
+        e2 = new TLengthEdit(box);
+        e2->setObjectName(QLatin1String(n2));
+        e2->setToolTip(QLatin1String(h2));
+        l2 = new QLabel(QLatin1String(c2), box);
+        grid->addRow(l2, e2);
+        top->addWidget(box);
+    };
+    QLabel *unused1, *unused2, *unused3, *unused4;
+    group("Distance from the page edge", "EdgeLeft", "Left", "Distance from left edge", EdgeLeft, unused1, "EdgeTop",
+          "Top", "Distance from top edge", EdgeTop, unused2);
+    group("Label size", "LabWidth", "Width", "Width", LabWidth, LabelWidth, "LabHeight", "Height", "Height", LabHeight,
+          LabelHeight);
+    group("Distance from each other", "DistHor", "Horizontal", "Horizontal distance", DistHor, unused3, "DistVer",
+          "Vertical", "Vertical distance", DistVer, unused4);
+    auto *text = new QLabel(QStringLiteral("This tool calculates label positions based on number, size and distances."),
+                            this);
+    text->setWordWrap(true);
+    top->addWidget(text);
+
+    auto *buttons = new QDialogButtonBox(this);
+    auto *ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OKB"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("CancelB"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    top->addWidget(buttons);
+    setMinimumWidth(303);
+
+    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    ComboBox1Change();
+}
+
+int TfrmGridLayout::SelectedSideIndex() const
+{
+    return ComboBox1->currentData().toInt();
+}
+
+void TfrmGridLayout::ComboBox1Change()
+{
+    const int side = SelectedSideIndex();
+    const bool disc = IsDiscSide(side);
+    LabelWidth->setText(disc ? QStringLiteral("Diameter") : QStringLiteral("Width"));
+    LabelHeight->setVisible(!disc);
+    LabHeight->setVisible(!disc);
+    TDesignSize size;
+    if (m_design)
+        size = DesignSizeOf(*m_design, side + 1);
+    LabWidth->SetValue(m_layout.InchesToUnits(size.Width));
+    LabHeight->SetValue(m_layout.InchesToUnits(size.Height));
+}
+
+void TfrmGridLayout::SelectSideIndex(int sideIndex)
+{
+    int row = ComboBox1->findData(sideIndex);
+    if (row < 0) {
+        // A grid of a type the box does not offer (sleeve, second disc) keeps its type.
+        for (const TypeEntry &e : kExtraEntries) {
+            if (e.sideIndex == sideIndex) {
+                ComboBox1->addItem(QString::fromUtf8(e.name), e.sideIndex);
+                row = ComboBox1->count() - 1;
+            }
+        }
+    }
+    if (row >= 0)
+        ComboBox1->setCurrentIndex(row);
+}
+
+void TfrmGridLayout::ShowStoredValues()
+{
+    if (!m_layout.GridInfoPresent)
+        return;
+    SelectSideIndex(m_layout.GridID - 1);
+    SpinRows->setValue(m_layout.GridRows);
+    SpinColumns->setValue(m_layout.GridColumns);
+    EdgeLeft->SetValue(m_layout.GridLeft);
+    EdgeTop->SetValue(m_layout.GridTop);
+    LabWidth->SetValue(m_layout.GridWidth);
+    LabHeight->SetValue(m_layout.GridHeight);
+    DistHor->SetValue(m_layout.GridDistH);
+    DistVer->SetValue(m_layout.GridDistV);
+    // The captions follow the stored type, so a disc grid shows its diameter.
+    const bool disc = IsDiscSide(SelectedSideIndex());
+    LabelWidth->setText(disc ? QStringLiteral("Diameter") : QStringLiteral("Width"));
+    LabelHeight->setVisible(!disc);
+    LabHeight->setVisible(!disc);
+}
+
+void TfrmGridLayout::ApplyGrid()
+{
+    // Values come from what the boxes show; a text that is no number counts as 0.
+    auto value = [](TLengthEdit *edit) {
+        double v = 0.0;
+        return edit->TypedValue(v) ? v : 0.0;
+    };
+    PlaceGrid(m_layout, SelectedSideIndex() + 1, SpinRows->value(), SpinColumns->value(), value(EdgeLeft),
+              value(EdgeTop), value(LabWidth), value(LabHeight), value(DistHor), value(DistVer));
+}
+
+bool RunGridLayoutDialog(TPrintLayout &layout, const TCDLabel *design, QWidget *parent)
+{
+    TfrmGridLayout dialog(layout, design, parent);
+    dialog.ShowStoredValues();
+    if (Dialogs().RunModal(dialog) != QDialog::Accepted)
+        return false;
+    dialog.ApplyGrid();
+    return true;
+}

@@ -1,0 +1,36 @@
+// A box for a length in a layout's units: it takes only digits, one decimal separator
+// of the locale and a leading minus, and on leaving shows its number fixed-point with
+// three decimals. A text that is no number brings back the last good value.
+#pragma once
+
+#include <QtWidgets/QLineEdit>
+
+class TLengthEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TLengthEdit(QWidget *parent = nullptr);
+
+    // The number shown, in the fixed form ("0.000" with the locale's separator).
+    void SetValue(double value);
+    // The last good number: what SetValue set or what leaving the box accepted.
+    double Value() const { return m_value; }
+    // The text as typed so far, read with the locale's separator only; false while it is
+    // no number.
+    bool TypedValue(double &value) const;
+
+    static QString Format(double value);
+
+Q_SIGNALS:
+    // The box was left and its text became a new value.
+    void ValueAccepted(double value);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void Accept();
+
+    double m_value = 0.0;
+};

@@ -1,0 +1,84 @@
+#include "editor/printdialog/PreviewGeometry.h"
+
+#include "model/layouts/PrintLayout.h"
+#include "platform/DelphiMath.h"
+
+#include <algorithm>
+
+QSizeF PreviewPaperInches(const TPrintLayout *layout, const QSizeF &printerPageInches)
+{
+    if (!layout || layout->PrinterPageSize || FloatEqual(layout->CustomPageWidth, 0.0)
+        || FloatEqual(layout->CustomPageHeight, 0.0))
+        return printerPageInches;
+    double w = layout->CustomPageWidth;
+    double h = layout->CustomPageHeight;
+    if (layout->Orientation != 1)
+        std::swap(w, h);
+    return QSizeF(layout->UnitsToInches(w), layout->UnitsToInches(h));
+}
+
+int TPreviewMapping::FitZoom(int ppi, const QSize &box, const QSizeF &paper)
+{
+    if (ppi <= 0 || paper.width() <= 0 || paper.height() <= 0)
+        return 1;
+    const int64_t zx = DelphiRound((box.width() - 20) * 100.0 / ppi / paper.width());
+    const int64_t zy = DelphiRound((box.height() - 20) * 100.0 / ppi / paper.height());
+    return int(std::max<int64_t>(1, std::min(zx, zy)));
+}
+
+TPreviewMapping::TPreviewMapping(int ppi, const QSize &box, const QSizeF &paper)
+    : PPI(ppi), Box(box), Paper(paper), Zoom(FitZoom(ppi, box, paper))
+{
+}
+
+int TPreviewMapping::Length(double inches) const
+{
+    return int(PPI * inches * Zoom / 100.0);
+}
+
+QPoint TPreviewMapping::Map(double xInches, double yInches) const
+{
+    const double z = Zoom / 100.0;
+    const int x = int(PPI * xInches * z) + int((double(Box.width()) / PPI - z * Paper.width()) * PPI / 2);
+    const int y = int(PPI * yInches * z) + int((double(Box.height()) / PPI - z * Paper.height()) * PPI / 2);
+    return QPoint(x, y);
+}
+
+QRect TPreviewMapping::PaperRect() const
+{
+    const QPoint a = Map(0, 0);
+    const QPoint b = Map(Paper.width(), Paper.height());
+    return QRect(a, QSize(b.x() - a.x(), b.y() - a.y()));
+}
+
+QRect TPreviewMapping::LabelRect(const TPlacedPrintItem &item) const
+{
+    const TPrintLayout *layout = item.Layout;
+    if (!layout)
+        return QRect();
+    double w = 0, h = 0;
+    if (item.Width != 0.0 && item.Height != 0.0) {
+        w = layout->UnitsToInches(item.Width);
+        h = item.IsDisc() ? w : layout->UnitsToInches(item.Height);
+        if (item.ItemType && item.ItemType->ID == 6)
+            w *= 2; // the booklet prints two pages side by side
+    } else if (item.ItemType) {
+        w = item.ItemType->UnitsToInches(item.ItemType->Width);
+        h = item.ItemType->UnitsToInches(item.ItemType->Height);
+    }
+    const QPoint topLeft = Map(layout->UnitsToInches(PlacedLeft(item)), layout->UnitsToInches(PlacedTop(item)));
+    return QRect(topLeft, QSize(Length(w), Length(h)));
+}
+
+int TPreviewMapping::LabelAtPoint(const TPrintLayout &layout, const QPoint &point) const
+{
+    int found = -1;
+    for (size_t i = 0; i < layout.Items.size(); ++i) {
+        const QRect r = LabelRect(*layout.Items[i]);
+        // Strictly inside: the frame's own pixels belong to no label.
+        if (point.x() > r.left() && point.x() < r.left() + r.width() && point.y() > r.top()
+            && point.y() < r.top() + r.height())
+            found = int(i);
+    }
+    return found;
+}

@@ -1,0 +1,1270 @@
+#include "editor/printdialog/PrintLayoutForm.h"
+
+#include "editor/dialogs/FileDialogs.h"
+#include "editor/preview/PrintPreview.h"
+#include "editor/printdialog/CorrectSize.h"
+#include "editor/printdialog/LayoutLabels.h"
+#include "editor/printdialog/LengthEdit.h"
+#include "editor/printdialog/MyInputQuery.h"
+#include "editor/printdialog/PreviewBox.h"
+#include "editor/printdialog/PreviewGeometry.h"
+#include "editor/printdialog/ProgramPrinter.h"
+#include "editor/services/DialogServices.h"
+#include "model/document/CDLabel.h"
+#include "model/export/ExportToImage.h"
+#include "model/globals/DataFolders.h"
+#include "model/globals/LabelOutline.h"
+#include "model/globals/Lengths.h"
+#include "model/layouts/LayoutFileName.h"
+#include "model/layouts/LayoutSearch.h"
+#include "model/layouts/PrintLayoutFile.h"
+#include "model/objects/CDObject.h"
+#include "model/objects/CDObjectList.h"
+#include "model/services/ModelServices.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/RoundSide.h"
+#include "platform/DelphiMath.h"
+#include "platform/ScreenMetrics.h"
+#include "printing/discprinter/LightScribe.h"
+#include "printing/target/PrinterTarget.h"
+#include "printing/trays/SetPrinterTray.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QUrl>
+#include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkProxy>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+constexpr int kHelpContext = 1550;
+
+// Keeps the hourglass for the lifetime of the object.
+struct WaitCursor
+{
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+const QHash<QString, QString> &DialogTexts()
+{
+    static const QHash<QString, QString> texts = {
+        {"IDS_10", "Default"},
+        {"IDS_11", "If you use this option, existing labels will be removed from the active print layout."},
+        {"IDS_12", "Do you want to continue?"},
+        {"IDS_13", " - Copy"},
+        {"IDS_16", "LightScribe device or driver is not available."},
+        {"IDS_17", "- Make sure the device is properly connected"},
+        {"IDS_18", "- Check whether your LightScribe drivers are up to date; the latest version is on the "
+                   "LightScribe web site"},
+        {"IDS_19", "Error connecting to LightScribe drivers"},
+        {"IDS_20", "You have changed print layout \"%s\"."},
+        {"IDS_21", "Do you want to save the changes?"},
+        {"IDS_27", "Width"},
+        {"IDS_29", "Height"},
+        {"IDS_44", "Notes"},
+        {"IDS_48", "New Layout"},
+        {"IDS_49", "Are you sure that you want to delete layout \"%s\"?"},
+        {"IDS_50", "Can't delete file \"%s\""},
+        {"IDS_59", "Label width"},
+        {"IDS_61", "Label height"},
+        {"IDS_62", "Outer"},
+        {"IDS_63", "Outer radius"},
+        {"IDS_64", "Inner"},
+        {"IDS_65", "Inner radius"},
+        {"IDS_66", "Are you sure that you want to remove label \"%s\"?"},
+        {"IDS_69", "With"},
+        {"IDS_70", "To"},
+        {"IDS_25", "Left"},
+        {"IDS_26", "Top"},
+        {"IDS_71", "Please check your design and select Print again"},
+        {"IDS_72", "Please check your layout and select Print again"},
+        {"IDS_74", "Enter URL"},
+        {"IDS_75", "Enter URL of Print Layout XML file"},
+        {"IDS_109", "Notes, supported media, keywords..."},
+    };
+    return texts;
+}
+
+QString Formatted(const QString &id, const QString &arg)
+{
+    QString text = TPrintLayoutForm::Text(id);
+    return text.replace(QStringLiteral("%s"), arg);
+}
+
+} // namespace
+
+QUrl LayoutImportAddress(const QString &typed)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
+    const QRegularExpressionMatch m = scheme.match(typed);
+    const QString text = m.hasMatch() ? typed : QStringLiteral("http://") + typed;
+    const QUrl url(text, QUrl::TolerantMode);
+    const QString s = url.scheme().toLower();
+    if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
+
+QString TPrintLayoutForm::Text(const QString &id)
+{
+    return DialogTexts().value(id);
+}
+
+TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget *parent)
+    : QDialog(parent), m_design(design), m_printer(printer)
+{
+    setObjectName(QStringLiteral("PrintLayoutForm"));
+    setWindowTitle(QStringLiteral("Print"));
+    for (int id = 1; id <= 10; ++id)
+        ItemTypes.push_back(std::make_shared<TPrintItem>(id, 0.0, 0.0, 0.0, LayoutUnitInches, LayoutTypeName(id)));
+    SearchTimer.setObjectName(QStringLiteral("SearchTimer"));
+    SearchTimer.setSingleShot(true);
+    SearchTimer.setInterval(300);
+    connect(&SearchTimer, &QTimer::timeout, this, [this] {
+        FilterLayouts();
+        if (LayoutsLB->topLevelItemCount() > 0 && !LayoutsLB->currentItem())
+            LayoutsLB->setCurrentItem(LayoutsLB->topLevelItem(0));
+    });
+    BuildWindow();
+    BuildMenus();
+    resize(900, 600);
+}
+
+TPrintLayoutForm::~TPrintLayoutForm()
+{
+    if (m_reply)
+        m_reply->abort();
+    // The list's entries point into Layouts: clear them before the layouts go.
+    const QSignalBlocker block(LayoutsLB);
+    LayoutsLB->clear();
+    for (auto &type : ItemTypes)
+        type->Picture = nullptr;
+}
+
+QAction *TPrintLayoutForm::MakeAction(const char *name, const QString &caption, std::function<void()> run)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, [run] { run(); });
+    Actions.insert(action->objectName(), action);
+    return action;
+}
+
+void TPrintLayoutForm::BuildWindow()
+{
+    auto *top = new QVBoxLayout(this);
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("TBXToolbar1"));
+    top->addWidget(ToolBar);
+    QAction *compact = MakeAction("ACompact", QStringLiteral("&Compact dialog"), [this] { SetCompactMode(!CompactMode); });
+    compact->setCheckable(true);
+    ToolBar->addAction(compact);
+    auto *exchange = new QToolButton(ToolBar);
+    exchange->setObjectName(QStringLiteral("ExchangeButton"));
+    exchange->setText(QStringLiteral("Exchange layouts with others"));
+    exchange->setPopupMode(QToolButton::InstantPopup);
+    auto *exchangeMenu = new QMenu(exchange);
+    exchangeMenu->addAction(MakeAction("AImportFile", QStringLiteral("Import from &file"), [this] { AImportFileExecute(); }));
+    exchangeMenu->addAction(MakeAction("AImportURL", QStringLiteral("Import from &URL"), [this] { AImportURLExecute(); }));
+    exchangeMenu->addAction(MakeAction("AExport", QStringLiteral("&Export to file"), [this] { AExportExecute(); }));
+    exchange->setMenu(exchangeMenu);
+    ToolBar->addWidget(exchange);
+    ToolBar->addAction(MakeAction("ANew", QStringLiteral("&New"), [this] { ANewExecute(); }));
+    ToolBar->addAction(MakeAction("ADelete", QStringLiteral("&Delete"), [this] { ADeleteExecute(); }));
+    ToolBar->addAction(MakeAction("ACopy", QStringLiteral("&Copy"), [this] { ACopyExecute(); }));
+    ToolBar->addAction(MakeAction("ASave", QStringLiteral("&Save"), [this] { ASaveExecute(); }));
+    ToolBar->addSeparator();
+    ToolBar->addWidget(new QLabel(QStringLiteral("Printer "), ToolBar));
+    PrinterName = new QLineEdit(ToolBar);
+    PrinterName->setObjectName(QStringLiteral("PrinterName"));
+    PrinterName->setReadOnly(true);
+    PrinterName->setMaximumWidth(160);
+    ToolBar->addWidget(PrinterName);
+    ToolBar->addAction(MakeAction("APrintSetup", QStringLiteral("Print &setup"), [this] {
+        if (RunPrinterSetup(m_printer, this)) {
+            PrinterName->setText(PrinterDisplayName(m_printer));
+            UpdatePreviewScale();
+            DrawPreview();
+        }
+    }));
+    ToolBar->addWidget(new QLabel(QStringLiteral(" Tray "), ToolBar));
+    TrayCB = new QComboBox(ToolBar);
+    TrayCB->setObjectName(QStringLiteral("TrayCB"));
+    TrayCB->setMinimumWidth(100);
+    ToolBar->addWidget(TrayCB);
+    ToolBar->addWidget(new QLabel(QStringLiteral(" Copies "), ToolBar));
+    CopiesSE = new QSpinBox(ToolBar);
+    CopiesSE->setObjectName(QStringLiteral("CopiesSE"));
+    CopiesSE->setRange(1, 999);
+    CopiesSE->setValue(1);
+    ToolBar->addWidget(CopiesSE);
+    connect(TrayCB, &QComboBox::activated, this, [this](int index) {
+        const int id = TrayCB->itemData(index).toInt();
+        if (id >= 0) {
+            try {
+                SetPrinterBin(m_printer, id);
+            } catch (const std::exception &) {
+                // A printer that keeps no job options has no trays to choose.
+            }
+        }
+        UpdatePreviewScale();
+        DrawPreview();
+    });
+
+    auto *middle = new QHBoxLayout;
+    top->addLayout(middle, 1);
+
+    // The list column: search, tabs, list, notes line.
+    auto *listColumn = new QVBoxLayout;
+    mbTBXEdit4 = new QLineEdit(this);
+    mbTBXEdit4->setObjectName(QStringLiteral("mbTBXEdit4"));
+    mbTBXEdit4->setPlaceholderText(QStringLiteral("Find"));
+    mbTBXEdit4->setToolTip(QStringLiteral("Search through layout names and notes"));
+    mbTBXEdit4->installEventFilter(this);
+    connect(mbTBXEdit4, &QLineEdit::textChanged, this, [this] {
+        if (!SearchTimer.isActive())
+            SearchTimer.start();
+    });
+    listColumn->addWidget(mbTBXEdit4);
+    TabSet1 = new QTabBar(this);
+    TabSet1->setObjectName(QStringLiteral("TabSet1"));
+    TabSet1->addTab(QStringLiteral("All"));
+    TabSet1->addTab(QStringLiteral("Paper"));
+    TabSet1->addTab(QStringLiteral("Direct CD"));
+    connect(TabSet1, &QTabBar::currentChanged, this, [this] {
+        if (!SearchTimer.isActive())
+            SearchTimer.start();
+    });
+    listColumn->addWidget(TabSet1);
+    LayoutsLB = new QTreeWidget(this);
+    LayoutsLB->setObjectName(QStringLiteral("LayoutsLB"));
+    LayoutsLB->setHeaderLabels({QStringLiteral("Print layouts")});
+    LayoutsLB->setRootIsDecorated(false);
+    LayoutsLB->setSortingEnabled(true);
+    LayoutsLB->sortByColumn(0, Qt::AscendingOrder);
+    LayoutsLB->setSelectionMode(QAbstractItemView::SingleSelection);
+    LayoutsLB->setContextMenuPolicy(Qt::CustomContextMenu);
+    LayoutsLB->setMinimumWidth(200);
+    connect(LayoutsLB, &QTreeWidget::itemSelectionChanged, this, &TPrintLayoutForm::LayoutSelectionChanged);
+    connect(LayoutsLB, &QTreeWidget::itemDoubleClicked, this, [this] { OKBClick(); });
+    connect(LayoutsLB, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (!CompactMode)
+            LayoutMenu->popup(LayoutsLB->viewport()->mapToGlobal(p));
+    });
+    listColumn->addWidget(LayoutsLB, 1);
+    Label15 = new QLabel(this);
+    Label15->setObjectName(QStringLiteral("Label15"));
+    Label15->setToolTip(QStringLiteral("Click to edit"));
+    Label15->setCursor(Qt::PointingHandCursor);
+    Label15->setWordWrap(true);
+    Label15->installEventFilter(this);
+    listColumn->addWidget(Label15);
+    middle->addLayout(listColumn);
+
+    auto *groups = new QVBoxLayout;
+    groups->addWidget(BuildPropertiesGroup());
+    groups->addWidget(BuildLabelsGroup(), 1);
+    middle->addLayout(groups);
+
+    MainPanel = new QWidget(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setAutoFillBackground(true);
+    QPalette grey = MainPanel->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    MainPanel->setPalette(grey);
+    auto *panelLayout = new QVBoxLayout(MainPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    pb = new TPreviewBox(MainPanel);
+    pb->setObjectName(QStringLiteral("pb"));
+    pb->setMinimumSize(300, 300);
+    panelLayout->addWidget(pb);
+    middle->addWidget(MainPanel, 1);
+    pb->OnPaint = [this](QPainter &p) {
+        if (!SuspendPaint && !PreviewBitmap.isNull())
+            p.drawImage(0, 0, PreviewBitmap);
+    };
+    pb->OnResize = [this] {
+        if (!FirstShow) {
+            UpdatePreviewScale();
+            DrawPreview();
+        }
+    };
+    pb->OnMouseDown = [this](Qt::MouseButton b, const QPoint &p) { PreviewMouseDown(b, p); };
+    pb->OnMouseMove = [this](const QPoint &p) { PreviewMouseMove(p); };
+    pb->OnDoubleClick = [this] {
+        if (SelectedLabel() >= 0)
+            SwitchDiscLabelClick();
+    };
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto button = [this, buttons](const char *name, const char *caption) {
+        auto *b = new QPushButton(QLatin1String(caption), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    mbTBXButton1 = button("mbTBXButton1", "P&review");
+    Button1 = button("Button1", "&LightScribe");
+    OKB = button("OKB", "&Print");
+    OKB->setDefault(true);
+    CancelB = button("CancelB", "&Close");
+    connect(mbTBXButton1, &QPushButton::clicked, this, &TPrintLayoutForm::PreviewClick);
+    connect(Button1, &QPushButton::clicked, this, &TPrintLayoutForm::LightScribeClick);
+    connect(OKB, &QPushButton::clicked, this, &TPrintLayoutForm::OKBClick);
+    connect(CancelB, &QPushButton::clicked, this, &TPrintLayoutForm::CancelBClick);
+    top->addLayout(buttons);
+}
+
+QWidget *TPrintLayoutForm::BuildPropertiesGroup()
+{
+    GroupBox1 = new QGroupBox(QStringLiteral("Print layout properties"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *grid = new QGridLayout(GroupBox1);
+    LayoutName = new QLineEdit(GroupBox1);
+    LayoutName->setObjectName(QStringLiteral("LayoutName"));
+    grid->addWidget(new QLabel(QStringLiteral("Name"), GroupBox1), 0, 0);
+    grid->addWidget(LayoutName, 0, 1, 1, 3);
+    UnitsCB = new QComboBox(GroupBox1);
+    UnitsCB->setObjectName(QStringLiteral("UnitsCB"));
+    UnitsCB->addItems({QStringLiteral("inches"), QStringLiteral("cm"), QStringLiteral("mm")});
+    grid->addWidget(new QLabel(QStringLiteral("Units"), GroupBox1), 1, 0);
+    grid->addWidget(UnitsCB, 1, 1);
+    Image1 = new QToolButton(GroupBox1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setText(QStringLiteral("Portrait"));
+    Image1->setToolTip(QStringLiteral("Portrait"));
+    Image1->setCheckable(true);
+    Image2 = new QToolButton(GroupBox1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setText(QStringLiteral("Landscape"));
+    Image2->setToolTip(QStringLiteral("Landscape"));
+    Image2->setCheckable(true);
+    grid->addWidget(Image1, 1, 2);
+    grid->addWidget(Image2, 1, 3);
+    MediaTypeCB = new QComboBox(GroupBox1);
+    MediaTypeCB->setObjectName(QStringLiteral("MediaTypeCB"));
+    grid->addWidget(new QLabel(QStringLiteral("Media Type"), GroupBox1), 2, 0);
+    grid->addWidget(MediaTypeCB, 2, 1, 1, 3);
+    auto *page = new QGroupBox(QStringLiteral("Page size"), GroupBox1);
+    auto *pageGrid = new QGridLayout(page);
+    CheckBox1 = new QCheckBox(QStringLiteral("Printer page size"), page);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    Edit2 = new TLengthEdit(page);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit3 = new TLengthEdit(page);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    pageGrid->addWidget(CheckBox1, 0, 0, 1, 2);
+    pageGrid->addWidget(Edit2, 1, 0);
+    pageGrid->addWidget(Edit3, 1, 1);
+    grid->addWidget(page, 3, 0, 1, 4);
+
+    connect(LayoutName, &QLineEdit::textEdited, this, [this](const QString &text) {
+        TPrintLayout *layout = SelectedLayout();
+        if (Updating || !layout)
+            return;
+        layout->Name = text;
+        if (QTreeWidgetItem *entry = EntryOf(layout))
+            entry->setText(0, text);
+        SetChanged(layout);
+    });
+    connect(UnitsCB, &QComboBox::activated, this, [this] { UnitsChanged(); });
+    connect(Image1, &QToolButton::clicked, this, [this] { SetOrientationClicked(1); });
+    connect(Image2, &QToolButton::clicked, this, [this] { SetOrientationClicked(2); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool checked) {
+        TPrintLayout *layout = SelectedLayout();
+        if (Updating || !layout)
+            return;
+        layout->PrinterPageSize = checked;
+        Edit2->setEnabled(!checked);
+        Edit3->setEnabled(!checked);
+        SetChanged(layout);
+        UpdatePreviewScale();
+        DrawPreview();
+    });
+    auto pageEdit = [this](TLengthEdit *edit, double TPrintLayout::*field) {
+        auto apply = [this, field](double value) {
+            TPrintLayout *layout = SelectedLayout();
+            if (Updating || !layout)
+                return;
+            layout->*field = value;
+            SetChanged(layout);
+            UpdatePreviewScale();
+            DrawPreview();
+        };
+        connect(edit, &QLineEdit::textEdited, this, [edit, apply] {
+            double v;
+            if (edit->TypedValue(v))
+                apply(v);
+        });
+        connect(edit, &TLengthEdit::ValueAccepted, this, apply);
+    };
+    pageEdit(Edit2, &TPrintLayout::CustomPageWidth);
+    pageEdit(Edit3, &TPrintLayout::CustomPageHeight);
+    connect(MediaTypeCB, &QComboBox::activated, this, [this](int index) {
+        TPrintLayout *layout = SelectedLayout();
+        if (Updating || !layout)
+            return;
+        const int id = MediaTypeCB->itemData(index).toInt();
+        layout->MediaType = id;
+        SetChanged(layout);
+        if (id >= 0) {
+            try {
+                SetPrinterMediaType(m_printer, id);
+            } catch (const std::exception &) {
+            }
+        }
+        UpdatePreviewScale();
+        DrawPreview();
+    });
+    return GroupBox1;
+}
+
+void TPrintLayoutForm::BuildMenus()
+{
+    LayoutMenu = new QMenu(this);
+    LayoutMenu->setObjectName(QStringLiteral("LayoutMenu"));
+    for (const char *name : {"ANew", "ADelete", "ACopy", "ASave", "-", "AImportFile", "AImportURL", "-", "AExport"}) {
+        if (*name == '-')
+            LayoutMenu->addSeparator();
+        else
+            LayoutMenu->addAction(Action(QLatin1String(name)));
+    }
+}
+
+// ------------------------------------------------------------------ opening
+
+void TPrintLayoutForm::SetItemPicture(int id, const QImage &bitmap)
+{
+    if (id < 1 || id > 10)
+        return;
+    m_pictures[id - 1] = bitmap;
+    TPrintItem &type = *ItemTypes[id - 1];
+    type.Picture = &m_pictures[id - 1];
+    type.Units = LayoutUnitInches;
+    type.Width = double(bitmap.width()) / ScreenPPI();
+    type.Height = double(bitmap.height()) / ScreenPPI();
+}
+
+void TPrintLayoutForm::LoadLayouts()
+{
+    {
+        const QSignalBlocker block(LayoutsLB);
+        LayoutsLB->clear();
+    }
+    m_current = nullptr;
+    ChangedLayout = nullptr;
+    Layouts.clear();
+    const QString folder = LayoutsFolder();
+    QStringList failed;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : files) {
+        try {
+            Layouts.push_back(TPrintLayout::Create(folder + name, ItemTypes));
+        } catch (const LayoutFileError &error) {
+            // One bad file must not take every other layout away.
+            failed << error.Message();
+        }
+    }
+    if (!failed.isEmpty())
+        Dialogs().ShowError(this, QStringLiteral("These print layouts cannot be read and are left out:\n")
+                                      + failed.join(QLatin1Char('\n')));
+    FilterLayouts();
+}
+
+void TPrintLayoutForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!FirstShow)
+        return;
+    SelectLayoutByName(LastLayoutName);
+    if (!LayoutsLB->currentItem()) {
+        if (LayoutsLB->topLevelItemCount() > 0)
+            LayoutsLB->setCurrentItem(LayoutsLB->topLevelItem(0));
+        else
+            ApplyLayout(nullptr);
+    }
+    if (LayoutsLB->currentItem())
+        LayoutsLB->scrollToItem(LayoutsLB->currentItem());
+    Action(QStringLiteral("ACompact"))->setChecked(CompactMode);
+    ApplyArrangement();
+    PrinterName->setText(PrinterDisplayName(m_printer));
+    PrinterName->setCursorPosition(0);
+    FirstShow = false;
+    UpdatePreviewScale();
+    DrawPreview();
+}
+
+void TPrintLayoutForm::SelectLayoutByName(const QString &name)
+{
+    for (int i = 0; i < LayoutsLB->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *entry = LayoutsLB->topLevelItem(i);
+        if (entry->text(0).compare(name, Qt::CaseInsensitive) == 0) {
+            LayoutsLB->setCurrentItem(entry);
+            return;
+        }
+    }
+}
+
+void TPrintLayoutForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        Services().ShowHelp(kHelpContext);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        CancelBClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TPrintLayoutForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mbTBXEdit4 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            // The arrows move the selection of the list.
+            QKeyEvent copy(event->type(), key->key(), key->modifiers());
+            QCoreApplication::sendEvent(LayoutsLB, &copy);
+            return true;
+        }
+    }
+    if (watched == Label15) {
+        if (event->type() == QEvent::MouseButtonRelease && SelectedLayout()) {
+            EditNotes();
+            return true;
+        }
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            QFont f = Label15->font();
+            f.setUnderline(event->type() == QEvent::Enter);
+            Label15->setFont(f);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ the list
+
+TPrintLayout *TPrintLayoutForm::SelectedLayout()
+{
+    TPrintLayout *layout = nullptr;
+    const QList<QTreeWidgetItem *> selected = LayoutsLB->selectedItems();
+    if (!selected.isEmpty())
+        layout = static_cast<TPrintLayout *>(selected.first()->data(0, Qt::UserRole).value<void *>());
+    OKB->setEnabled(layout != nullptr);
+    Button1->setEnabled(layout != nullptr);
+    mbTBXButton1->setEnabled(layout != nullptr);
+    return layout;
+}
+
+int TPrintLayoutForm::Copies() const
+{
+    return CopiesSE->value();
+}
+
+QTreeWidgetItem *TPrintLayoutForm::EntryOf(const TPrintLayout *layout) const
+{
+    for (int i = 0; i < LayoutsLB->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *entry = LayoutsLB->topLevelItem(i);
+        if (entry->data(0, Qt::UserRole).value<void *>() == layout)
+            return entry;
+    }
+    return nullptr;
+}
+
+void TPrintLayoutForm::SelectEntry(const TPrintLayout *layout)
+{
+    if (QTreeWidgetItem *entry = EntryOf(layout)) {
+        LayoutsLB->setCurrentItem(entry);
+        LayoutsLB->scrollToItem(entry);
+    }
+}
+
+void TPrintLayoutForm::FilterLayouts()
+{
+    // Refilling clears the selection without asking about unsaved changes.
+    m_refilling = true;
+    LayoutsLB->setUpdatesEnabled(false);
+    LayoutsLB->clear();
+    static const QRegularExpression separators(QStringLiteral("[ ,;]"));
+    const QStringList words = mbTBXEdit4->text().split(separators, Qt::SkipEmptyParts);
+    const int tab = TabSet1->currentIndex();
+    for (const auto &layout : Layouts) {
+        if (!words.isEmpty() && !LayoutMatchesWords(*layout, words))
+            continue;
+        const bool direct = layout->Items.size() == 1 && layout->Items[0]->IsDisc();
+        if ((tab == 1 && direct) || (tab == 2 && !direct))
+            continue;
+        auto *entry = new QTreeWidgetItem(QStringList{layout->Name});
+        entry->setData(0, Qt::UserRole, QVariant::fromValue<void *>(layout.get()));
+        LayoutsLB->addTopLevelItem(entry);
+    }
+    LayoutsLB->setUpdatesEnabled(true);
+    m_refilling = false;
+    m_current = nullptr;
+    ApplyLayout(nullptr);
+}
+
+void TPrintLayoutForm::LayoutSelectionChanged()
+{
+    TPrintLayout *layout = SelectedLayout();
+    if (layout == m_current)
+        return;
+    // The old entry's deselection asks first, as switching layouts always does.
+    if (m_current && !m_refilling)
+        AskSaveChanges(false);
+    ApplyLayout(layout);
+}
+
+void TPrintLayoutForm::RefreshNotesLine()
+{
+    TPrintLayout *layout = m_current;
+    if (!layout)
+        Label15->clear();
+    else
+        Label15->setText(layout->Notes.trimmed().isEmpty() ? Text(QStringLiteral("IDS_44")) : layout->Notes);
+}
+
+void TPrintLayoutForm::ApplyLayout(TPrintLayout *layout)
+{
+    SuspendPaint = true;
+    m_current = layout;
+    if (layout)
+        LastLayoutName = layout->Name;
+    const bool has = layout != nullptr;
+    for (QWidget *w : {static_cast<QWidget *>(LayoutName), static_cast<QWidget *>(UnitsCB),
+                       static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Edit3)})
+        w->setEnabled(has);
+    Updating = true;
+    if (layout) {
+        LayoutName->setText(layout->Name);
+        UnitsCB->setCurrentIndex(std::clamp(layout->Units(), 0, 2));
+        m_printer.setPageOrientation(layout->Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        Orientation = layout->Orientation;
+        CheckBox1->setChecked(layout->PrinterPageSize);
+        Edit2->setEnabled(!layout->PrinterPageSize);
+        Edit3->setEnabled(!layout->PrinterPageSize);
+        Edit2->SetValue(layout->CustomPageWidth);
+        Edit3->SetValue(layout->CustomPageHeight);
+        AssignDiscSides(*layout, m_design);
+    } else {
+        LayoutName->clear();
+        UnitsCB->setCurrentIndex(0);
+        Orientation = 1;
+        CheckBox1->setChecked(true);
+        Edit2->setText(QStringLiteral("0"));
+        Edit3->setText(QStringLiteral("0"));
+    }
+    Image1->setChecked(Orientation == 1);
+    Image2->setChecked(Orientation != 1);
+    RefreshNotesLine();
+    FillLabelList();
+    if (layout && !layout->Items.empty())
+        SelectLabel(0);
+    else
+        ListView1SelectItem();
+    Updating = false;
+    UpdatePreviewScale();
+    DrawPreview();
+    SuspendPaint = false;
+    pb->update();
+    UpdateLayoutActions();
+}
+
+void TPrintLayoutForm::UpdateLayoutActions()
+{
+    const bool has = SelectedLayout() != nullptr;
+    for (const char *name : {"ADelete", "ACopy", "AExport", "AGridLayout"})
+        if (QAction *a = Action(QLatin1String(name)))
+            a->setEnabled(has);
+    Label15->setVisible(has);
+    Action(QStringLiteral("ASave"))->setEnabled(ChangedLayout != nullptr);
+}
+
+void TPrintLayoutForm::SetChanged(TPrintLayout *layout)
+{
+    ChangedLayout = layout;
+    Action(QStringLiteral("ASave"))->setEnabled(true);
+}
+
+bool TPrintLayoutForm::AskSaveChanges(bool withCancel)
+{
+    if (!ChangedLayout)
+        return true;
+    TPrintLayout *layout = ChangedLayout;
+    const QString question = Formatted(QStringLiteral("IDS_20"), layout->Name) + QLatin1Char('\n')
+                             + Text(QStringLiteral("IDS_21"));
+    DialogServices::TAnswer answer;
+    if (withCancel)
+        answer = Dialogs().AskYesNoCancel(this, question);
+    else
+        answer = Dialogs().AskYesNo(this, question) ? DialogServices::Yes : DialogServices::No;
+    bool result = true;
+    if (answer == DialogServices::Yes) {
+        try {
+            layout->Save();
+        } catch (const LayoutFileError &error) {
+            Dialogs().ShowError(this, error.Message());
+            result = false;
+        }
+    } else if (answer == DialogServices::No) {
+        if (!withCancel) {
+            try {
+                layout->Load();
+            } catch (const LayoutFileError &error) {
+                Dialogs().ShowError(this, error.Message());
+            }
+        }
+        if (QTreeWidgetItem *entry = EntryOf(layout))
+            entry->setText(0, layout->Name);
+    } else {
+        result = false;
+    }
+    Action(QStringLiteral("ASave"))->setEnabled(!result);
+    if (result)
+        ChangedLayout = nullptr;
+    return result;
+}
+
+// ------------------------------------------------------------------ property edits
+
+void TPrintLayoutForm::UnitsChanged()
+{
+    TPrintLayout *layout = SelectedLayout();
+    if (Updating || !layout)
+        return;
+    Updating = true;
+    const int units = UnitsCB->currentIndex();
+    const double r = LayoutUnitsPerInch(units) / LayoutUnitsPerInch(layout->Units());
+    layout->SetUnits(units);
+    layout->CustomPageWidth *= r;
+    layout->CustomPageHeight *= r;
+    Edit2->SetValue(layout->CustomPageWidth);
+    Edit3->SetValue(layout->CustomPageHeight);
+    const int index = SelectedLabel();
+    if (index >= 0) {
+        const TPlacedPrintItem &item = *layout->Items[index];
+        Edit4->SetValue(item.Left);
+        Edit5->SetValue(item.Top);
+        ShowLabelSize(item);
+    }
+    SetChanged(layout);
+    Updating = false;
+    DrawPreview();
+}
+
+void TPrintLayoutForm::SetOrientationClicked(int tag)
+{
+    TPrintLayout *layout = SelectedLayout();
+    Image1->setChecked(Orientation == 1);
+    Image2->setChecked(Orientation != 1);
+    if (Updating || !layout || tag == Orientation)
+        return;
+    Orientation = tag;
+    layout->Orientation = tag;
+    Image1->setChecked(tag == 1);
+    Image2->setChecked(tag != 1);
+    m_printer.setPageOrientation(tag == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    SetChanged(layout);
+    UpdatePreviewScale();
+    DrawPreview();
+}
+
+void TPrintLayoutForm::EditNotes()
+{
+    TPrintLayout *layout = SelectedLayout();
+    if (!layout)
+        return;
+    QString notes = layout->Notes;
+    if (!MyInputQuery(Text(QStringLiteral("IDS_44")), Text(QStringLiteral("IDS_109")), notes, this))
+        return;
+    layout->Notes = notes;
+    SetChanged(layout);
+    RefreshNotesLine();
+}
+
+// ------------------------------------------------------------------ layout actions
+
+TPrintLayout *TPrintLayoutForm::AddNewLayout()
+{
+    Layouts.push_back(TPrintLayout::CreateNew(Text(QStringLiteral("IDS_48")), 1, CurrentMeasUnit(), ItemTypes));
+    return Layouts.back().get();
+}
+
+void TPrintLayoutForm::ANewExecute()
+{
+    TPrintLayout *layout = AddNewLayout();
+    FilterLayouts();
+    SelectEntry(layout);
+    SetChanged(layout);
+}
+
+void TPrintLayoutForm::ACopyExecute()
+{
+    TPrintLayout *source = SelectedLayout();
+    if (!source)
+        return;
+    auto copy = TPrintLayout::CreateNew(source->Name + Text(QStringLiteral("IDS_13")), source->Orientation,
+                                        source->Units(), ItemTypes);
+    copy->Assign(*source);
+    TPrintLayout *layout = copy.get();
+    Layouts.push_back(std::move(copy));
+    FilterLayouts();
+    SelectEntry(layout);
+    SetChanged(layout);
+}
+
+void TPrintLayoutForm::ADeleteExecute()
+{
+    TPrintLayout *layout = SelectedLayout();
+    if (!layout)
+        return;
+    if (!Dialogs().AskYesNo(this, Formatted(QStringLiteral("IDS_49"), layout->Name)))
+        return;
+    if (!layout->FileName.isEmpty() && QFile::exists(layout->FileName)) {
+        QFile::setPermissions(layout->FileName, QFile::permissions(layout->FileName) | QFile::WriteOwner);
+        if (!QFile::remove(layout->FileName)) {
+            Dialogs().ShowError(this, Formatted(QStringLiteral("IDS_50"), layout->FileName));
+            return;
+        }
+    }
+    if (ChangedLayout == layout)
+        ChangedLayout = nullptr;
+    m_current = nullptr;
+    {
+        const QSignalBlocker block(LayoutsLB);
+        LayoutsLB->clear();
+    }
+    for (auto it = Layouts.begin(); it != Layouts.end(); ++it) {
+        if (it->get() == layout) {
+            Layouts.erase(it);
+            break;
+        }
+    }
+    FilterLayouts();
+}
+
+void TPrintLayoutForm::ASaveExecute()
+{
+    TPrintLayout *layout = SelectedLayout();
+    if (!layout)
+        return;
+    Action(QStringLiteral("ASave"))->setEnabled(false);
+    ChangedLayout = nullptr;
+    try {
+        layout->Save();
+    } catch (const LayoutFileError &error) {
+        Dialogs().ShowError(this, error.Message());
+        SetChanged(layout);
+    }
+}
+
+void TPrintLayoutForm::AExportExecute()
+{
+    TPrintLayout *layout = SelectedLayout();
+    if (!layout)
+        return;
+    const TFileDialogSetup sd{QStringLiteral("Save Velmora file"), QStringLiteral("XML file|*.xml"),
+                              QStringLiteral("xml"), QString(), QString(), 1};
+    QString fileName = MakeLayoutFileName(QString(), layout->Name, false);
+    if (!ExecuteSaveDialog(fileName, sd))
+        return;
+    try {
+        WritePrintLayoutFile(*layout, fileName);
+    } catch (const LayoutFileError &error) {
+        Dialogs().ShowError(this, error.Message());
+    }
+}
+
+void TPrintLayoutForm::AImportFileExecute()
+{
+    const TFileDialogSetup od{QStringLiteral("Open Velmora file"), QStringLiteral("XML file|*.xml"),
+                              QStringLiteral("xml"), QStringLiteral("*.xml"), QString(), 1};
+    QString fileName = od.FileName;
+    if (!ExecuteOpenDialog(fileName, od))
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Dialogs().ShowError(this, QStringLiteral("Cannot open the print layout \"%1\": %2.")
+                                      .arg(fileName, file.errorString()));
+        return;
+    }
+    ImportLayoutData(file.readAll(), fileName);
+}
+
+bool TPrintLayoutForm::ImportLayoutData(const QByteArray &data, const QString &source)
+{
+    // The bytes go to a private temporary file of this process, never beside the program.
+    QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/velmora-layout-XXXXXX.xml"));
+    if (!temp.open() || temp.write(data) != data.size() || !temp.flush()) {
+        Dialogs().ShowError(this, QStringLiteral("Cannot import the print layout \"%1\": %2.")
+                                      .arg(source, temp.errorString()));
+        return false;
+    }
+    temp.close();
+    auto layout = TPrintLayout::CreateNew(Text(QStringLiteral("IDS_48")), 1, CurrentMeasUnit(), ItemTypes);
+    try {
+        layout->Load(temp.fileName());
+        if (layout->Name.trimmed().isEmpty())
+            layout->Name = Text(QStringLiteral("IDS_48"));
+        layout->Save();
+    } catch (const LayoutFileError &error) {
+        QString message = error.Message();
+        message.replace(temp.fileName(), source);
+        Dialogs().ShowError(this, message);
+        return false;
+    }
+    TPrintLayout *added = layout.get();
+    Layouts.push_back(std::move(layout));
+    FilterLayouts();
+    SelectEntry(added);
+    return true;
+}
+
+void TPrintLayoutForm::AImportURLExecute()
+{
+    QInputDialog input(this);
+    input.setObjectName(QStringLiteral("URLInput"));
+    input.setWindowTitle(Text(QStringLiteral("IDS_74")));
+    input.setLabelText(Text(QStringLiteral("IDS_75")));
+    input.setTextValue(QString());
+    if (Dialogs().RunModal(input) != QDialog::Accepted)
+        return;
+    StartUrlImport(input.textValue().trimmed());
+}
+
+bool TPrintLayoutForm::StartUrlImport(const QString &address)
+{
+    if (address.isEmpty() || m_reply)
+        return false;
+    const QUrl url = LayoutImportAddress(address);
+    if (url.isEmpty()) {
+        Dialogs().ShowError(this, QStringLiteral("The address \"%1\" is not an http or https address.").arg(address));
+        return false;
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    if (GetSetting(QStringLiteral("UseProxy")).toInt() != 0)
+        m_network->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, GetSetting(QStringLiteral("ProxyServer")).toString(),
+                                          quint16(GetSetting(QStringLiteral("ProxyPort")).toInt())));
+    else
+        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    QNetworkRequest request(url);
+    request.setRawHeader("Referer", QCoreApplication::applicationName().toUtf8());
+    request.setRawHeader("Accept", "text/html, */*");
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("Velmora/%1").arg(QCoreApplication::applicationVersion()));
+    m_replyAddress = url.toString();
+    m_reply = m_network->get(request);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Action(QStringLiteral("AImportURL"))->setEnabled(false);
+    connect(m_reply.data(), &QNetworkReply::finished, this, &TPrintLayoutForm::UrlReplyFinished);
+    return true;
+}
+
+void TPrintLayoutForm::UrlReplyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    QGuiApplication::restoreOverrideCursor();
+    Action(QStringLiteral("AImportURL"))->setEnabled(true);
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
+        Dialogs().ShowError(this, QStringLiteral("Cannot fetch the print layout \"%1\": %2.")
+                                      .arg(m_replyAddress, reply->errorString()));
+        return;
+    }
+    ImportLayoutData(reply->readAll(), m_replyAddress);
+}
+
+// ------------------------------------------------------------------ printer and preview
+
+void TPrintLayoutForm::FillPrinterLists()
+{
+    TPrintLayout *layout = m_current;
+    {
+        const QSignalBlocker block(MediaTypeCB);
+        MediaTypeCB->clear();
+        MediaTypeCB->addItem(Text(QStringLiteral("IDS_10")), 0);
+        TPrinterChoices media;
+        if (layout)
+            media = ListPrinterMediaTypes(m_printer);
+        for (const TPrinterChoice &c : media.Items)
+            MediaTypeCB->addItem(c.Name, c.ID);
+        MediaTypeCB->setCurrentIndex(0);
+        if (layout && layout->MediaType > 0) {
+            // Chosen by id: names may be blank or repeated.
+            const int row = MediaTypeCB->findData(layout->MediaType);
+            if (row > 0) {
+                try {
+                    SetPrinterMediaType(m_printer, layout->MediaType);
+                } catch (const std::exception &) {
+                }
+                MediaTypeCB->setCurrentIndex(row);
+            }
+        }
+        MediaTypeCB->setEnabled(!media.Items.empty());
+    }
+    {
+        const QSignalBlocker block(TrayCB);
+        TrayCB->clear();
+        const TPrinterChoices bins = ListPrinterBins(m_printer);
+        for (const TPrinterChoice &c : bins.Items)
+            TrayCB->addItem(c.Name, c.ID);
+        if (bins.Items.empty()) {
+            TrayCB->setEnabled(false);
+        } else {
+            const int current = GetPrinterBin(m_printer);
+            TrayCB->setCurrentIndex(current != 0 ? TrayCB->findData(current) : TrayCB->findData(bins.ID));
+            TrayCB->setEnabled(true);
+        }
+    }
+}
+
+QSizeF TPrintLayoutForm::PaperInches() const
+{
+    return PreviewPaperInches(m_current, PrinterPageInches(m_printer));
+}
+
+void TPrintLayoutForm::UpdatePreviewScale()
+{
+    FillPrinterLists();
+    PreviewZoom = TPreviewMapping::FitZoom(ScreenPPI(), pb->size(), PaperInches());
+    if (!m_current)
+        return;
+    WaitCursor wait;
+    for (const auto &item : m_current->Items) {
+        const QImage *picture = item->ItemType ? item->ItemType->Picture : nullptr;
+        if (!picture || picture->isNull()) {
+            item->Picture = QImage();
+            continue;
+        }
+        const int w = int(picture->width() * PreviewZoom / 100.0) - 2;
+        const int h = int(picture->height() * PreviewZoom / 100.0) - 2;
+        item->Picture = w > 0 && h > 0 ? picture->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
+    }
+}
+
+void TPrintLayoutForm::DrawPreview()
+{
+    const QSize size = pb->size();
+    if (PreviewBitmap.size() != size)
+        PreviewBitmap = QImage(size, QImage::Format_RGB32);
+    PreviewBitmap.fill(QColor(128, 128, 128));
+    const TPreviewMapping map(ScreenPPI(), size, PaperInches());
+    QPainter p(&PreviewBitmap);
+    const QRect paper = map.PaperRect();
+    p.fillRect(paper.translated(5, 5), Qt::black);
+    p.fillRect(paper, Qt::white);
+    p.setPen(Qt::black);
+    p.drawRect(paper.adjusted(0, 0, -1, -1));
+    if (m_current) {
+        const int selected = SelectedLabel();
+        for (size_t i = 0; i < m_current->Items.size(); ++i) {
+            const TPlacedPrintItem &item = *m_current->Items[i];
+            if (!item.Selected)
+                continue;
+            const QRect r = map.LabelRect(item);
+            if (!item.Picture.isNull())
+                p.drawImage(r.adjusted(1, 1, -1, -1), item.Picture);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QColor(int(i) == selected ? Qt::red : Qt::black));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            const int id = item.ItemType ? item.ItemType->ID : 0;
+            if (item.IsDisc()) {
+                p.drawEllipse(r.adjusted(0, 0, -1, -1));
+            } else if (id == siBusinessCard + 1 && m_design.BusinessSide) {
+                DrawLabelOutline(p, TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()},
+                                 m_design.BusinessSide->Rectangular != 0, DelphiRoundInt(r.height() * 0.1));
+            }
+        }
+    }
+    p.end();
+    if (!SuspendPaint)
+        pb->update();
+}
+
+// ------------------------------------------------------------------ closing
+
+void TPrintLayoutForm::OKBClick()
+{
+    if (!SelectedLayout() && !DimensionsOnly)
+        return;
+    if (!AskSaveChanges(true))
+        return;
+    TPrintLayout *layout = SelectedLayout();
+    if (layout && !DimensionsOnly && GetSetting(QStringLiteral("ShowSizeWarning")).toBool()) {
+        const int index = FindSizeMismatch(*layout, m_design);
+        if (index >= 0) {
+            TPlacedPrintItem &item = *layout->Items[index];
+            const int id = item.ItemType ? item.ItemType->ID : 0;
+            switch (CorrectSizeDialog(LayoutTypeName(id), this)) {
+            case csPrintAnyway:
+                break;
+            case csResizeDesign:
+                Dialogs().ShowError(this, Text(QStringLiteral("IDS_71")));
+                SetSetting(QStringLiteral("LastPrintLayout"), LastLayoutName);
+                if (ResizeDesign) {
+                    ResizeDesign(item);
+                } else {
+                    m_design.ApplyPlacedItemSize(item);
+                    if (!GetSetting(QStringLiteral("AllowMoveOutside")).toBool()) {
+                        if (TCDSide *side = m_design.GetSide(id - 1); side && side->Objects)
+                            for (const auto &object : *side->Objects)
+                                object->KeepInsideSide();
+                    }
+                }
+                reject();
+                return;
+            case csResizeLayout:
+                Dialogs().ShowError(this, Text(QStringLiteral("IDS_72")));
+                for (const auto &other : layout->Items) {
+                    if (other->ItemType == item.ItemType) {
+                        other->Width = 0.0;
+                        other->Height = 0.0;
+                    }
+                }
+                SetChanged(layout);
+                DrawPreview();
+                ListView1SelectItem();
+                return;
+            default:
+                return;
+            }
+        }
+    }
+    accept();
+}
+
+void TPrintLayoutForm::CancelBClick()
+{
+    if (AskSaveChanges(true))
+        reject();
+}
+
+void TPrintLayoutForm::PreviewClick()
+{
+    TPrintLayout *layout = SelectedLayout();
+    if (!layout)
+        return;
+    LastLayoutName = layout->Name;
+    PrinterTarget printer(m_printer);
+    bool print = false;
+    try {
+        print = TfrmPrintPreview::Execute(m_design, *layout, printer, nullptr, this);
+    } catch (const std::exception &error) {
+        Dialogs().ShowError(this, QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    if (print)
+        OKBClick();
+}
+
+void TPrintLayoutForm::ShowLightScribeWarning()
+{
+    Dialogs().ShowError(this, Text(QStringLiteral("IDS_16")) + QStringLiteral("\r\n") + Text(QStringLiteral("IDS_17"))
+                                  + QStringLiteral("\r\n") + Text(QStringLiteral("IDS_18")));
+}
+
+void TPrintLayoutForm::LightScribeClick()
+{
+    if (!HaveLightScribeDrive()) {
+        ShowLightScribeWarning();
+        return;
+    }
+    TCDSide *disc = m_design.GetSide(siDisc);
+    if (!disc)
+        return;
+    // A new file of our own, never one another user could have placed there.
+    QTemporaryFile temp(TempFolder() + QStringLiteral("XXXXXXXX.bmp"));
+    temp.setAutoRemove(false);
+    if (!temp.open()) {
+        Dialogs().ShowError(this, Text(QStringLiteral("IDS_19")));
+        return;
+    }
+    const QString fileName = temp.fileName();
+    temp.close();
+    bool launched = false;
+    try {
+        if (ExportToImage(*disc, fileName, 600, false, false, true) == TExportResult::Done)
+            launched = LaunchLightScribePrint(fileName);
+        else {
+            QFile::remove(fileName);
+            return;
+        }
+    } catch (const std::exception &) {
+        launched = false;
+    }
+    if (!launched) {
+        Dialogs().ShowError(this, Text(QStringLiteral("IDS_19")));
+        QFile::remove(fileName);
+    }
+}
+
+void TPrintLayoutForm::SetCompactMode(bool compact)
+{
+    SelectLabel(-1);
+    CompactMode = compact;
+    Action(QStringLiteral("ACompact"))->setChecked(compact);
+    ApplyArrangement();
+}
+
+void TPrintLayoutForm::ApplyArrangement()
+{
+    const bool compact = CompactMode;
+    GroupBox1->setVisible(!compact);
+    GroupBox3->setVisible(!compact);
+    for (const char *name : {"ANew", "ADelete", "ASave"})
+        Action(QLatin1String(name))->setVisible(!compact);
+    if (compact)
+        LayoutsLB->setFixedWidth(280);
+    else {
+        LayoutsLB->setMinimumWidth(200);
+        LayoutsLB->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    adjustSize();
+    if (QWidget *owner = parentWidget()) {
+        const QPoint centre = owner->mapToGlobal(owner->rect().center());
+        move(centre - QPoint(width() / 2, height() / 2));
+    }
+    UpdatePreviewScale();
+    DrawPreview();
+}
