@@ -1,7 +1,6 @@
 #include "model/document/CDLabel.h"
 
 #include "model/contents/FileList.h"
-#include "model/format/DocumentFormat.h"
 #include "model/layouts/LayoutDesignSize.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/objects/CDObject.h"
@@ -14,7 +13,8 @@
 #include "model/sides/RoundSide.h"
 #include "model/sides/Sleeve.h"
 #include "model/text/CustomFields.h"
-#include "model/text/LabelTexts.h"
+#include "model/text/CDText.h"
+#include "platform/rtf/RichTextValue.h"
 
 #include <QtGui/QPainter>
 
@@ -36,7 +36,17 @@ TCDLabel::TCDLabel(QImage *canvas) : Contents(std::make_unique<TFileList>())
     FolderFont.setBold(true);
     Fields = std::make_unique<TCustomFields>(this);
     Fields->RenameTexts = [this](const QString &oldName, const QString &newName) {
-        RenameFieldInTexts(*this, oldName, newName);
+        VisitObjects([&](TCDObject &object) {
+            auto *text = dynamic_cast<TCDText *>(&object);
+            if (!text)
+                return;
+            const QByteArray rtf = text->Editor.Rtf();
+            const QByteArray renamed = RenameFieldInRtf(rtf, oldName, newName);
+            if (renamed != rtf) {
+                text->Editor.SetRtf(renamed);
+                text->InvalidateCache();
+            }
+        });
     };
 
     FrontSide = std::make_unique<TFrontSide>(this);
@@ -59,21 +69,6 @@ TCDLabel::TCDLabel(QImage *canvas) : Contents(std::make_unique<TFileList>())
 }
 
 TCDLabel::~TCDLabel() = default;
-
-void TCDLabel::SaveToStream(StreamWriter &out, bool undoMode)
-{
-    WriteDocument(out, *this, undoMode);
-}
-
-bool TCDLabel::LoadFromStream(const QByteArray &data, bool undoMode, const QString &fileName)
-{
-    return LoadDocument(*this, data, undoMode, fileName);
-}
-
-bool TCDLabel::LoadFromOldStream(const QByteArray &data, const QString &fileName)
-{
-    return LoadOldDocument(*this, data, fileName);
-}
 
 std::vector<TCDSide *> TCDLabel::AllSides() const
 {
@@ -176,6 +171,31 @@ void TCDLabel::Redraw()
     Render(*Canvas, CurrentSideIndex);
 }
 
+void TCDLabel::Changed(uint8_t what)
+{
+    Redraw();
+    // A listener may remove itself while it is told.
+    const auto listeners = m_listeners;
+    for (const auto &entry : listeners)
+        entry.second(what);
+}
+
+const TCustomRecord *TCDLabel::MergeRecord() const
+{
+    return Fields ? Fields->FirstUnprintedRecord() : nullptr;
+}
+
+int TCDLabel::AddChangeListener(std::function<void(uint8_t)> listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void TCDLabel::RemoveChangeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
+}
+
 void TCDLabel::Render(QImage &picture, int sideIndex) const
 {
     TCDSide *side = GetSide(sideIndex);
@@ -219,24 +239,36 @@ void TCDLabel::Render(QImage &picture, int sideIndex) const
     }
 }
 
+namespace {
+// An object and, for a group, its members at any depth (bounded, so a damaged document
+// stays finite).
+void VisitTree(TCDObject &object, const std::function<void(TCDObject &)> &visit, int depth)
+{
+    visit(object);
+    if (const TCDObjectList *children = object.ChildObjects(); children && depth < 1000)
+        for (const auto &child : *children)
+            VisitTree(*child, visit, depth + 1);
+}
+} // namespace
+
 void TCDLabel::VisitObjects(const std::function<void(TCDObject &)> &visit) const
 {
     for (TCDSide *side : AllSides()) {
         if (side->Background)
-            visit(*side->Background);
+            VisitTree(*side->Background, visit, 0);
         if (side == BookletSide.get()) {
             for (int p = 0; p < BookletSide->PageCount(); ++p)
                 for (const auto &o : *BookletSide->Page(p))
-                    visit(*o);
+                    VisitTree(*o, visit, 0);
         } else {
             for (const auto &o : *side->Objects)
-                visit(*o);
+                VisitTree(*o, visit, 0);
         }
     }
     if (BackSide && BackSide->Spine)
-        visit(*BackSide->Spine);
+        VisitTree(*BackSide->Spine, visit, 0);
     if (DVDSide && DVDSide->Spine)
-        visit(*DVDSide->Spine);
+        VisitTree(*DVDSide->Spine, visit, 0);
 }
 
 TSideHit TCDLabel::HitTest(const QPoint &p, uint8_t &handle)

@@ -5,6 +5,7 @@
 
 #include "model/document/SideKinds.h"
 #include "model/sides/CDSide.h"
+#include "model/sides/SideOwner.h"
 #include "platform/TColor.h"
 #include "platform/picture/Picture.h"
 
@@ -32,12 +33,13 @@ class TBusiness;
 class TSleeve;
 class TAnySide;
 class TCustomFields;
+class TCustomRecord;
 class StreamWriter;
 
 // The defaults every new document copies (filled once at program start).
 TLabelDimensions &DefaultLabelDimensions();
 
-class TCDLabel
+class TCDLabel : public TSideOwner
 {
 public:
     // canvas: where Redraw paints (not owned, may be null: a document used only for
@@ -65,7 +67,15 @@ public:
     TCDSide *GetSide(int index) const;
     TCDSide *CurrentSide() const { return GetSide(CurrentSideIndex); }
     // 0..9; anything else (the first disc, the scratch side, null) gives 3.
-    int IndexOfSide(const TCDSide *side) const;
+    int IndexOfSide(const TCDSide *side) const override;
+    int ScreenZoom() const override { return Zoom; }
+    // Redraws the canvas (unless a redraw is under way) and tells the listeners.
+    void Changed(uint8_t what) override;
+    const TCustomRecord *MergeRecord() const override;
+    // A listener hears every change report of the design (what changed); the id it gets
+    // removes it again.
+    int AddChangeListener(std::function<void(uint8_t)> listener);
+    void RemoveChangeListener(int id);
     void UpdateSideRects();
     // Takes the size of one placed label into the design (no spine); a label without a
     // width or height changes nothing, sizes out of range are not taken.
@@ -93,12 +103,7 @@ public:
     std::vector<std::shared_ptr<Picture>> PicturePool;
     std::vector<Picture> AlphaPool; // parallel to PicturePool; empty for none
     bool Busy = false;
-    std::array<QString, kSideCount> SideText;
-    TLabelDimensions Dim;
     int CurrentSideIndex = 0;
-    QImage *Canvas = nullptr; // not owned
-    // Colour of the area around the page (the scroll box's colour in the editor).
-    TColor CanvasColor = 0xE8D4C5;
     QString DrivePath;
     int ContentsDepth = 3;
     int ContentsColumns = 3;
@@ -110,9 +115,6 @@ public:
     uint8_t FolderFontCharset = 1;
     uint8_t FileFontCharset = 1;
     int ContentsIndent = 10;
-    int CutLineStyle = 0;
-    int FoldLineStyle = 1;
-    bool Bleed = false;
 
     std::unique_ptr<TBackSide> BackSide;
     std::unique_ptr<TFrontSide> FrontSide;
@@ -136,6 +138,8 @@ public:
     void SetShowContents(bool value);
 
 private:
+    std::vector<std::pair<int, std::function<void(uint8_t)>>> m_listeners;
+    int m_nextListener = 1;
     void FillCanvasBackground();
     void DrawDiscContents(QPainter &canvas, int sideIndex, int zoom, int page) const;
     // The sides (and booklet pages) the listing flows over, in flow order.

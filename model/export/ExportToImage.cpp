@@ -105,7 +105,7 @@ QString NumberedExportName(const QString &fileName, int n)
 TExportResult ExportToImage(const TCDSide &side, const QString &fileName, int dpi, bool withBleed, bool joinPages,
                             bool showProgress)
 {
-    const TCDLabel *label = side.Owner;
+    const auto *label = dynamic_cast<const TCDLabel *>(side.Owner);
     if (!label)
         throw PictureError(QStringLiteral("The side belongs to no document."));
     const QString suffix = QFileInfo(fileName).suffix();

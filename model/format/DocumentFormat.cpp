@@ -342,3 +342,20 @@ bool LoadOldDocument(TCDLabel &label, const QByteArray &data, const QString &fil
 {
     return LoadWith(label, fileName, [&](TCDLabel &fresh) { ReadOldDocument(fresh, data); });
 }
+
+// The design's own stream routines are defined here, beside the format they speak, so
+// the design itself needs nothing of the format.
+void TCDLabel::SaveToStream(StreamWriter &out, bool undoMode)
+{
+    WriteDocument(out, *this, undoMode);
+}
+
+bool TCDLabel::LoadFromStream(const QByteArray &data, bool undoMode, const QString &fileName)
+{
+    return LoadDocument(*this, data, undoMode, fileName);
+}
+
+bool TCDLabel::LoadFromOldStream(const QByteArray &data, const QString &fileName)
+{
+    return LoadOldDocument(*this, data, fileName);
+}

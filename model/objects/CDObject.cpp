@@ -1,6 +1,6 @@
 #include "model/objects/CDObject.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -453,7 +453,7 @@ void TCDObject::MoveDown(bool oneStep)
         list.Insert(target, std::move(self));
     }
     if (Side->Owner)
-        Side->Owner->Redraw();
+        Side->Owner->Changed(chRendering);
 }
 
 void TCDObject::MoveUp(bool oneStep)
@@ -470,7 +470,7 @@ void TCDObject::MoveUp(bool oneStep)
         list.Insert(target, std::move(self)); // Insert appends at or beyond the count
     }
     if (Side->Owner)
-        Side->Owner->Redraw();
+        Side->Owner->Changed(chRendering);
 }
 
 bool TCDObject::IsSeeThrough() const

@@ -1,12 +1,12 @@
 #include "model/sides/Booklet.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/objects/CDObject.h"
 #include "model/services/ModelServices.h"
 
 #include <algorithm>
 
-TBooklet::TBooklet(TCDLabel *owner) : TFrontSide(owner)
+TBooklet::TBooklet(TSideOwner *owner) : TFrontSide(owner)
 {
     TBooklet::UpdateRect();
     Pages.push_back(std::make_unique<TCDObjectList>());

@@ -7,7 +7,7 @@
 class TBooklet : public TFrontSide
 {
 public:
-    explicit TBooklet(TCDLabel *owner);
+    explicit TBooklet(TSideOwner *owner);
     ~TBooklet() override;
 
     TSideKind Kind() const override { return TSideKind::Booklet; }

@@ -1,6 +1,6 @@
 #include "model/sides/CDSide.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/objects/CDObject.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -73,7 +73,7 @@ QPen LineStylePen(int style)
     return pen;
 }
 
-TCDSide::TCDSide(TCDLabel *owner) : Owner(owner), m_objects(std::make_unique<TCDObjectList>())
+TCDSide::TCDSide(TSideOwner *owner) : Owner(owner), m_objects(std::make_unique<TCDObjectList>())
 {
     Objects = m_objects.get();
     Mask = QImage(1, 1, QImage::Format_Grayscale8);
@@ -86,7 +86,7 @@ int TCDSide::ZoomPercent() const
 {
     if (m_drawing)
         return m_drawing->Zoom;
-    return Owner ? Owner->Zoom : Services().ActiveDocumentZoom();
+    return Owner ? Owner->ScreenZoom() : Services().ActiveDocumentZoom();
 }
 
 bool TCDSide::PrintMode() const
@@ -517,7 +517,7 @@ void TCDSide::MoveSelected(uint8_t handle, int x, int y, const QPoint &downPoint
             obj->MoveOrResize(handle, x, y, downPoint, shift, true);
     }
     if (Owner)
-        Owner->Redraw();
+        Owner->Changed(chRendering);
 }
 
 void TCDSide::BeginDragSelected()
@@ -542,7 +542,7 @@ void TCDSide::SelectInRect(const TRect &r)
         o->SetSelected(c.Left >= r.Left && c.Top >= r.Top && c.Right <= r.Right && c.Bottom <= r.Bottom);
     }
     if (Owner)
-        Owner->Redraw();
+        Owner->Changed(chRendering);
 }
 
 void TCDSide::DeleteSelected()
@@ -551,7 +551,7 @@ void TCDSide::DeleteSelected()
         if (Objects->GetItem(i)->Selected)
             Objects->Delete(i);
     if (Owner)
-        Owner->Redraw();
+        Owner->Changed(chRendering);
 }
 
 void TCDSide::SetSelectedLocked(bool value)
@@ -602,7 +602,7 @@ void TCDSide::SetColor(TColor color)
 {
     Color = color;
     if (Owner)
-        Owner->Redraw();
+        Owner->Changed(chRendering);
 }
 
 std::unique_ptr<TCDObject> TCDSide::SetBackground(std::unique_ptr<TCDObject> background)

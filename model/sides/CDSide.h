@@ -19,7 +19,7 @@
 
 class QPainter;
 class QPen;
-class TCDLabel;
+class TSideOwner;
 class TCDObject;
 
 enum class TSideKind { Front, Back, DVDBox, Booklet, Sleeve, AnySize, Round, Business };
@@ -55,7 +55,7 @@ int SidePx(double inches);
 class TCDSide
 {
 public:
-    explicit TCDSide(TCDLabel *owner);
+    explicit TCDSide(TSideOwner *owner);
     virtual ~TCDSide();
 
     TCDSide(const TCDSide &) = delete;
@@ -144,7 +144,7 @@ public:
     bool BackgroundExcludesSpines = false;
     TRect Rect;
     QPoint CanvasOffset;
-    TCDLabel *Owner = nullptr; // not owned
+    TSideOwner *Owner = nullptr; // not owned
     bool Moving = false;
 
 protected:

@@ -1,6 +1,6 @@
 #include "model/sides/RoundSide.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/objects/CDObject.h"
 #include "platform/DelphiMath.h"
 
@@ -51,7 +51,7 @@ QPainterPath LabelOutlinePath(const TRect &r, bool rounded, int radius)
     return circle.intersected(rect);
 }
 
-TRoundSide::TRoundSide(TCDLabel *owner) : TCDSide(owner)
+TRoundSide::TRoundSide(TSideOwner *owner) : TCDSide(owner)
 {
     TRoundSide::UpdateRect();
 }
@@ -228,7 +228,7 @@ double TRoundSide::PrintHeight() const
     return PrintWidth();
 }
 
-TBusiness::TBusiness(TCDLabel *owner) : TRoundSide(owner)
+TBusiness::TBusiness(TSideOwner *owner) : TRoundSide(owner)
 {
     TBusiness::UpdateRect();
 }

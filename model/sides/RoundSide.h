@@ -9,7 +9,7 @@
 class TRoundSide : public TCDSide
 {
 public:
-    explicit TRoundSide(TCDLabel *owner);
+    explicit TRoundSide(TSideOwner *owner);
 
     TSideKind Kind() const override { return TSideKind::Round; }
     void UpdateRect() override;
@@ -38,7 +38,7 @@ protected:
 class TBusiness : public TRoundSide
 {
 public:
-    explicit TBusiness(TCDLabel *owner);
+    explicit TBusiness(TSideOwner *owner);
 
     TSideKind Kind() const override { return TSideKind::Business; }
     void UpdateRect() override;

@@ -14,6 +14,7 @@
 
 class QImage;
 class TCDSide;
+class TCustomRecord;
 
 // What changed on a side or object; a report may combine several.
 enum TChange : uint8_t {
@@ -34,6 +35,8 @@ public:
     // A side or object reports a change; the design gathers the reports and tells its
     // listeners (the window that shows it redraws).
     virtual void Changed(uint8_t what) = 0;
+    // The data-merge record texts show; null without one.
+    virtual const TCustomRecord *MergeRecord() const = 0;
 
     std::array<QString, kSideCount> SideText;
     TLabelDimensions Dim;

@@ -1,8 +1,8 @@
 #include "model/text/CDSpine.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/sides/CDSide.h"
-#include "model/sides/SpineFactory.h"
+#include "model/sides/SpineKind.h"
 #include "platform/DelphiMath.h"
 
 #include <QtGui/QPainter>

@@ -11,7 +11,7 @@
 
 void RenderSideToBitmap(const TCDSide &side, QImage &bitmap, int zoom)
 {
-    const TCDLabel *label = side.Owner;
+    const auto *label = dynamic_cast<const TCDLabel *>(side.Owner);
     if (!label)
         return;
     TRenderContext context;
