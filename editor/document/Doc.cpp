@@ -148,7 +148,7 @@ QWidget *TfrmDoc::PaintBox1() const
 
 int TfrmDoc::Zoom() const
 {
-    return m_label ? m_label->Zoom : 100;
+    return m_label ? m_label->View().Zoom : 100;
 }
 
 void TfrmDoc::FormCreate()
@@ -159,6 +159,12 @@ void TfrmDoc::FormCreate()
     m_undoList.clear();
     m_undoPosition = 0;
     m_label = std::make_unique<TCDLabel>(&m_offscreen);
+    m_label->AttachView(&m_view);
+    // A change reported by a side or object has redrawn the canvas: show it.
+    m_label->AddChangeListener([this](uint8_t) {
+        if (m_paintBox)
+            m_paintBox->update();
+    });
     m_label->CanvasColor = CanvasBackColor();
     PushSettings();
     UpdateCanvasSize();
@@ -223,14 +229,14 @@ void TfrmDoc::SetZoom(int percent)
 
 int TfrmDoc::CurrentSideIndex() const
 {
-    return m_label ? m_label->CurrentSideIndex : siFront;
+    return m_label ? m_label->View().CurrentSideIndex : siFront;
 }
 
 void TfrmDoc::SetCurrentSide(int index)
 {
     if (!m_label || !m_label->GetSide(index) || index < 0 || index >= kSideCount)
         return;
-    m_label->CurrentSideIndex = index;
+    m_label->View().CurrentSideIndex = index;
     UpdateCanvasSize();
     RefreshCanvas();
 }
@@ -283,7 +289,7 @@ void TfrmDoc::UpdateCanvasSize()
     TCDSide *side = m_label->CurrentSide();
     if (!side)
         return;
-    const int z = m_label->Zoom;
+    const int z = m_label->View().Zoom;
     const int g = DelphiRoundInt(0.07 * ScreenPPI());
     const QPoint extent = side->GetExtent();
     const TRect zr = side->GetZoomedRect();
@@ -329,7 +335,7 @@ void TfrmDoc::UpdateRulers()
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     if (!side)
         return;
-    const int z = m_label->Zoom;
+    const int z = m_label->View().Zoom;
     auto Z = [z](int x) { return DelphiRoundInt(double(x) * z / 100.0); };
     const int h = m_scrollBox->horizontalScrollBar()->value();
     const int v = m_scrollBox->verticalScrollBar()->value();
@@ -352,7 +358,7 @@ void TfrmDoc::UpdateRulerSelection()
         return;
     }
     const TRect b = GetSelectionBounds();
-    const int z = m_label->Zoom;
+    const int z = m_label->View().Zoom;
     const QPoint c = side->CanvasOffset;
     const int h = m_scrollBox->horizontalScrollBar()->value();
     const int v = m_scrollBox->verticalScrollBar()->value();
@@ -403,7 +409,7 @@ bool TfrmDoc::CloseQuery()
 
 void TfrmDoc::PaintBox1Paint(QPainter &p)
 {
-    if (!m_label || m_label->Busy)
+    if (!m_label || m_label->View().Busy)
         return;
     const QColor back = TColorToQColor(CanvasBackColor());
     const int bw = m_offscreen.width();

@@ -4,6 +4,7 @@
 
 #include "editor/main/ActionTable.h"
 #include "editor/main/DocumentWindow.h"
+#include "model/document/LabelView.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -215,6 +216,8 @@ private:
     int m_lastDragX = 0;
     int m_lastDragY = 0;
     QImage m_offscreen;
+    // What this window shows of its design; the design reads it while attached.
+    TLabelView m_view;
     std::unique_ptr<TCDLabel> m_label;
     std::vector<QByteArray> m_undoList;
     int m_undoPosition = 0;

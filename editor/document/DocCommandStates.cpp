@@ -123,7 +123,7 @@ void TfrmDoc::UpdateCommandStates()
         }
     }
     const TDialogRoutines &routines = DialogRoutines();
-    const int sideIndex = m_label ? m_label->CurrentSideIndex : 0;
+    const int sideIndex = m_label ? m_label->View().CurrentSideIndex : 0;
     const bool hasBackground = side && side->GetBackground();
     const int columns = m_label ? m_label->ContentsColumns : 1;
 

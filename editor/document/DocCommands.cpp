@@ -600,7 +600,7 @@ void TfrmDoc::ASetAsBackgroundExecute()
     if (!image)
         return;
     bool exclude = false;
-    if (m_label->CurrentSideIndex == siBack)
+    if (m_label->View().CurrentSideIndex == siBack)
         exclude = !Dialogs().AskYesNo(this, DocText(8));
     image->SetAsBackground(exclude);
     SetModified(true);
@@ -626,7 +626,7 @@ void TfrmDoc::ASetBackgroundExecute()
     const bool oldExclude = side->BackgroundExcludesSpines;
     // The old background is kept aside until the dialog is confirmed.
     std::unique_ptr<TCDObject> old = side->SetBackground(std::move(background));
-    if (m_label->CurrentSideIndex == siBack)
+    if (m_label->View().CurrentSideIndex == siBack)
         side->BackgroundExcludesSpines = !Dialogs().AskYesNo(this, DocText(8));
     else
         side->BackgroundExcludesSpines = false;
@@ -687,7 +687,7 @@ void TfrmDoc::AViewFrontExecute(TSideIndex index)
 {
     if (!m_label || !m_label->GetSide(index))
         return;
-    m_label->CurrentSideIndex = index;
+    m_label->View().CurrentSideIndex = index;
     for (QAction *a : m_actions)
         if (a && a->isCheckable() && a->objectName().startsWith(QLatin1String("AView")))
             a->setChecked(a->data().toInt() == int(index));
@@ -708,9 +708,9 @@ void TfrmDoc::AEditSpineExecute()
     if (!m_label)
         return;
     TCDObject *spine = nullptr;
-    if (m_label->CurrentSideIndex == siBack && m_label->BackSide)
+    if (m_label->View().CurrentSideIndex == siBack && m_label->BackSide)
         spine = m_label->BackSide->Spine.get();
-    else if (m_label->CurrentSideIndex == siDVDBox && m_label->DVDSide)
+    else if (m_label->View().CurrentSideIndex == siDVDBox && m_label->DVDSide)
         spine = m_label->DVDSide->Spine.get();
     if (!spine)
         return;

@@ -167,7 +167,7 @@ void TDocumentManager::ShowFirstUsedSide(TfrmDoc *doc)
             for (int p = 0; p < booklet->PageCount(); ++p)
                 used = used || booklet->Page(p)->Count() > 0;
         if (used) {
-            label->CurrentSideIndex = index;
+            label->View().CurrentSideIndex = index;
             return;
         }
     }
@@ -221,11 +221,11 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     }
     if (created)
         AddDocumentTab(created.release());
-    doc->Label()->Busy = true;
+    doc->Label()->View().Busy = true;
     doc->SetModified(false);
     doc->FormActivate();
     ShowFirstUsedSide(doc);
-    doc->Label()->Busy = false;
+    doc->Label()->View().Busy = false;
     doc->UpdateCanvasSize();
     UpdateSideActions();
     doc->ApplyDefaultZoom();

@@ -633,7 +633,7 @@ void TMainCommands::AExportCurrentExecute()
 {
     if (TfrmDoc *doc = ActiveDoc())
         for (const TExportAction &e : kExportActions)
-            if (e.Side == doc->Label()->CurrentSideIndex)
+            if (e.Side == doc->Label()->View().CurrentSideIndex)
                 AExportSideExecute(e.Side);
 }
 
@@ -705,7 +705,7 @@ void TMainCommands::ALabelPropertiesExecute()
     if (!doc || !run)
         return;
     TCDLabel *label = doc->Label();
-    if (!run(*label, label->CurrentSideIndex))
+    if (!run(*label, label->View().CurrentSideIndex))
         return;
     const WaitCursor wait;
     doc->UpdateCanvasSize();

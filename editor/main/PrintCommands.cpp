@@ -77,7 +77,7 @@ void TPrintCommands::APrintExecute(bool dimensionsOnly)
         const int side = item.ItemType ? item.ItemType->ID - 1 : -1;
         label.ApplyPlacedItemSize(item);
         if (side >= 0 && side < kSideCount)
-            label.CurrentSideIndex = side;
+            label.View().CurrentSideIndex = side;
         // Objects of the resized side move inside it unless they may lie outside.
         if (!GetSetting(QStringLiteral("AllowMoveOutside")).toBool())
             if (TCDSide *current = label.CurrentSide(); current && current->Objects)

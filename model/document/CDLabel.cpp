@@ -157,18 +157,18 @@ private:
 
 void TCDLabel::Redraw()
 {
-    if (Busy)
+    if (m_view->Busy)
         return;
-    Busy = true;
+    m_view->Busy = true;
     struct Clear
     {
         bool &busy;
         ~Clear() { busy = false; }
-    } clear{Busy};
+    } clear{m_view->Busy};
     if (!Canvas || Canvas->isNull())
         return;
     const ScreenDrawing screen(AllSides());
-    Render(*Canvas, CurrentSideIndex);
+    Render(*Canvas, m_view->CurrentSideIndex);
 }
 
 void TCDLabel::Changed(uint8_t what)
@@ -285,9 +285,9 @@ int TCDLabel::SelectedCount() const
 
 void TCDLabel::SetZoom(int value)
 {
-    Zoom = value;
+    m_view->Zoom = value;
     FillCanvasBackground();
-    if (Busy)
+    if (m_view->Busy)
         return;
     for (TCDSide *side : AllSides())
         side->InvalidateObjects(false);

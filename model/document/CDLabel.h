@@ -3,6 +3,7 @@
 // Printing and export draw it through a render scope and change nothing on it.
 #pragma once
 
+#include "model/document/LabelView.h"
 #include "model/document/SideKinds.h"
 #include "model/sides/CDSide.h"
 #include "model/sides/SideOwner.h"
@@ -65,10 +66,10 @@ public:
     void SetZoom(int value);
     // Index modulo 128; anything but 0..9 gives null.
     TCDSide *GetSide(int index) const;
-    TCDSide *CurrentSide() const { return GetSide(CurrentSideIndex); }
+    TCDSide *CurrentSide() const { return GetSide(m_view->CurrentSideIndex); }
     // 0..9; anything else (the first disc, the scratch side, null) gives 3.
     int IndexOfSide(const TCDSide *side) const override;
-    int ScreenZoom() const override { return Zoom; }
+    int ScreenZoom() const override { return m_view->Zoom; }
     // Redraws the canvas (unless a redraw is under way) and tells the listeners.
     void Changed(uint8_t what) override;
     const TCustomRecord *MergeRecord() const override;
@@ -97,13 +98,17 @@ public:
     // The same for files of the old format only.
     bool LoadFromOldStream(const QByteArray &data, const QString &fileName = QString());
 
+    // What the window showing the design shows (zoom, current side, a redraw under way):
+    // the window's own view once attached, else the design's.
+    TLabelView &View() { return *m_view; }
+    const TLabelView &View() const { return *m_view; }
+    // Null goes back to the design's own view.
+    void AttachView(TLabelView *view) { m_view = view ? view : &m_ownView; }
+
     QString FileName;
-    int Zoom = 100;
     bool ShowContents = false;
     std::vector<std::shared_ptr<Picture>> PicturePool;
     std::vector<Picture> AlphaPool; // parallel to PicturePool; empty for none
-    bool Busy = false;
-    int CurrentSideIndex = 0;
     QString DrivePath;
     int ContentsDepth = 3;
     int ContentsColumns = 3;
@@ -138,6 +143,8 @@ public:
     void SetShowContents(bool value);
 
 private:
+    TLabelView m_ownView;
+    TLabelView *m_view = &m_ownView;
     std::vector<std::pair<int, std::function<void(uint8_t)>>> m_listeners;
     int m_nextListener = 1;
     void FillCanvasBackground();

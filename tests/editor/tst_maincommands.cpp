@@ -454,7 +454,7 @@ void TestMainCommands::bookletPages()
 {
     Fixture f;
     TCDLabel *label = f.doc()->Label();
-    label->CurrentSideIndex = siBooklet;
+    label->View().CurrentSideIndex = siBooklet;
     f.doc()->UpdateCanvasSize();
     f.doc()->UpdateCommandStates();
     TBooklet *booklet = label->BookletSide.get();
@@ -505,7 +505,7 @@ void TestMainCommands::bookletPages()
     QCOMPARE(f.pageBox()->text(), QStringLiteral("1 / 4"));
 
     // On another side the booklet's commands and box are off.
-    label->CurrentSideIndex = siFront;
+    label->View().CurrentSideIndex = siFront;
     f.doc()->UpdateCommandStates();
     QVERIFY(!f.action("ABookAdd")->isEnabled());
     QVERIFY(!f.pageBox()->isEnabled());

@@ -215,10 +215,10 @@ private Q_SLOTS:
         TBooklet *booklet = Booklet(3);
         booklet->SetPageIndex(2);
         label->SetZoom(150);
-        label->CurrentSideIndex = siInside;
+        label->View().CurrentSideIndex = siInside;
         QCOMPARE(ExportToImage(*booklet, Path("state.jpg"), 300, true, true, true), TExportResult::Done);
-        QCOMPARE(label->Zoom, 150);
-        QCOMPARE(label->CurrentSideIndex, int(siInside));
+        QCOMPARE(label->View().Zoom, 150);
+        QCOMPARE(label->View().CurrentSideIndex, int(siInside));
         QCOMPARE(booklet->PageIndex, 2);
         QVERIFY(!label->Bleed);
         QCOMPARE(label->Canvas, &canvas);
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(ExportToImage(*booklet, file, 0, false, false, true), TExportResult::Cancelled);
         QVERIFY(QFile::exists(file));
         QVERIFY(!QFile::exists(Path("cancel (2).png")));
-        QCOMPARE(label->Zoom, 100);
+        QCOMPARE(label->View().Zoom, 100);
         // Cancel before anything is saved leaves no file at all.
         services->progressSteps = 0;
         services->cancelAfterSteps = 1;

@@ -83,13 +83,13 @@ private Q_SLOTS:
         QImage canvas(100, 100, QImage::Format_ARGB32);
         canvas.fill(0xFF123456);
         TCDLabel label(&canvas);
-        label.Busy = true;
+        label.View().Busy = true;
         label.Redraw();
         QCOMPARE(canvas.pixel(50, 50), QRgb(0xFF123456));
-        QVERIFY(label.Busy);
-        label.Busy = false;
+        QVERIFY(label.View().Busy);
+        label.View().Busy = false;
         label.Redraw();
-        QVERIFY(!label.Busy);
+        QVERIFY(!label.View().Busy);
         QVERIFY(canvas.pixel(50, 50) != QRgb(0xFF123456));
     }
 
@@ -98,7 +98,7 @@ private Q_SLOTS:
         SetSpineFactory(&BlueSpine);
         QImage canvas(700, 600, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
-        label.CurrentSideIndex = siBack;
+        label.View().CurrentSideIndex = siBack;
         label.SetZoom(100);
         auto *red = new TFillObject(label.BackSide.get(), TRect(0, 0, 571, 444));
         label.BackSide->Objects->Add(std::unique_ptr<TCDObject>(red));
@@ -190,7 +190,7 @@ private Q_SLOTS:
         label.FrontSide->Objects->GetItem(0)->Selected = false;
         label.FrontSide->DeleteSelected();
         QCOMPARE(label.FrontSide->Objects->Count(), 1);
-        label.CurrentSideIndex = siDisc;
+        label.View().CurrentSideIndex = siDisc;
         QCOMPARE(label.SelectedCount(), 0);
     }
 
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QImage canvas(1100, 800, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
         label.Bleed = true;
-        label.CurrentSideIndex = index;
+        label.View().CurrentSideIndex = index;
         label.UpdateSideRects();
         label.SetZoom(100);
         TCDSide *side = label.GetSide(index);

@@ -389,7 +389,7 @@ private Q_SLOTS:
     {
         TBooklet *b = label->BookletSide.get();
         TFillObject *a = Add(b, TRect(0, 0, 5, 5));
-        label->CurrentSideIndex = siBooklet;
+        label->View().CurrentSideIndex = siBooklet;
         label->Redraw();
         b->SetPageIndex(b->AddPage());
         TCDObjectList *current = b->Objects;

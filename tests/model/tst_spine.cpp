@@ -78,7 +78,7 @@ private Q_SLOTS:
         QImage canvas(1400, 1000, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
         label.FoldLineStyle = 5; // no fold lines over the strips
-        label.CurrentSideIndex = siBack;
+        label.View().CurrentSideIndex = siBack;
         label.SetZoom(zoom);
         auto *spine = static_cast<TCDSpine *>(label.BackSide->Spine.get());
         spine->SetText(kTitle);
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QImage canvas(1200, 800, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
         label.FoldLineStyle = 5;
-        label.CurrentSideIndex = siDVDBox;
+        label.View().CurrentSideIndex = siDVDBox;
         label.SetZoom(100);
         auto *spine = static_cast<TDVDSpine *>(label.DVDSide->Spine.get());
         spine->SetText(kTitle);
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QImage canvas(700, 600, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
         label.FoldLineStyle = 0;
-        label.CurrentSideIndex = siBack;
+        label.View().CurrentSideIndex = siBack;
         label.SetZoom(100);
         label.Redraw();
         const QPoint o = label.BackSide->GetZoomedCanvasOffset();

@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(services.modifiedCount, 1);
         QCOMPARE(target.EndCount(), 1);
         // The document's view comes back.
-        QCOMPARE(d.label.Zoom, 100);
+        QCOMPARE(d.label.View().Zoom, 100);
     }
 
     void mergeTextInAGroup()
