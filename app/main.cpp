@@ -1,5 +1,10 @@
-// Program start: the application object, the splash, the main window, the files named
-// on the command line, then the event loop.
+// Program start: "--help" and "--version" answered without a window; otherwise the
+// application object, the splash, the main window, the files named on the command line,
+// then the event loop.
+#include "CommandLineOptions.h"
+#include "editor/about/RegisterAbout.h"
+#include "editor/contents/ContentsDialogs.h"
+#include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/PrintCommands.h"
 #include "editor/main/MainCommands.h"
@@ -10,9 +15,12 @@
 
 #include <QtGui/QImageReader>
 #include <exception>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> exitCode = HandleInfoOptions(argc, argv))
+        return *exitCode;
     // Large photos are normal in label designs: allow decoding pictures up to 1 GB.
     QImageReader::setAllocationLimit(1024);
     InstallTerminateHandler();
@@ -20,8 +28,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Quillark Software"));
+    RegisterAboutDialogs();
 
     RunSplash();
+    RegisterContentsDialogs();
 
     int result = 0;
     try {
@@ -31,6 +41,11 @@ int main(int argc, char *argv[])
         new TDocumentManager(&mainWindow); // owned by the main window
         new TPrintCommands(&mainWindow);   // owned by the main window
         new TMainCommands(&mainWindow);    // owned by the main window
+        try {
+            CreateImageBrowser(mainWindow); // owned by the main window's dock
+        } catch (const std::exception &) {
+            // The program runs on without its image browser.
+        }
         mainWindow.CommandLineFiles = QApplication::arguments().mid(1);
         mainWindow.Start();
         mainWindow.OpenCommandLineFiles();

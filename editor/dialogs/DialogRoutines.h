@@ -56,8 +56,9 @@ struct TDialogRoutines
         CDDBLookup;
     // Label properties for a design and the index of its current side; true on OK.
     std::function<bool(TCDLabel &label, int sideIndex)> RunLabelProperties;
-    // The disc-contents editor for a design; true on OK.
-    std::function<bool(TCDLabel &label)> EditFileList;
+    // The disc-contents editor for the design of a document window; true on OK. Apply and
+    // OK record their own snapshot through doc.SetModified.
+    std::function<bool(TfrmDoc &doc)> EditFileList;
     // The fields editor for a design's data-merge table.
     std::function<void(TCustomFields &fields)> EditCustomFields;
     // Resamples a picture object's picture (and its alpha copy); true on OK.
@@ -77,6 +78,11 @@ struct TDialogRoutines
     std::function<void(int context)> ShowHelp;
     // The about box.
     std::function<void()> ShowAbout;
+    // The tip of the day with the stored show flag and next index; false (values kept)
+    // when there is no tip to show.
+    std::function<bool(bool &showAtStart, int &nextIndex)> RunTipOfTheDay;
+    // The error report window for an unhandled error, then sending when the user asks.
+    std::function<void(const QString &message)> ShowErrorReport;
 };
 
 // The one table of the program.

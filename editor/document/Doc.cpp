@@ -330,6 +330,12 @@ void TfrmDoc::LanguageChanged()
     RefreshCanvas();
 }
 
+void TfrmDoc::ThemeChanged()
+{
+    ApplyMeasUnit();
+    RefreshCanvas();
+}
+
 void TfrmDoc::UpdateRulers()
 {
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;

@@ -49,6 +49,7 @@ public:
     bool CloseQuery() override;
     void CanvasResized(int, int) override { UpdateCanvasSize(); }
     void LanguageChanged() override;
+    void ThemeChanged() override;
     int Zoom() const override;
 
     TCDLabel *Label() const { return m_label.get(); }

@@ -27,5 +27,7 @@ public:
     virtual void CanvasResized(int width, int height) {}
     // The program's language changed: texts the window draws itself follow at once.
     virtual void LanguageChanged() {}
+    // The theme changed: the canvas takes the theme's background colour and redraws.
+    virtual void ThemeChanged() {}
     virtual int Zoom() const { return 100; }
 };

@@ -1,5 +1,6 @@
 #include "editor/main/MainCommands.h"
 
+#include "editor/about/WebAddresses.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/GetResolution.h"
 #include "editor/document/Doc.h"
@@ -40,11 +41,6 @@
 #include <vector>
 
 namespace {
-
-// The maker's web site and support address.
-const char *const kProductSite = "https://www.quillark.com/velmora/";
-const char *const kMakerSite = "https://www.quillark.com/";
-const char *const kSupportMail = "support@quillark.com";
 
 // Every picture type the export writes; the first entry ("All") holds them all.
 const char *const kExportFilter =
@@ -146,6 +142,8 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
         if (DialogRoutines().ShowAbout)
             DialogRoutines().ShowAbout();
     });
+    On(TActionId::ATipOfTheDay, [this] { ATipOfTheDayExecute(); });
+    connect(m_main, &TfrmVelmoraMain::TipOfTheDayRequested, this, &TMainCommands::ATipOfTheDayExecute);
     if (QAction *lock = Action(TActionId::ALockRatio))
         connect(lock, &QAction::toggled, this,
                 [](bool checked) { SetSetting(QStringLiteral("LastLockRatio"), checked); });
@@ -739,8 +737,8 @@ void TMainCommands::AFileListExecute()
     const auto &run = DialogRoutines().EditFileList;
     if (!doc || !run)
         return;
-    // The editor records its own undo step on OK.
-    run(*doc->Label());
+    // The editor records its own undo step on Apply and OK.
+    run(*doc);
     doc->RefreshCanvas();
     doc->UpdateCommandStates();
 }
@@ -790,6 +788,19 @@ void TMainCommands::ATutorialExecute()
         {m_main->Text(QStringLiteral("IDS_122")), m_main->Toolbar(QStringLiteral("TBMainToolbar")), 210, 0, 3},
     };
     show(steps, m_main->Text(QStringLiteral("IDS_123")), QStringLiteral("TutStart"));
+}
+
+void TMainCommands::ATipOfTheDayExecute()
+{
+    const auto &run = DialogRoutines().RunTipOfTheDay;
+    if (!run)
+        return;
+    bool show = GetSetting(QStringLiteral("ShowTipOfTheDay")).toBool();
+    int next = GetSetting(QStringLiteral("NextTipIndex")).toInt();
+    if (!run(show, next))
+        return;
+    SetSetting(QStringLiteral("ShowTipOfTheDay"), show);
+    SetSetting(QStringLiteral("NextTipIndex"), next);
 }
 
 void TMainCommands::AResetTutorialsExecute()
@@ -855,6 +866,7 @@ void TMainCommands::UpdateCommandStates()
     set(TActionId::ANewWizard, bool(routines.RunNewWizard));
     set(TActionId::AContents, bool(routines.ShowHelp));
     set(TActionId::AAbout, bool(routines.ShowAbout));
+    set(TActionId::ATipOfTheDay, bool(routines.RunTipOfTheDay));
     set(TActionId::AResetTutorials, bool(routines.ShowTutorial));
     set(TActionId::AExportCurrent, doc != nullptr);
     for (const TExportAction &e : kExportActions)

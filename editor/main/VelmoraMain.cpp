@@ -15,6 +15,10 @@
 #include "editor/startup/FileAssociations.h"
 #include "editor/startup/ProgramData.h"
 #include "editor/startup/VersionNumber.h"
+#include "editor/theme/IconSets.h"
+#include "editor/theme/ThemeMenu.h"
+#include "editor/theme/ThemeSwitcher.h"
+#include "editor/theme/ThemeUpdate.h"
 #include "editor/language/SystemLanguage.h"
 #include "model/globals/Captions.h"
 #include "model/services/MainTexts.h"
@@ -23,7 +27,6 @@
 #include "platform/registry/FileRegistry.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeData>
@@ -33,7 +36,6 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QApplication>
@@ -160,9 +162,7 @@ QAction *TfrmVelmoraMain::AddAction(QObject *list, const TActionDef &def)
     action->setVisible(def.visible);
     action->setCheckable(def.checkable || def.radioGroup != 0);
     action->setStatusTip(StripAccelerators(action->text()).remove(QStringLiteral("...")));
-    const QString icon = QStringLiteral(":/icons/%1.svg").arg(action->objectName());
-    if (QFile::exists(icon))
-        action->setIcon(QIcon(icon));
+    action->setIcon(IconFromSet(QLatin1String(MainActionImages), action->objectName()));
     addAction(action);
     m_actions.insert(action->objectName(), action);
     m_actionById[size_t(def.id)] = action;
@@ -185,6 +185,9 @@ void TfrmVelmoraMain::BuildActions()
     m_actionsMain->setObjectName(QStringLiteral("ActionsMain"));
     m_actionsDoc = new QObject(this);
     m_actionsDoc->setObjectName(QStringLiteral("ActionsDoc"));
+    // Both lists take their icons from one image set, swapped for its dark twin by themes.
+    m_actionsMain->setProperty("Images", QLatin1String(MainActionImages));
+    m_actionsDoc->setProperty("Images", QLatin1String(MainActionImages));
     for (const TActionDef &def : ActionTable()) {
         QAction *action = AddAction(def.list == TActionList::Main ? m_actionsMain : m_actionsDoc, def);
         // Radio items are kept exclusive by hand, after the document window has run the
@@ -282,7 +285,7 @@ void TfrmVelmoraMain::BuildMenus()
     add(booklet, bookletItems);
 
     QMenu *view = AddMenu(QStringLiteral("mnuView"), QStringLiteral("&VIEW"));
-    // Lists the themes once they exist.
+    // Filled with the themes when the theme switcher exists.
     QMenu *style = AddMenu(QStringLiteral("mnuStyle"), QStringLiteral("&Style"));
     style->setEnabled(false);
     view->addMenu(style);
@@ -636,7 +639,14 @@ void TfrmVelmoraMain::FormCreate()
     MoveDataFilesOnce();
 
     // The toolbox and the image browser are placed into ToolboxScrollBox() and
-    // ImageBrowserHost() when they exist; the theme is applied here as well.
+    // ImageBrowserHost() when they exist.
+    m_themeSwitcher = new TThemeSwitcher(this);
+    m_themeSwitcher->setObjectName(QStringLiteral("TBXSwitcher1"));
+    m_themeUpdater = new TThemeUpdate(this, m_themeSwitcher);
+    connect(m_themeSwitcher, &TThemeSwitcher::ThemeChange, this, &TfrmVelmoraMain::TBXSwitcher1ThemeChange);
+    FillThemeMenu(MainMenu(QStringLiteral("mnuStyle")), m_themeSwitcher);
+    menuBar()->setCornerWidget(CreateThemeButton(menuBar(), m_themeSwitcher));
+    m_themeSwitcher->SetTheme(Get("Style").toString());
 
     LoadLanguage(Get("Language").toString());
     LoadDefaultTextFont();
@@ -752,6 +762,7 @@ void TfrmVelmoraMain::FormClose()
             widget->deleteLater();
     }
     Set("LastLockRatio", Action(TActionId::ALockRatio)->isChecked());
+    Set("Style", m_themeSwitcher->Theme());
     SaveStore(*m_rc, this);
 }
 
@@ -773,6 +784,17 @@ void TfrmVelmoraMain::closeEvent(QCloseEvent *event)
         Dialogs().ShowFatal(this, QString::fromLocal8Bit(error.what()));
     }
     event->accept();
+}
+
+void TfrmVelmoraMain::TBXSwitcher1ThemeChange(const QString &theme)
+{
+    if (!m_themeUpdater || theme == m_appliedTheme)
+        return;
+    m_appliedTheme = theme;
+    m_themeUpdater->SetColorsFor(theme);
+    m_themeUpdater->ApplyTheme(this);
+    for (TDocumentWindow *doc : std::as_const(m_documents))
+        doc->ThemeChanged();
 }
 
 // -------------------------------------------------------------------------- language

@@ -25,6 +25,8 @@ class ModelServices;
 class TDocumentWindow;
 class TEditorServices;
 class TRegistryCenter;
+class TThemeSwitcher;
+class TThemeUpdate;
 class TWindowTranslator;
 
 class TfrmVelmoraMain : public QMainWindow
@@ -100,6 +102,11 @@ public:
     QTabBar *JvTabBar1() const { return m_tabBar; }
     QLabel *StatusPanel(int index) const;
     QTimer *Timer1() { return &m_timer1; }
+    // The theme switcher (its theme is the setting "Style") and the window recolourer.
+    TThemeSwitcher *TBXSwitcher1() const { return m_themeSwitcher; }
+    TThemeUpdate *ThemeUpdater() const { return m_themeUpdater; }
+    // Applies a new theme to the main window, its tool windows and the documents.
+    void TBXSwitcher1ThemeChange(const QString &theme);
 
 Q_SIGNALS:
     // Seams for the commands built with the document window and the dialogs: a document
@@ -168,4 +175,7 @@ private:
     bool m_closing = false;
     bool m_fileTypesChanged = false;
     TFontRec m_defaultTextFont;
+    TThemeSwitcher *m_themeSwitcher = nullptr;
+    TThemeUpdate *m_themeUpdater = nullptr;
+    QString m_appliedTheme;
 };

@@ -1,13 +1,17 @@
 #include "editor/services/EditorServices.h"
 
+#include "editor/about/Help.h"
+#include "editor/dialogs/DialogRoutines.h"
 #include "editor/main/DocumentWindow.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/progress/ProgressDialog.h"
 #include "editor/services/DialogServices.h"
+#include "editor/theme/ThemeSwitcher.h"
 #include "model/services/MainTexts.h"
 
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QApplication>
 
 TEditorServices::TEditorServices(TRegistryCenter *store, QWidget *window) : m_store(store), m_window(window) {}
 
@@ -73,4 +77,23 @@ bool TEditorServices::AskYesNo(const QString &text)
 bool TEditorServices::OpenUrl(const QString &url)
 {
     return QDesktopServices::openUrl(QUrl(url));
+}
+
+void TEditorServices::ShowHelp(int context)
+{
+    if (DialogRoutines().ShowHelp)
+        DialogRoutines().ShowHelp(context);
+}
+
+int TEditorServices::FocusedHelpContext()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return HelpContextOf(focus ? focus : QApplication::activeWindow());
+}
+
+TColor TEditorServices::ThemeViewColor(int viewType)
+{
+    if (TThemeSwitcher *switcher = TThemeSwitcher::Active(); switcher && !switcher->Theme().isEmpty())
+        return switcher->ViewColor(viewType);
+    return ModelServices::ThemeViewColor(viewType);
 }

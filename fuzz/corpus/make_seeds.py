@@ -66,3 +66,9 @@ write("clipboard", "shape.bin", block([(3, shape(5, (10, 10, 90, 90)))]))
 write("clipboard", "text-and-shape.bin", block([(1, text(RTF, (5, 5, 300, 60))), (3, shape(7, (30, 30, 60, 60)))]))
 write("clipboard", "group.bin", block([(4, b"\0" + struct.pack("<ii", 2, 3) + shape(2, (100, 100, 140, 140))
                                            + struct.pack("<i", 1) + text(RTF, (100, 150, 200, 180)))]))
+
+# CDDB replies: a read reply with continued lines (CR LF) and a list of matches (LF).
+write("cddb", "read.txt", b"210 rock 940aac0d CD database entry follows\r\nDISCID=940aac0d\r\n"
+      b"DTITLE=The Band / First \r\nDTITLE=Album\r\nDYEAR=1999\r\nTTITLE0=Intro\r\nTTITLE1=Song\r\n"
+      b"TTITLE1= continued\r\nTTITLE2=Outro\r\n.\r\n")
+write("cddb", "matches.txt", b"211 close matches found\nrock 11111111 A / B\njazz 22222222 C / D\n.\n")

@@ -602,7 +602,7 @@ void TestMainCommands::commandsWaitForTheirWindows()
 
     QStringList ran;
     TDialogRoutines &r = DialogRoutines();
-    r.EditFileList = [&](TCDLabel &) { ran << QStringLiteral("contents"); return true; };
+    r.EditFileList = [&](TfrmDoc &) { ran << QStringLiteral("contents"); return true; };
     r.EditCustomFields = [&](TCustomFields &) { ran << QStringLiteral("fields"); };
     r.ShowOptions = [&](int) { ran << QStringLiteral("options"); return true; };
     r.ShowConfigWizard = [&] { ran << QStringLiteral("wizard"); };

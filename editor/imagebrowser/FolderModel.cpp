@@ -1,0 +1,301 @@
+#include "editor/imagebrowser/FolderModel.h"
+
+#include "editor/imagebrowser/PicturePatterns.h"
+#include "platform/picture/Picture.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QLocale>
+#include <QtCore/QMimeData>
+#include <QtCore/QMutex>
+#include <QtCore/QRunnable>
+#include <QtCore/QThread>
+#include <QtCore/QUrl>
+#include <QtGui/QIcon>
+#include <QtGui/QImageReader>
+#include <QtGui/QPainter>
+#include <QtWidgets/QFileIconProvider>
+#include <algorithm>
+
+// Hands finished thumbnails to the model on its own thread while the model lives.
+class TThumbnailSink
+{
+public:
+    explicit TThumbnailSink(TFolderModel *model) : m_model(model) {}
+    void Post(const QString &path, const QImage &image, void (TFolderModel::*done)(const QString &, const QImage &))
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_model) {
+            TFolderModel *model = m_model;
+            QMetaObject::invokeMethod(
+                m_model, [model, path, image, done] { (model->*done)(path, image); }, Qt::QueuedConnection);
+        }
+    }
+    void Detach()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_model = nullptr;
+    }
+
+private:
+    QMutex m_mutex;
+    TFolderModel *m_model;
+};
+
+namespace {
+
+// The metafile and PDF libraries keep state of their own: one picture of theirs at a time.
+QMutex g_vectorReaders;
+
+class TThumbnailJob : public QRunnable
+{
+public:
+    TThumbnailJob(std::shared_ptr<TThumbnailSink> sink, QString path,
+                  void (TFolderModel::*done)(const QString &, const QImage &))
+        : m_sink(std::move(sink)), m_path(std::move(path)), m_done(done)
+    {
+    }
+    void run() override { m_sink->Post(m_path, TFolderModel::MakeThumbnail(m_path), m_done); }
+
+private:
+    std::shared_ptr<TThumbnailSink> m_sink;
+    QString m_path;
+    void (TFolderModel::*m_done)(const QString &, const QImage &);
+};
+
+QSize FitSize(const QSize &size, int edge)
+{
+    if (size.width() <= edge && size.height() <= edge)
+        return size;
+    return size.scaled(edge, edge, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QFileIconProvider &Icons()
+{
+    static QFileIconProvider provider;
+    return provider;
+}
+
+} // namespace
+
+TFolderModel::TFolderModel(QObject *parent)
+    : QAbstractTableModel(parent), m_sink(std::make_shared<TThumbnailSink>(this))
+{
+    m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
+}
+
+TFolderModel::~TFolderModel()
+{
+    m_sink->Detach();
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+bool TFolderModel::SetFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir() || !info.isReadable())
+        return false;
+    const QString folder = QDir::cleanPath(info.absoluteFilePath());
+    if (folder != m_folder) {
+        m_pool.clear();
+        m_thumbs.clear();
+        m_pending.clear();
+    }
+    m_folder = folder;
+    Load();
+    return true;
+}
+
+void TFolderModel::Refresh()
+{
+    if (!m_folder.isEmpty())
+        Load();
+}
+
+QString TFolderModel::Stamp(const QFileInfo &info)
+{
+    return QString::number(info.size()) + QLatin1Char('@') +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+void TFolderModel::Load()
+{
+    beginResetModel();
+    m_entries.clear();
+    QDir dir(m_folder);
+    dir.refresh();
+    const QFileInfoList folders =
+        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    m_entries << folders;
+    for (const QFileInfo &file : files)
+        if (IsBrowserListed(file.fileName()))
+            m_entries << file;
+    endResetModel();
+}
+
+void TFolderModel::SetThumbnails(bool on)
+{
+    if (on == m_thumbnails)
+        return;
+    m_thumbnails = on;
+    if (!m_entries.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+QFileInfo TFolderModel::FileInfo(const QModelIndex &index) const
+{
+    return index.isValid() && index.row() < m_entries.size() ? m_entries.at(index.row()) : QFileInfo();
+}
+
+int TFolderModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+int TFolderModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TFolderModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const QFileInfo &info = m_entries.at(index.row());
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case ColName: return info.fileName();
+        case ColSize: return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
+        case ColType:
+            return info.isDir() ? QStringLiteral("Folder") : info.suffix().toUpper() + QStringLiteral(" file");
+        case ColModified: return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+        default: return {};
+        }
+    }
+    if (role == Qt::ToolTipRole && index.column() == ColName)
+        return info.absoluteFilePath();
+    if (role == Qt::DecorationRole && index.column() == ColName) {
+        if (m_thumbnails && !info.isDir() && IsBrowserPicture(info.fileName())) {
+            const QString path = info.absoluteFilePath();
+            const QString stamp = Stamp(info);
+            const auto found = m_thumbs.constFind(path);
+            if (found != m_thumbs.constEnd() && found->Stamp == stamp) {
+                if (!found->Image.isNull())
+                    return found->Image;
+            } else {
+                RequestThumbnail(path, stamp);
+            }
+        }
+        return Icons().icon(info);
+    }
+    if (role == Qt::TextAlignmentRole && index.column() == ColSize)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant TFolderModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case ColName: return QStringLiteral("Name");
+    case ColSize: return QStringLiteral("Size");
+    case ColType: return QStringLiteral("Type");
+    case ColModified: return QStringLiteral("Modified");
+    default: return {};
+    }
+}
+
+Qt::ItemFlags TFolderModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+QStringList TFolderModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData *TFolderModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<QUrl> urls;
+    for (const QModelIndex &index : indexes)
+        if (index.column() == ColName)
+            urls << QUrl::fromLocalFile(FilePath(index));
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+void TFolderModel::RequestThumbnail(const QString &path, const QString &stamp) const
+{
+    if (m_pending.value(path) == stamp)
+        return;
+    m_pending.insert(path, stamp);
+    m_pool.start(new TThumbnailJob(m_sink, path, &TFolderModel::ThumbnailDone));
+}
+
+void TFolderModel::ThumbnailDone(const QString &path, const QImage &image)
+{
+    const auto pending = m_pending.constFind(path);
+    if (pending == m_pending.constEnd())
+        return; // asked for in a folder that is no longer shown
+    // A file that cannot be read keeps its icon; the null entry stops asking again.
+    m_thumbs.insert(path, {*pending, image});
+    m_pending.erase(pending);
+    for (int row = 0; row < m_entries.size(); ++row)
+        if (m_entries.at(row).absoluteFilePath() == path) {
+            Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});
+            break;
+        }
+    Q_EMIT ThumbnailReady(path);
+}
+
+QImage TFolderModel::MakeThumbnail(const QString &fileName)
+{
+    const int code = Picture::TypeCodeOfExtension(QFileInfo(fileName).suffix());
+    const PictureClass cls = Picture::ClassOfTypeCode(code);
+    QImage image;
+    try {
+        if (cls == PictureClass::Pcx || cls == PictureClass::Tga || cls == PictureClass::Metafile ||
+            cls == PictureClass::Pdf) {
+            // Formats Qt does not read go through the program's own readers.
+            Picture picture;
+            if (cls == PictureClass::Metafile || cls == PictureClass::Pdf) {
+                QMutexLocker lock(&g_vectorReaders);
+                picture.LoadFromFile(fileName, code);
+                image = picture.RenderedImage(FitSize(QSize(picture.Width(), picture.Height()), ThumbnailSize));
+            } else {
+                picture.LoadFromFile(fileName, code);
+                image = picture.Image();
+            }
+        } else {
+            // Qt's readers decode straight to the small size (a JPEG never decodes whole).
+            QImageReader reader(fileName);
+            reader.setAutoTransform(true);
+            const QSize size = reader.size();
+            if (size.isValid())
+                reader.setScaledSize(FitSize(size, ThumbnailSize));
+            image = reader.read();
+        }
+    } catch (const std::exception &) {
+        return {};
+    }
+    if (image.isNull())
+        return {};
+    if (image.width() > ThumbnailSize || image.height() > ThumbnailSize)
+        image = image.scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Centred on a square, so that every item of the view lines up.
+    QImage square(ThumbnailSize, ThumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.drawImage((ThumbnailSize - image.width()) / 2, (ThumbnailSize - image.height()) / 2, image);
+    painter.setPen(QColor(0xB0, 0xB0, 0xB0));
+    painter.drawRect(QRect((ThumbnailSize - image.width()) / 2, (ThumbnailSize - image.height()) / 2,
+                           image.width() - 1, image.height() - 1));
+    return square;
+}

@@ -1,0 +1,78 @@
+// The image browser's folder listing: subfolders, then the files its pattern lists, by
+// name; columns for the details view; small, large or thumbnail pictures. Thumbnails are
+// made on a pool of worker threads with the program's own picture readers and arrive one
+// by one as they are done.
+#pragma once
+
+#include <QtCore/QAbstractTableModel>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QThreadPool>
+#include <QtGui/QImage>
+#include <memory>
+
+class TThumbnailSink;
+
+class TFolderModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum TColumn { ColName, ColSize, ColType, ColModified, ColumnCount };
+    // The edge of a thumbnail, in pixels.
+    static constexpr int ThumbnailSize = 96;
+
+    explicit TFolderModel(QObject *parent = nullptr);
+    ~TFolderModel() override;
+
+    // Lists a folder; false (and nothing changed) when it is not a readable folder.
+    bool SetFolder(const QString &path);
+    QString Folder() const { return m_folder; }
+    // Lists the folder again (after files were added or removed), keeping its thumbnails.
+    void Refresh();
+
+    // Whether the decoration is the picture's thumbnail (thumbnails view) or an icon.
+    void SetThumbnails(bool on);
+    bool Thumbnails() const { return m_thumbnails; }
+    // Thumbnails still being made.
+    int PendingThumbnails() const { return int(m_pending.size()); }
+
+    QFileInfo FileInfo(const QModelIndex &index) const;
+    QString FilePath(const QModelIndex &index) const { return FileInfo(index).absoluteFilePath(); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+
+    // The thumbnail of a picture file (used by the worker threads): the picture scaled to
+    // fit ThumbnailSize, null when the file cannot be read.
+    static QImage MakeThumbnail(const QString &fileName);
+
+Q_SIGNALS:
+    void ThumbnailReady(const QString &fileName);
+
+private:
+    void Load();
+    void RequestThumbnail(const QString &path, const QString &stamp) const;
+    static QString Stamp(const QFileInfo &info);
+    void ThumbnailDone(const QString &path, const QImage &image);
+
+    QString m_folder;
+    QList<QFileInfo> m_entries;
+    bool m_thumbnails = false;
+    // Thumbnails by path, each with the file's stamp when it was made (size and time of
+    // its last change), so that a file written again is made anew and others are kept.
+    struct TThumb
+    {
+        QString Stamp;
+        QImage Image;
+    };
+    mutable QHash<QString, TThumb> m_thumbs;
+    mutable QHash<QString, QString> m_pending; // path -> stamp asked for
+    mutable QThreadPool m_pool;
+    std::shared_ptr<TThumbnailSink> m_sink;
+};

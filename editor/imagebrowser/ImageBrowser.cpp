@@ -1,0 +1,676 @@
+#include "editor/imagebrowser/ImageBrowser.h"
+
+#include "editor/document/Doc.h"
+#include "editor/imagebrowser/BrowserLists.h"
+#include "editor/imagebrowser/DownloadProgress.h"
+#include "editor/imagebrowser/FolderModel.h"
+#include "editor/imagebrowser/ManageFavorites.h"
+#include "editor/imagebrowser/PicturePatterns.h"
+#include "editor/main/VelmoraMain.h"
+#include "editor/services/DialogServices.h"
+#include "model/globals/DataFolders.h"
+#include "model/services/ModelServices.h"
+#include "model/settings/RegistryCenter.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+#include <QtGui/QAction>
+#include <QtGui/QActionGroup>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QVariant Setting(const char *name)
+{
+    return Services().SettingsStore()->Values()->GetValue(QLatin1String(name));
+}
+
+void SetSetting(const char *name, const QVariant &value)
+{
+    Services().SettingsStore()->Values()->SetValue(QLatin1String(name), value);
+}
+
+// Saves a list file; a failure is told, the list in memory stays.
+void SaveList(QWidget *parent, const QString &fileName, const QStringList &list)
+{
+    QString cause;
+    if (!SaveListFile(fileName, list, &cause))
+        Dialogs().ShowError(parent, QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), cause));
+}
+
+QString WithoutSlash(const QString &folder)
+{
+    return folder.size() > 1 && folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+}
+
+const char *const kAddFavorite = "&Add to Favorites";
+const char *const kManageFavorites = "&Manage Favorites";
+
+} // namespace
+
+TfrmImageBrowser::TfrmImageBrowser(std::function<TfrmDoc *()> activeDocument, QWidget *parent)
+    : QWidget(parent), m_activeDocument(std::move(activeDocument))
+{
+    setObjectName(QStringLiteral("frmImageBrowser"));
+    JvTabBar1 = new QTabBar(this);
+    JvTabBar1->setObjectName(QStringLiteral("JvTabBar1"));
+    JvTabBar1->setDocumentMode(true);
+    JvTabBar1->setExpanding(false);
+    PageControl1 = new QStackedWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    QWidget *local = BuildLocalPage();
+    local->setWindowTitle(QStringLiteral("Local disk"));
+    QWidget *internet = BuildInternetPage();
+    internet->setWindowTitle(QStringLiteral("Internet"));
+    for (QWidget *page : {local, internet}) {
+        PageControl1->addWidget(page);
+        JvTabBar1->addTab(page->windowTitle());
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(JvTabBar1);
+    layout->addWidget(PageControl1, 1);
+    connect(JvTabBar1, &QTabBar::currentChanged, this, [this](int index) {
+        PageControl1->setCurrentIndex(index);
+        SetSetting("LastTab", index);
+    });
+
+    Label3->setVisible(!Setting("ImagesDownloaded").toBool());
+    JvTabBar1->setCurrentIndex(qBound(0, Setting("LastTab").toInt(), JvTabBar1->count() - 1));
+    PageControl1->setCurrentIndex(JvTabBar1->currentIndex());
+    // The home page is shown in the box; it opens in the web browser only when asked
+    // for, never by itself at start.
+    SpTBXComboBox1->setEditText(Setting("NetHome").toString());
+
+    SetFileView(Setting("FileView").toInt());
+    const QString last = Setting("LastFolder").toString();
+    if (!(!last.isEmpty() && SetRoot(last, false)) && !SetRoot(BackgroundsFolder(), false) &&
+        !SetRoot(DocumentsFolder(), false))
+        SetRoot(QDir::homePath(), false);
+
+    FolderFavorites = LoadListFile(FolderFavoritesFile());
+    if (FolderFavorites.isEmpty()) {
+        FolderFavorites << WithoutSlash(BackgroundsFolder());
+        SaveList(this, FolderFavoritesFile(), FolderFavorites);
+    }
+    BuildFavoritesMenu(FolderFavorites, mnuFileFav);
+    InternetFavorites = LoadListFile(InternetFavoritesFile());
+    BuildFavoritesMenu(InternetFavorites, mnuNetFav);
+    InternetHistory = LoadListFile(InternetHistoryFile());
+    while (InternetHistory.size() > kMaxHistory)
+        InternetHistory.removeLast();
+    ShowHistory();
+    mnuKeepHistory->setChecked(Setting("KeepHistory").toBool());
+}
+
+TfrmImageBrowser::~TfrmImageBrowser() = default;
+
+// ------------------------------------------------------------------------ building
+
+QMenu *TfrmImageBrowser::BuildFavoritesDropDown(QToolBar *bar, const QString &name)
+{
+    auto *menu = new QMenu(QStringLiteral("Favorites"), this);
+    menu->setObjectName(name);
+    menu->addAction(QLatin1String(kAddFavorite), this, &TfrmImageBrowser::AddToFavoritesExecute);
+    menu->addAction(QLatin1String(kManageFavorites), this, &TfrmImageBrowser::ManageFavoritesExecute);
+    menu->addSeparator();
+    QAction *drop = menu->menuAction();
+    drop->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    bar->addAction(drop);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(drop)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    return menu;
+}
+
+QWidget *TfrmImageBrowser::BuildLocalPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto *bar = new QToolBar(page);
+    bar->setObjectName(QStringLiteral("LocalToolbar"));
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ABack = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"), this,
+                           &TfrmImageBrowser::BackExecute);
+    ABack->setToolTip(QStringLiteral("Previous folder"));
+    AForward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"), this,
+                              &TfrmImageBrowser::ForwardExecute);
+    AForward->setToolTip(QStringLiteral("Next folder"));
+    bar->addSeparator();
+    QAction *home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Home"), this,
+                                   &TfrmImageBrowser::HomeExecute);
+    home->setObjectName(QStringLiteral("SpTBXItem14"));
+    home->setToolTip(QStringLiteral("Go to the backgrounds folder"));
+    AUp = bar->addAction(style()->standardIcon(QStyle::SP_FileDialogToParent), QStringLiteral("Up"), this,
+                         &TfrmImageBrowser::UpExecute);
+    AUp->setToolTip(QStringLiteral("Parent folder"));
+    bar->addSeparator();
+
+    auto *viewMenu = new QMenu(QStringLiteral("View"), this);
+    viewMenu->setObjectName(QStringLiteral("mnuView"));
+    m_viewGroup = new QActionGroup(this);
+    static const struct { const char *caption; int tag; int code; } views[] = {
+        {"&List", 1, 2}, {"&Icons", 2, 0}, {"&Details", 3, 3}, {"&Thumbnails", 4, 4}};
+    for (const auto &v : views) {
+        QAction *a = viewMenu->addAction(QLatin1String(v.caption));
+        a->setCheckable(true);
+        a->setData(v.code);
+        a->setProperty("Tag", v.tag);
+        m_viewGroup->addAction(a);
+        const int code = v.code;
+        connect(a, &QAction::triggered, this, [this, code] { SetFileView(code); });
+    }
+    QAction *viewDrop = viewMenu->menuAction();
+    viewDrop->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    bar->addAction(viewDrop);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(viewDrop)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    bar->addSeparator();
+    mnuFileFav = BuildFavoritesDropDown(bar, QStringLiteral("mnuFileFav"));
+
+    VirtualExplorerCombobox1 = new QComboBox(page);
+    VirtualExplorerCombobox1->setObjectName(QStringLiteral("VirtualExplorerCombobox1"));
+    VirtualExplorerCombobox1->setEditable(true);
+    VirtualExplorerCombobox1->setInsertPolicy(QComboBox::NoInsert);
+    VirtualExplorerCombobox1->lineEdit()->installEventFilter(this);
+    connect(VirtualExplorerCombobox1, &QComboBox::textActivated, this, [this](const QString &text) {
+        if (!SetRoot(QDir::fromNativeSeparators(text)))
+            ShowFolderError(text);
+    });
+
+    FolderModel = new TFolderModel(this);
+    VirtualExplorerEasyListview1 = new QListView(page);
+    VirtualExplorerEasyListview1->setObjectName(QStringLiteral("VirtualExplorerEasyListview1"));
+    DetailsView = new QTreeView(page);
+    DetailsView->setObjectName(QStringLiteral("DetailsView"));
+    DetailsView->setRootIsDecorated(false);
+    DetailsView->setItemsExpandable(false);
+    DetailsView->setUniformRowHeights(true);
+    DetailsView->setModel(FolderModel);
+    VirtualExplorerEasyListview1->setModel(FolderModel);
+    DetailsView->setSelectionModel(VirtualExplorerEasyListview1->selectionModel());
+    DetailsView->header()->setStretchLastSection(false);
+    DetailsView->header()->setSectionResizeMode(TFolderModel::ColName, QHeaderView::Stretch);
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(VirtualExplorerEasyListview1),
+                                    static_cast<QAbstractItemView *>(DetailsView)}) {
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragOnly);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(view, &QAbstractItemView::doubleClicked, this, &TfrmImageBrowser::ItemActivated);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
+            std::unique_ptr<QMenu> menu(BuildContextMenu(view->indexAt(pos)));
+            if (!menu->isEmpty())
+                menu->exec(view->viewport()->mapToGlobal(pos));
+        });
+    }
+    m_views = new QStackedWidget(page);
+    m_views->addWidget(VirtualExplorerEasyListview1);
+    m_views->addWidget(DetailsView);
+
+    auto *downloads = new QWidget(page);
+    downloads->setObjectName(QStringLiteral("Panel2"));
+    Label3 = new QLabel(QStringLiteral("To reduce installation size, not all backgrounds are included by default. "
+                                       "These are few samples at lower quality. To download more for free, click "
+                                       "the button below."),
+                        downloads);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setWordWrap(true);
+    SpeedButton1 = new QPushButton(QStringLiteral("Download more backgrounds"), downloads);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setFlat(true);
+    SpeedButton1->setCursor(Qt::PointingHandCursor);
+    SpeedButton1->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; }"));
+    connect(SpeedButton1, &QPushButton::released, this, &TfrmImageBrowser::DownloadMoreExecute);
+    auto *downloadLayout = new QVBoxLayout(downloads);
+    downloadLayout->setContentsMargins(4, 4, 4, 4);
+    downloadLayout->addWidget(Label3);
+    downloadLayout->addWidget(SpeedButton1, 0, Qt::AlignLeft);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(bar);
+    layout->addWidget(VirtualExplorerCombobox1);
+    layout->addWidget(m_views, 1);
+    layout->addWidget(downloads);
+    return page;
+}
+
+QWidget *TfrmImageBrowser::BuildInternetPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet2"));
+    auto *bar = new QToolBar(page);
+    bar->setObjectName(QStringLiteral("SpTBXToolbar1"));
+    bar->setIconSize(QSize(16, 16));
+    // Pages open in the desktop's web browser, which keeps its own history: the page
+    // commands of an embedded browser have nothing to act on here.
+    QAction *back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
+    QAction *forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
+    bar->addSeparator();
+    QAction *home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Home"), this,
+                                   &TfrmImageBrowser::NetHomeExecute);
+    home->setObjectName(QStringLiteral("SpTBXItem4"));
+    home->setToolTip(QStringLiteral("Navigate to home"));
+    QAction *refresh = bar->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Refresh"));
+    for (QAction *a : {back, forward, refresh}) {
+        a->setEnabled(false);
+        a->setToolTip(a->text() + QStringLiteral(" (in your web browser)"));
+    }
+    bar->addSeparator();
+    auto *settings = new QMenu(QStringLiteral("Settings"), this);
+    settings->setObjectName(QStringLiteral("mnuNetSettings"));
+    settings->addAction(QStringLiteral("Set This as a &Home page"), this, &TfrmImageBrowser::SetHomePageExecute);
+    settings->addAction(QStringLiteral("Set &Blank page as a Home page"), this,
+                        &TfrmImageBrowser::SetBlankHomePageExecute);
+    settings->addSeparator();
+    mnuKeepHistory = settings->addAction(QStringLiteral("Keep &History"));
+    mnuKeepHistory->setObjectName(QStringLiteral("mnuKeepHistory"));
+    mnuKeepHistory->setCheckable(true);
+    mnuKeepHistory->setChecked(true);
+    connect(mnuKeepHistory, &QAction::triggered, this, &TfrmImageBrowser::KeepHistoryExecute);
+    QAction *settingsDrop = settings->menuAction();
+    settingsDrop->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    bar->addAction(settingsDrop);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(settingsDrop)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    mnuNetFav = BuildFavoritesDropDown(bar, QStringLiteral("mnuNetFav"));
+
+    auto *addressRow = new QHBoxLayout;
+    addressRow->setContentsMargins(2, 0, 2, 0);
+    auto *addressLabel = new QLabel(QStringLiteral("Address / Search"), page);
+    SpTBXComboBox1 = new QComboBox(page);
+    SpTBXComboBox1->setObjectName(QStringLiteral("SpTBXComboBox1"));
+    SpTBXComboBox1->setEditable(true);
+    SpTBXComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    SpTBXComboBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SpTBXComboBox1->lineEdit()->installEventFilter(this);
+    connect(SpTBXComboBox1, &QComboBox::textActivated, this, &TfrmImageBrowser::ChooseAddress);
+    addressRow->addWidget(addressLabel);
+    addressRow->addWidget(SpTBXComboBox1, 1);
+
+    auto *browser = new QLabel(QStringLiteral("Type an address, or words to search for pictures, and press "
+                                              "Enter: the page opens in your web browser."),
+                               page);
+    browser->setObjectName(QStringLiteral("WebBrowser1"));
+    browser->setWordWrap(true);
+    browser->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    browser->setMargin(12);
+    auto *note = new QLabel(QStringLiteral("Not every image available on the Internet is free to use in your "
+                                           "designs. Please check specific artwork terms."),
+                            page);
+    note->setObjectName(QStringLiteral("Label1"));
+    note->setWordWrap(true);
+    note->setMargin(4);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(bar);
+    layout->addLayout(addressRow);
+    layout->addWidget(browser, 1);
+    layout->addWidget(note);
+    return page;
+}
+
+bool TfrmImageBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == SpTBXComboBox1->lineEdit()) {
+                ChooseAddress(SpTBXComboBox1->currentText());
+                return true;
+            }
+            if (watched == VirtualExplorerCombobox1->lineEdit()) {
+                const QString text = VirtualExplorerCombobox1->currentText();
+                if (!SetRoot(QDir::fromNativeSeparators(text)))
+                    ShowFolderError(text);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------------ local disk
+
+QString TfrmImageBrowser::Root() const
+{
+    return FolderModel->Folder();
+}
+
+void TfrmImageBrowser::ShowFolderError(const QString &folder)
+{
+    Dialogs().ShowError(this, QStringLiteral("The folder \"%1\" cannot be opened.").arg(folder));
+    VirtualExplorerCombobox1->setEditText(QDir::toNativeSeparators(Root()));
+}
+
+bool TfrmImageBrowser::SetRoot(const QString &folder, bool remember)
+{
+    const QString previous = Root();
+    if (!FolderModel->SetFolder(WithoutSlash(folder)))
+        return false;
+    if (remember && !previous.isEmpty() && previous != Root()) {
+        m_back << previous;
+        m_forward.clear();
+    }
+    SetSetting("LastFolder", Root());
+    // The drop-down lists the folders above the one shown, from the top.
+    QStringList chain;
+    for (QDir dir(Root());; ) {
+        chain.prepend(QDir::toNativeSeparators(dir.absolutePath()));
+        if (!dir.cdUp())
+            break;
+    }
+    const QSignalBlocker block(VirtualExplorerCombobox1);
+    VirtualExplorerCombobox1->clear();
+    VirtualExplorerCombobox1->addItems(chain);
+    VirtualExplorerCombobox1->setCurrentIndex(int(chain.size()) - 1);
+    VirtualExplorerCombobox1->setEditText(QDir::toNativeSeparators(Root()));
+    VirtualExplorerCombobox1->setToolTip(QDir(Root()).dirName().isEmpty() ? Root() : QDir(Root()).dirName());
+    UpdateNavigation();
+    return true;
+}
+
+void TfrmImageBrowser::UpdateNavigation()
+{
+    ABack->setEnabled(!m_back.isEmpty());
+    AForward->setEnabled(!m_forward.isEmpty());
+    AUp->setEnabled(!QDir(Root()).isRoot());
+}
+
+void TfrmImageBrowser::BackExecute()
+{
+    // Folders that went away since are passed over.
+    while (!m_back.isEmpty()) {
+        const QString current = Root();
+        if (SetRoot(m_back.takeLast(), false)) {
+            m_forward << current;
+            break;
+        }
+    }
+    UpdateNavigation();
+}
+
+void TfrmImageBrowser::ForwardExecute()
+{
+    while (!m_forward.isEmpty()) {
+        const QString current = Root();
+        if (SetRoot(m_forward.takeLast(), false)) {
+            m_back << current;
+            break;
+        }
+    }
+    UpdateNavigation();
+}
+
+void TfrmImageBrowser::HomeExecute()
+{
+    if (!SetRoot(BackgroundsFolder()))
+        ShowFolderError(QDir::toNativeSeparators(BackgroundsFolder()));
+}
+
+void TfrmImageBrowser::UpExecute()
+{
+    QDir dir(Root());
+    if (dir.cdUp())
+        SetRoot(dir.absolutePath());
+}
+
+void TfrmImageBrowser::SetFileView(int code)
+{
+    if (code != 0 && code != 2 && code != 3 && code != 4)
+        code = 2; // small icons and any unknown code show as the list
+    m_fileView = code;
+    QListView *list = VirtualExplorerEasyListview1;
+    FolderModel->SetThumbnails(code == 4);
+    switch (code) {
+    case 2:
+        list->setViewMode(QListView::ListMode);
+        list->setFlow(QListView::TopToBottom);
+        list->setWrapping(true);
+        list->setIconSize(QSize(16, 16));
+        list->setGridSize(QSize());
+        break;
+    case 0:
+    case 4: {
+        const int edge = code == 4 ? TFolderModel::ThumbnailSize : 32;
+        list->setViewMode(QListView::IconMode);
+        list->setFlow(QListView::LeftToRight);
+        list->setWrapping(true);
+        list->setIconSize(QSize(edge, edge));
+        list->setGridSize(QSize(edge + 28, edge + 36));
+        list->setWordWrap(true);
+        list->setMovement(QListView::Static);
+        list->setResizeMode(QListView::Adjust);
+        break;
+    }
+    default: break;
+    }
+    m_views->setCurrentWidget(code == 3 ? static_cast<QWidget *>(DetailsView) : list);
+    for (QAction *a : m_viewGroup->actions())
+        a->setChecked(a->data().toInt() == code);
+    SetSetting("FileView", code);
+}
+
+QStringList TfrmImageBrowser::SelectedPictures() const
+{
+    QModelIndexList rows = VirtualExplorerEasyListview1->selectionModel()->selectedRows(TFolderModel::ColName);
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QStringList files;
+    for (const QModelIndex &row : rows) {
+        const QFileInfo info = FolderModel->FileInfo(row);
+        if (info.isFile() && IsBrowserPicture(info.fileName()))
+            files << info.absoluteFilePath();
+    }
+    return files;
+}
+
+void TfrmImageBrowser::AddSelectedToDocument()
+{
+    TfrmDoc *doc = m_activeDocument ? m_activeDocument() : nullptr;
+    if (!doc)
+        return;
+    for (const QString &file : SelectedPictures())
+        doc->InsertPictureFile(file, nullptr);
+}
+
+void TfrmImageBrowser::ItemActivated(const QModelIndex &index)
+{
+    const QFileInfo info = FolderModel->FileInfo(index);
+    if (info.isDir())
+        SetRoot(info.absoluteFilePath());
+    else
+        AddSelectedToDocument();
+}
+
+QMenu *TfrmImageBrowser::BuildContextMenu(const QModelIndex &at)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("FolderContextMenu"));
+    if (!SelectedPictures().isEmpty()) {
+        QAction *add = menu->addAction(QStringLiteral("&Add selected"), this, &TfrmImageBrowser::AddSelectedToDocument);
+        add->setObjectName(QStringLiteral("AddSelected"));
+        add->setEnabled(m_activeDocument && m_activeDocument());
+        menu->addSeparator();
+    }
+    if (at.isValid()) {
+        const QString path = FolderModel->FilePath(at);
+        menu->addAction(QStringLiteral("&Open"), this,
+                        [path] { Services().OpenUrl(QUrl::fromLocalFile(path).toString()); });
+    }
+    menu->addAction(QStringLiteral("&Refresh"), this, [this] { FolderModel->Refresh(); });
+    return menu;
+}
+
+void TfrmImageBrowser::DownloadMoreExecute()
+{
+    const bool result = RunBackgroundDownload(BackgroundListAddress(), BackgroundsFolder(), window(), [this] {
+        if (WithoutSlash(BackgroundsFolder()) == Root())
+            FolderModel->Refresh();
+    });
+    SetSetting("ImagesDownloaded", Setting("ImagesDownloaded").toBool() || result);
+    FolderModel->Refresh();
+    Label3->setVisible(!Setting("ImagesDownloaded").toBool());
+}
+
+// ------------------------------------------------------------------------ internet
+
+void TfrmImageBrowser::Navigate(const QUrl &url)
+{
+    if (url.isEmpty())
+        return;
+    m_address = url.toString(QUrl::FullyEncoded);
+    if (m_address != QLatin1String("about:blank"))
+        Services().OpenUrl(m_address);
+}
+
+void TfrmImageBrowser::ShowHistory()
+{
+    const QString text = SpTBXComboBox1->currentText();
+    const QSignalBlocker block(SpTBXComboBox1);
+    SpTBXComboBox1->clear();
+    SpTBXComboBox1->addItems(InternetHistory);
+    SpTBXComboBox1->setEditText(text);
+}
+
+void TfrmImageBrowser::ChooseAddress(const QString &text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return;
+    Navigate(AddressForInput(typed));
+    if (!Setting("KeepHistory").toBool())
+        return;
+    AddToHistory(InternetHistory, typed);
+    SpTBXComboBox1->setEditText(typed);
+    ShowHistory();
+    SaveList(this, InternetHistoryFile(), InternetHistory);
+}
+
+void TfrmImageBrowser::NetHomeExecute()
+{
+    const QString home = Setting("NetHome").toString();
+    SpTBXComboBox1->setEditText(home);
+    Navigate(home.startsWith(QLatin1String("about:")) ? QUrl(home) : AddressForInput(home));
+}
+
+void TfrmImageBrowser::SetHomePageExecute()
+{
+    const QString text = SpTBXComboBox1->currentText().trimmed();
+    if (!text.isEmpty())
+        SetSetting("NetHome", text);
+}
+
+void TfrmImageBrowser::SetBlankHomePageExecute()
+{
+    SetSetting("NetHome", QStringLiteral("about:blank"));
+    NetHomeExecute();
+}
+
+void TfrmImageBrowser::KeepHistoryExecute()
+{
+    const bool keep = mnuKeepHistory->isChecked();
+    SetSetting("KeepHistory", keep);
+    if (keep)
+        return;
+    InternetHistory.clear();
+    ShowHistory();
+    SaveList(this, InternetHistoryFile(), InternetHistory);
+}
+
+// ------------------------------------------------------------------------ favourites
+
+bool TfrmImageBrowser::InternetPage() const
+{
+    return PageControl1->currentIndex() == 1;
+}
+
+void TfrmImageBrowser::BuildFavoritesMenu(const QStringList &list, QMenu *menu)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (qsizetype i = 3; i < actions.size(); ++i) {
+        menu->removeAction(actions.at(i));
+        delete actions.at(i);
+    }
+    for (int i = 0; i < list.size(); ++i) {
+        // "&" in a path is shown, not taken as an accelerator.
+        QAction *a = menu->addAction(QString(list.at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] { FavoriteClick(i); });
+    }
+}
+
+void TfrmImageBrowser::AddToFavoritesExecute()
+{
+    if (InternetPage()) {
+        const QString text = SpTBXComboBox1->currentText().trimmed();
+        if (text.isEmpty())
+            return;
+        InternetFavorites << text;
+        SaveList(this, InternetFavoritesFile(), InternetFavorites);
+        BuildFavoritesMenu(InternetFavorites, mnuNetFav);
+    } else {
+        FolderFavorites << Root();
+        SaveList(this, FolderFavoritesFile(), FolderFavorites);
+        BuildFavoritesMenu(FolderFavorites, mnuFileFav);
+    }
+}
+
+void TfrmImageBrowser::ManageFavoritesExecute()
+{
+    if (InternetPage()) {
+        if (!RunManageFavorites(InternetFavorites, window()))
+            return;
+        SaveList(this, InternetFavoritesFile(), InternetFavorites);
+        BuildFavoritesMenu(InternetFavorites, mnuNetFav);
+    } else {
+        if (!RunManageFavorites(FolderFavorites, window()))
+            return;
+        SaveList(this, FolderFavoritesFile(), FolderFavorites);
+        BuildFavoritesMenu(FolderFavorites, mnuFileFav);
+    }
+}
+
+void TfrmImageBrowser::FavoriteClick(int index)
+{
+    if (InternetPage()) {
+        if (index < 0 || index >= InternetFavorites.size())
+            return;
+        SpTBXComboBox1->setEditText(InternetFavorites.at(index));
+        Navigate(AddressForInput(InternetFavorites.at(index)));
+    } else if (index >= 0 && index < FolderFavorites.size()) {
+        if (!SetRoot(FolderFavorites.at(index)))
+            ShowFolderError(FolderFavorites.at(index));
+    }
+}
+
+TfrmImageBrowser *CreateImageBrowser(TfrmVelmoraMain &main)
+{
+    TfrmVelmoraMain *window = &main;
+    auto *browser = new TfrmImageBrowser([window] { return dynamic_cast<TfrmDoc *>(window->ActiveDocument()); },
+                                         main.ImageBrowserHost());
+    main.ImageBrowserHost()->layout()->addWidget(browser);
+    return browser;
+}

@@ -1,0 +1,51 @@
+#include "editor/theme/ThemeMenu.h"
+
+#include "editor/theme/ThemeList.h"
+#include "editor/theme/ThemeSwitcher.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QActionGroup>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+void FillThemeMenu(QMenu *menu, TThemeSwitcher *switcher)
+{
+    menu->clear();
+    auto *group = new QActionGroup(menu);
+    group->setExclusive(true);
+    for (const QString &name : ThemeMenuEntries(RegisteredThemes())) {
+        if (name == QLatin1String("-")) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(name);
+        action->setObjectName(QStringLiteral("Theme_") + QString(name).remove(QLatin1Char(' ')));
+        action->setCheckable(true);
+        action->setChecked(name == switcher->Theme());
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, switcher, [switcher, name] {
+            if (switcher->Theme() != name)
+                switcher->SetTheme(name);
+        });
+    }
+    QObject::connect(switcher, &TThemeSwitcher::ThemeChange, menu, [group](const QString &theme) {
+        for (QAction *action : group->actions())
+            action->setChecked(action->text() == theme);
+    });
+    menu->setEnabled(true);
+}
+
+QToolButton *CreateThemeButton(QWidget *parent, TThemeSwitcher *switcher)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("ThemeButton"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("ThemeButtonMenu"));
+    FillThemeMenu(menu, switcher);
+    button->setMenu(menu);
+    button->setText(switcher->Theme());
+    QObject::connect(switcher, &TThemeSwitcher::ThemeChange, button, &QToolButton::setText);
+    return button;
+}

@@ -1,0 +1,550 @@
+// The disc-contents editor and the drive selection: a design's tree survives OK, the
+// command states follow the selection, New/Move/Delete/drag and drop edit the tree (never
+// into a node's own descendant), Enter and Esc while renaming end only the renaming,
+// reading a drive fills the editor and reaches the design only on Apply or OK, Create
+// Text, the fonts, and the drive list with its OK that waits for a drive.
+#include "ShellTestSupport.h"
+#include "editor/contents/ContentsDialogs.h"
+#include "editor/contents/FileListEditor.h"
+#include "editor/contents/SelectDrive.h"
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/document/Doc.h"
+#include "editor/main/DocumentManager.h"
+#include "editor/main/MainCommands.h"
+#include "editor/main/VelmoraMain.h"
+#include "model/contents/FileList.h"
+#include "model/document/CDLabel.h"
+#include "model/objects/CDObjectList.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/CDSide.h"
+#include "model/text/CDText.h"
+#include "platform/BinaryStream.h"
+#include "platform/drives/OpticalDriveList.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFontDialog>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <memory>
+
+namespace {
+
+struct Guards
+{
+    ~Guards()
+    {
+        DialogRoutines() = TDialogRoutines();
+        SetOpticalDriveSource({});
+    }
+};
+
+QString Describe(const TFileList &list)
+{
+    QStringList parts;
+    for (int i = 0; i < list.Count(); ++i)
+        parts << (list.IsFolder(i) ? list.Name(i) + QLatin1Char('[') + Describe(*list.Children(i)) + QLatin1Char(']')
+                                   : list.Name(i));
+    return parts.join(QLatin1Char('|'));
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        main = std::make_unique<TfrmVelmoraMain>();
+        mgr = new TDocumentManager(main.get());
+        cmd = new TMainCommands(main.get());
+        mgr->ANewExecute();
+        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
+        doc->ResetUndo();
+        RegisterContentsDialogs();
+        // Outer[Inner[a|b]|Empty[]|c]|top
+        TFileList &c = *label()->Contents;
+        TFileList *outer = c.AddFolder(QStringLiteral("Outer"));
+        TFileList *inner = outer->AddFolder(QStringLiteral("Inner"));
+        inner->Add(QStringLiteral("a"));
+        inner->Add(QStringLiteral("b"));
+        outer->AddFolder(QStringLiteral("Empty"));
+        outer->Add(QStringLiteral("c"));
+        c.Add(QStringLiteral("top"));
+        editor = std::make_unique<TfrmFileList>(*doc);
+        editor->Fill();
+        dialogs.modals.clear(); // the language choice of the first start
+    }
+    TCDLabel *label() const { return doc->Label(); }
+    // The node at a path of names ("Outer/Inner/a"); null for "".
+    QTreeWidgetItem *node(const QString &path) const
+    {
+        if (path.isEmpty())
+            return nullptr;
+        QTreeWidgetItem *at = nullptr;
+        for (const QString &name : path.split(QLatin1Char('/'))) {
+            const int count = at ? at->childCount() : editor->TreeView1->topLevelItemCount();
+            QTreeWidgetItem *found = nullptr;
+            for (int i = 0; i < count && !found; ++i) {
+                QTreeWidgetItem *c = at ? at->child(i) : editor->TreeView1->topLevelItem(i);
+                if (c->text(0) == name)
+                    found = c;
+            }
+            at = found;
+            if (!at)
+                return nullptr;
+        }
+        return at;
+    }
+    void select(const QStringList &paths) const
+    {
+        editor->TreeView1->clearSelection();
+        for (const QString &p : paths) {
+            editor->TreeView1->setCurrentItem(node(p), 0, QItemSelectionModel::Select);
+        }
+        editor->TreeView1Change();
+    }
+    QString tree() const { return Describe(*editor->TreeToList()); }
+
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    Guards guards;
+    std::unique_ptr<TfrmVelmoraMain> main;
+    TDocumentManager *mgr = nullptr;
+    TMainCommands *cmd = nullptr;
+    TfrmDoc *doc = nullptr;
+    std::unique_ptr<TfrmFileList> editor;
+};
+
+const QString Start = QStringLiteral("Outer[Inner[a|b]|Empty[]|c]|top");
+
+} // namespace
+
+class TestContentsEditor : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void commandsOpenWindows();
+    void roundTrip();
+    void commandStates_data();
+    void commandStates();
+    void treeCommands_data();
+    void treeCommands();
+    void dragAndDrop_data();
+    void dragAndDrop();
+    void nodeKind();
+    void renameKeys();
+    void readDriveOnFolder();
+    void readDriveAudio();
+    void readParamsChangedAsks();
+    void fonts();
+    void createText_data();
+    void createText();
+    void chooseDrive_data();
+    void chooseDrive();
+};
+
+void TestContentsEditor::commandsOpenWindows()
+{
+    Fixture f;
+    f.doc->UpdateCommandStates();
+    f.cmd->UpdateCommandStates();
+    for (const char *name : {"AFileList", "AReadDrive"})
+        QVERIFY2(f.main->Action(QLatin1String(name))->isEnabled(), name);
+    f.main->Action(QStringLiteral("AFileList"))->trigger();
+    f.main->Action(QStringLiteral("AReadDrive"))->trigger();
+    QCOMPARE(f.dialogs.modals, (QStringList{"frmFileList", "frmSelectDrive"}));
+}
+
+void TestContentsEditor::roundTrip()
+{
+    Fixture f;
+    TCDLabel *label = f.label();
+    label->OnlyFolders = true;
+    label->ContentsDepth = 5;
+    label->ContentsColumns = 4;
+    label->ShowContents = true;
+    label->GetSide(siInside)->ShowContents = false;
+    label->GetSide(siBooklet)->Enabled = false;
+    f.editor->Fill();
+    QCOMPARE(f.tree(), Start);
+    QVERIFY(f.editor->CheckBox1->isChecked());
+    QCOMPARE(f.editor->SpinEdit1->value(), 5);
+    QCOMPARE(f.editor->SpinEdit2->value(), 4);
+    QVERIFY(f.editor->CheckBox2->isChecked());
+    QVERIFY(!f.editor->DrawOn[1]->isChecked());
+    QVERIFY(!f.editor->DrawOn[4]->isEnabled());
+    QVERIFY(f.editor->DrawOn[0]->isEnabled());
+    QVERIFY(!f.editor->ReadParamsChanged);
+
+    // A folder inside a folder, and an empty folder, stay what they are.
+    f.editor->DrawOn[0]->setChecked(false);
+    f.editor->SpinEdit2->setValue(2);
+    QTest::mouseClick(f.editor->Button1, Qt::LeftButton);
+    QCOMPARE(f.editor->result(), int(QDialog::Accepted));
+    QCOMPARE(Describe(*label->Contents), Start);
+    QCOMPARE(label->ContentsColumns, 2);
+    QVERIFY(!label->GetSide(siFront)->ShowContents);
+    QVERIFY(!label->GetSide(siInside)->ShowContents);
+    QCOMPARE(f.doc->UndoPosition(), 2);
+    QVERIFY(f.dialogs.questions.isEmpty());
+}
+
+void TestContentsEditor::commandStates_data()
+{
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QString>("enabled"); // New Rename Delete Up Down SelectAll NodeType
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("nothing") << QStringList() << "1000010" << "";
+    QTest::newRow("file") << QStringList{"top"} << "1111111" << "file";
+    QTest::newRow("empty folder") << QStringList{"Outer/Empty"} << "1111111" << "folder";
+    QTest::newRow("folder with children") << QStringList{"Outer/Inner"} << "1111110" << "folder";
+    QTest::newRow("two files") << QStringList{"top", "Outer/c"} << "0010011" << "file";
+    // The node type shows the primary (last clicked) node.
+    QTest::newRow("file and full folder") << QStringList{"top", "Outer"} << "0010010" << "folder";
+}
+
+void TestContentsEditor::commandStates()
+{
+    QFETCH(QStringList, selection);
+    QFETCH(QString, enabled);
+    QFETCH(QString, kind);
+    Fixture f;
+    f.select(selection);
+    TfrmFileList &e = *f.editor;
+    QString got;
+    for (const QAction *a : {e.ANew, e.ARename, e.ADelete, e.AMoveUp, e.AMoveDown, e.ASelectAll})
+        got += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    got += e.RadioGroup1->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    QCOMPARE(got, enabled);
+    QCOMPARE(e.FolderItem->isChecked(), kind == QLatin1String("folder"));
+    QCOMPARE(e.FileItem->isChecked(), kind == QLatin1String("file"));
+}
+
+void TestContentsEditor::treeCommands_data()
+{
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("tree");
+
+    QTest::newRow("new before a file") << QStringList{"Outer/c"} << "ANew"
+                                       << "Outer[Inner[a|b]|Empty[]|New Item|c]|top";
+    QTest::newRow("new in a folder") << QStringList{"Outer/Inner"} << "ANew"
+                                     << "Outer[Inner[a|b|New Item]|Empty[]|c]|top";
+    QTest::newRow("new at the root") << QStringList() << "ANew" << Start + "|New Item";
+    QTest::newRow("up on the first") << QStringList{"Outer/Inner"} << "AMoveUp" << Start;
+    QTest::newRow("down on the last") << QStringList{"top"} << "AMoveDown" << Start;
+    QTest::newRow("folder down with children") << QStringList{"Outer/Inner"} << "AMoveDown"
+                                               << "Outer[Empty[]|Inner[a|b]|c]|top";
+    QTest::newRow("up at the root") << QStringList{"top"} << "AMoveUp" << "top|Outer[Inner[a|b]|Empty[]|c]";
+    QTest::newRow("delete with a child selected") << QStringList{"Outer/Inner", "Outer/Inner/a", "top"} << "ADelete"
+                                                  << "Outer[Empty[]|c]";
+    QTest::newRow("select all, delete") << QStringList() << "ASelectAll+ADelete" << "";
+}
+
+void TestContentsEditor::treeCommands()
+{
+    QFETCH(QStringList, selection);
+    QFETCH(QString, command);
+    Fixture f;
+    f.node(QStringLiteral("Outer"))->setExpanded(true);
+    f.node(QStringLiteral("Outer/Inner"))->setExpanded(true);
+    f.select(selection);
+    for (const QString &name : command.split(QLatin1Char('+')))
+        f.editor->findChild<QAction *>(name)->trigger();
+    QTEST(f.tree(), "tree");
+    if (command == QLatin1String("ANew")) {
+        // The new node is a selected file whose name is being edited.
+        QTreeWidgetItem *item = f.editor->TreeView1->currentItem();
+        QCOMPARE(item->text(0), QStringLiteral("New Item"));
+        QCOMPARE(TfrmFileList::Kind(item), TfrmFileList::nkFile);
+        QVERIFY(f.editor->EditingNode);
+    }
+    // Nothing reaches the design before Apply or OK.
+    QCOMPARE(Describe(*f.label()->Contents), Start);
+}
+
+void TestContentsEditor::dragAndDrop_data()
+{
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("tree");
+
+    QTest::newRow("into its own child") << "Outer" << "Outer/Inner" << "";
+    QTest::newRow("into itself") << "Outer/Inner" << "Outer/Inner" << "";
+    QTest::newRow("onto a file") << "top" << "Outer/c" << "";
+    QTest::newRow("into an inner folder") << "top" << "Outer/Inner" << "Outer[Inner[a|b|top]|Empty[]|c]";
+    QTest::newRow("into an empty folder") << "Outer/Inner" << "Outer/Empty" << "Outer[Empty[Inner[a|b]]|c]|top";
+    QTest::newRow("onto empty space") << "Outer/Inner/a" << "" << "Outer[Inner[b]|Empty[]|c]|top|a";
+}
+
+void TestContentsEditor::dragAndDrop()
+{
+    QFETCH(QString, dragged);
+    QFETCH(QString, target);
+    QFETCH(QString, tree);
+    Fixture f;
+    QTreeWidgetItem *from = f.node(dragged);
+    QTreeWidgetItem *to = f.node(target);
+    QCOMPARE(f.editor->TreeView1DragOver(from, to), !tree.isEmpty());
+    f.editor->TreeView1DragDrop(from, to);
+    QCOMPARE(f.tree(), tree.isEmpty() ? Start : tree);
+}
+
+void TestContentsEditor::nodeKind()
+{
+    Fixture f;
+    f.select({QStringLiteral("top"), QStringLiteral("Outer/c")});
+    QTest::mouseClick(f.editor->FolderItem, Qt::LeftButton);
+    QCOMPARE(f.tree(), QStringLiteral("Outer[Inner[a|b]|Empty[]|c[]]|top[]"));
+    f.select({QStringLiteral("Outer/Empty")});
+    f.editor->FileItem->click();
+    QTest::mouseClick(f.editor->Button1, Qt::LeftButton);
+    QCOMPARE(Describe(*f.label()->Contents), QStringLiteral("Outer[Inner[a|b]|Empty|c[]]|top[]"));
+}
+
+void TestContentsEditor::renameKeys()
+{
+    Fixture f;
+    f.editor->show();
+    QApplication::setActiveWindow(f.editor.get());
+    f.editor->TreeView1->setFocus();
+    const int steps = f.doc->UndoPosition();
+    for (const bool enter : {true, false}) {
+        f.select({enter ? QStringLiteral("top") : QStringLiteral("renamed")});
+        f.editor->ARename->trigger();
+        auto *line = qobject_cast<QLineEdit *>(f.editor->TreeView1->indexWidget(f.editor->TreeView1->currentIndex()));
+        QVERIFY(line && line->isVisible());
+        line->selectAll();
+        QTest::keyClicks(line, enter ? QStringLiteral("renamed") : QStringLiteral("other"));
+        QTest::keyClick(line, enter ? Qt::Key_Return : Qt::Key_Escape);
+        QTRY_VERIFY(!f.editor->EditingNode);
+        QVERIFY(f.editor->isVisible());
+        QCOMPARE(f.node(QStringLiteral("renamed")) != nullptr, true);
+    }
+    // Enter renamed; Esc left the name as it was; the design took nothing.
+    QCOMPARE(f.tree(), QStringLiteral("Outer[Inner[a|b]|Empty[]|c]|renamed"));
+    QCOMPARE(f.doc->UndoPosition(), steps);
+    QCOMPARE(Describe(*f.label()->Contents), Start);
+    // A rename ended by clicking Cancel is undone, and the window stays.
+    f.select({QStringLiteral("renamed")});
+    f.editor->ARename->trigger();
+    auto *line = qobject_cast<QLineEdit *>(f.editor->TreeView1->indexWidget(f.editor->TreeView1->currentIndex()));
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("other"));
+    f.editor->Button3->setFocus();
+    QTest::mouseClick(f.editor->Button3, Qt::LeftButton);
+    QVERIFY(f.editor->isVisible());
+    QCOMPARE(f.tree(), QStringLiteral("Outer[Inner[a|b]|Empty[]|c]|renamed"));
+}
+
+void TestContentsEditor::readDriveOnFolder()
+{
+    Fixture f;
+    const QString disc = f.folders.Path(QStringLiteral("disc"));
+    TempFolders::Write(disc + QStringLiteral("/music/one.txt"), "1");
+    TempFolders::Write(disc + QStringLiteral("/two.txt"), "2");
+    SetOpticalDriveSource([disc] {
+        return std::vector<TOpticalDrive>{{QStringLiteral("/dev/sr7"), QString(), QString()},
+                                          {QStringLiteral("/dev/sr8"), disc, QStringLiteral("DATA")}};
+    });
+    QStringList offered;
+    f.dialogs.onModal = [&offered](QDialog &d) {
+        auto &select = dynamic_cast<TfrmSelectDrive &>(d);
+        for (int i = 0; i < select.JvDriveCombo1->count(); ++i)
+            offered << select.JvDriveCombo1->itemText(i);
+        select.JvDriveCombo1->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    };
+    f.editor->AReadDriveExecute();
+    QCOMPARE(offered, (QStringList{"/dev/sr7", "/dev/sr8 (DATA, " + disc + ")"}));
+    QCOMPARE(f.tree(), QStringLiteral("music[one.txt]|two.txt"));
+    QCOMPARE(GetSetting(QStringLiteral("CDDrive")).toString(), disc);
+    // Cancel leaves the design as it was.
+    QCOMPARE(Describe(*f.label()->Contents), Start);
+    f.editor->reject();
+    QCOMPARE(Describe(*f.label()->Contents), Start);
+    QVERIFY(f.label()->DrivePath != disc);
+    QCOMPARE(f.doc->UndoPosition(), 1);
+
+    // Apply takes what was read, and the drive.
+    f.editor->AReadDriveExecute();
+    QTest::mouseClick(f.editor->Button2, Qt::LeftButton);
+    QCOMPARE(Describe(*f.label()->Contents), QStringLiteral("music[one.txt]|two.txt"));
+    QCOMPARE(f.label()->DrivePath, disc);
+    QCOMPARE(f.doc->UndoPosition(), 2);
+
+    // A drive with no disc mounted (and no audio disc) reads nothing.
+    f.dialogs.onModal = [](QDialog &d) {
+        dynamic_cast<TfrmSelectDrive &>(d).JvDriveCombo1->setCurrentIndex(0);
+        return int(QDialog::Accepted);
+    };
+    f.editor->AReadDriveExecute();
+    QCOMPARE(f.dialogs.errors, QStringList{"No CD in drive /dev/sr7"});
+    QCOMPARE(f.tree(), QStringLiteral("music[one.txt]|two.txt"));
+}
+
+void TestContentsEditor::readDriveAudio()
+{
+    Fixture f;
+    const QString cue = f.folders.Path(QStringLiteral("disc.cue"));
+    TempFolders::Write(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                            "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n");
+    QFile bin(f.folders.Path(QStringLiteral("disc.bin")));
+    QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(2352 * 75 * 20));
+    bin.close();
+    SetOpticalDriveSource([cue] { return std::vector<TOpticalDrive>{{cue, QString(), QString()}}; });
+    f.dialogs.onModal = [](QDialog &) { return int(QDialog::Accepted); };
+    SetSetting(QStringLiteral("Numerate"), 1);
+    DialogRoutines().CDDBLookup = [](QWidget *, QStringList &result, const QString &, bool, const QString &, int) {
+        result = QStringList({"Artist / Album", "One", "Two"});
+        return true;
+    };
+    f.label()->DrivePath = cue;
+    f.editor->Fill();
+    f.editor->AReadDriveExecute();
+    // As the titles came: no numbers here.
+    QCOMPARE(f.tree(), QStringLiteral("Artist / Album[|One|Two]"));
+    QCOMPARE(Describe(*f.label()->Contents), Start);
+}
+
+void TestContentsEditor::readParamsChangedAsks()
+{
+    Fixture f;
+    f.editor->CheckBox1->click();
+    QVERIFY(f.editor->ReadParamsChanged);
+    f.dialogs.answerYes = false;
+    QTest::mouseClick(f.editor->Button1, Qt::LeftButton);
+    QCOMPARE(f.dialogs.questions, QStringList{"You have changed read drive parameters.\n"
+                                              "Do you want to read it before applying changes?"});
+    QVERIFY(f.label()->OnlyFolders);
+    QVERIFY(f.dialogs.modals.isEmpty()); // No: no drive selection
+}
+
+void TestContentsEditor::fonts()
+{
+    Fixture f;
+    f.dialogs.onModal = [](QDialog &d) {
+        auto &fd = dynamic_cast<QFontDialog &>(d);
+        fd.setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 17));
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(f.editor->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(f.dialogs.modals, QStringList{"FD"});
+    QVERIFY(f.label()->FileFont.pointSize() != 17);
+    QTest::mouseClick(f.editor->Button2, Qt::LeftButton);
+    QCOMPARE(f.label()->FileFont.pointSize(), 17);
+    QVERIFY(f.label()->FolderFont.pointSize() != 17);
+}
+
+void TestContentsEditor::createText_data()
+{
+    QTest::addColumn<QString>("editor"); // "none", "ok", "cancel"
+    QTest::addColumn<bool>("emptyList");
+    QTest::addColumn<bool>("created");
+
+    QTest::newRow("without the text editor") << "none" << false << true;
+    QTest::newRow("text editor OK") << "ok" << false << true;
+    QTest::newRow("text editor Cancel") << "cancel" << false << false;
+    QTest::newRow("empty list, not read") << "none" << true << false;
+}
+
+void TestContentsEditor::createText()
+{
+    QFETCH(QString, editor);
+    QFETCH(bool, emptyList);
+    QFETCH(bool, created);
+    Fixture f;
+    TCDLabel *label = f.label();
+    label->Contents->Clear();
+    if (!emptyList) {
+        TFileList *folder = label->Contents->AddFolder(QStringLiteral("Folder"));
+        folder->Add(QStringLiteral("one"));
+        folder->Add(QStringLiteral("two"));
+    }
+    f.editor->Fill();
+    QString edited;
+    if (editor != QLatin1String("none"))
+        DialogRoutines().RunTextEditor = [&edited, editor](TfrmDoc &, TCDText &text) {
+            edited = text.GetText();
+            return editor == QLatin1String("ok");
+        };
+    TCDSide *side = label->CurrentSide();
+    QTest::mouseClick(f.editor->mbTBXButton1, Qt::LeftButton);
+    QCOMPARE(side->Objects->Count(), created ? 1 : 0);
+    if (emptyList)
+        QCOMPARE(f.dialogs.questions, QStringList{"List is empty. Do you want to read it now?"});
+    if (editor != QLatin1String("none"))
+        QCOMPARE(edited, QStringLiteral("Folder\r\n  one\r\n  two"));
+    if (!created)
+        return;
+    auto *text = dynamic_cast<TCDText *>(side->Objects->GetItem(0));
+    QVERIFY(text && text->Selected && text->AutoSize);
+    QCOMPARE(text->GetText(), QStringLiteral("Folder\r\n  one\r\n  two"));
+    // Its top left lies at the canvas origin, above and left of the page.
+    const TRect r = text->GetCanvasRect();
+    QCOMPARE(QPoint(r.Left, r.Top), QPoint(0, 0));
+    // The design as it now stands is the current undo state.
+    StreamWriter out;
+    label->SaveToStream(out, true);
+    QCOMPARE(f.doc->UndoList().at(size_t(f.doc->UndoPosition() - 1)), out.Data());
+}
+
+void TestContentsEditor::chooseDrive_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("node") << "/dev/sr1" << 1 << 1 << true << "/media/disc";
+    QTest::newRow("mount point with slash") << "/media/disc/" << 1 << 0 << true << "/dev/sr0";
+    QTest::newRow("no drive") << "" << -1 << -1 << false << "";
+    QTest::newRow("unknown path") << "/elsewhere" << -1 << -1 << false << "/elsewhere";
+    QTest::newRow("cancel") << "/dev/sr0" << 0 << -2 << false << "/dev/sr0";
+}
+
+void TestContentsEditor::chooseDrive()
+{
+    QFETCH(QString, path);
+    QFETCH(int, choose);
+    Fixture f;
+    SetOpticalDriveSource([] {
+        return std::vector<TOpticalDrive>{{QStringLiteral("/dev/sr0"), QString(), QString()},
+                                          {QStringLiteral("/dev/sr1"), QStringLiteral("/media/disc"), QString()}};
+    });
+    int shown = -9;
+    bool okEnabled = true;
+    f.dialogs.onModal = [&](QDialog &d) {
+        auto &select = dynamic_cast<TfrmSelectDrive &>(d);
+        shown = select.JvDriveCombo1->currentIndex();
+        select.SpinEdit1->setValue(6);
+        select.CheckBox1->setChecked(true);
+        if (choose >= 0)
+            select.JvDriveCombo1->setCurrentIndex(choose);
+        okEnabled = select.Button1->isEnabled();
+        // OK waits for a drive.
+        if (!okEnabled || choose == -2)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(select.Button1, Qt::LeftButton);
+        return select.result();
+    };
+    bool onlyFolders = false;
+    int depth = 2;
+    QTEST(ChooseDrive(nullptr, path, onlyFolders, depth), "ok");
+    QTEST(shown, "shown");
+    QTEST(path, "result");
+    QFETCH(bool, ok);
+    QCOMPARE(okEnabled, choose != -1);
+    QCOMPARE(onlyFolders, ok);
+    QCOMPARE(depth, ok ? 6 : 2);
+}
+
+QTEST_MAIN(TestContentsEditor)
+#include "tst_contentseditor.moc"

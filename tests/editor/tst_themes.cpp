@@ -1,0 +1,546 @@
+#include "ShellTestSupport.h"
+
+#include "editor/main/VelmoraMain.h"
+#include "editor/theme/IconSets.h"
+#include "editor/theme/ModernColorCache.h"
+#include "editor/theme/ModernStyle.h"
+#include "editor/theme/ThemeColors.h"
+#include "editor/theme/ThemeList.h"
+#include "editor/theme/ThemeSwitcher.h"
+#include "editor/theme/ThemeUpdate.h"
+#include "model/globals/CanvasBackColor.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/settings/SettingsSchema.h"
+#include "platform/registry/FileRegistry.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+TColor Rgb(uint32_t rrggbb)
+{
+    return RGBColor((rrggbb >> 16) & 0xFF, (rrggbb >> 8) & 0xFF, rrggbb & 0xFF);
+}
+
+QString Hex(TColor color)
+{
+    if (color == clNone)
+        return QStringLiteral("none");
+    return QStringLiteral("%1%2%3")
+        .arg(GetRValue(color), 2, 16, QLatin1Char('0'))
+        .arg(GetGValue(color), 2, 16, QLatin1Char('0'))
+        .arg(GetBValue(color), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString Hex(const QColor &color)
+{
+    return Hex(QColorToTColor(color));
+}
+
+// How many pixels of an image have exactly this colour.
+int Count(const QImage &image, const QString &hex)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb want = QColor(QLatin1Char('#') + hex).rgb();
+    int n = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            n += rgb.pixel(x, y) == want ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestThemes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void colourArithmetic_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<uint>("a");
+        QTest::addColumn<uint>("b");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blend 15 of 100") << "blend" << 0x1C1D1Eu << 0x606468u << 15 << "56595D";
+        QTest::newRow("blend 150 of 1000 takes 15%") << "blend" << 0x606468u << 0x707070u << 150 << "6E6E6F";
+        QTest::newRow("blend 50 halves, rounding up") << "blend" << 0x9BA0A5u << 0xE2E6EAu << 50 << "BFC3C8";
+        QTest::newRow("mix 64") << "mix" << 0x606468u << 0x4C5054u << 64 << "505458";
+        QTest::newRow("mix 200 (dark silhouette)") << "mix" << 0x606468u << 0x9BA0A5u << 200 << "6C7074";
+        QTest::newRow("contrast: dark text on dark bar goes light") << "contrast" << 0x1C1D1Eu << 0x4C5054u << 150
+                                                                    << "C7C7C7";
+        QTest::newRow("contrast: against itself, dark") << "contrast" << 0x4C5054u << 0x4C5054u << 100 << "9D9FA1";
+        QTest::newRow("contrast: against itself, white") << "contrast" << 0xFFFFFFu << 0xFFFFFFu << 100 << "C5C5C5";
+        QTest::newRow("contrast: towards black on light") << "contrast" << 0xD1EBFFu << 0xF5F5F5u << 100 << "AAC0D0";
+        QTest::newRow("contrast: raised threshold") << "contrast" << 0x606468u << 0x1C1D1Eu << 200 << "EAEAEB";
+        QTest::newRow("contrast: far enough stays") << "contrast" << 0x999999u << 0x4C5054u << 80 << "999999";
+    }
+    void colourArithmetic()
+    {
+        QFETCH(QString, kind);
+        QFETCH(uint, a);
+        QFETCH(uint, b);
+        QFETCH(int, weight);
+        QFETCH(QString, expected);
+        const TColor x = Rgb(a), y = Rgb(b);
+        const TColor got = kind == "blend" ? Blend(x, y, weight) : kind == "mix" ? Mix(x, y, weight)
+                                                                                : Contrast(x, y, weight);
+        QCOMPARE(Hex(got), expected);
+    }
+
+    // The whole cache of both schemes with the classic system colours.
+    void colourCache_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("dark");
+        QTest::addColumn<QString>("light");
+        auto row = [](const char *name, int entry, const char *dark, const char *light) {
+            QTest::newRow(name) << entry << dark << light;
+        };
+        row("menubar", tcMenubar, "4C5054", "6389A8");
+        row("toolbar", tcToolbar, "4C5054", "F5F5F5");
+        row("dock panel", tcDockPanel, "4C5054", "FFFFFF");
+        row("popup", tcPopup, "606468", "F5F5F5");
+        row("panel frame line", tcPanelFrameLine, "9D9FA1", "C5C5C5");
+        const char *parts[] = {"border", "close fill", "caption"};
+        const char *expected[2][2][3][2] = {
+            {{{"9D9FA2", "7A9BB5"}, {"1C1D1E", "6389A8"}, {"EAEAEB", "FFFFFF"}},
+             {{"9D9FA2", "7A9BB5"}, {"1C1D1E", "FFFFFF"}, {"B7B7B7", "6E7478"}}},
+            {{{"606468", "6389A8"}, {"1C1D1E", "6389A8"}, {"1C1D1E", "FFFFFF"}},
+             {{"606468", "6389A8"}, {"1C1D1E", "FFFFFF"}, {"B7B7B7", "6E7478"}}},
+        };
+        for (int t = 0; t < 2; ++t)
+            for (int a = 0; a < 2; ++a)
+                for (int p = 0; p < 3; ++p)
+                    QTest::addRow("floating %s %s %s", t ? "panel" : "toolbar", a ? "inactive" : "active", parts[p])
+                        << FloatColor(t == 0, a == 0, TFloatPart(p)) << expected[t][a][p][0] << expected[t][a][p][1];
+        const char *itemParts[] = {"fill", "text", "frame"};
+        const char *panelNames[] = {"normal", "disabled", "hot", "disabled hot"};
+        const char *panel[4][3][2] = {
+            {{"none", "FFFFFF"}, {"DFDFDF", "000000"}, {"none", "none"}},
+            {{"none", "none"}, {"999999", "999999"}, {"none", "none"}},
+            {{"4C5054", "D1EBFF"}, {"DEDFE0", "6085A3"}, {"9D9FA1", "AAC0D0"}},
+            {{"4C5054", "FFFFFF"}, {"999999", "999999"}, {"9BA0A5", "557791"}},
+        };
+        for (int s = 0; s < psCount; ++s)
+            for (int p = 0; p < ipCount; ++p)
+                QTest::addRow("panel item %s %s", panelNames[s], itemParts[p])
+                    << PanelItemColor(TPanelItemState(s), TItemPart(p)) << panel[s][p][0] << panel[s][p][1];
+        const char *itemNames[] = {"normal", "disabled", "selected", "pushed", "hot", "disabled hot", "selected hot",
+                                   "open"};
+        const char *item[8][3][2] = {
+            {{"none", "none"}, {"C7C7C7", "000000"}, {"none", "none"}},
+            {{"none", "none"}, {"9F9FA0", "6E7478"}, {"none", "none"}},
+            {{"44474A", "C2E1F7"}, {"E2E6EA", "000000"}, {"BFC3C8", "2B3C49"}},
+            {{"9BA0A5", "557791"}, {"FFFFFF", "FFFFFF"}, {"606468", "6389A8"}},
+            {{"4C5054", "D1EBFF"}, {"DEDFE0", "6085A3"}, {"9D9FA1", "AAC0D0"}},
+            {{"9BA0A5", "557791"}, {"6E6E6F", "6E7478"}, {"9BA0A5", "557791"}},
+            {{"1C1D1E", "D1EBFF"}, {"D5D6D7", "6085A3"}, {"9D9FA1", "557791"}},
+            {{"4C5054", "F5F5F5"}, {"C7C7C7", "000000"}, {"9D9FA1", "C5C5C5"}},
+        };
+        for (int s = 0; s < isCount; ++s)
+            for (int p = 0; p < ipCount; ++p)
+                QTest::addRow("item %s %s", itemNames[s], itemParts[p])
+                    << ItemColor(TItemState(s), TItemPart(p)) << item[s][p][0] << item[s][p][1];
+        row("split line", tcSplitLine, "909395", "92ACC2");
+        row("separator line", tcSeparatorLine, "909395", "92ACC2");
+    }
+    void colourCache()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, dark);
+        QFETCH(QString, light);
+        QCOMPARE(Hex(TModernColorCache(TModernKind::Dark)[entry]), dark);
+        QCOMPARE(Hex(TModernColorCache(TModernKind::Light)[entry]), light);
+    }
+
+    void gripsAndSilhouetteColours()
+    {
+        const TModernColorCache dark(TModernKind::Dark), light(TModernKind::Light);
+        QCOMPARE(Hex(dark.GripA()), QStringLiteral("E2E6EA"));
+        QCOMPARE(Hex(dark.GripSpare()), QStringLiteral("505458"));
+        QCOMPARE(Hex(light.GripA()), QStringLiteral("000000"));
+        QCOMPARE(Hex(light.GripB()), QStringLiteral("000000"));
+        QCOMPARE(Hex(light.GripHighlight()), QStringLiteral("FFFFFF"));
+        QCOMPARE(Hex(dark.SilhouetteColor()), QStringLiteral("6C7074"));
+        QCOMPARE(Hex(light.SilhouetteColor()), QStringLiteral("6E7478"));
+    }
+
+    // Pixels darker than about 180 of 255 join the silhouette with their alpha; lighter
+    // ones and transparent ones drop out.
+    void silhouette_data()
+    {
+        QTest::addColumn<QColor>("pixel");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("grey 180 (luminance 45900)") << QColor(180, 180, 180) << true;
+        QTest::newRow("grey 181 (luminance 46155)") << QColor(181, 181, 181) << false;
+        QTest::newRow("pure blue is dark") << QColor(0, 0, 255) << true;
+        QTest::newRow("pure green is dark (38250)") << QColor(0, 255, 0) << true;
+        QTest::newRow("yellow is light") << QColor(255, 255, 0) << false;
+        QTest::newRow("half-transparent black") << QColor(0, 0, 0, 128) << true;
+        QTest::newRow("transparent") << QColor(0, 0, 0, 0) << false;
+    }
+    void silhouette()
+    {
+        QFETCH(QColor, pixel);
+        QFETCH(bool, kept);
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setPixelColor(0, 0, pixel);
+        const QColor out = DisabledSilhouette(image, QColor(0x6C, 0x70, 0x74)).pixelColor(0, 0);
+        QCOMPARE(out.alpha(), kept ? pixel.alpha() : 0);
+        if (kept)
+            QCOMPARE(out.rgb() & 0xFFFFFF, 0x6C7074u);
+    }
+
+    // The dark set draws its own enabled images and the light twin's silhouette when
+    // disabled.
+    void darkSetDisabledFromLightTwin()
+    {
+        TThemeSwitcher switcher;
+        switcher.SetTheme(QStringLiteral("Modern Dark"));
+        const QIcon light = IconFromSet(QLatin1String(MainActionImages), QStringLiteral("ANew"));
+        const QIcon dark = IconFromSet(QLatin1String(MainActionImages) + QStringLiteral("Dark"), QStringLiteral("ANew"));
+        QVERIFY(!light.isNull() && !dark.isNull());
+        QVERIFY(IconFromSet(QStringLiteral("Glyphs"), QStringLiteral("ANew")).isNull());
+        const QImage lightNormal = light.pixmap(QSize(16, 16)).toImage();
+        QVERIFY(dark.pixmap(QSize(16, 16)).toImage() != lightNormal);
+        const QImage disabled = dark.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+        QCOMPARE(disabled, light.pixmap(QSize(16, 16), QIcon::Disabled).toImage());
+        QVERIFY(Count(disabled, QStringLiteral("6C7074")) > 0);
+        QCOMPARE(Count(disabled, QStringLiteral("E2E6EA")), 0);
+        // Drawn from the vector source at the screen's pixel ratio, so never blurred.
+        const QPixmap sharp = dark.pixmap(QSize(16, 16), 2.0);
+        QCOMPARE(sharp.size(), QSize(32, 32));
+        QCOMPARE(sharp.devicePixelRatio(), 2.0);
+    }
+
+    void themeMenuOrder_data()
+    {
+        QTest::addColumn<QStringList>("registered");
+        QTest::addColumn<QStringList>("skins");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("this program") << RegisteredThemes() << QStringList()
+                                      << QStringList{"Modern Dark", "Modern Light", "-", "Default"};
+        const QStringList pack{"Zezio", "Default", "Windows 7", "OfficeXP", "Modern Light", "Aluminum",
+                               "Modern Dark", "Nexos2", "athen"};
+        QTest::newRow("the toolbar pack's list")
+            << pack << QStringList()
+            << QStringList{"Modern Dark", "Modern Light", "Windows 7", "-", "Default", "Aluminum", "athen",
+                           "Nexos2", "OfficeXP", "Zezio"};
+        QTest::newRow("skins and no Default")
+            << QStringList{"SpTBXTheme", "Modern Dark", "Eos"} << QStringList{"Blue", "Aqua"}
+            << QStringList{"Modern Dark", "-", "Eos", "SpTBXTheme:Aqua", "SpTBXTheme:Blue"};
+    }
+    void themeMenuOrder()
+    {
+        QFETCH(QStringList, registered);
+        QFETCH(QStringList, skins);
+        QFETCH(QStringList, expected);
+        QCOMPARE(ThemeMenuEntries(registered, skins), expected);
+    }
+
+    void viewColours_data()
+    {
+        QTest::addColumn<int>("viewType");
+        QTest::addColumn<QString>("dark");
+        QTest::addColumn<QString>("light");
+        QTest::newRow("toolbar") << 0x1000 << "4C5054" << "F5F5F5";
+        QTest::newRow("menu bar") << 0x1002 << "4C5054" << "6389A8";
+        QTest::newRow("popup") << 0x4000 << "606468" << "F5F5F5";
+        QTest::newRow("popup and dock panel take the popup colour") << 0x6000 << "606468" << "F5F5F5";
+        QTest::newRow("dock panel") << 0x2000 << "4C5054" << "FFFFFF";
+        QTest::newRow("dock panel in the window colour") << 0x2002 << "FFFFFF" << "FFFFFF";
+        QTest::newRow("no bits: base colour 1") << 0 << "1C1D1E" << "FFFFFF";
+    }
+    void viewColours()
+    {
+        QFETCH(int, viewType);
+        QFETCH(QString, dark);
+        QFETCH(QString, light);
+        QCOMPARE(Hex(TModernStyle(TModernKind::Dark).ViewColor(viewType)), dark);
+        QCOMPARE(Hex(TModernStyle(TModernKind::Light).ViewColor(viewType)), light);
+    }
+
+    void switcher_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("styleName");
+        QTest::newRow("Modern Light") << "Modern Light" << "Modern Light" << "Modern Light";
+        QTest::newRow("Default is Fusion") << "Default" << "Default" << "fusion";
+        QTest::newRow("a theme not built here") << "Windows 7" << "Modern Dark" << "Modern Dark";
+        QTest::newRow("empty") << "" << "Modern Dark" << "Modern Dark";
+    }
+    void switcher()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, theme);
+        QFETCH(QString, styleName);
+        TThemeSwitcher switcher;
+        switcher.SetTheme(QStringLiteral("Modern Light"));
+        switcher.SetTheme(name);
+        QCOMPARE(switcher.Theme(), theme);
+        const QString got = qobject_cast<TModernStyle *>(QApplication::style())
+                                ? QApplication::style()->objectName()
+                                : QApplication::style()->name();
+        QCOMPARE(got, styleName);
+        if (theme == QLatin1String("Default"))
+            QCOMPARE(QApplication::palette().color(QPalette::Window),
+                     TThemeSwitcher::SystemPalette().color(QPalette::Window));
+    }
+
+    // Switching themes back and forth: designed label colours, the rich-edit control and
+    // image sets follow each theme from their designed state.
+    void applyTheme()
+    {
+        TThemeSwitcher switcher;
+        QWidget main;
+        TThemeUpdate update(&main, &switcher);
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *blue = new QLabel(QStringLiteral("link"), &dialog);
+        QPalette bluePalette = blue->palette();
+        bluePalette.setColor(QPalette::WindowText, Qt::blue);
+        blue->setPalette(bluePalette);
+        auto *plain = new QLabel(QStringLiteral("plain"), &dialog);
+        auto *rich = new QTextEdit(&dialog);
+        // The rich-edit control shows its text in the system's colours in every theme.
+        const QColor richBase = TThemeSwitcher::SystemPalette().color(QPalette::Base);
+        auto *edit = new QLineEdit(&dialog);
+        auto *list = new QListWidget(&dialog);
+        auto *button = new QPushButton(QStringLiteral("OK"), &dialog);
+        for (QWidget *w : {static_cast<QWidget *>(blue), static_cast<QWidget *>(plain), static_cast<QWidget *>(rich),
+                           static_cast<QWidget *>(edit), static_cast<QWidget *>(list), static_cast<QWidget *>(button)})
+            layout->addWidget(w);
+        QObject images;
+        images.setParent(&dialog);
+        images.setProperty("Images", QLatin1String(MainActionImages));
+        QObject glyphs;
+        glyphs.setParent(&dialog);
+        glyphs.setProperty("Images", QStringLiteral("Glyphs"));
+
+        auto apply = [&](const QString &theme) {
+            switcher.SetTheme(theme);
+            update.SetColorsFor(theme);
+            update.ApplyTheme(&dialog);
+        };
+        apply(QStringLiteral("Modern Dark"));
+        QCOMPARE(Hex(dialog.palette().color(QPalette::Window)), QStringLiteral("4C5054"));
+        QCOMPARE(Hex(blue->palette().color(QPalette::WindowText)), QStringLiteral("A6CAF0"));
+        QCOMPARE(Hex(plain->palette().color(QPalette::WindowText)), QStringLiteral("E2E6EA"));
+        QCOMPARE(Hex(edit->palette().color(QPalette::Base)), QStringLiteral("E2E6EA"));
+        QCOMPARE(Hex(edit->palette().color(QPalette::Text)), QStringLiteral("000000"));
+        QCOMPARE(Hex(list->palette().color(QPalette::Base)), QStringLiteral("E2E6EA"));
+        QCOMPARE(Hex(list->palette().color(QPalette::Text)), QStringLiteral("1C1D1E"));
+        QCOMPARE(Hex(button->palette().color(QPalette::Button)), QStringLiteral("4C5054"));
+        QCOMPARE(rich->palette().color(QPalette::Base), richBase);
+        QCOMPARE(images.property("Images").toString(), QStringLiteral("MainActionImagesDark"));
+        QCOMPARE(glyphs.property("Images").toString(), QStringLiteral("Glyphs"));
+
+        apply(QStringLiteral("Modern Light"));
+        QCOMPARE(blue->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QCOMPARE(dialog.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+        QCOMPARE(plain->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+        QCOMPARE(rich->palette().color(QPalette::Base), richBase);
+        QCOMPARE(images.property("Images").toString(), QStringLiteral("MainActionImages"));
+
+        apply(QStringLiteral("Default"));
+        QCOMPARE(blue->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
+
+    // Every window but the main window takes the theme when it becomes active.
+    void themedOnActivation()
+    {
+        TThemeSwitcher switcher;
+        switcher.SetTheme(QStringLiteral("Modern Dark"));
+        QWidget main;
+        TThemeUpdate update(&main, &switcher);
+        update.SetColorsFor(switcher.Theme());
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(!main.testAttribute(Qt::WA_SetPalette));
+        QDialog dialog;
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTRY_COMPARE(Hex(dialog.palette().color(QPalette::Window)), QStringLiteral("4C5054"));
+    }
+};
+
+// The main window with its theme menu, drawn in each theme.
+class TestThemedMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempFolders> m_folders;
+    std::unique_ptr<RecordingDialogs> m_dialogs;
+    std::unique_ptr<TfrmVelmoraMain> m_main;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folders = std::make_unique<TempFolders>();
+        m_dialogs = std::make_unique<RecordingDialogs>();
+        m_main = std::make_unique<TfrmVelmoraMain>();
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        m_dialogs.reset();
+        m_folders.reset();
+    }
+
+    void styleMenu()
+    {
+        QMenu *style = m_main->MainMenu(QStringLiteral("mnuStyle"));
+        QVERIFY(style->isEnabled());
+        QStringList entries;
+        for (QAction *action : style->actions())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(entries, (QStringList{"Modern Dark", "Modern Light", "-", "Default"}));
+        QCOMPARE(m_main->TBXSwitcher1()->Theme(), QStringLiteral("Modern Dark"));
+        QVERIFY(style->actions().at(0)->isChecked());
+
+        style->actions().at(1)->trigger();
+        QCOMPARE(m_main->TBXSwitcher1()->Theme(), QStringLiteral("Modern Light"));
+        QVERIFY(style->actions().at(1)->isChecked() && !style->actions().at(0)->isChecked());
+        QCOMPARE(Hex(CanvasBackColor()), QStringLiteral("F5F5F5"));
+        m_main->close();
+        QCOMPARE(m_main->RC()->Values()->GetValue(QStringLiteral("Style")).toString(), QStringLiteral("Modern Light"));
+    }
+
+    // The stored style is the theme at start; one not built here gives "Modern Dark".
+    void storedStyle_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("Modern Light") << "Modern Light" << "Modern Light";
+        QTest::newRow("Default") << "Default" << "Default";
+        QTest::newRow("a theme of the toolbar pack") << "Windows 7" << "Modern Dark";
+        QTest::newRow("nonsense") << "no such theme" << "Modern Dark";
+    }
+    void storedStyle()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, theme);
+        m_main.reset();
+        {
+            FileRegistry registry;
+            registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey + "\\Display", "Style", RegValue::String(stored));
+            registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey, "LastVersionStarted", RegValue::Float(8.0));
+            registry.Flush();
+        }
+        m_main = std::make_unique<TfrmVelmoraMain>();
+        QCOMPARE(m_main->TBXSwitcher1()->Theme(), theme);
+        const QList<QAction *> entries = m_main->MainMenu(QStringLiteral("mnuStyle"))->actions();
+        const auto checked = std::find_if(entries.begin(), entries.end(), [](QAction *a) { return a->isChecked(); });
+        QVERIFY(checked != entries.end());
+        QCOMPARE((*checked)->text(), theme);
+    }
+
+    void canvasColourFollowsTheme_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("Modern Dark: popup colour") << "Modern Dark" << "606468";
+        QTest::newRow("Modern Light: popup colour") << "Modern Light" << "F5F5F5";
+        QTest::newRow("Default: the window colour")
+            << "Default" << Hex(TThemeSwitcher::SystemPalette().color(QPalette::Window));
+    }
+    void canvasColourFollowsTheme()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, colour);
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        QCOMPARE(Hex(CanvasBackColor()), colour);
+    }
+
+    // Grabs of the toolbar, the menu bar and an open menu with their colours sampled; with
+    // VELMORA_RENDER_DIR set, the window and the menu are written there as PNG.
+    void grabs_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("toolbar");
+        QTest::addColumn<QString>("menubar");
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("hotFrame");
+        QTest::newRow("Modern Dark") << "Modern Dark" << "4C5054" << "4C5054" << "606468" << "909395" << "9D9FA1";
+        QTest::newRow("Modern Light") << "Modern Light" << "F5F5F5" << "6389A8" << "F5F5F5" << "92ACC2" << "AAC0D0";
+    }
+    void grabs()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, toolbar);
+        QFETCH(QString, menubar);
+        QFETCH(QString, popup);
+        QFETCH(QString, separator);
+        QFETCH(QString, hotFrame);
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        m_main->resize(1200, 760);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        const QImage bar = m_main->Toolbar(QStringLiteral("TBMainToolbar"))->grab().toImage();
+        QVERIFY(Count(bar, toolbar) > bar.width() * bar.height() / 2);
+        QVERIFY(Count(bar, separator) > 0);
+        const QImage menuBar = m_main->menuBar()->grab().toImage();
+        QVERIFY(Count(menuBar, menubar) > menuBar.width() * menuBar.height() / 2);
+
+        QMenu *file = m_main->MainMenu(QStringLiteral("mnuFile"));
+        file->popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        const QImage menu = file->grab().toImage();
+        file->hide();
+        QVERIFY(Count(menu, popup) > menu.width() * menu.height() / 4);
+        QVERIFY(Count(menu, separator) > 0);
+
+        // A button under the mouse is framed in the hot frame colour.
+        QToolBar *main = m_main->Toolbar(QStringLiteral("TBMainToolbar"));
+        QWidget *newButton = main->widgetForAction(m_main->Action(QStringLiteral("ANew")));
+        QTest::mouseMove(m_main->menuBar(), QPoint(1, 1));
+        QTest::mouseMove(newButton);
+        QTRY_VERIFY(newButton->underMouse());
+        const QImage hot = newButton->grab().toImage();
+        QVERIFY(Count(hot, hotFrame) > 0);
+
+        const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
+        if (!dir.isEmpty()) {
+            const QString name = QString(theme).remove(QLatin1Char(' '));
+            QVERIFY(hot.save(dir + QStringLiteral("/velmora-theme-%1-hot.png").arg(name)));
+            QVERIFY(m_main->grab().toImage().save(dir + QStringLiteral("/velmora-theme-%1.png").arg(name)));
+            QVERIFY(menu.save(dir + QStringLiteral("/velmora-theme-%1-menu.png").arg(name)));
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestThemes t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestThemedMainWindow t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_themes.moc"
