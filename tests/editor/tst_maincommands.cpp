@@ -16,6 +16,7 @@
 #include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/CDSide.h"
