@@ -6,6 +6,7 @@
 #include "editor/services/DialogServices.h"
 #include "model/globals/WebPage.h"
 #include "model/settings/RegistryCenter.h"
+#include "model/services/ModelServices.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
