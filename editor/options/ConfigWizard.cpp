@@ -6,6 +6,7 @@
 #include "editor/services/DialogServices.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/Booklet.h"

@@ -7,6 +7,7 @@
 #include "editor/services/DialogServices.h"
 #include "model/globals/DataFolders.h"
 #include "model/globals/FolderFiles.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsRawValues.h"
 #include "model/text/CDText.h"

@@ -15,6 +15,7 @@
 #include "editor/options/OptionsDialogs.h"
 #include "editor/options/OptionsFiles.h"
 #include "model/document/CDLabel.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/FrontSide.h"
