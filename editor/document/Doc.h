@@ -102,6 +102,8 @@ public:
     void AInsertCircledTextExecute();
     void AInsertShapeExecute();
     void AInsertPictureExecute();
+    // Another picture file into the first selected picture, in its frame.
+    void AReplaceImageExecute();
     // A picture file as a new object (image null) or into a picture object, keeping its
     // frame's centre and fitting the picture's proportions inside it. False when the file
     // could not be read (the model has shown why; nothing changed).

@@ -281,6 +281,16 @@ void TfrmDoc::AInsertShapeExecute()
         InsertObject<TCDShape>(true);
 }
 
+void TfrmDoc::AReplaceImageExecute()
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    TCDImage *image = side ? side->FirstSelectedOf<TCDImage>() : nullptr;
+    QString name;
+    if (!image || !AskPictureFile(name))
+        return;
+    InsertPictureFile(name, image);
+}
+
 void TfrmDoc::AInsertPictureExecute()
 {
     if (!m_label || !m_label->CurrentSide())

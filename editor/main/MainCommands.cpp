@@ -151,6 +151,10 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
     On(TActionId::AResetRatioKeepHor, [this] { AResetSizeExecute(1); });
     On(TActionId::AResetRatioKeepVer, [this] { AResetSizeExecute(2); });
     On(TActionId::AResizeImage, [this] { AResizeImageExecute(); });
+    On(TActionId::AReplaceImage, [this] {
+        if (TfrmDoc *doc = ActiveDoc())
+            doc->AReplaceImageExecute();
+    });
     On(TActionId::ABkProperties, [this] { ABkPropertiesExecute(); });
     On(TActionId::ABookAdd, [this] { ABookAddExecute(); });
     On(TActionId::ABookPrev, [this] { ABookPrevExecute(-1); });
@@ -853,8 +857,7 @@ void TMainCommands::UpdateCommandStates()
     for (TActionId name : {TActionId::AResetSize, TActionId::AResetRatioKeepHor, TActionId::AResetRatioKeepVer})
         set(name, picture);
     set(TActionId::AResizeImage, picture && routines.RunPictureResize);
-    // Replacing a picture comes with the document window's picture loading.
-    set(TActionId::AReplaceImage, false);
+    set(TActionId::AReplaceImage, picture);
     set(TActionId::ABkProperties, side && dynamic_cast<TCDImage *>(side->GetBackground()) && routines.RunPictureProperties);
     set(TActionId::ALabelProperties, doc && routines.RunLabelProperties);
     set(TActionId::AFileList, doc && routines.EditFileList);

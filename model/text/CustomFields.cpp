@@ -1,4 +1,5 @@
 #include "model/text/CustomFields.h"
+#include "platform/HexDigit.h"
 
 #include "platform/Cp1252.h"
 #include "platform/rtf/RichTextValue.h"
@@ -27,17 +28,6 @@ bool AsciiEqualNoCase(const QString &a, const QString &b)
         if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
             return false;
     return true;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The text of a placeholder's inner span, or false when the span is not plain text of

@@ -1,4 +1,5 @@
 #include "platform/rtf/RtfTokenizer.h"
+#include "platform/HexDigit.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,17 +16,6 @@ bool IsLetter(char c)
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace

@@ -410,10 +410,15 @@ void TestDocCommands::insertPicture()
         f.doc->ResetUndo();
     }
     f.answerFileDialog(path);
-    if (replace)
-        QVERIFY(f.doc->InsertPictureFile(path, old) == inserted);
-    else
+    if (replace) {
+        // Picture > Replace works on the selected picture.
+        old->SetSelected(true);
+        f.doc->UpdateCommandStates();
+        QVERIFY(f.mainAction("AReplaceImage")->isEnabled());
+        f.mainAction("AReplaceImage")->trigger();
+    } else {
         f.mainAction("AInsertPicture")->trigger();
+    }
     // An unreadable file is named in one message and changes nothing.
     QCOMPARE(f.dialogs.errors.size(), inserted ? 0 : 1);
     const int count = f.side()->Objects->Count();
