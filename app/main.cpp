@@ -2,6 +2,8 @@
 // on the command line, then the event loop.
 #include "editor/contents/ContentsDialogs.h"
 #include "editor/imagebrowser/ImageBrowser.h"
+#include "editor/labelprops/FieldsEditor.h"
+#include "editor/labelprops/LabelProperties.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/PrintCommands.h"
 #include "editor/main/MainCommands.h"
@@ -25,6 +27,8 @@ int main(int argc, char *argv[])
 
     RunSplash();
     RegisterContentsDialogs();
+    RegisterLabelPropertiesDialogs();
+    RegisterFieldsEditor();
 
     int result = 0;
     try {
