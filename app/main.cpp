@@ -4,6 +4,7 @@
 #include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/labelprops/FieldsEditor.h"
 #include "editor/labelprops/LabelProperties.h"
+#include "editor/labelprops/NewWizard.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/PrintCommands.h"
 #include "editor/main/MainCommands.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     RegisterContentsDialogs();
     RegisterLabelPropertiesDialogs();
     RegisterFieldsEditor();
+    RegisterNewWizard();
 
     int result = 0;
     try {
