@@ -69,6 +69,7 @@ TfrmLabelProperties::TfrmLabelProperties(QWidget *parent) : QDialog(parent)
     for (const char *tab : {"Front", "Inside", "Back", "Sleeve", "DVD/BD", "Booklet", "Disc", "Business Card",
                             "Any Size"})
         JvTabBar1->addTab(QLatin1String(tab));
+    JvTabBar1->setUsesScrollButtons(false); // all nine tabs in sight
     CheckBox1 = new QCheckBox(QStringLiteral("Visible"), this);
     named(CheckBox1, "CheckBox1");
     Label1 = new QLabel(QStringLiteral("Width"), this);
