@@ -5,6 +5,7 @@
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "model/settings/RegistryCenter.h"
+#include "model/services/ModelServices.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QTimer>

@@ -14,6 +14,7 @@
 #include "model/sides/CDSide.h"
 #include "model/text/CDText.h"
 #include "platform/drives/OpticalDrive.h"
+#include "model/services/ModelServices.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>

@@ -102,18 +102,18 @@ TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
     connect(m_scrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
     connect(m_scrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
 
-    AddAction("AProperties", QStringLiteral("&Properties"));
+    AddAction(TActionId::AProperties, QStringLiteral("&Properties"));
     CreateCommandActions();
-    AddAction("EditUndo1", QStringLiteral("&Undo"));
-    AddAction("EditRedo1", QStringLiteral("Redo"));
-    AddAction("EditCut1", QStringLiteral("Cu&t"));
-    AddAction("EditCopy1", QStringLiteral("&Copy"));
-    AddAction("EditPaste1", QStringLiteral("&Paste"));
-    connect(m_actions.value(QStringLiteral("EditCut1")), &QAction::triggered, this, [this] { EditCut1Execute(true); });
-    connect(m_actions.value(QStringLiteral("EditCopy1")), &QAction::triggered, this, [this] { EditCut1Execute(false); });
-    connect(m_actions.value(QStringLiteral("EditPaste1")), &QAction::triggered, this, [this] { EditPaste1Execute(); });
-    connect(m_actions.value(QStringLiteral("EditUndo1")), &QAction::triggered, this, [this] { EditUndo1Execute(); });
-    connect(m_actions.value(QStringLiteral("EditRedo1")), &QAction::triggered, this, [this] { EditRedo1Execute(); });
+    AddAction(TActionId::EditUndo1, QStringLiteral("&Undo"));
+    AddAction(TActionId::EditRedo1, QStringLiteral("Redo"));
+    AddAction(TActionId::EditCut1, QStringLiteral("Cu&t"));
+    AddAction(TActionId::EditCopy1, QStringLiteral("&Copy"));
+    AddAction(TActionId::EditPaste1, QStringLiteral("&Paste"));
+    connect(DocAction(TActionId::EditCut1), &QAction::triggered, this, [this] { EditCut1Execute(true); });
+    connect(DocAction(TActionId::EditCopy1), &QAction::triggered, this, [this] { EditCut1Execute(false); });
+    connect(DocAction(TActionId::EditPaste1), &QAction::triggered, this, [this] { EditPaste1Execute(); });
+    connect(DocAction(TActionId::EditUndo1), &QAction::triggered, this, [this] { EditUndo1Execute(); });
+    connect(DocAction(TActionId::EditRedo1), &QAction::triggered, this, [this] { EditRedo1Execute(); });
 
     FormCreate();
     AllDocs().append(this);
@@ -127,12 +127,18 @@ TfrmDoc::~TfrmDoc()
     m_label.reset();
 }
 
-QAction *TfrmDoc::AddAction(const char *name, const QString &text)
+QAction *TfrmDoc::AddAction(TActionId id, const QString &text)
 {
     auto *a = new QAction(text, this);
-    a->setObjectName(QLatin1String(name));
-    m_actions.insert(a->objectName(), a);
+    a->setObjectName(QLatin1String(ActionName(id)));
+    m_actions[size_t(id)] = a;
     return a;
+}
+
+QAction *TfrmDoc::FindAction(const QString &name)
+{
+    const std::optional<TActionId> id = ActionIdOf(name);
+    return id ? DocAction(*id) : nullptr;
 }
 
 QWidget *TfrmDoc::PaintBox1() const
@@ -142,7 +148,7 @@ QWidget *TfrmDoc::PaintBox1() const
 
 int TfrmDoc::Zoom() const
 {
-    return m_label ? m_label->Zoom : 100;
+    return m_label ? m_label->View().Zoom : 100;
 }
 
 void TfrmDoc::FormCreate()
@@ -153,6 +159,12 @@ void TfrmDoc::FormCreate()
     m_undoList.clear();
     m_undoPosition = 0;
     m_label = std::make_unique<TCDLabel>(&m_offscreen);
+    m_label->AttachView(&m_view);
+    // A change reported by a side or object has redrawn the canvas: show it.
+    m_label->AddChangeListener([this](uint8_t) {
+        if (m_paintBox)
+            m_paintBox->update();
+    });
     m_label->CanvasColor = CanvasBackColor();
     PushSettings();
     UpdateCanvasSize();
@@ -215,6 +227,33 @@ void TfrmDoc::SetZoom(int percent)
     UpdateRulers();
 }
 
+int TfrmDoc::CurrentSideIndex() const
+{
+    return m_label ? m_label->View().CurrentSideIndex : siFront;
+}
+
+void TfrmDoc::SetCurrentSide(int index)
+{
+    if (!m_label || !m_label->GetSide(index) || index < 0 || index >= kSideCount)
+        return;
+    m_label->View().CurrentSideIndex = index;
+    UpdateCanvasSize();
+    RefreshCanvas();
+}
+
+bool TfrmDoc::ShowContents() const
+{
+    return m_label && m_label->ShowContents;
+}
+
+void TfrmDoc::SetShowContents(bool value)
+{
+    if (!m_label)
+        return;
+    m_label->SetShowContents(value);
+    m_paintBox->update();
+}
+
 void TfrmDoc::ApplyDefaultZoom()
 {
     bool ok = false;
@@ -250,7 +289,7 @@ void TfrmDoc::UpdateCanvasSize()
     TCDSide *side = m_label->CurrentSide();
     if (!side)
         return;
-    const int z = m_label->Zoom;
+    const int z = m_label->View().Zoom;
     const int g = DelphiRoundInt(0.07 * ScreenPPI());
     const QPoint extent = side->GetExtent();
     const TRect zr = side->GetZoomedRect();
@@ -263,7 +302,7 @@ void TfrmDoc::UpdateCanvasSize()
         m_offscreen = std::move(next);
         m_offscreen.fill(TColorToQColor(CanvasBackColor()));
         m_label->SetCanvas(&m_offscreen);
-        side->PrepareMask(false);
+        side->PrepareScreenMask(false);
     }
     const QSize viewport = m_scrollBox->viewport()->size();
     m_paintBox->resize(std::max(m_offscreen.width(), viewport.width()), std::max(m_offscreen.height(), viewport.height()));
@@ -280,7 +319,7 @@ void TfrmDoc::resizeEvent(QResizeEvent *event)
 void TfrmDoc::RefreshCanvas()
 {
     if (TCDSide *side = m_label->CurrentSide())
-        side->PrepareMask(false);
+        side->PrepareScreenMask(false);
     m_label->Redraw();
     m_paintBox->update();
 }
@@ -302,7 +341,7 @@ void TfrmDoc::UpdateRulers()
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     if (!side)
         return;
-    const int z = m_label->Zoom;
+    const int z = m_label->View().Zoom;
     auto Z = [z](int x) { return DelphiRoundInt(double(x) * z / 100.0); };
     const int h = m_scrollBox->horizontalScrollBar()->value();
     const int v = m_scrollBox->verticalScrollBar()->value();
@@ -325,7 +364,7 @@ void TfrmDoc::UpdateRulerSelection()
         return;
     }
     const TRect b = GetSelectionBounds();
-    const int z = m_label->Zoom;
+    const int z = m_label->View().Zoom;
     const QPoint c = side->CanvasOffset;
     const int h = m_scrollBox->horizontalScrollBar()->value();
     const int v = m_scrollBox->verticalScrollBar()->value();
@@ -376,7 +415,7 @@ bool TfrmDoc::CloseQuery()
 
 void TfrmDoc::PaintBox1Paint(QPainter &p)
 {
-    if (!m_label || m_label->PrintMode || m_label->Busy)
+    if (!m_label || m_label->View().Busy)
         return;
     const QColor back = TColorToQColor(CanvasBackColor());
     const int bw = m_offscreen.width();
@@ -419,7 +458,7 @@ void TfrmDoc::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
         return;
     MousePoint = pt;
     if (doubleClick) {
-        m_actions.value(QStringLiteral("AProperties"))->trigger();
+        DocAction(TActionId::AProperties)->trigger();
         return;
     }
     uint8_t handle = 0;
@@ -651,6 +690,72 @@ void TfrmDoc::EditCut1Execute(bool cut)
     m_paintBox->update();
 }
 
+bool TfrmDoc::EditPaste1Execute()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    return mime && Paste(*mime);
+}
+
+bool TfrmDoc::Paste(const QMimeData &mime)
+{
+    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
+    if (!side)
+        return false;
+    if (mime.hasFormat(kClipboardVelmora))
+        return PasteBlock(*side, mime.data(kClipboardVelmora));
+    if (mime.hasImage())
+        return PasteImage(*side, qvariant_cast<QImage>(mime.imageData()));
+    return PasteText(*side, mime);
+}
+
+void TfrmDoc::PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object)
+{
+    side.DeselectAll();
+    object->SetSelected(true);
+    TCDObject *placed = object.get();
+    side.Objects->Insert(side.Objects->Count(), std::move(object));
+    if (InsertX != 0 && InsertY != 0)
+        placed->MoveOrResize(0, InsertX, InsertY, QPoint(placed->ZoomedWidth() / 2, placed->ZoomedHeight() / 2),
+                             Qt::NoModifier, false);
+    else
+        placed->PlaceDefault();
+    UpdateCanvasSize();
+    SetModified(true);
+}
+
+// The whole block is read before anything is added: all objects or none.
+bool TfrmDoc::PasteBlock(TCDSide &side, const QByteArray &block)
+{
+    std::vector<std::unique_ptr<TCDObject>> objects;
+    if (!DecodeClipboardBlock(block, &side, objects))
+        return false;
+    side.DeselectAll();
+    for (auto &o : objects) {
+        o->SetSelected(true);
+        side.Objects->Insert(side.Objects->Count(), std::move(o));
+    }
+    UpdateCanvasSize();
+    SetModified(true);
+    m_label->Redraw();
+    m_paintBox->update();
+    return true;
+}
+
+// An image from another program becomes a picture of its pixel size.
+bool TfrmDoc::PasteImage(TCDSide &side, const QImage &pasted)
+{
+    if (pasted.isNull())
+        return false;
+    auto image = std::make_unique<TCDImage>(&side);
+    image->SetPicture(Picture(PictureClass::Bitmap, pasted.convertToFormat(QImage::Format_ARGB32)));
+    image->SetPictureChanged(true);
+    image->SetRect(TRect(0, 0, pasted.width(), pasted.height()));
+    PlacePasted(side, std::move(image));
+    m_label->Redraw();
+    m_paintBox->update();
+    return true;
+}
+
 // Rich text (or, failing that, plain text) from another program becomes a new text object,
 // sized to its contents once and placed like a pasted picture.
 bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
@@ -667,76 +772,18 @@ bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
                                  .arg(size >> 20).arg(kMaxPastedText >> 20));
         return false;
     }
-    side.DeselectAll();
     auto text = std::make_unique<TCDText>(&side);
     if (rich)
         text->Editor.SetRtf(rtf);
     else
         text->SetText(plain);
     text->SetAutoSize(true);
-    text->SetSelected(true);
     TCDText *placed = text.get();
-    side.Objects->Insert(side.Objects->Count(), std::move(text));
-    if (InsertX != 0 && InsertY != 0)
-        placed->MoveOrResize(0, InsertX, InsertY, QPoint(placed->ZoomedWidth() / 2, placed->ZoomedHeight() / 2),
-                             Qt::NoModifier, false);
-    else
-        placed->PlaceDefault();
-    UpdateCanvasSize();
-    SetModified(true);
+    PlacePasted(side, std::move(text));
     // The first redraw sizes the text to its contents, the second draws it in place.
     m_label->Redraw();
     m_label->Redraw();
     m_paintBox->update();
     placed->SetAutoSize(false);
-    return true;
-}
-
-bool TfrmDoc::EditPaste1Execute()
-{
-    TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
-    if (!side)
-        return false;
-    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime)
-        return false;
-    if (!mime->hasFormat(kClipboardVelmora) && !mime->hasImage())
-        return PasteText(*side, *mime);
-    if (!mime->hasFormat(kClipboardVelmora)) {
-        const QImage pasted = qvariant_cast<QImage>(mime->imageData());
-        if (pasted.isNull())
-            return false;
-        side->DeselectAll();
-        auto image = std::make_unique<TCDImage>(side);
-        image->SetPicture(Picture(PictureClass::Bitmap, pasted.convertToFormat(QImage::Format_ARGB32)));
-        image->SetPictureChanged(true);
-        image->SetRect(TRect(0, 0, pasted.width(), pasted.height()));
-        image->SetSelected(true);
-        TCDImage *placed = image.get();
-        side->Objects->Insert(side->Objects->Count(), std::move(image));
-        if (InsertX != 0 && InsertY != 0)
-            placed->MoveOrResize(0, InsertX, InsertY, QPoint(placed->ZoomedWidth() / 2, placed->ZoomedHeight() / 2),
-                                 Qt::NoModifier, false);
-        else
-            placed->PlaceDefault();
-        UpdateCanvasSize();
-        SetModified(true);
-        m_label->Redraw();
-        m_paintBox->update();
-        return true;
-    }
-    // The whole block is read before anything is added: all objects or none.
-    std::vector<std::unique_ptr<TCDObject>> objects;
-    if (!DecodeClipboardBlock(mime->data(kClipboardVelmora), side, objects))
-        return false;
-    side->DeselectAll();
-    for (auto &o : objects) {
-        o->SetSelected(true);
-        side->Objects->Insert(side->Objects->Count(), std::move(o));
-    }
-    UpdateCanvasSize();
-    SetModified(true);
-    m_label->Redraw();
-    m_paintBox->update();
     return true;
 }

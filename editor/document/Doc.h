@@ -2,7 +2,9 @@
 // selection, moving and resizing, and the document's snapshot history.
 #pragma once
 
+#include "editor/main/ActionTable.h"
 #include "editor/main/DocumentWindow.h"
+#include "model/document/LabelView.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -10,6 +12,7 @@
 #include <QtCore/QRect>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +20,7 @@
 class QAction;
 class QMenu;
 class QMimeData;
+class TCDObject;
 class TCDImage;
 struct TRect;
 enum TSideIndex : int;
@@ -36,7 +40,9 @@ public:
 
     // TDocumentWindow
     QWidget *Widget() override { return this; }
-    QAction *FindAction(const QString &name) override { return m_actions.value(name); }
+    // The forwarding from the main window reaches these by the main window's name.
+    QAction *FindAction(const QString &name) override;
+    QAction *DocAction(TActionId id) const { return m_actions[size_t(id)]; }
     QString Caption() const override { return windowTitle(); }
     bool Modified() const override { return m_modified; }
     void SetModified(bool value) override;
@@ -61,6 +67,12 @@ public:
     // spine directions) into it; run at creation and after the options change.
     void PushSettings();
     void SetZoom(int percent);
+    // The side the window shows (a TSideIndex); setting it resizes and redraws the canvas.
+    int CurrentSideIndex() const;
+    void SetCurrentSide(int index);
+    // The column dividers of the disc-contents listing.
+    bool ShowContents() const;
+    void SetShowContents(bool value);
     bool IsEmpty() const;
     // Untitled naming and captions, run when the window's tab is selected.
     void FormActivate();
@@ -77,10 +89,12 @@ public:
     void UpdateCommandStates();
     // Copies the selected objects (and removes them when cut) as the private block.
     void EditCut1Execute(bool cut);
-    // Pastes a private block whole, with one snapshot; a malformed block adds nothing.
-    // Without one: an image, else rich or plain text from another program (refused with
-    // a message above kMaxPastedText).
+    // Edit > Paste: pastes what the clipboard holds.
     bool EditPaste1Execute();
+    // The one paste routine of Edit > Paste, the context menu and dropping: a private
+    // block whole, with one snapshot (a malformed block adds nothing); without one an
+    // image, else rich or plain text from another program.
+    bool Paste(const QMimeData &mime);
     static constexpr qsizetype kMaxPastedText = 4 * 1024 * 1024;
 
     // ---- commands of the window (DocCommands.cpp, DocCommandStates.cpp) ----
@@ -167,13 +181,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool PasteBlock(TCDSide &side, const QByteArray &block);
+    bool PasteImage(TCDSide &side, const QImage &pasted);
     bool PasteText(TCDSide &side, const QMimeData &mime);
+    // Adds an object from another program, selected alone, at the insertion point (or
+    // where new objects go).
+    void PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object);
     void FormCreate();
     void TakeSnapshot();
     void LoadSnapshot(int index);
     void SetHandleCursor(uint8_t handle, bool hovering);
-    QAction *AddAction(const char *name, const QString &text);
-    void CreateCommandActions();
+    QAction *AddAction(TActionId id, const QString &text);
+        void CreateCommandActions();
     // Runs an insert dialog on a new object; Cancel takes the object out again.
     template <class T> void InsertObject(bool placeAtInsertPoint);
     void AfterPictureAdded(TCDImage *image, bool placed);
@@ -182,13 +201,13 @@ private:
     enum class TPropertiesTarget { None, Text, Picture, Shape, BackSpine, DVDSpine, Background, Label };
     TPropertiesTarget PropertiesTarget() const;
     bool PropertiesAvailable(TPropertiesTarget target) const;
-    QAction *MainAction(const QString &name) const;
+    QAction *MainAction(TActionId id) const;
 
     TRuler *m_rulerTop = nullptr;
     TRuler *m_rulerLeft = nullptr;
     QScrollArea *m_scrollBox = nullptr;
     TDocCanvas *m_paintBox = nullptr;
-    QHash<QString, QAction *> m_actions;
+    std::array<QAction *, kActionCount> m_actions{};
 
     bool m_clickPending = false;
     bool m_dragging = false;
@@ -198,6 +217,8 @@ private:
     int m_lastDragX = 0;
     int m_lastDragY = 0;
     QImage m_offscreen;
+    // What this window shows of its design; the design reads it while attached.
+    TLabelView m_view;
     std::unique_ptr<TCDLabel> m_label;
     std::vector<QByteArray> m_undoList;
     int m_undoPosition = 0;

@@ -36,9 +36,8 @@ bool DecodeClipboardBlock(const QByteArray &block, TCDSide *side, std::vector<st
     if (n > quint32(block.size() - 4))
         return fail(QStringLiteral("length beyond the block"));
     try {
-        TFormatVersionScope version(TFileVersion{kWriterFormatVersion});
         StreamReader in(block.constData() + 4, qsizetype(n));
-        TFormatReader r{in, TFileVersion{kWriterFormatVersion}, false, nullptr, 0};
+        TFormatReader r = StandaloneRecordReader(in);
         const int count = ReadCount(r, kMinTaggedObjectBytes, "objects");
         for (int i = 0; i < count; ++i)
             objects.push_back(ReadTaggedObject(r, side));

@@ -30,11 +30,22 @@
 #include <initializer_list>
 
 namespace {
+// One entry of the canvas's context menu: this window's action, the main window's, or a line.
+struct TPopupEntry
+{
+    enum Kind { Own, Main, Separator } kind;
+    TActionId id;
+};
+constexpr TPopupEntry Own(TActionId id) { return {TPopupEntry::Own, id}; }
+constexpr TPopupEntry Main(TActionId id) { return {TPopupEntry::Main, id}; }
+constexpr TPopupEntry kSeparator{TPopupEntry::Separator, TActionId::ANew};
+
 const QString kObjectBackColor = QStringLiteral("Object Background &Color");
 } // namespace
 
-QAction *TfrmDoc::MainAction(const QString &name) const
+QAction *TfrmDoc::MainAction(TActionId id) const
 {
+    const QString name = QLatin1String(ActionName(id));
     QWidget *top = window();
     if (top == this)
         return nullptr; // not placed in a main window
@@ -89,7 +100,6 @@ void TfrmDoc::UpdatePositionEdits()
 
 void TfrmDoc::UpdateCommandStates()
 {
-    auto own = [this](const char *name) { return m_actions.value(QLatin1String(name)); };
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     int n = 0, pictures = 0, circled = 0, texts = 0, shapes = 0, groups = 0;
     TCDObject *first = nullptr;
@@ -113,54 +123,54 @@ void TfrmDoc::UpdateCommandStates()
         }
     }
     const TDialogRoutines &routines = DialogRoutines();
-    const int sideIndex = m_label ? m_label->CurrentSideIndex : 0;
+    const int sideIndex = m_label ? m_label->View().CurrentSideIndex : 0;
     const bool hasBackground = side && side->GetBackground();
     const int columns = m_label ? m_label->ContentsColumns : 1;
 
     // 1. The window's own commands; a command whose dialog is not there stays disabled.
-    own("AInsertPicture")->setEnabled(side != nullptr);
-    own("AScan")->setEnabled(side != nullptr);
-    own("AInsertText")->setEnabled(side && bool(routines.RunTextEditor));
-    own("AInsertCircledText")->setEnabled(side && bool(routines.RunTextEditor));
-    own("AInsertShape")->setEnabled(side && bool(routines.RunShapeDialog));
-    own("ADelete")->setEnabled(n > 0);
-    own("AProperties")->setEnabled(n <= 1 && PropertiesAvailable(PropertiesTarget()));
-    own("EditCut1")->setEnabled(n > 0);
-    own("EditCopy1")->setEnabled(n > 0);
+    DocAction(TActionId::AInsertPicture)->setEnabled(side != nullptr);
+    DocAction(TActionId::AScan)->setEnabled(side != nullptr);
+    DocAction(TActionId::AInsertText)->setEnabled(side && bool(routines.RunTextEditor));
+    DocAction(TActionId::AInsertCircledText)->setEnabled(side && bool(routines.RunTextEditor));
+    DocAction(TActionId::AInsertShape)->setEnabled(side && bool(routines.RunShapeDialog));
+    DocAction(TActionId::ADelete)->setEnabled(n > 0);
+    DocAction(TActionId::AProperties)->setEnabled(n <= 1 && PropertiesAvailable(PropertiesTarget()));
+    DocAction(TActionId::EditCut1)->setEnabled(n > 0);
+    DocAction(TActionId::EditCopy1)->setEnabled(n > 0);
     // Paste is offered while the clipboard holds something it can paste.
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    own("EditPaste1")->setEnabled(side != nullptr && mime
+    DocAction(TActionId::EditPaste1)->setEnabled(side != nullptr && mime
                                   && (mime->hasFormat(kClipboardVelmora) || mime->hasImage() || mime->hasText()
                                       || mime->hasFormat(kClipboardRichText)));
-    own("EditUndo1")->setEnabled(CanUndo());
-    own("EditRedo1")->setEnabled(CanRedo());
-    own("AChangeBkColor")->setEnabled(pictures + texts + shapes > 0);
-    QAction *mainBkColor = MainAction(QStringLiteral("AChangeBkColor"));
+    DocAction(TActionId::EditUndo1)->setEnabled(CanUndo());
+    DocAction(TActionId::EditRedo1)->setEnabled(CanRedo());
+    DocAction(TActionId::AChangeBkColor)->setEnabled(pictures + texts + shapes > 0);
+    QAction *mainBkColor = MainAction(TActionId::AChangeBkColor);
     const QString objectColor = mainBkColor ? mainBkColor->text() : kObjectBackColor;
     // For pictures the command sets the transparent colour.
-    own("AChangeBkColor")->setText(n == 0 || texts + shapes > 0 ? objectColor : DocText(1));
+    DocAction(TActionId::AChangeBkColor)->setText(n == 0 || texts + shapes > 0 ? objectColor : DocText(1));
     const bool rotate = pictures + texts > 0;
-    own("ARotate90")->setEnabled(rotate);
-    own("ARotate180")->setEnabled(rotate);
-    own("ARotate270")->setEnabled(rotate);
-    own("ASetAsBackground")->setEnabled(pictures > 0);
-    own("ASetBackground")->setEnabled(side && bool(routines.RunPictureProperties));
-    own("AClearBackground")->setEnabled(hasBackground);
-    own("ASideBkColor")->setEnabled(side != nullptr);
-    own("AColInc")->setEnabled(columns < 5);
-    own("AColDec")->setEnabled(columns > 1);
-    own("AReadDrive")->setEnabled(m_label && bool(routines.RunSelectDrive));
-    own("ALock")->setEnabled(n > 0);
-    own("ALock")->setChecked(first && first->Locked);
-    own("AEditSpine")->setEnabled((sideIndex == siBack || sideIndex == siDVDBox) && bool(routines.RunTextEditor));
-    for (QAction *a : std::as_const(m_actions))
-        if (a->objectName().startsWith(QLatin1String("AView")) && a->isCheckable())
+    DocAction(TActionId::ARotate90)->setEnabled(rotate);
+    DocAction(TActionId::ARotate180)->setEnabled(rotate);
+    DocAction(TActionId::ARotate270)->setEnabled(rotate);
+    DocAction(TActionId::ASetAsBackground)->setEnabled(pictures > 0);
+    DocAction(TActionId::ASetBackground)->setEnabled(side && bool(routines.RunPictureProperties));
+    DocAction(TActionId::AClearBackground)->setEnabled(hasBackground);
+    DocAction(TActionId::ASideBkColor)->setEnabled(side != nullptr);
+    DocAction(TActionId::AColInc)->setEnabled(columns < 5);
+    DocAction(TActionId::AColDec)->setEnabled(columns > 1);
+    DocAction(TActionId::AReadDrive)->setEnabled(m_label && bool(routines.RunSelectDrive));
+    DocAction(TActionId::ALock)->setEnabled(n > 0);
+    DocAction(TActionId::ALock)->setChecked(first && first->Locked);
+    DocAction(TActionId::AEditSpine)->setEnabled((sideIndex == siBack || sideIndex == siDVDBox) && bool(routines.RunTextEditor));
+    for (QAction *a : m_actions)
+        if (a && a->objectName().startsWith(QLatin1String("AView")) && a->isCheckable())
             a->setChecked(a->data().toInt() == sideIndex);
 
     // 2. Main-window commands that depend on the selection and the view.
     QWidget *top = window() != this ? window() : nullptr;
-    auto setMain = [this](const char *name, bool enabled) {
-        if (QAction *a = MainAction(QLatin1String(name)))
+    auto setMain = [this](TActionId id, bool enabled) {
+        if (QAction *a = MainAction(id))
             a->setEnabled(enabled);
     };
     auto showMenu = [top, this](std::initializer_list<const char *> names, bool visible) {
@@ -172,22 +182,22 @@ void TfrmDoc::UpdateCommandStates()
                 menu->menuAction()->setVisible(visible);
         }
     };
-    setMain("AGroup", n > 1);
-    setMain("AUngroup", groups > 0);
+    setMain(TActionId::AGroup, n > 1);
+    setMain(TActionId::AUngroup, groups > 0);
     showMenu({"Picture3", "Picture2", "mnuPicture"}, pictures > 0);
     showMenu({"Rotate2", "Rotate1", "mnuRotate"}, rotate);
-    setMain("ABkProperties", hasBackground);
-    setMain("AAlignHPage", n > 0);
-    setMain("AAlignVPage", n > 0);
-    for (const char *name : {"ACenterHoriz", "ACenterVert", "AAlignLeft", "AAlignRight", "AAlignTop", "AAlignBottom"})
-        setMain(name, n > 1);
-    for (const char *name : {"AMoveUp", "AMoveDown", "AMoveToBack", "AMoveToFront"})
-        setMain(name, n == 1);
+    setMain(TActionId::ABkProperties, hasBackground);
+    setMain(TActionId::AAlignHPage, n > 0);
+    setMain(TActionId::AAlignVPage, n > 0);
+    for (TActionId id : {TActionId::ACenterHoriz, TActionId::ACenterVert, TActionId::AAlignLeft, TActionId::AAlignRight, TActionId::AAlignTop, TActionId::AAlignBottom})
+        setMain(id, n > 1);
+    for (TActionId id : {TActionId::AMoveUp, TActionId::AMoveDown, TActionId::AMoveToBack, TActionId::AMoveToFront})
+        setMain(id, n == 1);
     const int zoom = Zoom();
-    setMain("AZoomOut", zoom > 25);
-    setMain("AZoomIn", zoom < 500);
-    setMain("AZoomSelected", n > 0);
-    setMain("AZoomPage", true);
+    setMain(TActionId::AZoomOut, zoom > 25);
+    setMain(TActionId::AZoomIn, zoom < 500);
+    setMain(TActionId::AZoomSelected, n > 0);
+    setMain(TActionId::AZoomPage, true);
     if (top) {
         static const char *const edits[] = {"ObjWidth", "ObjHeight", "ObjX", "ObjY"};
         for (int i = 0; i < 4; ++i)
@@ -199,8 +209,9 @@ void TfrmDoc::UpdateCommandStates()
     UpdatePositionEdits();
 
     // 4. The main window's components of the same names mirror this window's actions.
-    for (QAction *a : std::as_const(m_actions)) {
-        QAction *mirror = MainAction(a->objectName());
+    for (int i = 0; i < kActionCount; ++i) {
+        QAction *a = m_actions[size_t(i)];
+        QAction *mirror = a ? MainAction(TActionId(i)) : nullptr;
         if (!mirror)
             continue;
         mirror->setEnabled(a->isEnabled());
@@ -218,12 +229,12 @@ void TfrmDoc::UpdateCommandStates()
     const bool onBooklet = booklet && sideIndex == siBooklet;
     const int pages = booklet ? booklet->PageCount() : 1;
     const int page = booklet ? booklet->PageIndex : 0;
-    setMain("ABookAdd", onBooklet);
-    setMain("ABookDelete", onBooklet && pages > 1);
-    setMain("ABookPrev", onBooklet && page > 0);
-    setMain("ABookPageLeft", onBooklet && page > 0);
-    setMain("ABookNext", onBooklet && page < pages - 1);
-    setMain("ABookPageRight", onBooklet && page < pages - 1);
+    setMain(TActionId::ABookAdd, onBooklet);
+    setMain(TActionId::ABookDelete, onBooklet && pages > 1);
+    setMain(TActionId::ABookPrev, onBooklet && page > 0);
+    setMain(TActionId::ABookPageLeft, onBooklet && page > 0);
+    setMain(TActionId::ABookNext, onBooklet && page < pages - 1);
+    setMain(TActionId::ABookPageRight, onBooklet && page < pages - 1);
     if (top)
         if (auto *box = top->findChild<QLineEdit *>(QStringLiteral("TBXEditItem1"))) {
             box->setEnabled(onBooklet);
@@ -235,6 +246,7 @@ void TfrmDoc::UpdateCommandStates()
 
 QMenu *TfrmDoc::PopupMenu1()
 {
+    using enum TActionId;
     QWidget *host = window();
     if (m_popupMenu && m_popupHost == host)
         return m_popupMenu;
@@ -244,18 +256,15 @@ QMenu *TfrmDoc::PopupMenu1()
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
     // Entries are this window's actions, or the main window's (skipped while this window
     // is in none).
-    auto add = [this](QMenu *menu, std::initializer_list<const char *> names) {
-        for (const char *name : names) {
-            if (*name == '-') {
+    auto add = [this](QMenu *menu, std::initializer_list<TPopupEntry> entries) {
+        for (const TPopupEntry &e : entries) {
+            if (e.kind == TPopupEntry::Separator)
                 menu->addSeparator();
-                continue;
-            }
-            if (*name == '@') { // a main-window action
-                if (QAction *a = MainAction(QLatin1String(name + 1)))
+            else if (e.kind == TPopupEntry::Main) {
+                if (QAction *a = MainAction(e.id))
                     menu->addAction(a);
-                continue;
-            }
-            menu->addAction(m_actions.value(QLatin1String(name)));
+            } else
+                menu->addAction(DocAction(e.id));
         }
     };
     auto sub = [this](const char *name, const QString &title) {
@@ -263,21 +272,19 @@ QMenu *TfrmDoc::PopupMenu1()
         menu->setObjectName(QLatin1String(name));
         return menu;
     };
-    add(m_popupMenu, {"EditCut1", "EditCopy1", "EditPaste1", "-", "@ASelectAll", "-"});
+    add(m_popupMenu, {Own(EditCut1), Own(EditCopy1), Own(EditPaste1), kSeparator, Main(ASelectAll), kSeparator});
     add(sub("Insert2", QStringLiteral("&Insert")),
-        {"AInsertPicture", "AScan", "AInsertText", "AInsertShape", "AInsertCircledText"});
-    add(m_popupMenu, {"ADelete", "-", "@AGroup", "@AUngroup", "ALock", "-"});
+        {Own(AInsertPicture), Own(AScan), Own(AInsertText), Own(AInsertShape), Own(AInsertCircledText)});
+    add(m_popupMenu, {Own(ADelete), kSeparator, Main(AGroup), Main(AUngroup), Own(ALock), kSeparator});
     add(sub("Arange2", QStringLiteral("&Arrange")),
-        {"@AAlignHPage", "@AAlignVPage", "@ACenterHoriz", "@ACenterVert", "@AAlignLeft", "@AAlignRight",
-         "@AAlignTop", "@AAlignBottom", "-", "@AMoveUp", "@AMoveDown", "@AMoveToFront", "@AMoveToBack"});
-    add(sub("Rotate2", QStringLiteral("&Rotate")), {"ARotate270", "ARotate180", "ARotate90"});
+        {Main(AAlignHPage), Main(AAlignVPage), Main(ACenterHoriz), Main(ACenterVert), Main(AAlignLeft), Main(AAlignRight), Main(AAlignTop), Main(AAlignBottom), kSeparator, Main(AMoveUp), Main(AMoveDown), Main(AMoveToFront), Main(AMoveToBack)});
+    add(sub("Rotate2", QStringLiteral("&Rotate")), {Own(ARotate270), Own(ARotate180), Own(ARotate90)});
     add(sub("Picture3", QStringLiteral("&Picture")),
-        {"ASetAsBackground", "@AResizeImage", "@AResetSize", "@AResetRatioKeepHor", "@AResetRatioKeepVer",
-         "@AReplaceImage"});
-    add(m_popupMenu, {"AChangeBkColor", "-"});
+        {Own(ASetAsBackground), Main(AResizeImage), Main(AResetSize), Main(AResetRatioKeepHor), Main(AResetRatioKeepVer), Main(AReplaceImage)});
+    add(m_popupMenu, {Own(AChangeBkColor), kSeparator});
     add(sub("SideBackground2", QStringLiteral("Side &Background")),
-        {"ASideBkColor", "ASetBackground", "AClearBackground", "@ABkProperties"});
-    add(m_popupMenu, {"@AFileList", "-", "AProperties"});
+        {Own(ASideBkColor), Own(ASetBackground), Own(AClearBackground), Main(ABkProperties)});
+    add(m_popupMenu, {Main(AFileList), kSeparator, Own(AProperties)});
     UpdateCommandStates();
     return m_popupMenu;
 }

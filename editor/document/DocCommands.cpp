@@ -131,91 +131,91 @@ void TfrmDoc::CreateCommandActions()
 {
     struct Def
     {
-        const char *name;
+        TActionId id;
         const char *caption;
         int tag;
     };
     // The window's own commands; the main window's actions of the same names carry the
     // shortcuts, so these carry none (one owner per key).
     static const Def defs[] = {
-        {"AInsertPicture", "&Picture", 0},
-        {"AScan", "Ac&quire", 0},
-        {"AInsertText", "&Text", 0},
-        {"AInsertCircledText", "&Circled Text", 0},
-        {"AInsertShape", "&Shape", 0},
-        {"ADelete", "&Delete", 0},
-        {"AChangeBkColor", "Object Background &Color", 0},
-        {"ARotate90", "Rotate &left for 90\u00B0", 1},
-        {"ARotate180", "Rotate for 1&80\u00B0", 2},
-        {"ARotate270", "Rotate &right for 90\u00B0", 3},
-        {"ASetAsBackground", "Set As &Background", 0},
-        {"ASetBackground", "Set Background &Picture", 0},
-        {"AClearBackground", "&Clear Background Picture", 0},
-        {"ASideBkColor", "Background &Color", 0},
-        {"AColInc", "&Increase Columns", 0},
-        {"AColDec", "&Decrease Columns", 0},
-        {"AReadDrive", "Read &Drive/CDDB", 0},
-        {"ALock", "&Lock Object", 0},
-        {"AEditSpine", "Edit &Spines", 0},
+        {TActionId::AInsertPicture, "&Picture", 0},
+        {TActionId::AScan, "Ac&quire", 0},
+        {TActionId::AInsertText, "&Text", 0},
+        {TActionId::AInsertCircledText, "&Circled Text", 0},
+        {TActionId::AInsertShape, "&Shape", 0},
+        {TActionId::ADelete, "&Delete", 0},
+        {TActionId::AChangeBkColor, "Object Background &Color", 0},
+        {TActionId::ARotate90, "Rotate &left for 90\u00B0", 1},
+        {TActionId::ARotate180, "Rotate for 1&80\u00B0", 2},
+        {TActionId::ARotate270, "Rotate &right for 90\u00B0", 3},
+        {TActionId::ASetAsBackground, "Set As &Background", 0},
+        {TActionId::ASetBackground, "Set Background &Picture", 0},
+        {TActionId::AClearBackground, "&Clear Background Picture", 0},
+        {TActionId::ASideBkColor, "Background &Color", 0},
+        {TActionId::AColInc, "&Increase Columns", 0},
+        {TActionId::AColDec, "&Decrease Columns", 0},
+        {TActionId::AReadDrive, "Read &Drive/CDDB", 0},
+        {TActionId::ALock, "&Lock Object", 0},
+        {TActionId::AEditSpine, "Edit &Spines", 0},
     };
     for (const Def &d : defs) {
-        QAction *a = AddAction(d.name, QString::fromUtf8(d.caption));
+        QAction *a = AddAction(d.id, QString::fromUtf8(d.caption));
         a->setData(d.tag);
     }
-    auto on = [this](const char *name, auto &&slot) {
-        connect(m_actions.value(QLatin1String(name)), &QAction::triggered, this, slot);
+    auto on = [this](TActionId id, auto &&slot) {
+        connect(DocAction(id), &QAction::triggered, this, slot);
     };
-    on("AInsertPicture", [this] { AInsertPictureExecute(); });
-    on("AScan", [this] { AScanExecute(); });
-    on("AInsertText", [this] { AInsertTextExecute(); });
-    on("AInsertCircledText", [this] { AInsertCircledTextExecute(); });
-    on("AInsertShape", [this] { AInsertShapeExecute(); });
-    on("ADelete", [this] { ADeleteExecute(); });
-    on("AProperties", [this] { APropertiesExecute(); });
-    on("AChangeBkColor", [this] { AChangeBkColorExecute(); });
-    on("ARotate90", [this] { ARotate90Execute(1); });
-    on("ARotate180", [this] { ARotate90Execute(2); });
-    on("ARotate270", [this] { ARotate90Execute(3); });
-    on("ASetAsBackground", [this] { ASetAsBackgroundExecute(); });
-    on("ASetBackground", [this] { ASetBackgroundExecute(); });
-    on("AClearBackground", [this] { AClearBackgroundExecute(); });
-    on("ASideBkColor", [this] { ASideBkColorExecute(); });
-    on("AColInc", [this] { AColIncExecute(1); });
-    on("AColDec", [this] { AColIncExecute(-1); });
-    on("AReadDrive", [this] { AReadDriveExecute(); });
-    on("ALock", [this] { ALockExecute(); });
-    on("AEditSpine", [this] { AEditSpineExecute(); });
-    m_actions.value(QStringLiteral("ALock"))->setCheckable(true);
+    on(TActionId::AInsertPicture, [this] { AInsertPictureExecute(); });
+    on(TActionId::AScan, [this] { AScanExecute(); });
+    on(TActionId::AInsertText, [this] { AInsertTextExecute(); });
+    on(TActionId::AInsertCircledText, [this] { AInsertCircledTextExecute(); });
+    on(TActionId::AInsertShape, [this] { AInsertShapeExecute(); });
+    on(TActionId::ADelete, [this] { ADeleteExecute(); });
+    on(TActionId::AProperties, [this] { APropertiesExecute(); });
+    on(TActionId::AChangeBkColor, [this] { AChangeBkColorExecute(); });
+    on(TActionId::ARotate90, [this] { ARotate90Execute(1); });
+    on(TActionId::ARotate180, [this] { ARotate90Execute(2); });
+    on(TActionId::ARotate270, [this] { ARotate90Execute(3); });
+    on(TActionId::ASetAsBackground, [this] { ASetAsBackgroundExecute(); });
+    on(TActionId::ASetBackground, [this] { ASetBackgroundExecute(); });
+    on(TActionId::AClearBackground, [this] { AClearBackgroundExecute(); });
+    on(TActionId::ASideBkColor, [this] { ASideBkColorExecute(); });
+    on(TActionId::AColInc, [this] { AColIncExecute(1); });
+    on(TActionId::AColDec, [this] { AColIncExecute(-1); });
+    on(TActionId::AReadDrive, [this] { AReadDriveExecute(); });
+    on(TActionId::ALock, [this] { ALockExecute(); });
+    on(TActionId::AEditSpine, [this] { AEditSpineExecute(); });
+    DocAction(TActionId::ALock)->setCheckable(true);
 
     struct View
     {
-        const char *name;
+        TActionId id;
         const char *caption;
         TSideIndex index;
     };
     static const View views[] = {
-        {"AViewFront", "View &Front", siFront},
-        {"AViewInside", "View &Inside", siInside},
-        {"AViewBack", "View &Back", siBack},
-        {"AViewSleeve", "View &Sleeve", siSleeve},
-        {"AViewDVD", "View D&VD/BD", siDVDBox},
-        {"AViewBooklet", "View &Booklet", siBooklet},
-        {"AViewLabel", "View &Disc", siDisc},
-        {"AViewLabel2", "View Second D&isc", siDisc2},
-        {"AViewBus", "View &Business Card", siBusinessCard},
-        {"AViewAny", "View &Any Size Label", siAnySize},
+        {TActionId::AViewFront, "View &Front", siFront},
+        {TActionId::AViewInside, "View &Inside", siInside},
+        {TActionId::AViewBack, "View &Back", siBack},
+        {TActionId::AViewSleeve, "View &Sleeve", siSleeve},
+        {TActionId::AViewDVD, "View D&VD/BD", siDVDBox},
+        {TActionId::AViewBooklet, "View &Booklet", siBooklet},
+        {TActionId::AViewLabel, "View &Disc", siDisc},
+        {TActionId::AViewLabel2, "View Second D&isc", siDisc2},
+        {TActionId::AViewBus, "View &Business Card", siBusinessCard},
+        {TActionId::AViewAny, "View &Any Size Label", siAnySize},
     };
     auto *group = new QActionGroup(this);
     group->setExclusive(true);
     for (const View &v : views) {
-        QAction *a = AddAction(v.name, QString::fromUtf8(v.caption));
+        QAction *a = AddAction(v.id, QString::fromUtf8(v.caption));
         a->setCheckable(true);
         a->setData(int(v.index));
         group->addAction(a);
         const TSideIndex index = v.index;
         connect(a, &QAction::triggered, this, [this, index] { AViewFrontExecute(index); });
     }
-    m_actions.value(QStringLiteral("AViewFront"))->setChecked(true);
+    DocAction(TActionId::AViewFront)->setChecked(true);
 }
 
 // ---- inserting ----
@@ -473,9 +473,9 @@ bool TfrmDoc::PropertiesAvailable(TPropertiesTarget target) const
     case TPropertiesTarget::Picture: return bool(r.RunPictureProperties);
     case TPropertiesTarget::Shape: return bool(r.RunShapeDialog);
     case TPropertiesTarget::Background: // enabled with the background, by this window
-        return MainAction(QStringLiteral("ABkProperties")) != nullptr;
+        return MainAction(TActionId::ABkProperties) != nullptr;
     case TPropertiesTarget::Label: {
-        QAction *a = MainAction(QStringLiteral("ALabelProperties"));
+        QAction *a = MainAction(TActionId::ALabelProperties);
         return a && a->isEnabled();
     }
     }
@@ -498,8 +498,8 @@ void TfrmDoc::APropertiesExecute()
     case TPropertiesTarget::Shape: DialogRoutines().RunShapeDialog(*this, *static_cast<TCDShape *>(first)); break;
     case TPropertiesTarget::BackSpine: RunText(*this, m_label->BackSide->Spine.get()); break;
     case TPropertiesTarget::DVDSpine: RunText(*this, m_label->DVDSide->Spine.get()); break;
-    case TPropertiesTarget::Background: MainAction(QStringLiteral("ABkProperties"))->trigger(); break;
-    case TPropertiesTarget::Label: MainAction(QStringLiteral("ALabelProperties"))->trigger(); break;
+    case TPropertiesTarget::Background: MainAction(TActionId::ABkProperties)->trigger(); break;
+    case TPropertiesTarget::Label: MainAction(TActionId::ALabelProperties)->trigger(); break;
     }
     m_label->Redraw();
     m_paintBox->update();
@@ -586,7 +586,7 @@ void TfrmDoc::ALockExecute()
         return;
     const bool lock = !first->Locked;
     side->SetSelectedLocked(lock);
-    m_actions.value(QStringLiteral("ALock"))->setChecked(lock);
+    DocAction(TActionId::ALock)->setChecked(lock);
     // Locking is no change of the design's look: modified, but no undo step.
     m_modified = true;
     Q_EMIT ModifiedChanged(true);
@@ -600,7 +600,7 @@ void TfrmDoc::ASetAsBackgroundExecute()
     if (!image)
         return;
     bool exclude = false;
-    if (m_label->CurrentSideIndex == siBack)
+    if (m_label->View().CurrentSideIndex == siBack)
         exclude = !Dialogs().AskYesNo(this, DocText(8));
     image->SetAsBackground(exclude);
     SetModified(true);
@@ -626,7 +626,7 @@ void TfrmDoc::ASetBackgroundExecute()
     const bool oldExclude = side->BackgroundExcludesSpines;
     // The old background is kept aside until the dialog is confirmed.
     std::unique_ptr<TCDObject> old = side->SetBackground(std::move(background));
-    if (m_label->CurrentSideIndex == siBack)
+    if (m_label->View().CurrentSideIndex == siBack)
         side->BackgroundExcludesSpines = !Dialogs().AskYesNo(this, DocText(8));
     else
         side->BackgroundExcludesSpines = false;
@@ -687,9 +687,9 @@ void TfrmDoc::AViewFrontExecute(TSideIndex index)
 {
     if (!m_label || !m_label->GetSide(index))
         return;
-    m_label->CurrentSideIndex = index;
-    for (QAction *a : std::as_const(m_actions))
-        if (a->isCheckable() && a->objectName().startsWith(QLatin1String("AView")))
+    m_label->View().CurrentSideIndex = index;
+    for (QAction *a : m_actions)
+        if (a && a->isCheckable() && a->objectName().startsWith(QLatin1String("AView")))
             a->setChecked(a->data().toInt() == int(index));
     UpdateCanvasSize();
     RefreshCanvas();
@@ -698,7 +698,7 @@ void TfrmDoc::AViewFrontExecute(TSideIndex index)
     UpdateToolbox();
     if (index == siAnySize && m_label->AnySide && m_label->AnySide->FirstView) {
         m_label->AnySide->FirstView = false;
-        if (QAction *a = MainAction(QStringLiteral("ALabelProperties")); a && a->isEnabled())
+        if (QAction *a = MainAction(TActionId::ALabelProperties); a && a->isEnabled())
             a->trigger();
     }
 }
@@ -708,9 +708,9 @@ void TfrmDoc::AEditSpineExecute()
     if (!m_label)
         return;
     TCDObject *spine = nullptr;
-    if (m_label->CurrentSideIndex == siBack && m_label->BackSide)
+    if (m_label->View().CurrentSideIndex == siBack && m_label->BackSide)
         spine = m_label->BackSide->Spine.get();
-    else if (m_label->CurrentSideIndex == siDVDBox && m_label->DVDSide)
+    else if (m_label->View().CurrentSideIndex == siDVDBox && m_label->DVDSide)
         spine = m_label->DVDSide->Spine.get();
     if (!spine)
         return;

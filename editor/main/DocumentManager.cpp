@@ -51,17 +51,14 @@ TDocumentManager::TDocumentManager(TfrmVelmoraMain *main) : QObject(main), m_mai
     SD = {QStringLiteral("Save Velmora file"), QLatin1String(kDocFilter), QStringLiteral("vlm"),
           QStringLiteral("*.vlm"), QString(), 1};
 
-    auto on = [this](const char *name, auto slot) {
-        if (QAction *a = m_main->Action(QLatin1String(name)))
-            connect(a, &QAction::triggered, this, slot);
-    };
-    on("ANew", [this] { ANewExecute(); });
-    on("AOpen", [this] { AOpenExecute(); });
-    on("ANewFromTemplate", [this] { ANewFromTemplateExecute(); });
-    on("ASave", [this] { Save(ActiveDoc()); });
-    on("ASaveAs", [this] { SaveAs(ActiveDoc()); });
-    on("AClose", [this] { CloseTab(m_main->JvTabBar1()->currentIndex()); });
-    on("AClearRecent", [this] { AClearRecentExecute(); });
+    auto on = [this](TActionId id, auto slot) { connect(m_main->Action(id), &QAction::triggered, this, slot); };
+    on(TActionId::ANew, [this] { ANewExecute(); });
+    on(TActionId::AOpen, [this] { AOpenExecute(); });
+    on(TActionId::ANewFromTemplate, [this] { ANewFromTemplateExecute(); });
+    on(TActionId::ASave, [this] { Save(ActiveDoc()); });
+    on(TActionId::ASaveAs, [this] { SaveAs(ActiveDoc()); });
+    on(TActionId::AClose, [this] { CloseTab(m_main->JvTabBar1()->currentIndex()); });
+    on(TActionId::AClearRecent, [this] { AClearRecentExecute(); });
     connect(m_main, &TfrmVelmoraMain::DocumentOpenRequested, this,
             [this](const QString &name) { OpenDocument(name, 0); });
     // A dropped picture is inserted where it was dropped.
@@ -150,7 +147,7 @@ void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
             UpdateSideActions();
     });
     connect(doc, &TfrmDoc::ZoomPageRequested, this, [this] {
-        if (QAction *a = m_main->Action(QStringLiteral("AZoomPage")))
+        if (QAction *a = m_main->Action(TActionId::AZoomPage))
             a->trigger();
     });
     m_main->AddDocument(doc);
@@ -170,7 +167,7 @@ void TDocumentManager::ShowFirstUsedSide(TfrmDoc *doc)
             for (int p = 0; p < booklet->PageCount(); ++p)
                 used = used || booklet->Page(p)->Count() > 0;
         if (used) {
-            label->CurrentSideIndex = index;
+            label->View().CurrentSideIndex = index;
             return;
         }
     }
@@ -224,11 +221,11 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     }
     if (created)
         AddDocumentTab(created.release());
-    doc->Label()->Busy = true;
+    doc->Label()->View().Busy = true;
     doc->SetModified(false);
     doc->FormActivate();
     ShowFirstUsedSide(doc);
-    doc->Label()->Busy = false;
+    doc->Label()->View().Busy = false;
     doc->UpdateCanvasSize();
     UpdateSideActions();
     doc->ApplyDefaultZoom();
@@ -256,32 +253,28 @@ void TDocumentManager::UpdateSideActions()
     TfrmDoc *doc = ActiveDoc();
     if (!doc)
         return;
-    struct Names { int Side; const char *View; const char *Export; };
+    struct Names { int Side; TActionId View; TActionId Export; };
     // In the order a disabled current side looks for its replacement.
     static const Names sides[] = {
-        {siFront, "AViewFront", "AExportFront"},      {siInside, "AViewInside", "AExportInside"},
-        {siBack, "AViewBack", "AExportBack"},         {siSleeve, "AViewSleeve", "AExportSleeve"},
-        {siDVDBox, "AViewDVD", "AExportDVD"},         {siBooklet, "AViewBooklet", "AExportBooklet"},
-        {siDisc, "AViewLabel", "AExportCDLabel"},     {siDisc2, "AViewLabel2", "AExportCDLabel2"},
-        {siBusinessCard, "AViewBus", "AExportBus"},   {siAnySize, "AViewAny", "AExportAny"},
+        {siFront, TActionId::AViewFront, TActionId::AExportFront},      {siInside, TActionId::AViewInside, TActionId::AExportInside},
+        {siBack, TActionId::AViewBack, TActionId::AExportBack},         {siSleeve, TActionId::AViewSleeve, TActionId::AExportSleeve},
+        {siDVDBox, TActionId::AViewDVD, TActionId::AExportDVD},         {siBooklet, TActionId::AViewBooklet, TActionId::AExportBooklet},
+        {siDisc, TActionId::AViewLabel, TActionId::AExportCDLabel},     {siDisc2, TActionId::AViewLabel2, TActionId::AExportCDLabel2},
+        {siBusinessCard, TActionId::AViewBus, TActionId::AExportBus},   {siAnySize, TActionId::AViewAny, TActionId::AExportAny},
     };
     TCDLabel *label = doc->Label();
     for (const Names &n : sides) {
         const TCDSide *side = label->GetSide(n.Side);
         const bool enabled = side && side->GetEnabled();
-        if (QAction *a = m_main->Action(QLatin1String(n.View)))
-            a->setVisible(enabled);
-        if (QAction *a = m_main->Action(QLatin1String(n.Export)))
-            a->setVisible(enabled);
+        m_main->Action(n.View)->setVisible(enabled);
+        m_main->Action(n.Export)->setVisible(enabled);
     }
     const TCDSide *current = label->CurrentSide();
     if (current && current->GetEnabled())
         return;
     for (const Names &n : sides)
         if (const TCDSide *side = label->GetSide(n.Side); side && side->GetEnabled()) {
-            label->CurrentSideIndex = n.Side;
-            doc->UpdateCanvasSize();
-            doc->RefreshCanvas();
+            doc->SetCurrentSide(n.Side);
             return;
         }
 }
@@ -443,6 +436,6 @@ void TDocumentManager::UpdateRecentMenus()
             });
         }
     }
-    if (QAction *clear = m_main->Action(QStringLiteral("AClearRecent")))
+    if (QAction *clear = m_main->Action(TActionId::AClearRecent))
         clear->setEnabled(!m_recent.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "editor/main/MainCommands.h"
 
+#include "editor/about/WebAddresses.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/GetResolution.h"
 #include "editor/document/Doc.h"
@@ -41,11 +42,6 @@
 
 namespace {
 
-// The maker's web site and support address.
-const char *const kProductSite = "https://www.quillark.com/velmora/";
-const char *const kMakerSite = "https://www.quillark.com/";
-const char *const kSupportMail = "support@quillark.com";
-
 // Every picture type the export writes; the first entry ("All") holds them all.
 const char *const kExportFilter =
     "All|*.bmp;*.jpg;*.jpeg;*.pdf;*.png;*.pcx;*.pcc;*.tga;*.vst;*.afi;*.tif;*.tiff;*.ico;*.wmf;*.emf|"
@@ -69,13 +65,13 @@ QString ExportExtension(int filterIndex)
 struct TExportAction
 {
     TSideIndex Side;
-    const char *Name;
+    TActionId Name;
 };
 const TExportAction kExportActions[] = {
-    {siFront, "AExportFront"}, {siInside, "AExportInside"},   {siBack, "AExportBack"},
-    {siDisc, "AExportCDLabel"}, {siDisc2, "AExportCDLabel2"}, {siDVDBox, "AExportDVD"},
-    {siBooklet, "AExportBooklet"}, {siBusinessCard, "AExportBus"}, {siSleeve, "AExportSleeve"},
-    {siAnySize, "AExportAny"},
+    {siFront, TActionId::AExportFront}, {siInside, TActionId::AExportInside},   {siBack, TActionId::AExportBack},
+    {siDisc, TActionId::AExportCDLabel}, {siDisc2, TActionId::AExportCDLabel2}, {siDVDBox, TActionId::AExportDVD},
+    {siBooklet, TActionId::AExportBooklet}, {siBusinessCard, TActionId::AExportBus}, {siSleeve, TActionId::AExportSleeve},
+    {siAnySize, TActionId::AExportAny},
 };
 
 // The sides whose objects Label Properties keeps inside them (not the second disc and
@@ -118,62 +114,64 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
     OPD = {QStringLiteral("Open picture"), QLatin1String(kOpenPictureFilter), QString(), QString(), QString(),
            lastFilter};
 
-    for (const char *name : {"AZoomOut", "AZoomIn", "AZoomSelected", "AZoomPage"}) {
+    for (TActionId name : {TActionId::AZoomOut, TActionId::AZoomIn, TActionId::AZoomSelected, TActionId::AZoomPage}) {
         const int tag = Action(name) ? Action(name)->data().toInt() : 0;
         On(name, [this, tag] { AZoomInExecute(tag); });
     }
-    for (const char *name : {"ACenterHoriz", "ACenterVert", "AAlignLeft", "AAlignRight", "AAlignTop",
-                             "AAlignBottom", "AAlignHPage", "AAlignVPage"}) {
+    for (TActionId name : {TActionId::ACenterHoriz, TActionId::ACenterVert, TActionId::AAlignLeft, TActionId::AAlignRight, TActionId::AAlignTop,
+                             TActionId::AAlignBottom, TActionId::AAlignHPage, TActionId::AAlignVPage}) {
         const int tag = Action(name) ? Action(name)->data().toInt() : 0;
         On(name, [this, tag] { ACenterHorizExecute(tag); });
     }
-    On("AMoveUp", [this] { AMoveUpExecute(true); });
-    On("AMoveToFront", [this] { AMoveUpExecute(false); });
-    On("AMoveDown", [this] { AMoveDownExecute(true); });
-    On("AMoveToBack", [this] { AMoveDownExecute(false); });
-    On("AGroup", [this] { AGroupExecute(); });
-    On("AUngroup", [this] { AUngroupExecute(); });
-    On("ASelectAll", [this] { ASelectAllExecute(); });
-    On("ANewWizard", [] {
+    On(TActionId::AMoveUp, [this] { AMoveUpExecute(true); });
+    On(TActionId::AMoveToFront, [this] { AMoveUpExecute(false); });
+    On(TActionId::AMoveDown, [this] { AMoveDownExecute(true); });
+    On(TActionId::AMoveToBack, [this] { AMoveDownExecute(false); });
+    On(TActionId::AGroup, [this] { AGroupExecute(); });
+    On(TActionId::AUngroup, [this] { AUngroupExecute(); });
+    On(TActionId::ASelectAll, [this] { ASelectAllExecute(); });
+    On(TActionId::ANewWizard, [] {
         if (DialogRoutines().RunNewWizard)
             DialogRoutines().RunNewWizard();
     });
-    On("AContents", [] {
+    On(TActionId::AContents, [] {
         if (DialogRoutines().ShowHelp)
             DialogRoutines().ShowHelp(ActiveHelpContext());
     });
-    On("AAbout", [] {
+    On(TActionId::AAbout, [] {
         if (DialogRoutines().ShowAbout)
             DialogRoutines().ShowAbout();
     });
-    if (QAction *lock = Action("ALockRatio"))
+    On(TActionId::ATipOfTheDay, [this] { ATipOfTheDayExecute(); });
+    connect(m_main, &TfrmVelmoraMain::TipOfTheDayRequested, this, &TMainCommands::ATipOfTheDayExecute);
+    if (QAction *lock = Action(TActionId::ALockRatio))
         connect(lock, &QAction::toggled, this,
                 [](bool checked) { SetSetting(QStringLiteral("LastLockRatio"), checked); });
-    On("AResetSize", [this] { AResetSizeExecute(0); });
-    On("AResetRatioKeepHor", [this] { AResetSizeExecute(1); });
-    On("AResetRatioKeepVer", [this] { AResetSizeExecute(2); });
-    On("AResizeImage", [this] { AResizeImageExecute(); });
-    On("ABkProperties", [this] { ABkPropertiesExecute(); });
-    On("ABookAdd", [this] { ABookAddExecute(); });
-    On("ABookPrev", [this] { ABookPrevExecute(-1); });
-    On("ABookNext", [this] { ABookPrevExecute(1); });
-    On("ABookDelete", [this] { ABookDeleteExecute(); });
-    On("ABookPageLeft", [this] { ABookPageLeftExecute(-1); });
-    On("ABookPageRight", [this] { ABookPageLeftExecute(1); });
-    On("AExportCurrent", [this] { AExportCurrentExecute(); });
+    On(TActionId::AResetSize, [this] { AResetSizeExecute(0); });
+    On(TActionId::AResetRatioKeepHor, [this] { AResetSizeExecute(1); });
+    On(TActionId::AResetRatioKeepVer, [this] { AResetSizeExecute(2); });
+    On(TActionId::AResizeImage, [this] { AResizeImageExecute(); });
+    On(TActionId::ABkProperties, [this] { ABkPropertiesExecute(); });
+    On(TActionId::ABookAdd, [this] { ABookAddExecute(); });
+    On(TActionId::ABookPrev, [this] { ABookPrevExecute(-1); });
+    On(TActionId::ABookNext, [this] { ABookPrevExecute(1); });
+    On(TActionId::ABookDelete, [this] { ABookDeleteExecute(); });
+    On(TActionId::ABookPageLeft, [this] { ABookPageLeftExecute(-1); });
+    On(TActionId::ABookPageRight, [this] { ABookPageLeftExecute(1); });
+    On(TActionId::AExportCurrent, [this] { AExportCurrentExecute(); });
     for (const TExportAction &e : kExportActions) {
         const TSideIndex side = e.Side;
         On(e.Name, [this, side] { AExportSideExecute(side); });
     }
-    On("ALabelProperties", [this] { ALabelPropertiesExecute(); });
-    On("AFileList", [this] { AFileListExecute(); });
-    On("ACustomFields", [this] { ACustomFieldsExecute(); });
-    On("AConfig", [this] { AConfigExecute(); });
-    On("AConfigWizard", [] {
+    On(TActionId::ALabelProperties, [this] { ALabelPropertiesExecute(); });
+    On(TActionId::AFileList, [this] { AFileListExecute(); });
+    On(TActionId::ACustomFields, [this] { ACustomFieldsExecute(); });
+    On(TActionId::AConfig, [this] { AConfigExecute(); });
+    On(TActionId::AConfigWizard, [] {
         if (DialogRoutines().ShowConfigWizard)
             DialogRoutines().ShowConfigWizard();
     });
-    On("ACheckForUpdates", [] {
+    On(TActionId::ACheckForUpdates, [] {
         if (DialogRoutines().ShowCheckUpdates)
             DialogRoutines().ShowCheckUpdates(false);
     });
@@ -181,14 +179,14 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
         if (DialogRoutines().ShowCheckUpdates)
             DialogRoutines().ShowCheckUpdates(true);
     });
-    On("ATutorial", [this] { ATutorialExecute(); });
-    On("AResetTutorials", [this] { AResetTutorialsExecute(); });
-    On("AOnlineSupport", [] { OpenWebPage(QLatin1String(kProductSite) + QStringLiteral("support.html"), QStringLiteral("menu")); });
-    On("AProductWebPage", [] { OpenWebPage(QLatin1String(kProductSite), QStringLiteral("menu")); });
-    On("ASupportForum", [] {
+    On(TActionId::ATutorial, [this] { ATutorialExecute(); });
+    On(TActionId::AResetTutorials, [this] { AResetTutorialsExecute(); });
+    On(TActionId::AOnlineSupport, [] { OpenWebPage(QLatin1String(kProductSite) + QStringLiteral("support.html"), QStringLiteral("menu")); });
+    On(TActionId::AProductWebPage, [] { OpenWebPage(QLatin1String(kProductSite), QStringLiteral("menu")); });
+    On(TActionId::ASupportForum, [] {
         OpenWebPage(QLatin1String(kMakerSite) + QStringLiteral("forum.php?prog=Velmora"), QStringLiteral("menu"));
     });
-    On("ASendMail", [this] { ASendMailExecute(); });
+    On(TActionId::ASendMail, [this] { ASendMailExecute(); });
 
     m_zoomBox = m_main->findChild<QComboBox *>(QStringLiteral("TBXComboBoxItem1"));
     if (m_zoomBox) {
@@ -230,12 +228,12 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
     UpdateCommandStates();
 }
 
-QAction *TMainCommands::Action(const char *name) const
+QAction *TMainCommands::Action(TActionId name) const
 {
-    return m_main->Action(QLatin1String(name));
+    return m_main->Action(name);
 }
 
-void TMainCommands::On(const char *name, std::function<void()> handler)
+void TMainCommands::On(TActionId name, std::function<void()> handler)
 {
     if (QAction *action = Action(name))
         connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
@@ -456,7 +454,7 @@ void TMainCommands::ApplyPositionEdit(int tag, int pixels)
     if (!side || side->SelectedCount() == 0)
         return;
     const TRect b = SelectionBounds(*side);
-    QAction *lock = Action("ALockRatio");
+    QAction *lock = Action(TActionId::ALockRatio);
     const bool lockRatio = lock && lock->isChecked();
     const bool keepInside = !AllowMoveOutside();
     for (TCDObject *o : Selected(*side)) {
@@ -633,7 +631,7 @@ void TMainCommands::AExportCurrentExecute()
 {
     if (TfrmDoc *doc = ActiveDoc())
         for (const TExportAction &e : kExportActions)
-            if (e.Side == doc->Label()->CurrentSideIndex)
+            if (e.Side == doc->Label()->View().CurrentSideIndex)
                 AExportSideExecute(e.Side);
 }
 
@@ -705,7 +703,7 @@ void TMainCommands::ALabelPropertiesExecute()
     if (!doc || !run)
         return;
     TCDLabel *label = doc->Label();
-    if (!run(*label, label->CurrentSideIndex))
+    if (!run(*label, label->View().CurrentSideIndex))
         return;
     const WaitCursor wait;
     doc->UpdateCanvasSize();
@@ -792,6 +790,19 @@ void TMainCommands::ATutorialExecute()
     show(steps, m_main->Text(QStringLiteral("IDS_123")), QStringLiteral("TutStart"));
 }
 
+void TMainCommands::ATipOfTheDayExecute()
+{
+    const auto &run = DialogRoutines().RunTipOfTheDay;
+    if (!run)
+        return;
+    bool show = GetSetting(QStringLiteral("ShowTipOfTheDay")).toBool();
+    int next = GetSetting(QStringLiteral("NextTipIndex")).toInt();
+    if (!run(show, next))
+        return;
+    SetSetting(QStringLiteral("ShowTipOfTheDay"), show);
+    SetSetting(QStringLiteral("NextTipIndex"), next);
+}
+
 void TMainCommands::AResetTutorialsExecute()
 {
     TRegistryCenter *store = Services().SettingsStore();
@@ -822,53 +833,54 @@ void TMainCommands::UpdateCommandStates()
     const bool group = side && side->FirstSelectedOf<TCDObjectGroup>();
     const int zoom = doc ? doc->Zoom() : 100;
     const TDialogRoutines &routines = DialogRoutines();
-    auto set = [this](const char *name, bool enabled) {
+    auto set = [this](TActionId name, bool enabled) {
         if (QAction *action = Action(name))
             action->setEnabled(enabled);
     };
-    set("AGroup", n > 1);
-    set("AUngroup", group);
-    set("ASelectAll", side != nullptr);
-    set("AAlignHPage", n > 0);
-    set("AAlignVPage", n > 0);
-    for (const char *name : {"ACenterHoriz", "ACenterVert", "AAlignLeft", "AAlignRight", "AAlignTop", "AAlignBottom"})
+    set(TActionId::AGroup, n > 1);
+    set(TActionId::AUngroup, group);
+    set(TActionId::ASelectAll, side != nullptr);
+    set(TActionId::AAlignHPage, n > 0);
+    set(TActionId::AAlignVPage, n > 0);
+    for (TActionId name : {TActionId::ACenterHoriz, TActionId::ACenterVert, TActionId::AAlignLeft, TActionId::AAlignRight, TActionId::AAlignTop, TActionId::AAlignBottom})
         set(name, n > 1);
-    for (const char *name : {"AMoveUp", "AMoveDown", "AMoveToFront", "AMoveToBack"})
+    for (TActionId name : {TActionId::AMoveUp, TActionId::AMoveDown, TActionId::AMoveToFront, TActionId::AMoveToBack})
         set(name, n == 1);
-    set("AZoomOut", doc && zoom > kMinZoom);
-    set("AZoomIn", doc && zoom < kMaxZoom);
-    set("AZoomSelected", n > 0);
-    set("AZoomPage", doc != nullptr);
-    for (const char *name : {"AResetSize", "AResetRatioKeepHor", "AResetRatioKeepVer"})
+    set(TActionId::AZoomOut, doc && zoom > kMinZoom);
+    set(TActionId::AZoomIn, doc && zoom < kMaxZoom);
+    set(TActionId::AZoomSelected, n > 0);
+    set(TActionId::AZoomPage, doc != nullptr);
+    for (TActionId name : {TActionId::AResetSize, TActionId::AResetRatioKeepHor, TActionId::AResetRatioKeepVer})
         set(name, picture);
-    set("AResizeImage", picture && routines.RunPictureResize);
+    set(TActionId::AResizeImage, picture && routines.RunPictureResize);
     // Replacing a picture comes with the document window's picture loading.
-    set("AReplaceImage", false);
-    set("ABkProperties", side && dynamic_cast<TCDImage *>(side->GetBackground()) && routines.RunPictureProperties);
-    set("ALabelProperties", doc && routines.RunLabelProperties);
-    set("AFileList", doc && routines.EditFileList);
-    set("ACustomFields", doc && routines.EditCustomFields);
-    set("AConfig", bool(routines.ShowOptions));
-    set("AConfigWizard", bool(routines.ShowConfigWizard));
-    set("ACheckForUpdates", bool(routines.ShowCheckUpdates));
-    set("ATutorial", bool(routines.ShowTutorial));
-    set("ANewWizard", bool(routines.RunNewWizard));
-    set("AContents", bool(routines.ShowHelp));
-    set("AAbout", bool(routines.ShowAbout));
-    set("AResetTutorials", bool(routines.ShowTutorial));
-    set("AExportCurrent", doc != nullptr);
+    set(TActionId::AReplaceImage, false);
+    set(TActionId::ABkProperties, side && dynamic_cast<TCDImage *>(side->GetBackground()) && routines.RunPictureProperties);
+    set(TActionId::ALabelProperties, doc && routines.RunLabelProperties);
+    set(TActionId::AFileList, doc && routines.EditFileList);
+    set(TActionId::ACustomFields, doc && routines.EditCustomFields);
+    set(TActionId::AConfig, bool(routines.ShowOptions));
+    set(TActionId::AConfigWizard, bool(routines.ShowConfigWizard));
+    set(TActionId::ACheckForUpdates, bool(routines.ShowCheckUpdates));
+    set(TActionId::ATutorial, bool(routines.ShowTutorial));
+    set(TActionId::ANewWizard, bool(routines.RunNewWizard));
+    set(TActionId::AContents, bool(routines.ShowHelp));
+    set(TActionId::AAbout, bool(routines.ShowAbout));
+    set(TActionId::ATipOfTheDay, bool(routines.RunTipOfTheDay));
+    set(TActionId::AResetTutorials, bool(routines.ShowTutorial));
+    set(TActionId::AExportCurrent, doc != nullptr);
     for (const TExportAction &e : kExportActions)
         set(e.Name, doc != nullptr);
 
     TBooklet *booklet = CurrentBooklet();
     const int page = booklet ? booklet->PageIndex : 0;
     const int pages = booklet ? booklet->PageCount() : 0;
-    set("ABookAdd", booklet);
-    set("ABookDelete", booklet && pages > 1);
-    set("ABookPrev", booklet && page > 0);
-    set("ABookPageLeft", booklet && page > 0);
-    set("ABookNext", booklet && page < pages - 1);
-    set("ABookPageRight", booklet && page < pages - 1);
+    set(TActionId::ABookAdd, booklet);
+    set(TActionId::ABookDelete, booklet && pages > 1);
+    set(TActionId::ABookPrev, booklet && page > 0);
+    set(TActionId::ABookPageLeft, booklet && page > 0);
+    set(TActionId::ABookNext, booklet && page < pages - 1);
+    set(TActionId::ABookPageRight, booklet && page < pages - 1);
     if (m_pageBox) {
         m_pageBox->setEnabled(booklet);
         const TBooklet *shown = doc ? doc->Label()->BookletSide.get() : nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/main/ActionTable.h"
 #include "model/document/CDLabel.h"
 #include "platform/GdiRect.h"
 
@@ -81,6 +82,8 @@ public:
     void ACustomFieldsExecute();
     void AConfigExecute();
     void ATutorialExecute();
+    // The tip of the day, with the settings "ShowTipOfTheDay" and "NextTipIndex".
+    void ATipOfTheDayExecute();
     void AResetTutorialsExecute();
     void ASendMailExecute();
 
@@ -99,8 +102,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *Action(const char *name) const;
-    void On(const char *name, std::function<void()> handler);
+    QAction *Action(TActionId id) const;
+    void On(TActionId id, std::function<void()> handler);
     void ConnectDocument(TfrmDoc *doc);
     // The selection bounds of the current side (pixels at 100%); empty without selection.
     TRect SelectionBounds(const TCDSide &side) const;

@@ -10,6 +10,7 @@
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObject.h"
 #include "model/objects/CDObjectList.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "printing/renderer/PrintLabel.h"
 #include "printing/target/PrinterTarget.h"
@@ -24,13 +25,13 @@ TPrintCommands::TPrintCommands(TfrmVelmoraMain *main) : QObject(main), m_main(ma
 {
     setObjectName(QStringLiteral("PrintCommands"));
     Printer = &ProgramPrinter();
-    auto on = [this](const char *name, auto slot) {
-        if (QAction *a = m_main->Action(QLatin1String(name)))
+    auto on = [this](TActionId name, auto slot) {
+        if (QAction *a = m_main->Action(name))
             connect(a, &QAction::triggered, this, slot);
     };
-    on("APrint", [this] { APrintExecute(false); });
-    on("AGetDimFromLayout", [this] { APrintExecute(true); });
-    on("APrintSetup", [this] { APrintSetupExecute(); });
+    on(TActionId::APrint, [this] { APrintExecute(false); });
+    on(TActionId::AGetDimFromLayout, [this] { APrintExecute(true); });
+    on(TActionId::APrintSetup, [this] { APrintSetupExecute(); });
 }
 
 TfrmDoc *TPrintCommands::ActiveDoc() const
@@ -77,7 +78,7 @@ void TPrintCommands::APrintExecute(bool dimensionsOnly)
         const int side = item.ItemType ? item.ItemType->ID - 1 : -1;
         label.ApplyPlacedItemSize(item);
         if (side >= 0 && side < kSideCount)
-            label.CurrentSideIndex = side;
+            label.View().CurrentSideIndex = side;
         // Objects of the resized side move inside it unless they may lie outside.
         if (!GetSetting(QStringLiteral("AllowMoveOutside")).toBool())
             if (TCDSide *current = label.CurrentSide(); current && current->Objects)

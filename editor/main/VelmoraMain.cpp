@@ -165,8 +165,17 @@ QAction *TfrmVelmoraMain::AddAction(QObject *list, const TActionDef &def)
     action->setIcon(IconFromSet(QLatin1String(MainActionImages), action->objectName()));
     addAction(action);
     m_actions.insert(action->objectName(), action);
+    m_actionById[size_t(def.id)] = action;
     if (def.forwarded)
         connect(action, &QAction::triggered, this, [this, action] { AAnyDocActionExecute(action); });
+    return action;
+}
+
+QAction *TfrmVelmoraMain::ListedAction(const char *name)
+{
+    QAction *action = Action(QLatin1String(name));
+    if (!action)
+        m_unresolvedNames << QLatin1String(name);
     return action;
 }
 
@@ -185,9 +194,9 @@ void TfrmVelmoraMain::BuildActions()
         // command, so that a command that did not run changes no check mark.
         action->setProperty("RadioGroup", def.radioGroup);
     }
-    Action(QStringLiteral("ALockRatio"))->setChecked(true);
-    connect(Action(QStringLiteral("AExit")), &QAction::triggered, this, &QWidget::close);
-    connect(Action(QStringLiteral("ALanguage")), &QAction::triggered, this, &TfrmVelmoraMain::ALanguageExecute);
+    Action(TActionId::ALockRatio)->setChecked(true);
+    connect(Action(TActionId::AExit), &QAction::triggered, this, &QWidget::close);
+    connect(Action(TActionId::ALanguage), &QAction::triggered, this, &TfrmVelmoraMain::ALanguageExecute);
 }
 
 QMenu *TfrmVelmoraMain::AddMenu(const QString &name, const QString &title)
@@ -204,7 +213,7 @@ void TfrmVelmoraMain::BuildMenus()
             if (**names == '-')
                 menu->addSeparator();
             else
-                menu->addAction(Action(QLatin1String(*names)));
+                menu->addAction(ListedAction(*names));
         }
     };
     QMenuBar *bar = menuBar();
@@ -225,10 +234,10 @@ void TfrmVelmoraMain::BuildMenus()
     // Filled with the recent-file list by the document commands.
     QMenu *recent = AddMenu(QStringLiteral("mnuRecentFiles"), QStringLiteral("&Recent Files"));
     recent->addSeparator();
-    recent->addAction(Action(QStringLiteral("AClearRecent")));
+    recent->addAction(Action(TActionId::AClearRecent));
     file->addMenu(recent);
     file->addSeparator();
-    file->addAction(Action(QStringLiteral("AExit")));
+    file->addAction(Action(TActionId::AExit));
 
     QMenu *edit = AddMenu(QStringLiteral("mnuEdit"), QStringLiteral("&EDIT"));
     static const char *const editItems[] = {"EditUndo1", "EditRedo1", "-", "EditCut1", "EditCopy1", "EditPaste1",
@@ -318,7 +327,7 @@ void TfrmVelmoraMain::BuildToolbars()
             if (**names == '-')
                 bar->addSeparator();
             else
-                bar->addAction(Action(QLatin1String(*names)));
+                bar->addAction(ListedAction(*names));
         }
     };
 
@@ -327,12 +336,12 @@ void TfrmVelmoraMain::BuildToolbars()
     fill(main, mainFirst);
     // Open's drop-down lists the recent files; Export runs the current side's export and
     // drops down the export menu.
-    if (auto *open = qobject_cast<QToolButton *>(main->widgetForAction(Action(QStringLiteral("AOpen"))))) {
+    if (auto *open = qobject_cast<QToolButton *>(main->widgetForAction(Action(TActionId::AOpen)))) {
         open->setMenu(MainMenu(QStringLiteral("mnuRecentFiles")));
         open->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    main->addAction(Action(QStringLiteral("AExportCurrent")));
-    if (auto *exp = qobject_cast<QToolButton *>(main->widgetForAction(Action(QStringLiteral("AExportCurrent"))))) {
+    main->addAction(Action(TActionId::AExportCurrent));
+    if (auto *exp = qobject_cast<QToolButton *>(main->widgetForAction(Action(TActionId::AExportCurrent)))) {
         exp->setObjectName(QStringLiteral("ExportButton"));
         exp->setMenu(MainMenu(QStringLiteral("mnuExport")));
         exp->setPopupMode(QToolButton::MenuButtonPopup);
@@ -364,7 +373,7 @@ void TfrmVelmoraMain::BuildToolbars()
     fill(edit, editItems);
 
     QToolBar *booklet = make("TBBookletToolbar", "Booklet Toolbar");
-    booklet->addAction(Action(QStringLiteral("ABookPrev")));
+    booklet->addAction(Action(TActionId::ABookPrev));
     auto *pageBox = new QLineEdit(QStringLiteral("1 / 1"), booklet);
     pageBox->setObjectName(QStringLiteral("TBXEditItem1"));
     pageBox->setStatusTip(QStringLiteral("Page number"));
@@ -397,7 +406,7 @@ void TfrmVelmoraMain::BuildToolbars()
         spin->setEnabled(false);
         size->addWidget(spin);
     }
-    size->addAction(Action(QStringLiteral("ALockRatio")));
+    size->addAction(Action(TActionId::ALockRatio));
 
     QToolBar *object = make("TBObjectToolbar", "Object Toolbar");
     static const char *const objectItems[] = {"AAlignHPage", "AAlignVPage", "ACenterHoriz", "ACenterVert",
@@ -489,7 +498,7 @@ void TfrmVelmoraMain::BuildClientArea()
     m_tabBar->setDocumentMode(true);
     m_tabBar->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (const char *name : {"ANew", "ASave", "ASaveAs", "AClose"})
-        m_tabBar->addAction(Action(QLatin1String(name)));
+        m_tabBar->addAction(ListedAction(name));
     connect(m_tabBar, &QTabBar::currentChanged, this, &TfrmVelmoraMain::TabSelected);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -641,7 +650,7 @@ void TfrmVelmoraMain::FormCreate()
 
     LoadLanguage(Get("Language").toString());
     LoadDefaultTextFont();
-    Action(QStringLiteral("ALockRatio"))->setChecked(Get("LastLockRatio").toBool());
+    Action(TActionId::ALockRatio)->setChecked(Get("LastLockRatio").toBool());
 
     const QByteArray layout = LoadToolbarLayout(*m_rc);
     if (!layout.isEmpty())
@@ -675,12 +684,12 @@ void TfrmVelmoraMain::Start()
 {
     show();
     // No document is open yet: a new one from the default template.
-    Action(QStringLiteral("ANew"))->trigger();
+    Action(TActionId::ANew)->trigger();
     if (Get("ShowTipOfTheDay").toBool())
         Q_EMIT TipOfTheDayRequested();
     m_timer1.start();
     if (Get("TutStart").toBool())
-        Action(QStringLiteral("ATutorial"))->trigger();
+        Action(TActionId::ATutorial)->trigger();
 }
 
 void TfrmVelmoraMain::RegisterFileAssociations()
@@ -752,7 +761,7 @@ void TfrmVelmoraMain::FormClose()
         if (QWidget *widget = doc->Widget())
             widget->deleteLater();
     }
-    Set("LastLockRatio", Action(QStringLiteral("ALockRatio"))->isChecked());
+    Set("LastLockRatio", Action(TActionId::ALockRatio)->isChecked());
     Set("Style", m_themeSwitcher->Theme());
     SaveStore(*m_rc, this);
 }

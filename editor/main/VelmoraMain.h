@@ -2,6 +2,7 @@
 // tool windows, document tabs, status bar), its two action lists and its start and end.
 #pragma once
 
+#include "editor/main/ActionTable.h"
 #include "model/globals/FontRec.h"
 
 #include <QtCore/QHash>
@@ -9,6 +10,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
+#include <array>
 #include <memory>
 
 class QAction;
@@ -55,8 +57,12 @@ public:
     // Takes a document window out of the tabs; the caller owns it again.
     void RemoveDocument(TDocumentWindow *document);
 
-    // Actions by name, from either list.
+    // Actions by name, from either list (null for a name that is no action).
     QAction *Action(const QString &name) const { return m_actions.value(name); }
+    QAction *Action(TActionId id) const { return m_actionById[size_t(id)]; }
+    // Names in the menus, toolbars and tab menu that are no action; empty when all
+    // resolved.
+    const QStringList &UnresolvedActionNames() const { return m_unresolvedNames; }
     QList<QAction *> ActionsMain() const;
     QList<QAction *> ActionsDoc() const;
 
@@ -133,6 +139,9 @@ private:
     void AltStateChanged(bool altDown);
     void TabSelected(int index);
     QAction *AddAction(QObject *list, const struct TActionDef &def);
+    // The action a menu, toolbar or tab menu lists by name; an unknown name is recorded
+    // for the start-up test.
+    QAction *ListedAction(const char *name);
     QMenu *AddMenu(const QString &name, const QString &title);
     // A value of this window's settings store.
     QVariant Get(const char *name) const;
@@ -146,6 +155,8 @@ private:
     QObject *m_actionsMain = nullptr;
     QObject *m_actionsDoc = nullptr;
     QHash<QString, QAction *> m_actions;
+    std::array<QAction *, kActionCount> m_actionById{};
+    QStringList m_unresolvedNames;
     QList<QMenu *> m_mainMenus;
     QHash<QString, QToolBar *> m_toolbars;
     QDockWidget *m_tbToolbox = nullptr;

@@ -170,7 +170,7 @@ void TfrmPrintPreview::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool TfrmPrintPreview::Execute(TCDLabel &label, const TPrintLayout &layout, PrintTarget &printer,
+bool TfrmPrintPreview::Execute(const TCDLabel &label, const TPrintLayout &layout, PrintTarget &printer,
                                TCustomFields *fields, QWidget *parent)
 {
     TfrmPrintPreview window(printer, parent);

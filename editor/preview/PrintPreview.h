@@ -40,7 +40,7 @@ public:
     // Renders the design into a new preview window with one copy, remembers the layout's
     // name as the last one used, and shows the window. True when the user chose to print.
     // A render that was cancelled or had nothing to print shows no window.
-    static bool Execute(TCDLabel &label, const TPrintLayout &layout, PrintTarget &printer,
+    static bool Execute(const TCDLabel &label, const TPrintLayout &layout, PrintTarget &printer,
                         TCustomFields *fields = nullptr, QWidget *parent = nullptr);
 
 protected:

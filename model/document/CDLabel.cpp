@@ -1,7 +1,6 @@
 #include "model/document/CDLabel.h"
 
 #include "model/contents/FileList.h"
-#include "model/format/DocumentFormat.h"
 #include "model/layouts/LayoutDesignSize.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/objects/CDObject.h"
@@ -14,7 +13,8 @@
 #include "model/sides/RoundSide.h"
 #include "model/sides/Sleeve.h"
 #include "model/text/CustomFields.h"
-#include "model/text/LabelTexts.h"
+#include "model/text/CDText.h"
+#include "platform/rtf/RichTextValue.h"
 
 #include <QtGui/QPainter>
 
@@ -36,7 +36,17 @@ TCDLabel::TCDLabel(QImage *canvas) : Contents(std::make_unique<TFileList>())
     FolderFont.setBold(true);
     Fields = std::make_unique<TCustomFields>(this);
     Fields->RenameTexts = [this](const QString &oldName, const QString &newName) {
-        RenameFieldInTexts(*this, oldName, newName);
+        VisitObjects([&](TCDObject &object) {
+            auto *text = dynamic_cast<TCDText *>(&object);
+            if (!text)
+                return;
+            const QByteArray rtf = text->Editor.Rtf();
+            const QByteArray renamed = RenameFieldInRtf(rtf, oldName, newName);
+            if (renamed != rtf) {
+                text->Editor.SetRtf(renamed);
+                text->InvalidateCache();
+            }
+        });
     };
 
     FrontSide = std::make_unique<TFrontSide>(this);
@@ -59,21 +69,6 @@ TCDLabel::TCDLabel(QImage *canvas) : Contents(std::make_unique<TFileList>())
 }
 
 TCDLabel::~TCDLabel() = default;
-
-void TCDLabel::SaveToStream(StreamWriter &out, bool undoMode)
-{
-    WriteDocument(out, *this, undoMode);
-}
-
-bool TCDLabel::LoadFromStream(const QByteArray &data, bool undoMode, const QString &fileName)
-{
-    return LoadDocument(*this, data, undoMode, fileName);
-}
-
-bool TCDLabel::LoadFromOldStream(const QByteArray &data, const QString &fileName)
-{
-    return LoadOldDocument(*this, data, fileName);
-}
 
 std::vector<TCDSide *> TCDLabel::AllSides() const
 {
@@ -123,63 +118,157 @@ int TCDLabel::IndexOfSide(const TCDSide *side) const
 
 void TCDLabel::LoadSideNames()
 {
-    static const char *const ids[kSideCount] = {"IDS_19", "IDS_20", "IDS_21", "IDS_22", "IDS_23",
-                                                "IDS_24", "IDS_25", "IDS_26", "IDS_30", "IDS_31"};
     for (int i = 0; i < kSideCount; ++i)
-        SideText[static_cast<size_t>(i)] = Services().MainText(QString::fromLatin1(ids[i]));
+        SideText[static_cast<size_t>(i)] = Services().MainText(QString::fromLatin1(SideFacts(TSideIndex(i)).CaptionId));
 }
 
 void TCDLabel::FillCanvasBackground()
 {
     if (!Canvas || Canvas->isNull())
         return;
-    const TColor c = PrintMode ? clWhite : ColorToRGB(CanvasColor);
-    Canvas->fill(TColorToQColor(c));
+    Canvas->fill(TColorToQColor(ColorToRGB(CanvasColor)));
 }
+
+namespace {
+// Takes the sides out of a render scope for a screen redraw, and puts them back.
+class ScreenDrawing
+{
+public:
+    explicit ScreenDrawing(const std::vector<TCDSide *> &sides) : m_sides(sides)
+    {
+        for (TCDSide *side : m_sides) {
+            m_saved.push_back(side->Drawing());
+            if (side->Drawing())
+                side->SetDrawing(nullptr);
+        }
+    }
+    ~ScreenDrawing()
+    {
+        for (size_t i = 0; i < m_sides.size(); ++i)
+            if (m_saved[i])
+                m_sides[i]->SetDrawing(m_saved[i]);
+    }
+
+private:
+    std::vector<TCDSide *> m_sides;
+    std::vector<const TRenderContext *> m_saved;
+};
+} // namespace
 
 void TCDLabel::Redraw()
 {
-    if (Busy)
+    if (m_view->Busy)
         return;
-    Busy = true;
+    m_view->Busy = true;
     struct Clear
     {
         bool &busy;
         ~Clear() { busy = false; }
-    } clear{Busy};
-    FillCanvasBackground();
-    TCDSide *side = CurrentSide();
-    if (!side || !Canvas || Canvas->isNull())
+    } clear{m_view->Busy};
+    if (!Canvas || Canvas->isNull())
         return;
-    QPainter canvas(Canvas);
+    const ScreenDrawing screen(AllSides());
+    Render(*Canvas, m_view->CurrentSideIndex);
+}
+
+void TCDLabel::Changed(uint8_t what)
+{
+    Redraw();
+    // A listener may remove itself while it is told.
+    const auto listeners = m_listeners;
+    for (const auto &entry : listeners)
+        entry.second(what);
+}
+
+const TCustomRecord *TCDLabel::MergeRecord() const
+{
+    return Fields ? Fields->FirstUnprintedRecord() : nullptr;
+}
+
+int TCDLabel::AddChangeListener(std::function<void(uint8_t)> listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void TCDLabel::RemoveChangeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
+}
+
+void TCDLabel::Render(QImage &picture, int sideIndex) const
+{
+    TCDSide *side = GetSide(sideIndex);
+    const TRenderContext *drawing = side ? side->Drawing() : nullptr;
+    const bool printing = drawing && drawing->Printing();
+    picture.fill(TColorToQColor(printing ? clWhite : ColorToRGB(CanvasColor)));
+    if (!side || picture.isNull())
+        return;
+    const int zoom = side->ZoomPercent();
+    int page = 0;
+    if (sideIndex == siBooklet)
+        page = drawing && drawing->Page >= 0 ? std::clamp(drawing->Page, 0, BookletSide->PageCount() - 1)
+                                              : BookletSide->PageIndex;
+    QPainter canvas(&picture);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setRenderHint(QPainter::TextAntialiasing, false);
-    const int index = CurrentSideIndex;
-    side->DrawPage(canvas, Zoom);
-    side->DrawBackground(canvas, Zoom);
-    switch (index) {
+    side->DrawPage(canvas, zoom);
+    side->DrawBackground(canvas, zoom);
+    switch (sideIndex) {
     case siFront:
     case siInside:
     case siBooklet:
     case siSleeve:
     case siAnySize:
-        DrawDiscContents(canvas, index);
-        side->DrawObjects(canvas, Zoom);
+        DrawDiscContents(canvas, sideIndex, zoom, page);
+        side->DrawObjects(canvas, zoom);
         break;
     case siBack:
-        DrawDiscContents(canvas, index);
-        side->DrawObjects(canvas, Zoom);
-        BackSide->Spine->Draw(canvas, Zoom);
+        DrawDiscContents(canvas, sideIndex, zoom, page);
+        side->DrawObjects(canvas, zoom);
+        BackSide->Spine->Paint(canvas, zoom);
         break;
     case siDVDBox:
-        DrawDiscContents(canvas, index);
-        side->DrawObjects(canvas, Zoom);
-        DVDSide->Spine->Draw(canvas, Zoom);
+        DrawDiscContents(canvas, sideIndex, zoom, page);
+        side->DrawObjects(canvas, zoom);
+        DVDSide->Spine->Paint(canvas, zoom);
         break;
     default:
-        side->DrawObjects(canvas, Zoom);
+        side->DrawObjects(canvas, zoom);
         break;
     }
+}
+
+namespace {
+// An object and, for a group, its members at any depth (bounded, so a damaged document
+// stays finite).
+void VisitTree(TCDObject &object, const std::function<void(TCDObject &)> &visit, int depth)
+{
+    visit(object);
+    if (const TCDObjectList *children = object.ChildObjects(); children && depth < 1000)
+        for (const auto &child : *children)
+            VisitTree(*child, visit, depth + 1);
+}
+} // namespace
+
+void TCDLabel::VisitObjects(const std::function<void(TCDObject &)> &visit) const
+{
+    for (TCDSide *side : AllSides()) {
+        if (side->Background)
+            VisitTree(*side->Background, visit, 0);
+        if (side == BookletSide.get()) {
+            for (int p = 0; p < BookletSide->PageCount(); ++p)
+                for (const auto &o : *BookletSide->Page(p))
+                    VisitTree(*o, visit, 0);
+        } else {
+            for (const auto &o : *side->Objects)
+                VisitTree(*o, visit, 0);
+        }
+    }
+    if (BackSide && BackSide->Spine)
+        VisitTree(*BackSide->Spine, visit, 0);
+    if (DVDSide && DVDSide->Spine)
+        VisitTree(*DVDSide->Spine, visit, 0);
 }
 
 TSideHit TCDLabel::HitTest(const QPoint &p, uint8_t &handle)
@@ -196,17 +285,17 @@ int TCDLabel::SelectedCount() const
 
 void TCDLabel::SetZoom(int value)
 {
-    Zoom = value;
+    m_view->Zoom = value;
     FillCanvasBackground();
-    if (Busy)
+    if (m_view->Busy)
         return;
     for (TCDSide *side : AllSides())
         side->InvalidateObjects(false);
     for (TCDSide *side : AllSides()) {
         if (side == ScratchSide.get())
-            side->PrepareMask(true);
+            side->PrepareScreenMask(true);
         else
-            side->PrepareMask(false);
+            side->PrepareScreenMask(false);
     }
 }
 
@@ -220,7 +309,7 @@ void TCDLabel::UpdateSideRects()
                           static_cast<TCDSide *>(BookletSide.get()), static_cast<TCDSide *>(DiscSide.get()),
                           static_cast<TCDSide *>(Disc2Side.get()), static_cast<TCDSide *>(BusinessSide.get()),
                           static_cast<TCDSide *>(SleeveSide.get()), static_cast<TCDSide *>(AnySide.get())})
-        side->PrepareMask(false);
+        side->PrepareScreenMask(false);
 }
 
 void TCDLabel::ClearImagePool()
@@ -234,48 +323,14 @@ void TCDLabel::ClearImagePool()
 
 void TCDLabel::StoreTypeSize(int id, double width, double height, double spine)
 {
-    switch (id) {
-    case 1:
-    case 2:
-        Dim.FrontWidth = width;
-        Dim.FrontHeight = height;
-        break;
-    case 3:
-        Dim.BackWidth = width;
-        Dim.BackHeight = height;
-        if (spine != 0.0)
-            Dim.BackSpine = spine;
-        break;
-    case 4:
-    case 9:
-        Dim.DiscOuterDiameter = width;
-        Dim.DiscInnerDiameter = height;
-        break;
-    case 5:
-        Dim.DVDWidth = width;
-        Dim.DVDHeight = height;
-        if (spine != 0.0)
-            Dim.DVDSpine = spine;
-        break;
-    case 6:
-        Dim.BookletWidth = width;
-        Dim.BookletHeight = height;
-        break;
-    case 7:
-        Dim.BusinessWidth = width;
-        Dim.BusinessHeight = height;
-        break;
-    case 8:
-        Dim.SleeveWidth = width;
-        Dim.SleeveHeight = height;
-        break;
-    case 10:
-        Dim.AnyWidth = width;
-        Dim.AnyHeight = height;
-        break;
-    default:
-        break;
-    }
+    const std::optional<TSideIndex> side = SideOfItemId(id);
+    if (!side)
+        return;
+    const TSideFacts &kind = SideFacts(*side);
+    Dim.*kind.Width = width;
+    Dim.*kind.Height = height;
+    if (kind.Spine && spine != 0.0)
+        Dim.*kind.Spine = spine;
 }
 
 void TCDLabel::ApplyPlacedItemSize(const TPlacedPrintItem &item)
@@ -301,12 +356,12 @@ void TCDLabel::ApplyLayoutSizes(const TPrintLayout &layout)
         if (item->Width != 0.0 && item->Height != 0.0) {
             if (const auto size = CheckedDesignSize(*item)) {
                 StoreTypeSize(id, size->Width, size->Height, size->Spine);
-                if (id == siAnySize + 1)
+                if (SideOfItemId(id) == siAnySize)
                     AnySide->FirstView = false;
             }
         }
-        if (TCDSide *side = (id >= 1 && id <= kSideCount) ? GetSide(id - 1) : nullptr)
-            side->Enabled = true;
+        if (const std::optional<TSideIndex> index = SideOfItemId(id))
+            GetSide(*index)->Enabled = true;
     }
     UpdateSideRects();
 }

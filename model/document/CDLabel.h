@@ -1,9 +1,12 @@
 // One design: the ten printable sides with their objects, the label dimensions in
-// inches, the zoom and current side, the print state and the picture pools that undo
-// snapshots refer to.
+// inches, the zoom and current side and the picture pools that undo snapshots refer to.
+// Printing and export draw it through a render scope and change nothing on it.
 #pragma once
 
+#include "model/document/LabelView.h"
+#include "model/document/SideKinds.h"
 #include "model/sides/CDSide.h"
+#include "model/sides/SideOwner.h"
 #include "platform/TColor.h"
 #include "platform/picture/Picture.h"
 
@@ -12,6 +15,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,52 +34,13 @@ class TBusiness;
 class TSleeve;
 class TAnySide;
 class TCustomFields;
+class TCustomRecord;
 class StreamWriter;
-
-// Side indexes; a print item's ID is the index plus 1.
-enum TSideIndex : int {
-    siFront = 0,
-    siInside = 1,
-    siBack = 2,
-    siDisc = 3,
-    siDVDBox = 4,
-    siBooklet = 5,
-    siBusinessCard = 6,
-    siSleeve = 7,
-    siDisc2 = 8,
-    siAnySize = 9,
-};
-constexpr int kSideCount = 10;
-
-// The label dimensions in inches.
-struct TLabelDimensions
-{
-    double FrontWidth = 4.75;
-    double FrontHeight = 4.7;
-    double BackWidth = 5.95;
-    double BackHeight = 4.625;
-    double BackSpine = 0.25;
-    double DiscOuterDiameter = 4.6;
-    double DiscInnerDiameter = 1.6;
-    double DVDHeight = 7.205;
-    double DVDWidth = 10.433;
-    double DVDSpine = 0.315;
-    double BookletWidth = 4.75;
-    double BookletHeight = 4.7;
-    double BusinessWidth = 3.15;
-    double BusinessHeight = 2.4;
-    double BusinessHoleDiameter = 0.59;
-    double BusinessCornerRadius = 0.2;
-    double SleeveWidth = 4.92;
-    double SleeveHeight = 4.92;
-    double AnyWidth = 6.0;
-    double AnyHeight = 4.0;
-};
 
 // The defaults every new document copies (filled once at program start).
 TLabelDimensions &DefaultLabelDimensions();
 
-class TCDLabel
+class TCDLabel : public TSideOwner
 {
 public:
     // canvas: where Redraw paints (not owned, may be null: a document used only for
@@ -86,16 +51,32 @@ public:
     TCDLabel(const TCDLabel &) = delete;
     TCDLabel &operator=(const TCDLabel &) = delete;
 
+    // Draws the current side on the canvas for the screen.
     void Redraw();
+    // Draws a side into picture with the contexts of the render scope under way (the
+    // screen's without one); the picture's background is filled first.
+    void Render(QImage &picture, int sideIndex) const;
+    // Every object of the design: backgrounds, every booklet page, group members, spines.
+    void VisitObjects(const std::function<void(TCDObject &)> &visit) const;
+    // The ten sides and the scratch side in creation order.
+    std::vector<TCDSide *> AllSides() const;
     TSideHit HitTest(const QPoint &p, uint8_t &handle);
     int SelectedCount() const;
     template <class T> int SelectedCountOf() const;
     void SetZoom(int value);
     // Index modulo 128; anything but 0..9 gives null.
     TCDSide *GetSide(int index) const;
-    TCDSide *CurrentSide() const { return GetSide(CurrentSideIndex); }
+    TCDSide *CurrentSide() const { return GetSide(m_view->CurrentSideIndex); }
     // 0..9; anything else (the first disc, the scratch side, null) gives 3.
-    int IndexOfSide(const TCDSide *side) const;
+    int IndexOfSide(const TCDSide *side) const override;
+    int ScreenZoom() const override { return m_view->Zoom; }
+    // Redraws the canvas (unless a redraw is under way) and tells the listeners.
+    void Changed(uint8_t what) override;
+    const TCustomRecord *MergeRecord() const override;
+    // A listener hears every change report of the design (what changed); the id it gets
+    // removes it again.
+    int AddChangeListener(std::function<void(uint8_t)> listener);
+    void RemoveChangeListener(int id);
     void UpdateSideRects();
     // Takes the size of one placed label into the design (no spine); a label without a
     // width or height changes nothing, sizes out of range are not taken.
@@ -117,20 +98,17 @@ public:
     // The same for files of the old format only.
     bool LoadFromOldStream(const QByteArray &data, const QString &fileName = QString());
 
-    bool PrintMode = false;
-    bool Exporting = false;
+    // What the window showing the design shows (zoom, current side, a redraw under way):
+    // the window's own view once attached, else the design's.
+    TLabelView &View() { return *m_view; }
+    const TLabelView &View() const { return *m_view; }
+    // Null goes back to the design's own view.
+    void AttachView(TLabelView *view) { m_view = view ? view : &m_ownView; }
+
     QString FileName;
-    int Zoom = 100;
     bool ShowContents = false;
     std::vector<std::shared_ptr<Picture>> PicturePool;
     std::vector<Picture> AlphaPool; // parallel to PicturePool; empty for none
-    bool Busy = false;
-    std::array<QString, kSideCount> SideText;
-    TLabelDimensions Dim;
-    int CurrentSideIndex = 0;
-    QImage *Canvas = nullptr; // not owned
-    // Colour of the area around the page (the scroll box's colour in the editor).
-    TColor CanvasColor = 0xE8D4C5;
     QString DrivePath;
     int ContentsDepth = 3;
     int ContentsColumns = 3;
@@ -142,9 +120,6 @@ public:
     uint8_t FolderFontCharset = 1;
     uint8_t FileFontCharset = 1;
     int ContentsIndent = 10;
-    int CutLineStyle = 0;
-    int FoldLineStyle = 1;
-    bool Bleed = false;
 
     std::unique_ptr<TBackSide> BackSide;
     std::unique_ptr<TFrontSide> FrontSide;
@@ -168,10 +143,12 @@ public:
     void SetShowContents(bool value);
 
 private:
-    // The ten sides and the scratch side in creation order.
-    std::vector<TCDSide *> AllSides() const;
+    TLabelView m_ownView;
+    TLabelView *m_view = &m_ownView;
+    std::vector<std::pair<int, std::function<void(uint8_t)>>> m_listeners;
+    int m_nextListener = 1;
     void FillCanvasBackground();
-    void DrawDiscContents(QPainter &canvas, int sideIndex);
+    void DrawDiscContents(QPainter &canvas, int sideIndex, int zoom, int page) const;
     // The sides (and booklet pages) the listing flows over, in flow order.
     std::vector<TContentsSide> ContentsFlow() const;
     // Stores a label type's width, height (one sleeve panel, the hole for discs) and

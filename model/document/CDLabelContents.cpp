@@ -90,27 +90,26 @@ std::vector<TContentsSide> TCDLabel::ContentsFlow() const
     return flow;
 }
 
-void TCDLabel::DrawDiscContents(QPainter &canvas, int sideIndex)
+void TCDLabel::DrawDiscContents(QPainter &canvas, int sideIndex, int zoom, int page) const
 {
     const std::vector<TContentsSide> flow = ContentsFlow();
-    const int page = sideIndex == siBooklet ? BookletSide->PageIndex : 0;
     const int columns = ClampContentsColumns(ContentsColumns);
 
     if (ShowContents) {
         for (const TContentsSide &entry : flow)
             if (entry.sideIndex == sideIndex && entry.page == page)
-                PaintContentsDividers(canvas, ContentsDividers(entry, columns, Zoom), Zoom);
+                PaintContentsDividers(canvas, ContentsDividers(entry, columns, zoom), zoom);
     }
     if (!Contents || Contents->IsEmpty())
         return;
 
-    const QFont folderFont = ZoomedFont(FolderFont, Zoom);
-    const QFont fileFont = ZoomedFont(FileFont, Zoom);
+    const QFont folderFont = ZoomedFont(FolderFont, zoom);
+    const QFont fileFont = ZoomedFont(FileFont, zoom);
     const QFontMetrics folderMetrics(folderFont);
     const QFontMetrics fileMetrics(fileFont);
 
     TContentsLayoutParams params;
-    params.zoom = Zoom;
+    params.zoom = zoom;
     params.columns = columns;
     params.contentsIndent = ContentsIndent;
     params.folderFontHeight = FontHeightAt100(FolderFont);

@@ -1,6 +1,7 @@
 #include "model/export/ExportToImage.h"
 
 #include "model/document/CDLabel.h"
+#include "model/document/RenderScope.h"
 #include "model/globals/PictureType.h"
 #include "model/services/ModelServices.h"
 #include "model/sides/Booklet.h"
@@ -22,48 +23,6 @@ namespace {
 
 // Resolution above which the side is rendered lower and enlarged.
 constexpr int kMaxRenderDpi = 600;
-
-// Everything the export switches, put back by the destructor.
-class SavedState
-{
-public:
-    SavedState(TCDLabel &label, TCDSide &side)
-        : m_label(label), m_side(side), m_canvas(label.Canvas), m_bleed(label.Bleed), m_printMode(label.PrintMode),
-          m_exporting(label.Exporting), m_sideIndex(label.CurrentSideIndex), m_zoom(label.Zoom),
-          m_offset(side.CanvasOffset)
-    {
-        if (auto *booklet = dynamic_cast<TBooklet *>(&side))
-            m_pageIndex = booklet->PageIndex;
-    }
-    ~SavedState()
-    {
-        m_label.Bleed = m_bleed;
-        m_label.PrintMode = m_printMode;
-        m_label.Exporting = m_exporting;
-        m_label.CurrentSideIndex = m_sideIndex;
-        m_side.CanvasOffset = m_offset;
-        if (auto *booklet = dynamic_cast<TBooklet *>(&m_side))
-            booklet->SetPageIndex(m_pageIndex);
-        m_label.SetCanvas(m_canvas);
-        try {
-            m_label.SetZoom(m_zoom);
-        } catch (...) {
-            // The masks are prepared again at the next zoom change.
-        }
-    }
-
-private:
-    TCDLabel &m_label;
-    TCDSide &m_side;
-    QImage *m_canvas;
-    bool m_bleed;
-    bool m_printMode;
-    bool m_exporting;
-    int m_sideIndex;
-    int m_zoom;
-    QPoint m_offset;
-    int m_pageIndex = 0;
-};
 
 class Progress
 {
@@ -143,10 +102,10 @@ QString NumberedExportName(const QString &fileName, int n)
            (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-TExportResult ExportToImage(TCDSide &side, const QString &fileName, int dpi, bool withBleed, bool joinPages,
+TExportResult ExportToImage(const TCDSide &side, const QString &fileName, int dpi, bool withBleed, bool joinPages,
                             bool showProgress)
 {
-    TCDLabel *label = side.Owner;
+    const auto *label = dynamic_cast<const TCDLabel *>(side.Owner);
     if (!label)
         throw PictureError(QStringLiteral("The side belongs to no document."));
     const QString suffix = QFileInfo(fileName).suffix();
@@ -160,17 +119,9 @@ TExportResult ExportToImage(TCDSide &side, const QString &fileName, int dpi, boo
     if (dpi <= 0)
         dpi = ScreenPPI();
 
-    auto *booklet = dynamic_cast<TBooklet *>(&side);
-    auto *round = dynamic_cast<TRoundSide *>(&side);
-    auto *sleeve = dynamic_cast<TSleeve *>(&side);
-
-    SavedState saved(*label, side);
-    QImage canvas;
-    label->SetCanvas(&canvas);
-    label->Bleed = withBleed;
-    label->PrintMode = true;
-    label->Exporting = true;
-    label->CurrentSideIndex = label->IndexOfSide(&side);
+    const auto *booklet = dynamic_cast<const TBooklet *>(&side);
+    const auto *round = dynamic_cast<const TRoundSide *>(&side);
+    const auto *sleeve = dynamic_cast<const TSleeve *>(&side);
 
     // Render at no more than 600 dots per inch, and small enough for the side's mask.
     double factor = dpi > kMaxRenderDpi ? dpi / static_cast<double>(kMaxRenderDpi) : 1.0;
@@ -183,7 +134,14 @@ TExportResult ExportToImage(TCDSide &side, const QString &fileName, int dpi, boo
     while (renderedExtent(zoomFor(factor)) > kMaxCanvasExtent)
         factor *= 1.25;
     const int zoom = zoomFor(factor);
-    label->SetZoom(zoom);
+    TRenderContext context;
+    context.Purpose = TRenderPurpose::Export;
+    context.Zoom = zoom;
+    context.Dpi = dpi;
+    context.Bleed = withBleed;
+    TRenderScope scope(*label, context);
+    TRenderContext &own = scope.ContextOf(side);
+    QImage canvas;
 
     // Page of each picture: the side itself once, the booklet's pages in page order or
     // in sheet order when joined (every position, blanks past the last page).
@@ -220,14 +178,11 @@ TExportResult ExportToImage(TCDSide &side, const QString &fileName, int dpi, boo
         canvas = Checked(QImage(z.Width() + 2 * b, z.Height() + 2 * b, QImage::Format_RGB32));
         canvas.fill(Qt::white);
         const int b100 = withBleed ? side.BleedPixels(100) : 0;
-        side.CanvasOffset = QPoint(b100, b100);
+        own.Offset = QPoint(b100, b100);
         if (!blank) {
-            side.PrepareMask(false);
-            if (booklet) {
-                booklet->SetPageIndex(page);
-                side.PrepareMask(false);
-            }
-            label->Redraw();
+            if (booklet)
+                own.Page = page;
+            scope.Draw(canvas, side);
         }
         QImage image = canvas;
         if (booklet && withBleed) {

@@ -14,9 +14,8 @@ enum class TExportResult { Done, Cancelled };
 // the side is rendered at 600 and enlarged. The file type follows the extension;
 // further pictures of single-picture formats go to "name (n).ext". With showProgress
 // the program's progress window runs and its Cancel ends the export (files written so
-// far stay). The document's state is put back whatever happens; errors propagate
-// (PictureError, std::bad_alloc).
-TExportResult ExportToImage(TCDSide &side, const QString &fileName, int dpi, bool withBleed, bool joinPages,
+// far stay). The document is only read; errors propagate (PictureError, std::bad_alloc).
+TExportResult ExportToImage(const TCDSide &side, const QString &fileName, int dpi, bool withBleed, bool joinPages,
                             bool showProgress);
 
 // The booklet's pages in the order one sheet after another carries them, front then

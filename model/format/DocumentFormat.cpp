@@ -188,7 +188,6 @@ void ReadOld(StreamReader &in, TCDLabel &fresh)
     // Old files begin at 1.0; nothing below it was ever written.
     if (!h.Own || !(h.Version <= 2.1) || !(h.Version >= 1.0))
         throw FormatError("not a document of a version that can be read");
-    TFormatVersionScope scope(h.Version);
     TFormatReader r{in, h.Version};
     ReadOldBody(r, fresh);
 }
@@ -319,8 +318,7 @@ void ReadDocument(TCDLabel &fresh, const QByteArray &data, bool undoMode, const 
     StreamReader in(data);
     const TParsedHeader h = ParseHeader(in);
     if ((h.Own || h.Sibling) && h.Version >= 3 && h.Version <= 8) {
-        TFormatVersionScope scope(h.Version);
-        TFormatReader r{in, h.Version, undoMode, pools};
+            TFormatReader r{in, h.Version, undoMode, pools};
         ReadNewBody(r, fresh);
         return;
     }
@@ -343,4 +341,21 @@ bool LoadDocument(TCDLabel &label, const QByteArray &data, bool undoMode, const 
 bool LoadOldDocument(TCDLabel &label, const QByteArray &data, const QString &fileName)
 {
     return LoadWith(label, fileName, [&](TCDLabel &fresh) { ReadOldDocument(fresh, data); });
+}
+
+// The design's own stream routines are defined here, beside the format they speak, so
+// the design itself needs nothing of the format.
+void TCDLabel::SaveToStream(StreamWriter &out, bool undoMode)
+{
+    WriteDocument(out, *this, undoMode);
+}
+
+bool TCDLabel::LoadFromStream(const QByteArray &data, bool undoMode, const QString &fileName)
+{
+    return LoadDocument(*this, data, undoMode, fileName);
+}
+
+bool TCDLabel::LoadFromOldStream(const QByteArray &data, const QString &fileName)
+{
+    return LoadOldDocument(*this, data, fileName);
 }

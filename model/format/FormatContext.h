@@ -32,6 +32,13 @@ struct TFormatReader
     int GroupDepth = 0;
 };
 
+// A reader for object records read by themselves (the private clipboard): they are
+// always records of the writer's version, whatever document was read last.
+inline TFormatReader StandaloneRecordReader(StreamReader &in)
+{
+    return TFormatReader{in, TFileVersion{kWriterFormatVersion}};
+}
+
 struct TFormatWriter
 {
     StreamWriter &Out;

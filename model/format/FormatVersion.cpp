@@ -6,10 +6,6 @@
 #include <QtCore/QString>
 #include <cmath>
 
-namespace {
-TFileVersion g_inEffect;
-}
-
 bool TFileVersion::operator>=(double other) const
 {
     return FloatGreaterOrEqual(Value, other);
@@ -33,19 +29,4 @@ long double ParseFormatVersion(const QByteArray &text)
     if (!ok || !std::isfinite(v))
         return unreadable;
     return v;
-}
-
-TFileVersion FormatVersionInEffect()
-{
-    return g_inEffect;
-}
-
-TFormatVersionScope::TFormatVersionScope(TFileVersion version)
-{
-    g_inEffect = version;
-}
-
-TFormatVersionScope::~TFormatVersionScope()
-{
-    g_inEffect = TFileVersion{kWriterFormatVersion};
 }

@@ -1,6 +1,6 @@
-// The format version of stored records. While a document loads, its file's version
-// decides which fields each record reader expects; at any other time the version in
-// effect is the writer's own, so records read by themselves are current records.
+// The format version of stored records. Each reader carries the version of the bytes
+// it reads (TFormatReader::Version): a document's header gives it, records read by
+// themselves (the private clipboard) are the writer's own version.
 #pragma once
 
 #include <QtCore/QByteArray>
@@ -24,16 +24,3 @@ constexpr const char kWriterVersionText[] = "8.0";
 // The version text of a header as a number: the first "." is the decimal point; a text
 // that is no number (or not a finite one) counts as 9999.
 long double ParseFormatVersion(const QByteArray &text);
-
-TFileVersion FormatVersionInEffect();
-
-// Puts a file's version in effect for its lifetime; the writer's version comes back
-// afterwards, also when reading fails.
-class TFormatVersionScope
-{
-public:
-    explicit TFormatVersionScope(TFileVersion version);
-    ~TFormatVersionScope();
-    TFormatVersionScope(const TFormatVersionScope &) = delete;
-    TFormatVersionScope &operator=(const TFormatVersionScope &) = delete;
-};

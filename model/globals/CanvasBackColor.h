@@ -7,6 +7,3 @@
 // falling back to the toolbar colour (0x1000) and then the menu bar colour (0x1002)
 // while the colour is none or white. With it off: the setting "BackColor".
 TColor CanvasBackColor();
-
-// The view colour of the program's two own themes for a view type, as plain RGB.
-TColor ModernThemeViewColor(bool light, int viewType);

@@ -1,6 +1,7 @@
 #include "model/globals/DataFolders.h"
 
-#include "model/globals/FolderFiles.h"
+#include "model/globals/FileMask.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 
 #include <QtCore/QCoreApplication>

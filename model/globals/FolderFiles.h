@@ -1,15 +1,9 @@
-// Counting and moving the files of a folder.
+// Moving the files of a folder.
 #pragma once
 
+#include "model/globals/FileMask.h"
+
 #include <QtCore/QString>
-
-// Whether a file name matches a mask of "*" and "?" wildcards, without regard to case;
-// "*.*" matches every name.
-bool MatchesFileMask(const QString &name, const QString &mask);
-
-// The number of directory entries of any kind (files, folders, hidden ones) matching a
-// path ending in a mask, as "/some/folder/*.xml"; "." and ".." are not counted.
-int CountFiles(const QString &pathWithMask);
 
 // Moves every file (not folder) of source matching mask into dest, which is created with
 // its parents. Nothing happens when both are the same folder, also through a link. Each

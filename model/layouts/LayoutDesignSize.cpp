@@ -1,5 +1,6 @@
 #include "model/layouts/LayoutDesignSize.h"
 
+#include "model/document/SideKinds.h"
 #include "model/layouts/PrintLayout.h"
 
 #include <cmath>
@@ -13,18 +14,18 @@ bool InRange(double inches)
 
 std::optional<TLayoutDesignSize> CheckedDesignSize(int id, double widthInches, double heightInches, double spineInches)
 {
-    if (id < 1 || id > 10)
+    const std::optional<TSideIndex> side = SideOfItemId(id);
+    if (!side)
         return std::nullopt;
+    const TSideFacts &kind = SideFacts(*side);
     TLayoutDesignSize size{widthInches, heightInches, 0.0};
-    if (id == 8)
+    if (*side == siSleeve)
         size.Height = (heightInches - SleeveFlapHeight) / 2;
     if (!InRange(size.Width) || !InRange(size.Height))
         return std::nullopt;
-    const bool disc = id == 4 || id == 9;
-    if (disc && size.Height >= size.Width)
+    if (kind.Disc && size.Height >= size.Width)
         return std::nullopt;
-    const bool hasSpine = id == 3 || id == 5;
-    if (hasSpine && spineInches != 0.0) {
+    if (kind.Spine && spineInches != 0.0) {
         if (!InRange(spineInches) || spineInches >= size.Width)
             return std::nullopt;
         size.Spine = spineInches;

@@ -1,8 +1,12 @@
 #include "model/layouts/PlacedPrintItem.h"
 
+#include "model/document/SideKinds.h"
 #include "model/layouts/PrintItem.h"
 
 bool TPlacedPrintItem::IsDisc() const
 {
-    return ItemType && (ItemType->ID == 4 || ItemType->ID == 9);
+    if (!ItemType)
+        return false;
+    const std::optional<TSideIndex> side = SideOfItemId(ItemType->ID);
+    return side && SideFacts(*side).Disc;
 }

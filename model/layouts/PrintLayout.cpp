@@ -2,7 +2,6 @@
 
 #include "model/globals/DataFolders.h"
 #include "model/layouts/LayoutFileName.h"
-#include "model/layouts/PrintLayoutFile.h"
 #include "model/services/ModelServices.h"
 
 #include <QtCore/QDir>
@@ -163,26 +162,3 @@ void TPrintLayout::TakeContents(TPrintLayout &other)
     MediaType = other.MediaType;
 }
 
-void TPrintLayout::Load(const QString &path)
-{
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    // Read into a copy and take it over only when the whole file has been read, so that
-    // an error part-way leaves this layout as it was.
-    TPrintLayout temp;
-    temp.Assign(*this);
-    temp.Name = Name;
-    temp.Notes = Notes;
-    ReadPrintLayoutFile(temp, path);
-    ValidateAlignment(temp);
-    TakeContents(temp);
-}
-
-void TPrintLayout::Save()
-{
-    if (FileName.isEmpty()) {
-        const QString folder = LayoutsFolder();
-        FileName = folder + MakeLayoutFileName(folder, Name, true);
-    }
-    WritePrintLayoutFile(*this, FileName);
-}

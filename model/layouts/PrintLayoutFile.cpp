@@ -1,5 +1,7 @@
 #include "model/layouts/PrintLayoutFile.h"
 
+#include "model/globals/DataFolders.h"
+#include "model/layouts/LayoutFileName.h"
 #include "model/layouts/PrintLayout.h"
 
 #include <QtCore/QCoreApplication>
@@ -363,4 +365,29 @@ void WritePrintLayoutFile(const TPrintLayout &layout, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw LayoutFileError(QStringLiteral("Cannot write the print layout \"%1\": %2.").arg(path, file.errorString()));
+}
+
+// A layout reads and saves itself through the file routines above.
+void TPrintLayout::Load(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    // Read into a copy and take it over only when the whole file has been read, so that
+    // an error part-way leaves this layout as it was.
+    TPrintLayout temp;
+    temp.Assign(*this);
+    temp.Name = Name;
+    temp.Notes = Notes;
+    ReadPrintLayoutFile(temp, path);
+    ValidateAlignment(temp);
+    TakeContents(temp);
+}
+
+void TPrintLayout::Save()
+{
+    if (FileName.isEmpty()) {
+        const QString folder = LayoutsFolder();
+        FileName = folder + MakeLayoutFileName(folder, Name, true);
+    }
+    WritePrintLayoutFile(*this, FileName);
 }

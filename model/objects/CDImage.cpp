@@ -1,6 +1,6 @@
 #include "model/objects/CDImage.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/globals/PictureType.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/services/ModelServices.h"
@@ -133,7 +133,7 @@ void TCDImage::Rotate(int kind)
         SetRect(TRect(Rect.Left, Rect.Top, Rect.Left + Rect.Height(), Rect.Top + Rect.Width()));
     SetPictureChanged(true);
     if (Side && Side->Owner)
-        Side->Owner->Redraw();
+        Side->Owner->Changed(chRendering);
 }
 
 void TCDImage::ResetSize(int mode)

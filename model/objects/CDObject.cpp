@@ -1,6 +1,6 @@
 #include "model/objects/CDObject.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -106,7 +106,7 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
         }
     }
     static const QImage noMask;
-    const QImage &mask = Side ? Side->Mask : noMask;
+    const QImage &mask = Side ? Side->DrawMask() : noMask;
     TRect r = GetCanvasRect();
     if (!ShadowRendering.isNull()) {
         const TRect s = r.Offset(zoom * Shadow.OffsetX / 100, zoom * Shadow.OffsetY / 100);
@@ -119,6 +119,49 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
                       &Premultiplied(Rendering, m_blitRendering));
     if (Thumbnail.isNull() && !Rendering.isNull())
         UpdateThumbnail();
+}
+
+void TCDObject::Paint(QPainter &canvas, int zoom)
+{
+    const TRenderContext *drawing = Side ? Side->Drawing() : nullptr;
+    if (!drawing || drawing->ForScreen()) {
+        Draw(canvas, zoom);
+        return;
+    }
+    const int purpose = static_cast<int>(drawing->Purpose);
+    TRenderSlot slot;
+    auto found = std::find_if(m_otherSlots.begin(), m_otherSlots.end(),
+                              [&](const TRenderSlot &s) { return s.Purpose == purpose && s.Zoom == zoom; });
+    if (found != m_otherSlots.end()) {
+        slot = std::move(*found);
+        m_otherSlots.erase(found);
+    }
+    slot.Purpose = purpose;
+    slot.Zoom = zoom;
+    SwapRenderSlot(slot);
+    struct SwapBack
+    {
+        TCDObject &o;
+        TRenderSlot &slot;
+        ~SwapBack()
+        {
+            o.SwapRenderSlot(slot);
+            // One purpose and zoom apart from the screen's at a time.
+            o.m_otherSlots.clear();
+            o.m_otherSlots.push_back(std::move(slot));
+        }
+    } swapBack{*this, slot};
+    Draw(canvas, zoom);
+}
+
+void TCDObject::SwapRenderSlot(TRenderSlot &slot)
+{
+    std::swap(Rendering, slot.Rendering);
+    std::swap(ShadowRendering, slot.ShadowRendering);
+    std::swap(Thumbnail, slot.Thumbnail);
+    std::swap(CachedRect, slot.CachedRect);
+    std::swap(m_blitRendering, slot.BlitRendering);
+    std::swap(m_blitShadow, slot.BlitShadow);
 }
 
 const QImage &TCDObject::Premultiplied(const QImage &image, BlitCache &cache)
@@ -153,6 +196,7 @@ void TCDObject::InvalidateCache()
     CachedRect = z;
     Rendering = QImage();
     ShadowRendering = QImage();
+    m_otherSlots.clear();
 }
 
 // The thumbnail follows the rendering; it is rebuilt whenever a new rendering is made.
@@ -409,7 +453,7 @@ void TCDObject::MoveDown(bool oneStep)
         list.Insert(target, std::move(self));
     }
     if (Side->Owner)
-        Side->Owner->Redraw();
+        Side->Owner->Changed(chRendering);
 }
 
 void TCDObject::MoveUp(bool oneStep)
@@ -426,7 +470,7 @@ void TCDObject::MoveUp(bool oneStep)
         list.Insert(target, std::move(self)); // Insert appends at or beyond the count
     }
     if (Side->Owner)
-        Side->Owner->Redraw();
+        Side->Owner->Changed(chRendering);
 }
 
 bool TCDObject::IsSeeThrough() const

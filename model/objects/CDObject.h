@@ -11,6 +11,7 @@
 #include <QtCore/Qt>
 #include <QtGui/QImage>
 #include <cstdint>
+#include <vector>
 
 class QPainter;
 class TCDObjectList;
@@ -67,6 +68,12 @@ public:
     // Rebuilds the renderings when they were dropped (Render), then draws the shadow
     // and the rendering through the side's mask.
     virtual void Draw(QPainter &canvas, int zoom);
+    // Draws with the renderings kept for the side's drawing under way: the screen's are
+    // the fields below, a print's or an export's are kept apart (one purpose and zoom at
+    // a time), so printing leaves what the screen shows in place.
+    void Paint(QPainter &canvas, int zoom);
+    // Forgets the renderings kept for drawings other than the screen's.
+    virtual void DropOtherRenderings() { m_otherSlots.clear(); }
     // P is a canvas point; on a hit, handle tells the grip (THandle).
     virtual bool HitTest(const QPoint &p, uint8_t &handle);
     // One step of a drag: X, Y and downPoint are canvas points.
@@ -141,6 +148,24 @@ protected:
     };
     static const QImage &Premultiplied(const QImage &image, BlitCache &cache);
 
+    // The renderings of one purpose and zoom; Parts holds those of kinds that render in
+    // pieces (the two strips of a spine).
+    struct TRenderSlot
+    {
+        int Purpose = 0;
+        int Zoom = 0;
+        QImage Rendering;
+        QImage ShadowRendering;
+        QImage Thumbnail;
+        TRect CachedRect;
+        BlitCache BlitRendering;
+        BlitCache BlitShadow;
+        int Angle = 0;
+        std::vector<TRenderSlot> Parts;
+    };
+    // Exchanges the object's renderings with the slot's.
+    virtual void SwapRenderSlot(TRenderSlot &slot);
+
     // Builds the object's look at the zoom as a non-premultiplied ARGB image of its zoomed
     // size; a null image draws nothing. The base has no look.
     virtual QImage Render(int zoom);
@@ -148,4 +173,5 @@ protected:
 private:
     BlitCache m_blitRendering;
     BlitCache m_blitShadow;
+    std::vector<TRenderSlot> m_otherSlots;
 };

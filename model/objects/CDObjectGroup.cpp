@@ -110,7 +110,14 @@ void TCDObjectGroup::SetRect(const TRect &r)
 void TCDObjectGroup::Draw(QPainter &canvas, int zoom)
 {
     for (const auto &o : Children)
-        o->Draw(canvas, zoom);
+        o->Paint(canvas, zoom);
+}
+
+void TCDObjectGroup::DropOtherRenderings()
+{
+    TCDObject::DropOtherRenderings();
+    for (const auto &o : Children)
+        o->DropOtherRenderings();
 }
 
 bool TCDObjectGroup::HitTest(const QPoint &p, uint8_t &handle)

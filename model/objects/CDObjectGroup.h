@@ -33,6 +33,7 @@ public:
     // Moves every member by the change of the top-left corner; the size is not used.
     void SetRect(const TRect &r) override;
     void Draw(QPainter &canvas, int zoom) override;
+    void DropOtherRenderings() override;
     // A group is only ever moved: a hit always reports the body.
     bool HitTest(const QPoint &p, uint8_t &handle) override;
     // Passed on to every member, so that they render again at a new zoom.

@@ -54,6 +54,6 @@ void TCDObjectList::DrawAll(QPainter &canvas, int zoom)
     for (int i = 0; i < Count(); ++i) {
         TCDObject *o = GetItem(i);
         if (!o->IsCovered())
-            o->Draw(canvas, zoom);
+            o->Paint(canvas, zoom);
     }
 }

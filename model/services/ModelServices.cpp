@@ -1,7 +1,7 @@
 #include "model/services/ModelServices.h"
 
-#include "model/globals/CanvasBackColor.h"
 #include "model/services/MainTexts.h"
+#include "model/services/ThemeViewColors.h"
 #include "model/settings/RegistryCenter.h"
 
 namespace {
@@ -29,13 +29,39 @@ TColor ModelServices::ThemeViewColor(int viewType)
     return ModernThemeViewColor(light, viewType);
 }
 
+namespace {
+void ShowSettingsWarning(const QString &warning)
+{
+    Services().ShowError(warning);
+}
+} // namespace
+
 ModelServices &Services()
 {
-    static ModelServices fallback;
+    static ModelServices fallback = [] {
+        SetSettingsWarningSink(&ShowSettingsWarning);
+        return ModelServices();
+    }();
     return g_services ? *g_services : fallback;
 }
 
 void SetServices(ModelServices *services)
 {
+    SetSettingsWarningSink(&ShowSettingsWarning);
     g_services = services;
+}
+
+TRegistryCenter *SettingsStore()
+{
+    return Services().SettingsStore();
+}
+
+QVariant GetSetting(const QString &name)
+{
+    return SettingsStore()->Values()->GetValue(name);
+}
+
+void SetSetting(const QString &name, const QVariant &value)
+{
+    SettingsStore()->Values()->SetValue(name, value);
 }

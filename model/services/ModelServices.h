@@ -8,6 +8,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 class TRegistryCenter;
 
@@ -62,3 +63,8 @@ ModelServices &Services();
 
 // Installs services (not owned); nullptr restores the default.
 void SetServices(ModelServices *services);
+
+// Shorthands for the one store of the program (Services().SettingsStore()).
+TRegistryCenter *SettingsStore();
+QVariant GetSetting(const QString &name);
+void SetSetting(const QString &name, const QVariant &value);

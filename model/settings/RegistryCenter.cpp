@@ -1,6 +1,5 @@
 #include "model/settings/RegistryCenter.h"
 
-#include "model/services/ModelServices.h"
 #include "platform/DelphiMath.h"
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/registry/RegistryKey.h"
@@ -12,6 +11,7 @@
 #include <stdexcept>
 
 namespace {
+TSettingsWarningSink g_warningSink = nullptr;
 constexpr std::array<HKEY, 7> kRootHandles{HKEY_CLASSES_ROOT,     HKEY_CURRENT_USER,   HKEY_LOCAL_MACHINE,
                                            HKEY_USERS,            HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG,
                                            HKEY_DYN_DATA};
@@ -263,7 +263,8 @@ void TRegistryCenter::ReportRegistryWarning()
     const QString warning = m_registry->TakeWarning();
     if (!warning.isEmpty()) {
         m_loadWarning = warning;
-        Services().ShowError(warning);
+        if (g_warningSink)
+            g_warningSink(warning);
     }
 }
 
@@ -348,19 +349,7 @@ void TRegistryCenter::SaveFormPosition(const TFormPosition &form)
     update.Commit();
 }
 
-// ---- the program's store ----
-
-TRegistryCenter *SettingsStore()
+void SetSettingsWarningSink(TSettingsWarningSink sink)
 {
-    return Services().SettingsStore();
-}
-
-QVariant GetSetting(const QString &name)
-{
-    return SettingsStore()->Values()->GetValue(name);
-}
-
-void SetSetting(const QString &name, const QVariant &value)
-{
-    SettingsStore()->Values()->SetValue(name, value);
+    g_warningSink = sink;
 }

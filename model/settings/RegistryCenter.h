@@ -142,8 +142,8 @@ public:
     const std::shared_ptr<Registry> &RegistryPtr() const { return m_registry; }
 
     // Loads every value in list order (and creates the keys). Never throws. A problem the
-    // registry found with its file is shown once through Services().ShowError and kept
-    // in LoadWarning.
+    // registry found with its file is passed once to the warning sink and kept in
+    // LoadWarning.
     void LoadValues();
     // Saves every value in list order, then makes the writes durable. Throws RegistryError.
     // A damaged file found and set aside on the way is reported as LoadValues does.
@@ -176,7 +176,8 @@ private:
 // Nothing is loaded yet.
 std::unique_ptr<TRegistryCenter> CreateMainSettingsStore(std::shared_ptr<Registry> registry = nullptr);
 
-// Shorthands for the one store of the program (Services().SettingsStore()).
-TRegistryCenter *SettingsStore();
-QVariant GetSetting(const QString &name);
-void SetSetting(const QString &name, const QVariant &value);
+// Where every store passes a problem the registry found with its file (such as a
+// damaged settings file that was set aside); the program's services install it. None
+// installed: the warning is only kept in LoadWarning.
+using TSettingsWarningSink = void (*)(const QString &warning);
+void SetSettingsWarningSink(TSettingsWarningSink sink);

@@ -1,6 +1,6 @@
 #include "model/sides/AnySide.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 
 void TAnySide::UpdateRect()
 {

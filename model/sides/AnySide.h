@@ -7,7 +7,7 @@
 class TAnySide : public TFrontSide
 {
 public:
-    explicit TAnySide(TCDLabel *owner) : TFrontSide(owner) {}
+    explicit TAnySide(TSideOwner *owner) : TFrontSide(owner) {}
 
     TSideKind Kind() const override { return TSideKind::AnySize; }
     void UpdateRect() override;

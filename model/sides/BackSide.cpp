@@ -1,10 +1,10 @@
 #include "model/sides/BackSide.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/sides/SpineFactory.h"
 #include "platform/DelphiMath.h"
 
-TBackSide::TBackSide(TCDLabel *owner) : TCDSide(owner)
+TBackSide::TBackSide(TSideOwner *owner) : TCDSide(owner)
 {
     Spine = CreateSpine(this, TSpineKind::BackInlay);
     TBackSide::UpdateRect();

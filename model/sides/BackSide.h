@@ -6,7 +6,7 @@
 class TBackSide : public TCDSide
 {
 public:
-    explicit TBackSide(TCDLabel *owner);
+    explicit TBackSide(TSideOwner *owner);
     ~TBackSide() override;
 
     TSideKind Kind() const override { return TSideKind::Back; }

@@ -1,12 +1,12 @@
 #include "model/sides/Booklet.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/objects/CDObject.h"
 #include "model/services/ModelServices.h"
 
 #include <algorithm>
 
-TBooklet::TBooklet(TCDLabel *owner) : TFrontSide(owner)
+TBooklet::TBooklet(TSideOwner *owner) : TFrontSide(owner)
 {
     TBooklet::UpdateRect();
     Pages.push_back(std::make_unique<TCDObjectList>());
@@ -116,6 +116,13 @@ void TBooklet::MovePage(int from, int to)
     for (int i = 0; i < PageCount(); ++i)
         if (Pages[static_cast<size_t>(i)].get() == current)
             PageIndex = i;
+}
+
+TCDObjectList *TBooklet::PageObjects(int page) const
+{
+    if (page < 0)
+        return Objects;
+    return Pages[static_cast<size_t>(std::clamp(page, 0, PageCount() - 1))].get();
 }
 
 void TBooklet::SetPageIndex(int index)

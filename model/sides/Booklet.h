@@ -7,7 +7,7 @@
 class TBooklet : public TFrontSide
 {
 public:
-    explicit TBooklet(TCDLabel *owner);
+    explicit TBooklet(TSideOwner *owner);
     ~TBooklet() override;
 
     TSideKind Kind() const override { return TSideKind::Booklet; }
@@ -31,6 +31,8 @@ public:
     // Clamped into the pages.
     void SetPageIndex(int index);
     TCDObjectList *Page(int index) const { return Pages.at(static_cast<size_t>(index)).get(); }
+    // The page at index kept within the pages, as SetPageIndex keeps it.
+    TCDObjectList *PageObjects(int page) const override;
 
     std::vector<std::unique_ptr<TCDObjectList>> Pages;
     int PageIndex = 0;

@@ -1,6 +1,6 @@
 #include "model/sides/CDSide.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/objects/CDObject.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -73,7 +73,7 @@ QPen LineStylePen(int style)
     return pen;
 }
 
-TCDSide::TCDSide(TCDLabel *owner) : Owner(owner), m_objects(std::make_unique<TCDObjectList>())
+TCDSide::TCDSide(TSideOwner *owner) : Owner(owner), m_objects(std::make_unique<TCDObjectList>())
 {
     Objects = m_objects.get();
     Mask = QImage(1, 1, QImage::Format_Grayscale8);
@@ -84,17 +84,39 @@ TCDSide::~TCDSide() = default;
 
 int TCDSide::ZoomPercent() const
 {
-    return Owner ? Owner->Zoom : Services().ActiveDocumentZoom();
+    if (m_drawing)
+        return m_drawing->Zoom;
+    return Owner ? Owner->ScreenZoom() : Services().ActiveDocumentZoom();
 }
 
 bool TCDSide::PrintMode() const
 {
-    return Owner && Owner->PrintMode;
+    return m_drawing && m_drawing->Printing();
 }
 
 bool TCDSide::Bleed() const
 {
+    if (m_drawing)
+        return m_drawing->Bleed;
     return Owner && Owner->Bleed;
+}
+
+bool TCDSide::Exporting() const
+{
+    return m_drawing && m_drawing->Exporting();
+}
+
+void TCDSide::SetDrawing(const TRenderContext *context)
+{
+    if (m_screenObjects) {
+        Objects = m_screenObjects;
+        m_screenObjects = nullptr;
+    }
+    m_drawing = context;
+    if (context && context->Page >= 0) {
+        m_screenObjects = Objects;
+        Objects = PageObjects(context->Page);
+    }
 }
 
 TColor TCDSide::CanvasColor() const
@@ -112,7 +134,8 @@ TRect TCDSide::GetZoomedRect() const
 QPoint TCDSide::GetZoomedCanvasOffset() const
 {
     const double f = ZoomPercent() / 100.0;
-    return QPoint(DelphiRoundInt(CanvasOffset.x() * f), DelphiRoundInt(CanvasOffset.y() * f));
+    const QPoint offset = EffectiveOffset();
+    return QPoint(DelphiRoundInt(offset.x() * f), DelphiRoundInt(offset.y() * f));
 }
 
 QString TCDSide::GetName() const
@@ -128,7 +151,7 @@ int TCDSide::BleedPixels(double zoom) const
         return 0;
     if (Kind() == TSideKind::Sleeve)
         return 0;
-    if (Kind() == TSideKind::Booklet && PrintMode() && !Owner->Exporting)
+    if (Kind() == TSideKind::Booklet && PrintMode() && !Exporting())
         return 0;
     return DelphiRoundInt(SidePx(kBleedInches) * zoom / 100.0);
 }
@@ -232,7 +255,7 @@ void TCDSide::DrawBackground(QPainter &canvas, int zoom)
     }
     Background->SetSide(this);
     Background->SetRect(r);
-    Background->Draw(canvas, zoom);
+    Background->Paint(canvas, zoom);
 }
 
 void TCDSide::DrawObjects(QPainter &canvas, int zoom)
@@ -318,7 +341,10 @@ QSize TCDSide::MaskSize(bool growForBleed) const
     const QPoint extent = GetExtent();
     int w = extent.x();
     int h = extent.y();
-    if (Owner && Owner->Canvas && !Owner->Canvas->isNull()) {
+    if (m_drawing && !m_drawing->CanvasSize.isEmpty()) {
+        w = std::max(w, m_drawing->CanvasSize.width());
+        h = std::max(h, m_drawing->CanvasSize.height());
+    } else if (Owner && Owner->Canvas && !Owner->Canvas->isNull()) {
         w = std::max(w, Owner->Canvas->width());
         h = std::max(h, Owner->Canvas->height());
     } else {
@@ -336,6 +362,7 @@ QSize TCDSide::MaskSize(bool growForBleed) const
 
 void TCDSide::FillMaskPattern()
 {
+    QImage &Mask = MaskTarget();
     const bool editing = !PrintMode();
     for (int y = 0; y < Mask.height(); ++y) {
         uint8_t *row = Mask.scanLine(y);
@@ -353,6 +380,7 @@ void TCDSide::FillMaskPattern()
 
 void TCDSide::PrepareMask(bool sizeOnly)
 {
+    QImage &Mask = MaskTarget();
     const QSize size = MaskSize(true);
     if (Mask.size() != size || Mask.format() != QImage::Format_Grayscale8)
         Mask = QImage(size, QImage::Format_Grayscale8);
@@ -374,6 +402,23 @@ void TCDSide::PrepareMask(bool sizeOnly)
     const TRect clipped = page.Intersect(TRect(0, 0, Mask.width(), Mask.height()));
     for (int y = clipped.Top; y < clipped.Bottom; ++y)
         std::fill_n(Mask.scanLine(y) + clipped.Left, clipped.Width(), uint8_t(0));
+}
+
+void TCDSide::PrepareScreenMask(bool sizeOnly)
+{
+    const TRenderContext *drawing = m_drawing;
+    if (!drawing) {
+        PrepareMask(sizeOnly);
+        return;
+    }
+    SetDrawing(nullptr);
+    struct Back
+    {
+        TCDSide &side;
+        const TRenderContext *drawing;
+        ~Back() { side.SetDrawing(drawing); }
+    } back{*this, drawing};
+    PrepareMask(sizeOnly);
 }
 
 QPoint TCDSide::GetExtent() const
@@ -472,7 +517,7 @@ void TCDSide::MoveSelected(uint8_t handle, int x, int y, const QPoint &downPoint
             obj->MoveOrResize(handle, x, y, downPoint, shift, true);
     }
     if (Owner)
-        Owner->Redraw();
+        Owner->Changed(chRendering);
 }
 
 void TCDSide::BeginDragSelected()
@@ -497,7 +542,7 @@ void TCDSide::SelectInRect(const TRect &r)
         o->SetSelected(c.Left >= r.Left && c.Top >= r.Top && c.Right <= r.Right && c.Bottom <= r.Bottom);
     }
     if (Owner)
-        Owner->Redraw();
+        Owner->Changed(chRendering);
 }
 
 void TCDSide::DeleteSelected()
@@ -506,7 +551,7 @@ void TCDSide::DeleteSelected()
         if (Objects->GetItem(i)->Selected)
             Objects->Delete(i);
     if (Owner)
-        Owner->Redraw();
+        Owner->Changed(chRendering);
 }
 
 void TCDSide::SetSelectedLocked(bool value)
@@ -557,7 +602,7 @@ void TCDSide::SetColor(TColor color)
 {
     Color = color;
     if (Owner)
-        Owner->Redraw();
+        Owner->Changed(chRendering);
 }
 
 std::unique_ptr<TCDObject> TCDSide::SetBackground(std::unique_ptr<TCDObject> background)

@@ -6,6 +6,7 @@
 
 #include "model/objects/CDObject.h"
 #include "model/objects/CDObjectList.h"
+#include "model/sides/RenderContext.h"
 #include "platform/GdiRect.h"
 #include "platform/TColor.h"
 
@@ -18,7 +19,7 @@
 
 class QPainter;
 class QPen;
-class TCDLabel;
+class TSideOwner;
 class TCDObject;
 
 enum class TSideKind { Front, Back, DVDBox, Booklet, Sleeve, AnySize, Round, Business };
@@ -54,7 +55,7 @@ int SidePx(double inches);
 class TCDSide
 {
 public:
-    explicit TCDSide(TCDLabel *owner);
+    explicit TCDSide(TSideOwner *owner);
     virtual ~TCDSide();
 
     TCDSide(const TCDSide &) = delete;
@@ -74,7 +75,10 @@ public:
     virtual void SelectAll();
     virtual void DeselectAll();
     virtual TSnapLines GetSnapLines() const;
+    // Prepares the mask of the drawing under way (the screen's without one).
     virtual void PrepareMask(bool sizeOnly);
+    // Prepares the screen's mask, also while a print or an export draws.
+    void PrepareScreenMask(bool sizeOnly);
     virtual void InvalidateObjects(bool selectedOnly);
     // The label's size in inches, from the document's dimensions.
     virtual double PrintWidth() const;
@@ -110,10 +114,26 @@ public:
     TCDObject *GetBackground() const { return Background.get(); }
     void SetMoving(bool value) { Moving = value; }
 
-    // The owner's zoom in percent (the active document's without owner).
+    // The zoom in percent of the drawing under way, else the owner's (the active
+    // document's without owner).
     int ZoomPercent() const;
+    // Print mode, bleed and export of the drawing under way (the screen's: no print mode,
+    // the owner's bleed).
     bool PrintMode() const;
     bool Bleed() const;
+    bool Exporting() const;
+
+    // The context the side is being drawn with (a print, an export, a preview); null for the
+    // screen. A render scope sets it for its lifetime; the document is not touched.
+    const TRenderContext *Drawing() const { return m_drawing; }
+    void SetDrawing(const TRenderContext *context);
+    // Frees the drawing's mask when the drawing is over.
+    void ReleaseDrawMask() { m_drawMask = QImage(); }
+    // The mask objects are drawn through: the drawing's own one while a print or export
+    // draws, else the screen's.
+    const QImage &DrawMask() const { return m_drawing ? m_drawMask : Mask; }
+    // The objects of a booklet page (-1: the current one); other sides have one list.
+    virtual TCDObjectList *PageObjects(int page) const { return Objects; }
 
     TCDObjectList *Objects = nullptr; // the side's own list, or the booklet's current page
     TColor Color = clWhite;
@@ -124,7 +144,7 @@ public:
     bool BackgroundExcludesSpines = false;
     TRect Rect;
     QPoint CanvasOffset;
-    TCDLabel *Owner = nullptr; // not owned
+    TSideOwner *Owner = nullptr; // not owned
     bool Moving = false;
 
 protected:
@@ -135,8 +155,17 @@ protected:
     void FillMaskPattern();
     // The canvas colour around the page.
     TColor CanvasColor() const;
+    // The mask PrepareMask fills: the drawing's own while one is under way.
+    QImage &MaskTarget() { return m_drawing ? m_drawMask : Mask; }
+    // The page's offset on the canvas at 100%: the drawing's, else CanvasOffset.
+    QPoint EffectiveOffset() const { return m_drawing ? m_drawing->Offset : CanvasOffset; }
 
     std::unique_ptr<TCDObjectList> m_objects;
+
+private:
+    const TRenderContext *m_drawing = nullptr; // not owned
+    QImage m_drawMask;
+    TCDObjectList *m_screenObjects = nullptr; // Objects while a drawing shows another page
 };
 
 template <class T> int TCDSide::SelectedCountOf() const

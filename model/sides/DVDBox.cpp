@@ -1,9 +1,9 @@
 #include "model/sides/DVDBox.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/sides/SpineFactory.h"
 
-TDVDBox::TDVDBox(TCDLabel *owner) : TCDSide(owner)
+TDVDBox::TDVDBox(TSideOwner *owner) : TCDSide(owner)
 {
     Spine = CreateSpine(this, TSpineKind::DVDBox);
     TDVDBox::UpdateRect();

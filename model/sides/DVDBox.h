@@ -6,7 +6,7 @@
 class TDVDBox : public TCDSide
 {
 public:
-    explicit TDVDBox(TCDLabel *owner);
+    explicit TDVDBox(TSideOwner *owner);
     ~TDVDBox() override;
 
     TSideKind Kind() const override { return TSideKind::DVDBox; }

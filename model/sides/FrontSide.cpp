@@ -1,8 +1,8 @@
 #include "model/sides/FrontSide.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 
-TFrontSide::TFrontSide(TCDLabel *owner, int scale) : TCDSide(owner), m_scale(scale)
+TFrontSide::TFrontSide(TSideOwner *owner, int scale) : TCDSide(owner), m_scale(scale)
 {
     TFrontSide::UpdateRect();
 }

@@ -7,7 +7,7 @@ class TFrontSide : public TCDSide
 {
 public:
     // scale 2 makes the scratch side.
-    explicit TFrontSide(TCDLabel *owner, int scale = 1);
+    explicit TFrontSide(TSideOwner *owner, int scale = 1);
 
     TSideKind Kind() const override { return TSideKind::Front; }
     void UpdateRect() override;

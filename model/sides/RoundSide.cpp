@@ -1,6 +1,6 @@
 #include "model/sides/RoundSide.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/objects/CDObject.h"
 #include "platform/DelphiMath.h"
 
@@ -51,7 +51,7 @@ QPainterPath LabelOutlinePath(const TRect &r, bool rounded, int radius)
     return circle.intersected(rect);
 }
 
-TRoundSide::TRoundSide(TCDLabel *owner) : TCDSide(owner)
+TRoundSide::TRoundSide(TSideOwner *owner) : TCDSide(owner)
 {
     TRoundSide::UpdateRect();
 }
@@ -90,7 +90,7 @@ void TRoundSide::DrawPage(QPainter &canvas, int zoom)
     PrepareMask(false);
     const QPoint o = GetZoomedCanvasOffset();
     const TRect q = GetZoomedRect().Offset(o.x(), o.y());
-    const int r = zoom * BleedRing / 100;
+    const int r = zoom * Ring() / 100;
     const TRect label = q.Inflate(-r, -r);
     const TRect hole = HoleRect(zoom);
     canvas.save();
@@ -140,16 +140,16 @@ void TRoundSide::DrawBackground(QPainter &canvas, int zoom)
 {
     if (!Background)
         return;
-    const TRect r = Bleed() ? Rect : Rect.Inflate(-BleedRing, -BleedRing);
+    const TRect r = Bleed() ? Rect : Rect.Inflate(-Ring(), -Ring());
     Background->SetSide(this);
     Background->SetRect(r);
-    Background->Draw(canvas, zoom);
+    Background->Paint(canvas, zoom);
 }
 
 void TRoundSide::DrawBleedFrame(QPainter &canvas, int zoom)
 {
     const QPoint o = GetZoomedCanvasOffset();
-    const int g = DelphiRoundInt(zoom * BleedRing / 100.0);
+    const int g = DelphiRoundInt(zoom * Ring() / 100.0);
     const int b = BleedPixels(zoom);
     const TRect r = GetZoomedRect().Offset(o.x(), o.y()).Inflate(-g, -g).Inflate(b, b);
     canvas.save();
@@ -165,7 +165,7 @@ void TRoundSide::DrawBleedFrame(QPainter &canvas, int zoom)
 TSnapLines TRoundSide::GetSnapLines() const
 {
     TSnapLines lines = TCDSide::GetSnapLines();
-    const int g = DelphiRoundInt(ZoomPercent() * BleedRing / 100.0);
+    const int g = DelphiRoundInt(ZoomPercent() * Ring() / 100.0);
     for (int &v : lines.Lefts)
         v += g;
     for (int &v : lines.Tops)
@@ -179,6 +179,7 @@ TSnapLines TRoundSide::GetSnapLines() const
 
 void TRoundSide::PrepareMask(bool sizeOnly)
 {
+    QImage &Mask = MaskTarget();
     const QSize size = MaskSize(false);
     if (Mask.size() != size || Mask.format() != QImage::Format_Grayscale8)
         Mask = QImage(size, QImage::Format_Grayscale8);
@@ -190,11 +191,11 @@ void TRoundSide::PrepareMask(bool sizeOnly)
     FillMaskPattern();
     const int zoom = ZoomPercent();
     const QPoint o = GetZoomedCanvasOffset();
-    const int g = DelphiRoundInt(zoom * BleedRing / 100.0);
+    const int g = DelphiRoundInt(zoom * Ring() / 100.0);
     TRect label = GetZoomedRect().Offset(o.x(), o.y()).Inflate(-g, -g);
     const bool printBleed = PrintMode() && Bleed();
     if (printBleed) {
-        const int grow = zoom * BleedRing / 100;
+        const int grow = zoom * Ring() / 100;
         label = label.Inflate(grow, grow);
     }
     QPainter p(&Mask);
@@ -227,7 +228,7 @@ double TRoundSide::PrintHeight() const
     return PrintWidth();
 }
 
-TBusiness::TBusiness(TCDLabel *owner) : TRoundSide(owner)
+TBusiness::TBusiness(TSideOwner *owner) : TRoundSide(owner)
 {
     TBusiness::UpdateRect();
 }

@@ -9,7 +9,7 @@
 class TRoundSide : public TCDSide
 {
 public:
-    explicit TRoundSide(TCDLabel *owner);
+    explicit TRoundSide(TSideOwner *owner);
 
     TSideKind Kind() const override { return TSideKind::Round; }
     void UpdateRect() override;
@@ -23,6 +23,8 @@ public:
     double PrintHeight() const override;
 
     int32_t BleedRing = 0; // pixels at 100%
+    // The ring of the drawing under way (a print sizes it to the placed label), else BleedRing.
+    int Ring() const { return Drawing() && Drawing()->Ring >= 0 ? Drawing()->Ring : BleedRing; }
 
 protected:
     // The label's outline over a canvas rectangle (a circle for discs).
@@ -36,7 +38,7 @@ protected:
 class TBusiness : public TRoundSide
 {
 public:
-    explicit TBusiness(TCDLabel *owner);
+    explicit TBusiness(TSideOwner *owner);
 
     TSideKind Kind() const override { return TSideKind::Business; }
     void UpdateRect() override;

@@ -1,13 +1,13 @@
 #include "model/sides/Sleeve.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/objects/CDObject.h"
 #include "platform/DelphiMath.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
 
-TSleeve::TSleeve(TCDLabel *owner) : TCDSide(owner)
+TSleeve::TSleeve(TSideOwner *owner) : TCDSide(owner)
 {
     if (Owner)
         Rect = TRect(0, 0, SidePx(2 * Owner->Dim.SleeveWidth), SidePx(Owner->Dim.SleeveHeight));

@@ -9,7 +9,7 @@ constexpr double kSleeveFlapInches = 0.8;
 class TSleeve : public TCDSide
 {
 public:
-    explicit TSleeve(TCDLabel *owner);
+    explicit TSleeve(TSideOwner *owner);
 
     TSideKind Kind() const override { return TSideKind::Sleeve; }
     void UpdateRect() override;

@@ -3,12 +3,12 @@
 // yields a plain object that draws nothing.
 #pragma once
 
+#include "model/sides/SpineKind.h"
+
 #include <memory>
 
 class TCDObject;
 class TCDSide;
-
-enum class TSpineKind { BackInlay, DVDBox };
 
 using TSpineFactory = std::unique_ptr<TCDObject> (*)(TCDSide *side, TSpineKind kind);
 

@@ -1,8 +1,8 @@
 #include "model/text/CDSpine.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/sides/CDSide.h"
-#include "model/sides/SpineFactory.h"
+#include "model/sides/SpineKind.h"
 #include "platform/DelphiMath.h"
 
 #include <QtGui/QPainter>
@@ -42,6 +42,20 @@ void TCDSpine::InvalidateCache()
     if (!Dragging && !(Side && Side->Moving)) {
         m_left = StripCache();
         m_right = StripCache();
+    }
+}
+
+void TCDSpine::SwapRenderSlot(TRenderSlot &slot)
+{
+    TCDText::SwapRenderSlot(slot);
+    slot.Parts.resize(2);
+    for (size_t i = 0; i < 2; ++i) {
+        StripCache &strip = i == 0 ? m_left : m_right;
+        TRenderSlot &part = slot.Parts[i];
+        std::swap(strip.Rendering, part.Rendering);
+        std::swap(strip.ShadowRendering, part.ShadowRendering);
+        std::swap(strip.CachedRect, part.CachedRect);
+        std::swap(strip.Angle, part.Angle);
     }
 }
 

@@ -31,6 +31,8 @@ protected:
         TRect CachedRect;
         int Angle = 0; // the angle the rendering was made at
     };
+    // The strips' renderings go with the spine's.
+    void SwapRenderSlot(TRenderSlot &slot) override;
     // Draws the text on the strip rect at the angle with the strip's own rendering.
     void DrawStrip(QPainter &canvas, int zoom, const TRect &strip, int angle, StripCache &cache);
 

@@ -1,6 +1,6 @@
 #include "model/text/CDText.h"
 
-#include "model/document/CDLabel.h"
+#include "model/sides/SideOwner.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/services/ModelServices.h"
 #include "model/sides/CDSide.h"
@@ -246,9 +246,7 @@ QString TCDText::GetDisplayText() const
 
 const TCustomRecord *TCDText::MergeRecord() const
 {
-    if (!Side || !Side->Owner || !Side->Owner->Fields)
-        return nullptr;
-    return Side->Owner->Fields->FirstUnprintedRecord();
+    return Side && Side->Owner ? Side->Owner->MergeRecord() : nullptr;
 }
 
 TRect TCDText::ZoomedRectAt(int zoom) const

@@ -1,5 +1,6 @@
 #include "printing/discprinter/LightScribe.h"
 
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "platform/registry/Registry.h"
 

@@ -1,6 +1,7 @@
 #include "printing/renderer/PrintLabel.h"
 
 #include "model/document/CDLabel.h"
+#include "model/document/RenderScope.h"
 #include "model/globals/LabelOutline.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/services/ModelServices.h"
@@ -27,6 +28,8 @@
 #include <QtGui/QPolygon>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,27 +44,10 @@ struct TTempPrintItem
     double Height = 0;
 };
 
-bool IsRoundId(int id)
+// The side of an entry (entries hold only IDs of sides).
+TSideIndex SideOf(const TTempPrintItem &entry)
 {
-    return id == 4 || id == 7 || id == 9;
-}
-
-// Sides printed with their bleed around them when the design has bleed.
-bool IsBleedRectId(int id)
-{
-    return id == 1 || id == 2 || id == 3 || id == 5 || id == 10;
-}
-
-int RingOf(const TCDSide *side)
-{
-    const auto *round = dynamic_cast<const TRoundSide *>(side);
-    return round ? round->BleedRing : 0;
-}
-
-void SetRing(TCDSide *side, int ring)
-{
-    if (auto *round = dynamic_cast<TRoundSide *>(side))
-        round->BleedRing = ring;
+    return TSideIndex(entry.ItemID - 1);
 }
 
 bool Setting(const char *name)
@@ -70,7 +56,7 @@ bool Setting(const char *name)
 }
 
 // Drops the renderings that show data-merge values, on every side and booklet page.
-void InvalidateMergeTexts(TCDLabel &label)
+void InvalidateMergeTexts(const TCDLabel &label)
 {
     std::function<void(TCDObjectList *)> visit = [&visit](TCDObjectList *list) {
         if (!list)
@@ -103,7 +89,7 @@ void InvalidateMergeTexts(TCDLabel &label)
 class LabelPrinter
 {
 public:
-    LabelPrinter(TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
+    LabelPrinter(const TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
                  TCustomFields *fields)
         : m_label(label), m_layout(layout), m_copies(std::max(copies, 1)), m_target(target), m_fields(fields),
           m_preview(target.IsPreview())
@@ -121,13 +107,30 @@ private:
     {
         return DelphiRoundInt(m_scale * RingOf(side) * m_zoom / 100.0);
     }
+    // The ring around a round label as this job sizes it (pixels at 100%): the side's own
+    // until a placed label of another size was rendered; 0 for other sides.
+    int RingOf(const TCDSide *side) const
+    {
+        const auto *round = dynamic_cast<const TRoundSide *>(side);
+        if (!round)
+            return 0;
+        const auto found = m_rings.find(side);
+        return found != m_rings.end() ? found->second : round->BleedRing;
+    }
+    void SetRing(const TCDSide *side, int ring)
+    {
+        if (dynamic_cast<const TRoundSide *>(side))
+            m_rings[side] = ring;
+    }
+    // The booklet page the job shows: the page of the order, kept within the pages.
+    void ShowBookletPage(int page);
     void BuildEntries();
     QImage RenderEntry(const TTempPrintItem &entry, int p);
     void DrawPositions(const TTempPrintItem &entry, const QImage &picture, TCDSide *side);
     void DrawLines(const TTempPrintItem &entry, TCDSide *side, int p);
     void SheetDone();
 
-    TCDLabel &m_label;
+    const TCDLabel &m_label;
     const TPrintLayout &m_layout;
     int m_copies;
     PrintTarget &m_target;
@@ -145,25 +148,37 @@ private:
     bool m_booklet = false;
     int m_bookletX = 0;
     std::vector<TCustomRecord *> m_marked; // records this job marked printed
+    std::map<const TCDSide *, int> m_rings;
+    std::unique_ptr<TRenderScope> m_scope;
+    int m_bookletPage = 0;
 };
+
+void LabelPrinter::ShowBookletPage(int page)
+{
+    const TBooklet *booklet = m_label.BookletSide.get();
+    m_scope->ContextOf(*booklet).Page = page;
+    m_bookletPage = std::clamp(page, 0, booklet->PageCount() - 1);
+}
 
 void LabelPrinter::BuildEntries()
 {
     const std::vector<QPointF> placed = PlacedPositions(m_layout);
-    for (size_t index = 0; index < m_layout.Items.size(); ++index) {
-        const auto &item = m_layout.Items[index];
+    for (size_t itemIndex = 0; itemIndex < m_layout.Items.size(); ++itemIndex) {
+        const auto &item = m_layout.Items[itemIndex];
         if (!item->Selected || !item->ItemType)
             continue;
         const int id = item->ItemType->ID;
-        TCDSide *side = m_label.GetSide(id - 1);
-        if (!side || id < 1 || id > kSideCount)
+        const std::optional<TSideIndex> sideOfId = SideOfItemId(id);
+        TCDSide *side = sideOfId ? m_label.GetSide(*sideOfId) : nullptr;
+        if (!side)
             continue;
-        int x = DelphiRoundInt(m_layout.UnitsToInches(placed[index].x()) * m_dpi);
-        int y = DelphiRoundInt(m_layout.UnitsToInches(placed[index].y()) * m_dpi);
-        if (IsRoundId(id)) {
+        const TSideIndex index = *sideOfId;
+        int x = DelphiRoundInt(m_layout.UnitsToInches(placed[itemIndex].x()) * m_dpi);
+        int y = DelphiRoundInt(m_layout.UnitsToInches(placed[itemIndex].y()) * m_dpi);
+        if (SideFacts(index).BleedRing) {
             x -= RingPixels(side);
             y -= RingPixels(side);
-        } else if (id == 6) {
+        } else if (index == siBooklet) {
             // The spread is centred on the sheet as it lies, whatever its orientation.
             const double spreadW = 2.0 * side->Rect.Width() * m_zoom * m_scale / 100.0;
             const double pageH = side->Rect.Height() * m_zoom * m_scale / 100.0;
@@ -176,7 +191,7 @@ void LabelPrinter::BuildEntries()
                 x = DelphiRoundInt(paper.width() - spreadW) / 2;
                 y = DelphiRoundInt(paper.height() - pageH) / 2;
             }
-        } else if (id != 8 && m_label.Bleed) {
+        } else if (index != siSleeve && m_label.Bleed) {
             const int b = side->BleedPixels(m_zoom * m_scale);
             x -= b;
             y -= b;
@@ -185,7 +200,7 @@ void LabelPrinter::BuildEntries()
         y -= m_offset.y();
         auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                   [id](const TTempPrintItem &e) { return e.ItemID == id; });
-        if (found == m_entries.end() || id == 6) {
+        if (found == m_entries.end() || index == siBooklet) {
             TTempPrintItem entry;
             entry.ItemID = id;
             entry.Width = m_layout.UnitsToInches(item->Width);
@@ -194,36 +209,25 @@ void LabelPrinter::BuildEntries()
             found = m_entries.end() - 1;
         }
         found->Positions.push_back(QPoint(x, y));
-        if (id == 6) {
+        if (index == siBooklet) {
             m_booklet = true;
             m_bookletX = found->Positions.front().x();
         }
     }
     auto round = std::find_if(m_entries.begin(), m_entries.end(),
-                              [](const TTempPrintItem &e) { return IsRoundId(e.ItemID); });
+                              [](const TTempPrintItem &e) { return SideFacts(SideOf(e)).BleedRing; });
     if (round != m_entries.end())
         std::rotate(m_entries.begin(), round, round + 1);
 }
 
 QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
 {
-    const int id = entry.ItemID;
-    TCDSide *side = m_label.GetSide(id - 1);
-    const QPoint savedOffset = side->CanvasOffset;
-    struct RestoreOffset
-    {
-        TCDSide *side;
-        QPoint offset;
-        TCDLabel &label;
-        ~RestoreOffset()
-        {
-            side->CanvasOffset = offset;
-            label.SetCanvas(nullptr);
-        }
-    } restore{side, savedOffset, m_label};
-
+    const TSideIndex index = SideOf(entry);
+    TCDSide *side = m_label.GetSide(index);
+    TRenderContext &context = m_scope->ContextOf(*side);
     const int bleed100 = side->BleedPixels(100);
-    side->CanvasOffset = (m_label.Bleed && IsBleedRectId(id)) ? QPoint(bleed100, bleed100) : QPoint(0, 0);
+    context.Offset = (m_label.Bleed && SideFacts(index).BleedRect) ? QPoint(bleed100, bleed100) : QPoint(0, 0);
+    context.Ring = dynamic_cast<const TRoundSide *>(side) ? RingOf(side) : -1;
     const TRect zr = side->GetZoomedRect();
     int w = zr.Width();
     int h = zr.Height();
@@ -236,25 +240,21 @@ QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
     if (picture.isNull())
         throw PrintError(QStringLiteral("Not enough memory to render the label"));
     picture.fill(Qt::white);
-    m_label.SetCanvas(&picture);
-    side->PrepareMask(false);
-    m_label.CurrentSideIndex = id - 1;
     auto *booklet = dynamic_cast<TBooklet *>(side);
-    const bool blank = booklet && booklet->PageIndex != m_order[static_cast<size_t>(p)];
+    const bool blank = booklet && m_bookletPage != m_order[static_cast<size_t>(p)];
     if (!blank)
-        m_label.Redraw();
-    m_label.SetCanvas(nullptr);
-    if (id == 8 && m_label.SleeveSide)
+        m_scope->Draw(picture, *side);
+    if (index == siSleeve && m_label.SleeveSide)
         m_label.SleeveSide->LayoutFolded(picture);
 
     if (entry.Width != 0 && entry.Height != 0) {
         const TLabelDimensions &d = m_label.Dim;
         int nw = picture.width();
         int nh = picture.height();
-        if (id == 4 || id == 9) {
+        if (SideFacts(index).Disc) {
             nw = nh = DelphiRoundInt(picture.width() * entry.Width / d.DiscOuterDiameter);
             SetRing(side, DelphiRoundInt(entry.Width / d.DiscOuterDiameter * RingOf(side)));
-        } else if (id == 7) {
+        } else if (index == siBusinessCard) {
             nw = DelphiRoundInt(picture.width() * entry.Width / d.BusinessWidth);
             nh = DelphiRoundInt(picture.height() * entry.Height / d.BusinessHeight);
             SetRing(side, DelphiRoundInt(entry.Width / d.BusinessWidth * RingOf(side)));
@@ -270,7 +270,7 @@ QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
 
 void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const QImage &picture, TCDSide *side)
 {
-    const int id = entry.ItemID;
+    const TSideIndex index = SideOf(entry);
     const bool overlapCrop = side->BleedPixels(100) != 0;
     QPainter *painter = m_target.Painter();
     if (!painter)
@@ -302,7 +302,7 @@ void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const QImage &pict
         QImage copy = picture;
         double left = double(pos.x() + m_offset.x()) / m_dpi;
         double top = double(pos.y() + m_offset.y()) / m_dpi;
-        if (!m_label.Bleed && IsRoundId(id)) {
+        if (!m_label.Bleed && SideFacts(index).BleedRing) {
             if (left < 0) {
                 const int c = RingPixels(side) > 0 ? DelphiRoundInt(RingOf(side) * m_zoom / 100.0) : 0;
                 if (c > 0 && copy.width() > 2 * c && copy.height() > 2 * c) {
@@ -327,7 +327,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
     QPainter *painter = m_target.Painter();
     if (!painter)
         return;
-    const int id = entry.ItemID;
+    const TSideIndex index = SideOf(entry);
     const TLabelDimensions &d = m_label.Dim;
     const bool hasSize = entry.Width != 0 && entry.Height != 0;
     const bool odd = p % 2 != 0;
@@ -335,7 +335,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
     const int sideW = DelphiRoundInt(zr.Width() * m_scale);
     const int sideH = DelphiRoundInt(zr.Height() * m_scale);
     // The label's own edge inside its bleed.
-    const int edge = (IsRoundId(id) || id == 8) ? 0 : side->BleedPixels(m_zoom * m_scale);
+    const int edge = (SideFacts(index).BleedRing || index == siSleeve) ? 0 : side->BleedPixels(m_zoom * m_scale);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
@@ -345,7 +345,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
         for (const QPoint &pos : entry.Positions) {
             const int X = pos.x() + edge;
             const int Y = pos.y() + edge;
-            if (id == 8) {
+            if (index == siSleeve) {
                 int W = Px(entry.Width);
                 int H = Px(entry.Height);
                 const int F = Px(kSleeveFlapInches);
@@ -369,7 +369,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
                 poly << p0 << QPoint(X + f2, Y - 1) << QPoint(X + W - f2, Y - 1) << p3 << p4 << p5 << p6 << p7
                      << QPoint(X - 1, p7.y()) << p9 << p10 << QPoint(X - 1 - f2, p10.y() - hf) << p0;
                 painter->drawPolyline(poly);
-            } else if (id == 4 || id == 9) {
+            } else if (SideFacts(index).Disc) {
                 if (m_label.Bleed && !m_preview)
                     continue;
                 const double outer = hasSize ? entry.Width : d.DiscOuterDiameter;
@@ -380,7 +380,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
                 painter->drawEllipse(X + r, Y + r, D - 1, D - 1);
                 const int s = Px((outer - inner) / 2);
                 painter->drawEllipse(X + r + s, Y + r + s, dd - 1, dd - 1);
-            } else if (id == 7) {
+            } else if (index == siBusinessCard) {
                 if (m_label.Bleed && !m_preview)
                     continue;
                 const double wi = hasSize ? entry.Width : d.BusinessWidth;
@@ -402,8 +402,8 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
                     W = sideW;
                     H = sideH;
                 }
-                const bool rightPage = id == 6 && odd;
-                const bool leftPage = id == 6 && !odd;
+                const bool rightPage = index == siBooklet && odd;
+                const bool leftPage = index == siBooklet && !odd;
                 if (!rightPage)
                     painter->drawLine(X - 1, Y - 1, X - 1, Y + H + 1);
                 painter->drawLine(X - 1, Y + H + 1, X + W + 1, Y + H + 1);
@@ -415,7 +415,7 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
         // Booklet page numbers go with the cut lines.
         auto *booklet = dynamic_cast<TBooklet *>(side);
         const int page = booklet ? m_order[static_cast<size_t>(p)] : -1;
-        if (booklet && Setting("PrintPageNumbers") && booklet->PageIndex == page && !entry.Positions.empty()) {
+        if (booklet && Setting("PrintPageNumbers") && m_bookletPage == page && !entry.Positions.empty()) {
             int W = Px(entry.Width);
             int H = Px(entry.Height);
             if (W == 0 || H == 0) {
@@ -434,33 +434,33 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
             painter->drawText(QPoint(x, y + metrics.ascent()), text);
         }
     }
-    if (m_label.FoldLineStyle != 5 && (id == 3 || id == 5 || id == 6 || id == 8)) {
+    if (m_label.FoldLineStyle != 5 && SideFacts(index).Folds) {
         painter->setPen(LineStylePen(m_label.FoldLineStyle));
         painter->setBrush(Qt::NoBrush);
         const bool hasSize2 = entry.Width != 0 && entry.Height != 0;
         for (const QPoint &pos : entry.Positions) {
             const int X = pos.x() + edge;
             const int Y = pos.y() + edge;
-            if (id == 3) {
+            if (index == siBack) {
                 const double width = hasSize2 ? entry.Width : d.BackWidth;
                 const double height = hasSize2 ? entry.Height : d.BackHeight;
                 const double spine = d.BackSpine;
                 painter->drawLine(X + Px(spine), Y + 1, X + Px(spine), Y + Px(height) - 1);
                 painter->drawLine(X + Px(width - spine), Y + 1, X + Px(width - spine), Y + Px(height) - 1);
-            } else if (id == 5) {
+            } else if (index == siDVDBox) {
                 const double width = hasSize2 ? entry.Width : d.DVDWidth;
                 const double height = hasSize2 ? entry.Height : d.DVDHeight;
                 const int x1 = X + Px((width - d.DVDSpine) / 2);
                 const int x2 = x1 + Px(d.DVDSpine);
                 painter->drawLine(x1, Y + 1, x1, Y + Px(height) - 1);
                 painter->drawLine(x2, Y + 1, x2, Y + Px(height) - 1);
-            } else if (id == 8) {
+            } else if (index == siSleeve) {
                 const double width = hasSize2 ? entry.Width : d.SleeveWidth;
                 const double height = hasSize2 ? entry.Height : d.SleeveHeight;
                 const TRect r(X - 1, Y + Px(kSleeveFlapInches) - 1, X + Px(width) + 1,
                               Y + Px(height + kSleeveFlapInches) + 1);
                 painter->drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
-            } else if (id == 6 && odd) {
+            } else if (index == siBooklet && odd) {
                 const double height = hasSize2 ? entry.Height : d.BookletHeight;
                 painter->drawLine(X, Y + 1, X, Y + Px(height) - 1);
             }
@@ -483,11 +483,6 @@ void LabelPrinter::SheetDone()
 
 TPrintResult LabelPrinter::Run()
 {
-    // The design's view state, put back whatever happens.
-    QImage *savedCanvas = m_label.Canvas;
-    const int savedZoom = m_label.Zoom;
-    const int savedSide = m_label.CurrentSideIndex;
-    const int savedPage = m_label.BookletSide ? m_label.BookletSide->PageIndex : 0;
     bool customPaper = false;
     QPageSize savedPageSize;
     bool progressShown = false;
@@ -498,16 +493,7 @@ TPrintResult LabelPrinter::Run()
             layout.setPageSize(savedPageSize);
             m_target.SetPageLayout(layout);
         }
-        m_label.PrintMode = false;
-        m_label.SetCanvas(savedCanvas);
-        m_label.CurrentSideIndex = savedSide;
-        if (m_label.BookletSide)
-            m_label.BookletSide->SetPageIndex(savedPage);
-        const int ring = DelphiRoundInt(ScreenPPI() * kBleedInches);
-        SetRing(m_label.DiscSide.get(), ring);
-        SetRing(m_label.Disc2Side.get(), ring);
-        SetRing(m_label.BusinessSide.get(), ring);
-        m_label.SetZoom(savedZoom);
+        m_scope.reset();
         if (progressShown)
             Services().CloseProgress();
     };
@@ -520,7 +506,6 @@ TPrintResult LabelPrinter::Run()
     bool cancelled = false;
     TPrintResult result = TPrintResult::Printed;
     try {
-        m_label.PrintMode = true;
         if (!m_layout.PrinterPageSize && m_layout.CustomPageWidth != 0 && m_layout.CustomPageHeight != 0) {
             QPageLayout layout = m_target.PageLayout();
             savedPageSize = layout.pageSize();
@@ -535,11 +520,12 @@ TPrintResult LabelPrinter::Run()
         m_dpi = m_target.DpiX() > 0 ? m_target.DpiX() : 300;
         m_offset = m_preview ? QPoint(0, 0) : m_target.PrintingOffset();
         RenderZoomAndScale(m_dpi, PrintRenderZoom(m_label), m_zoom, m_scale);
-        m_label.Zoom = m_zoom;
-        // Renderings made at the editor's zoom are of no use at the print zoom.
-        for (int i = 0; i < kSideCount; ++i)
-            if (TCDSide *side = m_label.GetSide(i))
-                side->InvalidateObjects(false);
+        TRenderContext context;
+        context.Purpose = m_preview ? TRenderPurpose::Preview : TRenderPurpose::Print;
+        context.Zoom = m_zoom;
+        context.Dpi = m_dpi;
+        context.Bleed = m_label.Bleed;
+        m_scope = std::make_unique<TRenderScope>(m_label, context);
         InvalidateMergeTexts(m_label);
 
         // Positions first: with nothing selected no job is started at all.
@@ -585,15 +571,15 @@ TPrintResult LabelPrinter::Run()
         const size_t last = m_entries.size() - 1;
         while (e <= last) {
             TTempPrintItem &entry = m_entries[e];
-            const bool isBooklet = entry.ItemID == 6;
+            const bool isBooklet = SideOf(entry) == siBooklet;
             if (isBooklet) {
-                m_label.BookletSide->SetPageIndex(m_order[p]);
+                ShowBookletPage(m_order[p]);
                 entry.Positions.front().setX(p % 2 != 0
                                                  ? m_bookletX + (entry.Width != 0 ? Px(entry.Width)
                                                                                   : Px(m_label.Dim.BookletWidth))
                                                  : m_bookletX);
             }
-            TCDSide *side = m_label.GetSide(entry.ItemID - 1);
+            TCDSide *side = m_label.GetSide(SideOf(entry));
             {
                 const QImage picture = RenderEntry(entry, int(p));
                 DrawPositions(entry, picture, side);
@@ -659,7 +645,7 @@ TPrintResult LabelPrinter::Run()
 
 } // namespace
 
-TPrintResult PrintLabel(TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
+TPrintResult PrintLabel(const TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
                         TCustomFields *fields)
 {
     LabelPrinter printer(label, layout, copies, target, fields ? fields : label.Fields.get());

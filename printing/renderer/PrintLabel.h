@@ -21,13 +21,13 @@ enum class TPrintResult {
 // design's own): with data, every sheet shows the next unprinted record and the printer makes
 // no copies itself; the records are marked printed only when the whole job ended well.
 // The target is a preview when target.IsPreview(). Errors of the target or of rendering
-// propagate (PrintError and others) after the job was dropped; the design's view state
-// is restored in every case.
-TPrintResult PrintLabel(TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
+// propagate (PrintError and others) after the job was dropped. The design is only read:
+// what a window shows of it (zoom, side, page, renderings) stays as it was.
+TPrintResult PrintLabel(const TCDLabel &label, const TPrintLayout &layout, int copies, PrintTarget &target,
                         TCustomFields *fields = nullptr);
 
 // Renders one side at zoom (callers pass 100) into bitmap, which is resized to the
 // printed label: round labels without their ring, the booklet as an open spread (first
 // page on the right, the last one on the left when the pages fill whole sheets), the
 // sleeve folded.
-void RenderSideToBitmap(TCDSide &side, QImage &bitmap, int zoom);
+void RenderSideToBitmap(const TCDSide &side, QImage &bitmap, int zoom);

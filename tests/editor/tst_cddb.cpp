@@ -13,6 +13,7 @@
 #include "editor/main/VelmoraMain.h"
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/BackSide.h"
 #include "model/text/CDText.h"

@@ -15,6 +15,7 @@
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/CDSide.h"
 #include "model/text/CDText.h"

@@ -291,7 +291,7 @@ void TestDocCommands::viewSidesTickToolbox()
     connect(f.mainAction("ALabelProperties"), &QAction::triggered, [&] { ++labelProperties; });
     for (const auto &v : views) {
         f.mainAction(v.action)->trigger();
-        QCOMPARE(f.doc->Label()->CurrentSideIndex, int(v.side));
+        QCOMPARE(f.doc->Label()->View().CurrentSideIndex, int(v.side));
         QVERIFY(f.own(v.action)->isChecked());
         QVERIFY(f.mainAction(v.action)->isChecked());
         QCOMPARE(ticks.last().at(0).toInt(), v.item);

@@ -184,7 +184,7 @@ void TestDocuments::opensFirstUsedSide()
 {
     Fixture f;
     QVERIFY(f.mgr->OpenDocument(f.WriteDoc(QStringLiteral("d2.vlm"), siDisc2), 0));
-    QCOMPARE(f.mgr->ActiveDoc()->Label()->CurrentSideIndex, int(siDisc2));
+    QCOMPARE(f.mgr->ActiveDoc()->Label()->View().CurrentSideIndex, int(siDisc2));
 }
 
 void TestDocuments::recentFiles()
@@ -355,12 +355,12 @@ void TestDocuments::undoRefreshesSideActions()
     QAction *view = f.main->Action(QStringLiteral("AViewBack"));
     QAction *exportBack = f.main->Action(QStringLiteral("AExportBack"));
     QVERIFY(view && exportBack);
-    doc->Label()->CurrentSideIndex = siBack;
+    doc->Label()->View().CurrentSideIndex = siBack;
     doc->Label()->GetSide(siBack)->Enabled = false;
     doc->SetModified(true);
     f.mgr->UpdateSideActions();
     QVERIFY(!view->isVisible());
-    QCOMPARE(doc->Label()->CurrentSideIndex, int(siFront)); // the first enabled side
+    QCOMPARE(doc->Label()->View().CurrentSideIndex, int(siFront)); // the first enabled side
     doc->EditUndo1Execute();
     QVERIFY(view->isVisible());
     QVERIFY(exportBack->isVisible());

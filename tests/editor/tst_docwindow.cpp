@@ -8,6 +8,7 @@
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/CDSide.h"
 
@@ -286,7 +287,7 @@ void TestDocWindow::canvasSizeAtZoom()
     f.doc.SetZoom(50);
     QVERIFY(f.doc.PaintBox1()->width() >= f.doc.ScrollBox1()->viewport()->width());
     // Painting while the document is busy reads nothing.
-    f.doc.Label()->Busy = true;
+    f.doc.Label()->View().Busy = true;
     QImage out(f.doc.PaintBox1()->size(), QImage::Format_ARGB32);
     out.fill(Qt::magenta);
     {
@@ -294,7 +295,7 @@ void TestDocWindow::canvasSizeAtZoom()
         f.doc.PaintBox1Paint(p);
     }
     QCOMPARE(out.pixel(5, 5), QColor(Qt::magenta).rgba());
-    f.doc.Label()->Busy = false;
+    f.doc.Label()->View().Busy = false;
 }
 
 void TestDocWindow::undoStateMachine_data()

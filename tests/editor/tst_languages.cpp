@@ -220,7 +220,7 @@ private Q_SLOTS:
         auto *doc = new TfrmDoc();
         main.AddDocument(doc);
         TCDSide *front = doc->Label()->GetSide(siFront);
-        doc->Label()->CurrentSideIndex = siFront;
+        doc->Label()->View().CurrentSideIndex = siFront;
         QCOMPARE(front->GetName(), QStringLiteral("Front"));
         main.LoadLanguage(QStringLiteral("French"));
         QCOMPARE(front->GetName(), QStringLiteral("Recto"));

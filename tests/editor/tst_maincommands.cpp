@@ -16,6 +16,7 @@
 #include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/CDSide.h"
@@ -454,7 +455,7 @@ void TestMainCommands::bookletPages()
 {
     Fixture f;
     TCDLabel *label = f.doc()->Label();
-    label->CurrentSideIndex = siBooklet;
+    label->View().CurrentSideIndex = siBooklet;
     f.doc()->UpdateCanvasSize();
     f.doc()->UpdateCommandStates();
     TBooklet *booklet = label->BookletSide.get();
@@ -505,7 +506,7 @@ void TestMainCommands::bookletPages()
     QCOMPARE(f.pageBox()->text(), QStringLiteral("1 / 4"));
 
     // On another side the booklet's commands and box are off.
-    label->CurrentSideIndex = siFront;
+    label->View().CurrentSideIndex = siFront;
     f.doc()->UpdateCommandStates();
     QVERIFY(!f.action("ABookAdd")->isEnabled());
     QVERIFY(!f.pageBox()->isEnabled());
@@ -589,7 +590,7 @@ void TestMainCommands::exportWritesFiles()
     QVERIFY(f.dialogs.errors.last().contains(QLatin1String("front.gif")));
     // The canvas shows the design again at its zoom.
     QCOMPARE(f.doc()->Zoom(), 100);
-    QVERIFY(!f.doc()->Label()->PrintMode);
+    QVERIFY(!f.doc()->Label()->CurrentSide()->PrintMode());
 }
 
 void TestMainCommands::commandsWaitForTheirWindows()

@@ -1,8 +1,10 @@
 #include "FakeDocument.h"
 #include "ShellTestSupport.h"
 
+#include "editor/document/Doc.h"
 #include "editor/main/ActionTable.h"
 #include "editor/main/VelmoraMain.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "TestPaths.h"
 
@@ -47,6 +49,34 @@ private Q_SLOTS:
         for (const TActionDef &def : ActionTable())
             forwarded += def.forwarded ? 1 : 0;
         QCOMPARE(forwarded, 35);
+    }
+
+    // Every action has one row of its own name; every name the menus, toolbars and the
+    // tab menu list is an action; every action of the document window is one the main
+    // window forwards to it by name.
+    void everyActionNameResolves()
+    {
+        QCOMPARE(ActionTable().size(), kActionCount);
+        for (int i = 0; i < kActionCount; ++i) {
+            const TActionId id = TActionId(i);
+            const TActionDef *def = ActionDef(id);
+            QVERIFY2(def, ActionName(id));
+            QCOMPARE(def->id, id);
+            QVERIFY(ActionIdOf(QLatin1String(def->name)) == id);
+            QVERIFY2(m_main->Action(id), def->name);
+            QCOMPARE(m_main->Action(id)->objectName(), QLatin1String(def->name));
+        }
+        QVERIFY(!ActionIdOf(QStringLiteral("ANoSuchAction")));
+        QCOMPARE(m_main->UnresolvedActionNames(), QStringList());
+
+        TfrmDoc doc;
+        const QList<QAction *> own = doc.findChildren<QAction *>(Qt::FindDirectChildrenOnly);
+        QVERIFY(!own.isEmpty());
+        for (QAction *action : own) {
+            const std::optional<TActionId> id = ActionIdOf(action->objectName());
+            QVERIFY2(id && ActionDef(*id)->forwarded, qPrintable(action->objectName()));
+            QCOMPARE(doc.FindAction(action->objectName()), action);
+        }
     }
 
     // Qt fires neither of two actions that share a key, so each key has one owner.

@@ -21,6 +21,7 @@
 #include "editor/printdialog/PrintLayoutForm.h"
 #include "model/globals/DataFolders.h"
 #include "model/layouts/PrintLayoutFile.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "platform/ScreenMetrics.h"
 #include "support/TestServices.h"

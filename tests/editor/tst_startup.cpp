@@ -4,6 +4,7 @@
 #include "editor/startup/CommandLine.h"
 #include "editor/startup/DataFileMoves.h"
 #include "editor/startup/FileAssociations.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsSchema.h"
 #include "platform/registry/FileRegistry.h"

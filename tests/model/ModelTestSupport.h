@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/objects/CDObject.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 
 #include <QtGui/QImage>

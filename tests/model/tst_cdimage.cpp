@@ -49,7 +49,7 @@ class TestCDImage : public QObject
     {
         QImage canvas(50, 50, QImage::Format_ARGB32);
         QPainter p(&canvas);
-        o.Draw(p, label->Zoom);
+        o.Draw(p, label->View().Zoom);
         return o.Rendering;
     }
 

@@ -45,7 +45,7 @@ class TestCDShape : public QObject
     {
         QImage canvas(1000, 1000, QImage::Format_ARGB32);
         QPainter p(&canvas);
-        shape.Draw(p, label->Zoom);
+        shape.Draw(p, label->View().Zoom);
         return shape.Rendering;
     }
 

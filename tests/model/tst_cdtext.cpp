@@ -250,7 +250,7 @@ private Q_SLOTS:
         f.text->SetStretch(true);
         f.text->SetFrameWidth(frame);
         const QImage r = f.Render(zoom);
-        QCOMPARE(f.label.Zoom, zoom);
+        QCOMPARE(f.label.View().Zoom, zoom);
         const int d = (frame + 1) * zoom / 100;
         QCOMPARE(r.size(), QSize(400 * zoom / 100, 200 * zoom / 100));
         const QImage opaque = r.convertToFormat(QImage::Format_ARGB32);

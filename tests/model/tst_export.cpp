@@ -215,13 +215,11 @@ private Q_SLOTS:
         TBooklet *booklet = Booklet(3);
         booklet->SetPageIndex(2);
         label->SetZoom(150);
-        label->CurrentSideIndex = siInside;
+        label->View().CurrentSideIndex = siInside;
         QCOMPARE(ExportToImage(*booklet, Path("state.jpg"), 300, true, true, true), TExportResult::Done);
-        QCOMPARE(label->Zoom, 150);
-        QCOMPARE(label->CurrentSideIndex, int(siInside));
+        QCOMPARE(label->View().Zoom, 150);
+        QCOMPARE(label->View().CurrentSideIndex, int(siInside));
         QCOMPARE(booklet->PageIndex, 2);
-        QVERIFY(!label->PrintMode);
-        QVERIFY(!label->Exporting);
         QVERIFY(!label->Bleed);
         QCOMPARE(label->Canvas, &canvas);
         QCOMPARE(booklet->CanvasOffset, QPoint(20, 20));
@@ -239,8 +237,7 @@ private Q_SLOTS:
         QCOMPARE(ExportToImage(*booklet, file, 0, false, false, true), TExportResult::Cancelled);
         QVERIFY(QFile::exists(file));
         QVERIFY(!QFile::exists(Path("cancel (2).png")));
-        QVERIFY(!label->PrintMode);
-        QCOMPARE(label->Zoom, 100);
+        QCOMPARE(label->View().Zoom, 100);
         // Cancel before anything is saved leaves no file at all.
         services->progressSteps = 0;
         services->cancelAfterSteps = 1;
@@ -254,7 +251,6 @@ private Q_SLOTS:
                                  ExportToImage(*label->FrontSide, Path("x.gif"), 0, false, false, false));
         QVERIFY_THROWS_EXCEPTION(PictureError, ExportToImage(*label->FrontSide, Path("no/such/folder/x.png"), 0,
                                                              false, false, false));
-        QVERIFY(!label->PrintMode);
         QCOMPARE(label->Canvas, &canvas);
     }
 

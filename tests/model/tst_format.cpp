@@ -278,7 +278,6 @@ private Q_SLOTS:
         QCOMPARE(label.LoadFromStream(doc.bytes, false), loads);
         QCOMPARE(label.FrontSide->Color, loads ? 0x332211 : 0x0000FF);
         QCOMPARE(services->errors, loads ? QStringList() : QStringList{QStringLiteral("File format invalid!")});
-        QCOMPARE(FormatVersionInEffect().Value, 8.0L);
     }
 
     void versionGates_data()

@@ -1,6 +1,7 @@
 // The data folders, counting files by mask and moving the files of a folder.
 #include "model/globals/DataFolders.h"
 #include "model/globals/FolderFiles.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "support/TestServices.h"
 

@@ -4,6 +4,8 @@
 #include "model/globals/Captions.h"
 #include "model/globals/LabelOutline.h"
 #include "model/globals/WebPage.h"
+#include "model/services/ModelServices.h"
+#include "model/services/ThemeViewColors.h"
 #include "model/settings/RegistryCenter.h"
 #include "support/TestServices.h"
 

@@ -1,6 +1,7 @@
 // Lengths in inches, pixels and the display unit; numbers typed with either separator.
 #include "model/globals/FloatText.h"
 #include "model/globals/Lengths.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "support/TestServices.h"
 

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 #include "model/document/CDLabel.h"
+#include "model/document/RenderScope.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/sides/AnySide.h"
 #include "model/sides/Sleeve.h"
@@ -82,13 +83,13 @@ private Q_SLOTS:
         QImage canvas(100, 100, QImage::Format_ARGB32);
         canvas.fill(0xFF123456);
         TCDLabel label(&canvas);
-        label.Busy = true;
+        label.View().Busy = true;
         label.Redraw();
         QCOMPARE(canvas.pixel(50, 50), QRgb(0xFF123456));
-        QVERIFY(label.Busy);
-        label.Busy = false;
+        QVERIFY(label.View().Busy);
+        label.View().Busy = false;
         label.Redraw();
-        QVERIFY(!label.Busy);
+        QVERIFY(!label.View().Busy);
         QVERIFY(canvas.pixel(50, 50) != QRgb(0xFF123456));
     }
 
@@ -97,7 +98,7 @@ private Q_SLOTS:
         SetSpineFactory(&BlueSpine);
         QImage canvas(700, 600, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
-        label.CurrentSideIndex = siBack;
+        label.View().CurrentSideIndex = siBack;
         label.SetZoom(100);
         auto *red = new TFillObject(label.BackSide.get(), TRect(0, 0, 571, 444));
         label.BackSide->Objects->Add(std::unique_ptr<TCDObject>(red));
@@ -189,7 +190,7 @@ private Q_SLOTS:
         label.FrontSide->Objects->GetItem(0)->Selected = false;
         label.FrontSide->DeleteSelected();
         QCOMPARE(label.FrontSide->Objects->Count(), 1);
-        label.CurrentSideIndex = siDisc;
+        label.View().CurrentSideIndex = siDisc;
         QCOMPARE(label.SelectedCount(), 0);
     }
 
@@ -209,7 +210,7 @@ private Q_SLOTS:
         QImage canvas(1100, 800, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
         label.Bleed = true;
-        label.CurrentSideIndex = index;
+        label.View().CurrentSideIndex = index;
         label.UpdateSideRects();
         label.SetZoom(100);
         TCDSide *side = label.GetSide(index);
@@ -233,13 +234,14 @@ private Q_SLOTS:
         QCOMPARE(editing.pixel(outside.x() & ~3, outside.y() & ~3), QRgb(0xFFFF0000));
         QVERIFY(editing.pixel((outside.x() & ~3) + 1, outside.y() & ~3) != QRgb(0xFFFF0000));
 
-        label.PrintMode = true;
-        for (int i = 0; i < kSideCount; ++i)
-            label.GetSide(i)->CanvasOffset = QPoint(side->BleedPixels(100), side->BleedPixels(100));
-        label.SetZoom(100);
-        label.Redraw();
-        const QImage print = canvas.copy();
+        TRenderContext context;
+        context.Purpose = TRenderPurpose::Print;
+        context.Bleed = label.Bleed;
+        TRenderScope scope(label, context);
         const int b = side->BleedPixels(100);
+        scope.ContextOf(*side).Offset = QPoint(b, b);
+        scope.Draw(canvas, *side);
+        const QImage print = canvas.copy();
         QCOMPARE(print.pixel(b + page.Right + 40, b + 60), QRgb(0xFFFFFFFF));
         QCOMPARE(print.pixel(b + 30 + 50, b + 130 + 30), QRgb(0xFF0060C0));
 

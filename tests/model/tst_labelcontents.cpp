@@ -33,7 +33,7 @@ private Q_SLOTS:
         TestServices services;
         QImage canvas(1200, 900, QImage::Format_RGB32);
         TCDLabel label(&canvas);
-        label.CurrentSideIndex = siFront;
+        label.View().CurrentSideIndex = siFront;
         label.Redraw();
         // Front: 456 px wide at 96 ppi, three columns of 152 px, canvas offset 20.
         const QRect dividerStrip(172, 100, 1, 200);
@@ -53,16 +53,16 @@ private Q_SLOTS:
         FillTree(*label.Contents, 150);
         label.ContentsColumns = 1;
 
-        label.CurrentSideIndex = siFront;
+        label.View().CurrentSideIndex = siFront;
         label.Redraw();
         QVERIFY(DarkPixels(canvas, QRect(30, 30, 200, 400)) > 500);
 
         // The inside takes over where the front ends; with it disabled the back does.
-        label.CurrentSideIndex = siInside;
+        label.View().CurrentSideIndex = siInside;
         label.Redraw();
         QVERIFY(DarkPixels(canvas, QRect(30, 30, 200, 400)) > 500);
         label.InsideSide->Enabled = false;
-        label.CurrentSideIndex = siBack;
+        label.View().CurrentSideIndex = siBack;
         label.Redraw();
         QVERIFY(DarkPixels(canvas, QRect(60, 30, 200, 400)) > 500);
     }
@@ -77,7 +77,7 @@ private Q_SLOTS:
                 label.GetSide(i)->ShowContents = false;
         label.BookletSide->AddPage();
         FillTree(*label.Contents, 120);
-        label.CurrentSideIndex = siBooklet;
+        label.View().CurrentSideIndex = siBooklet;
         label.BookletSide->SetPageIndex(1);
         label.Redraw();
         QVERIFY(DarkPixels(canvas, QRect(30, 30, 400, 400)) > 500);

@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 #include "support/TestServices.h"
 #include "model/document/CDLabel.h"
+#include "model/document/RenderScope.h"
 #include "model/objects/CDObjectList.h"
 #include "model/sides/FrontSide.h"
 
@@ -286,7 +287,9 @@ private Q_SLOTS:
             o->DrawGrips(p);
         }
         QCOMPARE(canvas.pixel(26, 26), QRgb(0xFFC0C0C0));
-        label->PrintMode = true;
+        TRenderContext print;
+        print.Purpose = TRenderPurpose::Print;
+        const TRenderScope scope(*label, print);
         canvas.fill(Qt::white);
         {
             QPainter p(&canvas);

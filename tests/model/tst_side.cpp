@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 #include "model/document/CDLabel.h"
+#include "model/document/RenderScope.h"
 #include "model/sides/AnySide.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/Booklet.h"
@@ -10,6 +11,7 @@
 
 #include <QtTest/QTest>
 #include <climits>
+#include <optional>
 
 Q_DECLARE_METATYPE(TRect)
 
@@ -19,6 +21,14 @@ class TestSide : public QObject
     std::unique_ptr<TestServices> services;
     QImage canvas;
     std::unique_ptr<TCDLabel> label;
+
+    static TRenderContext PrintContext(bool bleed)
+    {
+        TRenderContext context;
+        context.Purpose = TRenderPurpose::Print;
+        context.Bleed = bleed;
+        return context;
+    }
 
     TFillObject *Add(TCDSide *side, const TRect &r)
     {
@@ -122,12 +132,14 @@ private Q_SLOTS:
         QFETCH(QPoint, pixel);
         QFETCH(int, value);
         TCDSide *side = label->FrontSide.get();
-        label->PrintMode = print;
-        if (print)
-            side->CanvasOffset = QPoint(0, 0);
+        std::optional<TRenderScope> scope;
+        if (print) {
+            scope.emplace(*label, PrintContext(false));
+            scope->ContextOf(*side).Offset = QPoint(0, 0);
+        }
         side->PrepareMask(false);
-        QCOMPARE(side->Mask.size(), QSize(600, 600));
-        QCOMPARE(int(side->Mask.constScanLine(pixel.y())[pixel.x()]), value);
+        QCOMPARE(side->DrawMask().size(), QSize(600, 600));
+        QCOMPARE(int(side->DrawMask().constScanLine(pixel.y())[pixel.x()]), value);
     }
 
     // Disc mask: the label and the ring around the hole show; the hole shows only when
@@ -154,10 +166,13 @@ private Q_SLOTS:
         QFETCH(bool, bleed);
         QFETCH(QPoint, pixel);
         QFETCH(int, value);
-        label->PrintMode = print;
-        label->Bleed = bleed;
+        std::optional<TRenderScope> scope;
+        if (print)
+            scope.emplace(*label, PrintContext(bleed));
+        else
+            label->Bleed = bleed;
         label->DiscSide->PrepareMask(false);
-        QCOMPARE(int(label->DiscSide->Mask.constScanLine(pixel.y())[pixel.x()]), value);
+        QCOMPARE(int(label->DiscSide->DrawMask().constScanLine(pixel.y())[pixel.x()]), value);
     }
 
     void extent()
@@ -257,15 +272,13 @@ private Q_SLOTS:
     void tinyHole()
     {
         label->Dim.DiscInnerDiameter = 0.1; // 10 pixels, the ring is 12
-        label->PrintMode = true;
-        label->Bleed = true;
-        label->CurrentSideIndex = siDisc;
+        TRenderScope scope(*label, PrintContext(true));
         label->DiscSide->Color = clRed;
-        label->DiscSide->CanvasOffset = QPoint(12, 12);
-        label->Redraw();
+        scope.ContextOf(*label->DiscSide).Offset = QPoint(12, 12);
+        scope.Draw(canvas, *label->DiscSide);
         QCOMPARE(canvas.pixel(12 + 233, 12 + 233), qRgb(255, 0, 0));
         label->Dim.DiscInnerDiameter = 0.5; // 48 pixels: a 24-pixel white hole
-        label->Redraw();
+        scope.Draw(canvas, *label->DiscSide);
         QCOMPARE(canvas.pixel(12 + 233, 12 + 233), qRgb(255, 255, 255));
     }
 
@@ -376,7 +389,7 @@ private Q_SLOTS:
     {
         TBooklet *b = label->BookletSide.get();
         TFillObject *a = Add(b, TRect(0, 0, 5, 5));
-        label->CurrentSideIndex = siBooklet;
+        label->View().CurrentSideIndex = siBooklet;
         label->Redraw();
         b->SetPageIndex(b->AddPage());
         TCDObjectList *current = b->Objects;

@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 #include "TextTestSupport.h"
 #include "model/document/CDLabel.h"
+#include "model/document/RenderScope.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/DVDBox.h"
 #include "model/text/CDSpine.h"
@@ -77,7 +78,7 @@ private Q_SLOTS:
         QImage canvas(1400, 1000, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
         label.FoldLineStyle = 5; // no fold lines over the strips
-        label.CurrentSideIndex = siBack;
+        label.View().CurrentSideIndex = siBack;
         label.SetZoom(zoom);
         auto *spine = static_cast<TCDSpine *>(label.BackSide->Spine.get());
         spine->SetText(kTitle);
@@ -112,7 +113,7 @@ private Q_SLOTS:
         QImage canvas(1200, 800, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
         label.FoldLineStyle = 5;
-        label.CurrentSideIndex = siDVDBox;
+        label.View().CurrentSideIndex = siDVDBox;
         label.SetZoom(100);
         auto *spine = static_cast<TDVDSpine *>(label.DVDSide->Spine.get());
         spine->SetText(kTitle);
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QImage canvas(700, 600, QImage::Format_ARGB32);
         TCDLabel label(&canvas);
         label.FoldLineStyle = 0;
-        label.CurrentSideIndex = siBack;
+        label.View().CurrentSideIndex = siBack;
         label.SetZoom(100);
         label.Redraw();
         const QPoint o = label.BackSide->GetZoomedCanvasOffset();
@@ -141,8 +142,10 @@ private Q_SLOTS:
         QCOMPARE(canvas.pixel(o.x() + s - 1, o.y() + 100), qRgb(0, 0, 0));
         QCOMPARE(canvas.pixel(o.x() + right - s + 1, o.y() + 100), qRgb(0, 0, 0));
         QVERIFY(canvas.pixel(o.x() + s + 1, o.y() + 100) != qRgb(0, 0, 0));
-        label.PrintMode = true;
-        label.Redraw();
+        TRenderContext print;
+        print.Purpose = TRenderPurpose::Print;
+        TRenderScope scope(label, print);
+        scope.Draw(canvas, *label.BackSide);
         QVERIFY(canvas.pixel(o.x() + s - 1, o.y() + 100) != qRgb(0, 0, 0));
     }
 };

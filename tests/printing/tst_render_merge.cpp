@@ -70,8 +70,7 @@ private Q_SLOTS:
         QCOMPARE(services.modifiedCount, 1);
         QCOMPARE(target.EndCount(), 1);
         // The document's view comes back.
-        QCOMPARE(d.label.Zoom, 100);
-        QVERIFY(!d.label.PrintMode);
+        QCOMPARE(d.label.View().Zoom, 100);
     }
 
     void mergeTextInAGroup()
@@ -138,7 +137,6 @@ private Q_SLOTS:
         FailingEnd target;
         QVERIFY_THROWS_EXCEPTION(PrintError, PrintLabel(d.label, *d.layout, 3, target, &d.fields));
         QCOMPARE(d.PrintedCount(), 0);
-        QVERIFY(!d.label.PrintMode);
     }
 
     void previewMarksNothing()

@@ -30,7 +30,7 @@ private Q_SLOTS:
         QFETCH(QPoint, objectAt);
         TestServices services;
         TCDLabel label;
-        label.Zoom = 150;
+        label.View().Zoom = 150;
         label.Bleed = true;
         AddFill(label, sideIndex, TRect(108, 108, 140, 140), QColor(0, 0, 255));
         TCDSide *side = label.GetSide(sideIndex);
@@ -39,9 +39,8 @@ private Q_SLOTS:
         QCOMPARE(bitmap.size(), size);
         QCOMPARE(QColor(bitmap.pixel(objectAt)), QColor(0, 0, 255));
         QCOMPARE(QColor(bitmap.pixel(objectAt - QPoint(2, 2))), QColor(Qt::white));
-        QCOMPARE(label.Zoom, 150);
+        QCOMPARE(label.View().Zoom, 150);
         QVERIFY(label.Bleed);
-        QVERIFY(!label.PrintMode);
         QCOMPARE(side->CanvasOffset, QPoint(0, 0));
     }
 };

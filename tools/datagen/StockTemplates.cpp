@@ -160,7 +160,7 @@ void EnableOnly(TCDLabel &label, std::initializer_list<int> sides)
 {
     for (int i = 0; i < kSideCount; ++i)
         label.GetSide(i)->Enabled = std::find(sides.begin(), sides.end(), i) != sides.end();
-    label.CurrentSideIndex = *sides.begin();
+    label.View().CurrentSideIndex = *sides.begin();
 }
 
 // The cover of a jewel case or a booklet: title, artist, a rule and a line for a date.

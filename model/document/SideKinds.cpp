@@ -1,0 +1,33 @@
+#include "model/document/SideKinds.h"
+
+#include <array>
+
+namespace {
+using D = TLabelDimensions;
+
+constexpr std::array<TSideFacts, kSideCount> kKinds{{
+    // Disc   ring   rect   folds  width                    height                   spine
+    {false, false, true, false, &D::FrontWidth, &D::FrontHeight, nullptr, "IDS_19"},                   // siFront
+    {false, false, true, false, &D::FrontWidth, &D::FrontHeight, nullptr, "IDS_20"},                   // siInside
+    {false, false, true, true, &D::BackWidth, &D::BackHeight, &D::BackSpine, "IDS_21"},                // siBack
+    {true, true, false, false, &D::DiscOuterDiameter, &D::DiscInnerDiameter, nullptr, "IDS_22"},       // siDisc
+    {false, false, true, true, &D::DVDWidth, &D::DVDHeight, &D::DVDSpine, "IDS_23"},                   // siDVDBox
+    {false, false, false, true, &D::BookletWidth, &D::BookletHeight, nullptr, "IDS_24"},               // siBooklet
+    {false, true, false, false, &D::BusinessWidth, &D::BusinessHeight, nullptr, "IDS_25"},             // siBusinessCard
+    {false, false, false, true, &D::SleeveWidth, &D::SleeveHeight, nullptr, "IDS_26"},                 // siSleeve
+    {true, true, false, false, &D::DiscOuterDiameter, &D::DiscInnerDiameter, nullptr, "IDS_30"},       // siDisc2
+    {false, false, true, false, &D::AnyWidth, &D::AnyHeight, nullptr, "IDS_31"},                       // siAnySize
+}};
+} // namespace
+
+const TSideFacts &SideFacts(TSideIndex side)
+{
+    return kKinds[size_t(side)];
+}
+
+std::optional<TSideIndex> SideOfItemId(int id)
+{
+    if (id < 1 || id > kSideCount)
+        return std::nullopt;
+    return TSideIndex(id - 1);
+}

@@ -1,0 +1,49 @@
+// What a side and its objects need of the design they belong to: its dimensions and the
+// settings they draw with, read directly, plus the screen's zoom and the place to report
+// changes. The design (TCDLabel) derives from this; sides and objects include only this
+// header, never the design's.
+#pragma once
+
+#include "model/document/SideKinds.h"
+#include "platform/TColor.h"
+
+#include <QtCore/QString>
+
+#include <array>
+#include <cstdint>
+
+class QImage;
+class TCDSide;
+class TCustomRecord;
+
+// What changed on a side or object; a report may combine several.
+enum TChange : uint8_t {
+    chRendering = 1, // what is drawn (a picture, an effect, a text)
+    chBounds = 2,    // a rectangle, so the canvas may need another size
+    chSelection = 4, // which objects are selected
+};
+
+class TSideOwner
+{
+public:
+    virtual ~TSideOwner() = default;
+
+    // The screen's zoom in percent (drawings for print or export carry their own).
+    virtual int ScreenZoom() const = 0;
+    // 0..9 for one of the ten sides; anything else (the scratch side, null) gives 3.
+    virtual int IndexOfSide(const TCDSide *side) const = 0;
+    // A side or object reports a change; the design gathers the reports and tells its
+    // listeners (the window that shows it redraws).
+    virtual void Changed(uint8_t what) = 0;
+    // The data-merge record texts show; null without one.
+    virtual const TCustomRecord *MergeRecord() const = 0;
+
+    std::array<QString, kSideCount> SideText;
+    TLabelDimensions Dim;
+    QImage *Canvas = nullptr; // not owned
+    // Colour of the area around the page (the scroll box's colour in the editor).
+    TColor CanvasColor = 0xE8D4C5;
+    int CutLineStyle = 0;
+    int FoldLineStyle = 1;
+    bool Bleed = false;
+};
