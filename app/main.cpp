@@ -5,6 +5,9 @@
 #include "editor/about/RegisterAbout.h"
 #include "editor/contents/ContentsDialogs.h"
 #include "editor/imagebrowser/ImageBrowser.h"
+#include "editor/labelprops/FieldsEditor.h"
+#include "editor/labelprops/LabelProperties.h"
+#include "editor/labelprops/NewWizard.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/PrintCommands.h"
 #include "editor/main/MainCommands.h"
@@ -33,6 +36,9 @@ int main(int argc, char *argv[])
 
     RunSplash();
     RegisterContentsDialogs();
+    RegisterLabelPropertiesDialogs();
+    RegisterFieldsEditor();
+    RegisterNewWizard();
 
     int result = 0;
     try {

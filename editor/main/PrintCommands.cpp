@@ -1,6 +1,7 @@
 #include "editor/main/PrintCommands.h"
 
 #include "editor/document/Doc.h"
+#include "editor/labelprops/LabelProperties.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/printdialog/PrintLayoutForm.h"
@@ -99,6 +100,11 @@ void TPrintCommands::APrintExecute(bool dimensionsOnly)
     TPrintLayout *layout = form.SelectedLayout();
     if (!layout)
         return;
+    if (dimensionsOnly && frmLabelProperties) {
+        // Asked for by the open label properties dialog: its values take the sizes.
+        frmLabelProperties->ApplyLayoutSizesToDialog(*layout);
+        return;
+    }
     if (dimensionsOnly) {
         label.ApplyLayoutSizes(*layout);
         doc->UpdateCanvasSize();

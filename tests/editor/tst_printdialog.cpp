@@ -8,6 +8,7 @@
 #include "printing/RenderFixture.h"
 
 #include "editor/document/Doc.h"
+#include "editor/labelprops/LabelProperties.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/PrintCommands.h"
 #include "editor/main/VelmoraMain.h"
@@ -897,6 +898,37 @@ private Q_SLOTS:
         QCOMPARE(label.Dim.DiscOuterDiameter, 4.7);
         QVERIFY(f.documents->ActiveDoc()->Modified());
         QVERIFY(!QFile::exists(f.folders.Path(QStringLiteral("out/sheet.pdf"))));
+    }
+
+    void getFromPrintLayoutFillsOpenLabelProperties()
+    {
+        MainFixture f;
+        f.printer.setOutputFormat(QPrinter::PdfFormat);
+        f.printer.setOutputFileName(f.folders.Path(QStringLiteral("out/sheet.pdf")));
+        TempFolders::Write(LayoutsFolder() + QStringLiteral("sized.xml"),
+                           LayoutXml("Sized", Label(6, 0, 0, 5.5, 8.5)));
+        f.dialogs.onModal = [](QDialog &d) {
+            auto &form = static_cast<TPrintLayoutForm &>(d);
+            form.show();
+            form.SelectLayoutByName(QStringLiteral("Sized"));
+            form.OKB->click();
+            return form.result();
+        };
+        const TCDLabel &label = *f.documents->ActiveDoc()->Label();
+        const double bookletWidth = label.Dim.BookletWidth;
+        f.documents->ActiveDoc()->SetModified(false);
+        TfrmLabelProperties properties;
+        properties.Fill(label, {}, 0, siFront);
+        frmLabelProperties = &properties;
+        f.main->Action(QStringLiteral("AGetDimFromLayout"))->trigger();
+        frmLabelProperties = nullptr;
+        // The dialog's values take the sizes; the design waits for the dialog's OK.
+        QCOMPARE(properties.Current.Entries[pkBooklet].Dim1, 5.5);
+        QCOMPARE(properties.Current.Entries[pkBooklet].Dim2, 8.5);
+        QVERIFY(properties.Current.Entries[pkBooklet].Visible);
+        QCOMPARE(label.Dim.BookletWidth, bookletWidth);
+        QVERIFY(!f.documents->ActiveDoc()->Modified());
+        QVERIFY(f.dialogs.errors.isEmpty());
     }
 
     void printsToACupsQueue()

@@ -1,0 +1,62 @@
+#include "editor/labelprops/LabelLengthEdit.h"
+
+#include "editor/labelprops/Presets.h"
+
+#include <QtCore/QLocale>
+#include <QtGui/QKeyEvent>
+
+TLabelLengthEdit::TLabelLengthEdit(QWidget *parent) : QLineEdit(parent) {}
+
+QString TLabelLengthEdit::Format(double value)
+{
+    return QLocale().toString(value, 'f', 3).remove(QLocale().groupSeparator());
+}
+
+bool TLabelLengthEdit::TypedValue(double &value) const
+{
+    const std::optional<double> typed = PresetTextToFloat(text());
+    if (!typed)
+        return false;
+    value = *typed;
+    return true;
+}
+
+void TLabelLengthEdit::Normalize()
+{
+    if (text().trimmed().isEmpty())
+        setText(QStringLiteral("0"));
+    double value = 0.0;
+    if (!TypedValue(value))
+        value = 0.0;
+    value = ClampLength(value, Units);
+    setText(Format(value));
+    Q_EMIT Normalized(value);
+}
+
+void TLabelLengthEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    // Keys without a character (arrows, Delete, Tab) and shortcuts work as usual.
+    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Escape) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString point = QLocale().decimalPoint();
+    const QChar c = typed.at(0);
+    if (typed.size() == 1 && c.isDigit() && c.unicode() < 128) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (typed == point && !text().remove(selectedText()).contains(point)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept(); // swallowed
+}
+
+void TLabelLengthEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    Normalize();
+}

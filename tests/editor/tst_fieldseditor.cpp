@@ -1,0 +1,241 @@
+// The fields editor: an empty table stays untouched on Cancel and on an empty OK, the
+// paste modes, renaming (also swapping) field names, refused names, the used flags and
+// the row actions.
+#include "ShellTestSupport.h"
+#include "support/TestServices.h"
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/labelprops/FieldsEditor.h"
+#include "model/text/CustomFields.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+// "h1,h2|a,b|c,d*" : headers, then rows (a trailing * marks a used row).
+QString Describe(const TfrmFieldsEditor &form)
+{
+    const QTableWidget *grid = form.AdvStringGrid1;
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 2; c < grid->columnCount(); ++c)
+            cells << form.Cell(r, c);
+        rows << cells.join(QLatin1Char(',')) + (r > 0 && form.RowUsed(r) ? QStringLiteral("*") : QString());
+    }
+    return rows.join(QLatin1Char('|'));
+}
+
+void Fill(TCustomFields &fields, const QStringList &names, const QList<QStringList> &records)
+{
+    fields.SetFieldCount(int(names.size()));
+    for (int i = 0; i < names.size(); ++i)
+        fields.RenameField(i, names[i]);
+    for (const QStringList &values : records) {
+        TCustomRecord *r = fields.AddRecord();
+        for (int i = 0; i < values.size(); ++i)
+            r->SetValue(i, values[i]);
+    }
+}
+
+} // namespace
+
+class TestFieldsEditor : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyTableUntouched_data();
+    void emptyTableUntouched();
+    void paste_data();
+    void paste();
+    void renameAndSwap();
+    void refusedNames_data();
+    void refusedNames();
+    void rowActions();
+    void screenshot();
+};
+
+void TestFieldsEditor::emptyTableUntouched_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::newRow("cancel") << int(QDialog::Rejected);
+    QTest::newRow("ok") << int(QDialog::Accepted);
+}
+
+void TestFieldsEditor::emptyTableUntouched()
+{
+    QFETCH(int, result);
+    TestServices services;
+    RecordingDialogs dialogs;
+    RegisterFieldsEditor();
+    TCustomFields fields;
+    QString shown;
+    dialogs.onModal = [&](QDialog &dialog) {
+        auto &form = static_cast<TfrmFieldsEditor &>(dialog);
+        shown = Describe(form);
+        // The document's table is not touched while the dialog is open.
+        if (fields.FieldCount() != 0 || fields.RecordCount() != 0)
+            shown += QStringLiteral(" touched");
+        if (result == QDialog::Accepted)
+            form.Button1->click();
+        return form.result() == QDialog::Accepted ? result : int(QDialog::Rejected);
+    };
+    DialogRoutines().EditCustomFields(fields);
+    DialogRoutines() = TDialogRoutines();
+    QCOMPARE(shown, QStringLiteral("FIELD_1|"));
+    QCOMPARE(fields.FieldCount(), 0);
+    QCOMPARE(fields.RecordCount(), 0);
+    QCOMPARE(services.modifiedCount, result == QDialog::Accepted ? 1 : 0);
+}
+
+void TestFieldsEditor::paste_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("currentRow");
+    QTest::addColumn<QString>("result");
+    const QString pasted = QStringLiteral("FIELD_1,FIELD_2|");
+    QTest::newRow("append") << 100 << 1 << "FIELD_1,FIELD_2|old1,|old2,|a,b|c,d|e,f";
+    QTest::newRow("replace from current") << 101 << 2 << "FIELD_1,FIELD_2|old1,|a,b|c,d|e,f";
+    QTest::newRow("remove all") << 102 << 2 << "FIELD_1,FIELD_2|a,b|c,d|e,f";
+    QTest::newRow("cancel") << 0 << 1 << "FIELD_1|old1|old2";
+}
+
+void TestFieldsEditor::paste()
+{
+    QFETCH(int, mode);
+    QFETCH(int, currentRow);
+    TestServices services;
+    TCustomFields fields;
+    Fill(fields, {QStringLiteral("FIELD_1")}, {{QStringLiteral("old1")}, {QStringLiteral("old2")}});
+    TfrmFieldsEditor form;
+    form.LoadFields(fields);
+    form.AdvStringGrid1->setCurrentCell(currentRow, 0); // column 0: the paste starts in column 2
+    form.PasteText(QStringLiteral("a\tb\r\nc\td\r\ne\tf\r\n"), mode);
+    QTEST(Describe(form), "result");
+    QCOMPARE(form.SpinEdit1->value(), form.AdvStringGrid1->columnCount() - 2);
+    for (int r = 1; r < form.AdvStringGrid1->rowCount(); ++r) {
+        QVERIFY(form.AdvStringGrid1->item(r, 1));
+        QCOMPARE(form.Cell(r, 0), QString::number(r));
+    }
+    form.StoreFields(fields);
+    QCOMPARE(fields.FieldCount(), form.AdvStringGrid1->columnCount() - 2);
+    QCOMPARE(fields.RecordCount(), form.AdvStringGrid1->rowCount() - 1);
+}
+
+void TestFieldsEditor::renameAndSwap()
+{
+    TestServices services;
+    TCustomFields fields;
+    Fill(fields, {QStringLiteral("FIRST"), QStringLiteral("LAST")},
+         {{QStringLiteral("Ada"), QStringLiteral("Lovelace")}});
+    QByteArray text = "%%FIRST%% %%LAST%% %%FIELD_3%%";
+    fields.RenameTexts = [&text](const QString &oldName, const QString &newName) {
+        text = RenameFieldInRtf(text, oldName, newName);
+    };
+    TfrmFieldsEditor form;
+    form.LoadFields(fields);
+    form.SetCell(0, 2, QStringLiteral("Last"));
+    form.SetCell(0, 3, QStringLiteral("First"));
+    form.SpinEdit1->setValue(3);
+    QCOMPARE(form.Cell(0, 4), QStringLiteral("FIELD_3"));
+    form.SetRowUsed(1, true);
+    QCOMPARE(form.AdvStringGrid1->item(1, 2)->foreground().color(), TfrmFieldsEditor::UsedTextColor());
+    QVERIFY(form.CheckFieldNames().isEmpty());
+    form.StoreFields(fields);
+    QCOMPARE(fields.GetFieldName(0), QStringLiteral("LAST"));
+    QCOMPARE(fields.GetFieldName(1), QStringLiteral("FIRST"));
+    QCOMPARE(fields.GetFieldName(2), QStringLiteral("FIELD_3"));
+    QCOMPARE(text, QByteArray("%%Last%% %%First%% %%FIELD_3%%"));
+    QCOMPARE(fields.GetRecord(0)->GetValue(0), QStringLiteral("Ada"));
+    QVERIFY(fields.GetRecord(0)->Printed);
+    QCOMPARE(fields.FirstUnprintedRecord(), nullptr);
+}
+
+void TestFieldsEditor::refusedNames_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("fine") << "CITY" << true;
+    QTest::newRow("duplicate other case") << "name" << false;
+    QTest::newRow("empty") << " " << false;
+    QTest::newRow("percent pair") << "A%%B" << false;
+}
+
+void TestFieldsEditor::refusedNames()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, accepted);
+    TestServices services;
+    RecordingDialogs dialogs;
+    TCustomFields fields;
+    Fill(fields, {QStringLiteral("NAME"), QStringLiteral("CITY")}, {{QStringLiteral("x"), QStringLiteral("y")}});
+    TfrmFieldsEditor form;
+    form.LoadFields(fields);
+    form.SetCell(0, 3, second);
+    form.Button1->click();
+    QCOMPARE(form.result() == QDialog::Accepted, accepted);
+    QCOMPARE(dialogs.errors.size(), accepted ? 0 : 1);
+}
+
+void TestFieldsEditor::rowActions()
+{
+    TestServices services;
+    RecordingDialogs dialogs;
+    dialogs.answerYes = true;
+    TCustomFields fields;
+    Fill(fields, {QStringLiteral("F")},
+         {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}, {QStringLiteral("d")}});
+    TfrmFieldsEditor form;
+    form.LoadFields(fields);
+    QTableWidget *grid = form.AdvStringGrid1;
+    auto select = [grid](const QList<int> &rows) {
+        grid->clearSelection();
+        for (int r : rows)
+            grid->selectionModel()->select(grid->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    select({2, 3});
+    form.AMoveUpExecute();
+    QCOMPARE(Describe(form), QStringLiteral("F|b|c|a|d"));
+    form.AMoveDownExecute();
+    form.AMoveDownExecute();
+    QCOMPARE(Describe(form), QStringLiteral("F|a|d|b|c"));
+    form.AToggleSelectedExecute();
+    QCOMPARE(Describe(form), QStringLiteral("F|a|d|b*|c*"));
+    form.ADeleteUsedExecute();
+    QCOMPARE(Describe(form), QStringLiteral("F|a|d"));
+    form.ACheckAllExecute(true);
+    form.AInsertExecute();
+    select({1, 2, 3});
+    form.ADeleteExecute();
+    QCOMPARE(Describe(form), QStringLiteral("F|"));
+    QCOMPARE(dialogs.questions.size(), 2);
+    // Arrowing down past a filled last row adds a row.
+    form.SetCell(1, 2, QStringLiteral("x"));
+    grid->setCurrentCell(1, 2);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(Describe(form), QStringLiteral("F|x|"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->rowCount(), 3);
+}
+
+void TestFieldsEditor::screenshot()
+{
+    TestServices services;
+    TCustomFields fields;
+    Fill(fields, {QStringLiteral("NAME"), QStringLiteral("CITY")},
+         {{QStringLiteral("Ada"), QStringLiteral("London")}, {QStringLiteral("Grace"), QStringLiteral("New York")}});
+    fields.GetRecord(0)->Printed = true;
+    TfrmFieldsEditor form;
+    form.LoadFields(fields);
+    const QImage image = form.grab().toImage();
+    QVERIFY(!image.isNull());
+    const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS");
+    if (!dir.isEmpty())
+        image.save(dir + QStringLiteral("/fieldseditor.png"));
+}
+
+QTEST_MAIN(TestFieldsEditor)
+#include "tst_fieldseditor.moc"

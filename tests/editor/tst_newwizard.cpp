@@ -1,0 +1,230 @@
+// The new-label wizard: the 964-byte record's golden bytes and defaults, paths that do
+// not fit, and the pages: the source choice, the template that decides the side boxes
+// (only when it will be used), the title's length, the background check on Finish, and
+// the record handed back after Cancel.
+#include "ShellTestSupport.h"
+#include "support/TestServices.h"
+#include "editor/labelprops/NewWizard.h"
+#include "model/document/CDLabel.h"
+#include "model/sides/Sleeve.h"
+#include "platform/BinaryStream.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+#include <cstring>
+
+namespace {
+
+TNewWizardRec Defaults(const QString &templ = QStringLiteral("/t/Default.vlt"))
+{
+    TNewWizardRec rec;
+    NewWizardDefaults(rec, QStringLiteral("Title"), templ);
+    return rec;
+}
+
+QString WriteTemplate(const TempFolders &folders, bool sleeve)
+{
+    TCDLabel label;
+    label.SleeveSide->Enabled = sleeve;
+    StreamWriter out;
+    label.SaveToStream(out, false);
+    const QString name = folders.Path(sleeve ? "with.vlt" : "nosleeve.vlt");
+    TempFolders::Write(name, out.Data());
+    return name;
+}
+
+} // namespace
+
+class TestNewWizard : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void goldenBytes();
+    void recordSize_data();
+    void recordSize();
+    void pathsThatDoNotFit_data();
+    void pathsThatDoNotFit();
+    void sourcePage();
+    void titleAndBackground();
+    void cancelHandsBackRecord();
+    void screenshots();
+};
+
+void TestNewWizard::goldenBytes()
+{
+    const QByteArray bytes = Defaults().ToBytes();
+    QCOMPARE(bytes.size(), 964);
+    QByteArray expected(964, '\0');
+    auto put = [&expected](int offset, const QByteArray &b) { expected.replace(offset, b.size(), b); };
+    put(0, QByteArray("\x05Title"));
+    put(104, QByteArray("\x05" "Arial"));
+    put(156, QByteArray("\x18\0\0\0", 4));
+    put(160, QByteArray("\x01"));
+    put(168, QByteArray("\x01"));
+    put(172, QByteArray("\x01\x00\x01\x01\x01\x01\x01\x01\x00\x01", 10));
+    put(438, QByteArray("\x0e/t/Default.vlt"));
+    put(951, QByteArray(8, '\x01'));
+    put(961, QByteArray("\x01"));
+    QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
+    TNewWizardRec back;
+    QVERIFY(TNewWizardRec::FromBytes(bytes, back));
+    QCOMPARE(back.ToBytes(), bytes);
+    QCOMPARE(back.GetTemplateFile(), QStringLiteral("/t/Default.vlt"));
+}
+
+void TestNewWizard::recordSize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("963") << 963 << false;
+    QTest::newRow("964") << 964 << true;
+    QTest::newRow("965") << 965 << false;
+}
+
+void TestNewWizard::recordSize()
+{
+    QFETCH(int, size);
+    TestServices services;
+    QByteArray stored = Defaults().ToBytes();
+    stored[181] = 0; // from a template
+    stored.resize(size);
+    TNewWizardRec rec;
+    QTEST(TNewWizardRec::FromBytes(stored, rec), "taken");
+    // A stored value of the wrong size gives the defaults.
+    const TNewWizardRec fromStore = StoredNewWizardRec();
+    QCOMPARE(fromStore.UseLayout, uint8_t(1));
+    QCOMPARE(fromStore.GetTitle(), QStringLiteral("Title"));
+}
+
+void TestNewWizard::pathsThatDoNotFit_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("255") << QString(255, QLatin1Char('a')) << true;
+    QTest::newRow("256") << QString(256, QLatin1Char('a')) << false;
+    QTest::newRow("code page") << QStringLiteral("/home/j\u00F6rg/\u20AC.png") << true;
+    QTest::newRow("outside code page") << QStringLiteral("/home/\u3042.png") << false;
+}
+
+void TestNewWizard::pathsThatDoNotFit()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, fits);
+    TestServices services;
+    RecordingDialogs dialogs;
+    TNewWizardRec rec = Defaults();
+    QCOMPARE(rec.SetBackgroundFile(path), fits);
+    QCOMPARE(rec.GetBackgroundFile(), fits ? path : QString());
+    // Leaving the page with such a template path says so and stays.
+    TfrmNewWizard form;
+    form.Start(rec);
+    form.RadioButton2->setChecked(true);
+    form.TemplateEdit->setText(path);
+    const bool left = form.WritePage(0);
+    if (!fits) {
+        QVERIFY(!left);
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY(dialogs.errors[0].contains(QLatin1String("longer than 255")));
+    }
+}
+
+void TestNewWizard::sourcePage()
+{
+    TestServices services;
+    RecordingDialogs dialogs;
+    TempFolders folders;
+    TNewWizardRec rec = Defaults(folders.Path("missing.vlt"));
+    rec.UseLayout = 0;
+    TfrmNewWizard form;
+    form.Start(rec);
+    QVERIFY(form.RadioButton2->isChecked());
+    QVERIFY(form.TemplateEdit->isEnabled());
+    QVERIFY(!form.LayoutBox->isEnabled());
+    QVERIFY(!form.ReplaceTitleBox->isEnabled());
+    // A template that cannot be read stops the wizard only when it will be used.
+    form.NextB->click();
+    QCOMPARE(form.PageControl1->currentIndex(), 0);
+    QCOMPARE(dialogs.errors.size(), 1);
+    QVERIFY(dialogs.errors[0].contains(QLatin1String("missing.vlt")));
+    form.RadioButton1->setChecked(true);
+    form.NextB->click();
+    QCOMPARE(form.PageControl1->currentIndex(), 1);
+    QCOMPARE(dialogs.errors.size(), 1);
+    QCOMPARE(form.Rec.UseLayout, uint8_t(1));
+    // A template without a sleeve disables the sleeve boxes on both pages.
+    form.BackB->click();
+    form.RadioButton2->setChecked(true);
+    form.TemplateEdit->setText(WriteTemplate(folders, false));
+    form.NextB->click();
+    QCOMPARE(form.PageControl1->currentIndex(), 1);
+    QVERIFY(!form.TitleSide[7]->isEnabled());
+    QVERIFY(form.TitleSide[0]->isEnabled());
+    form.NextB->click();
+    QVERIFY(!form.BackSide[7]->isEnabled());
+    QVERIFY(form.BackSide[0]->isEnabled());
+}
+
+void TestNewWizard::titleAndBackground()
+{
+    TestServices services;
+    RecordingDialogs dialogs;
+    TempFolders folders;
+    TfrmNewWizard form;
+    form.Start(Defaults());
+    form.NextB->click();
+    form.TitleEdit->setText(QString(120, QLatin1Char('x')));
+    form.NextB->click();
+    QCOMPARE(form.Rec.GetTitle(), QString(100, QLatin1Char('x')));
+    QCOMPARE(form.PageControl1->currentIndex(), 2);
+    form.BackgroundEdit->setText(folders.Path("none.png"));
+    form.FinishB->click();
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(dialogs.errors.size(), 1);
+    QVERIFY(dialogs.errors[0].startsWith(QLatin1String("Error loading image")));
+    form.BackgroundEdit->clear();
+    form.TiledBox->setChecked(true);
+    form.FinishB->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(form.Rec.Tiled, uint8_t(1));
+}
+
+void TestNewWizard::cancelHandsBackRecord()
+{
+    TestServices services;
+    RecordingDialogs dialogs;
+    TempFolders folders;
+    dialogs.onModal = [](QDialog &dialog) {
+        auto &form = static_cast<TfrmNewWizard &>(dialog);
+        form.NextB->click();
+        form.TitleEdit->setText(QStringLiteral("Holiday"));
+        form.NextB->click();
+        return int(QDialog::Rejected);
+    };
+    TNewWizardRec rec = Defaults();
+    QVERIFY(!RunNewWizard(rec));
+    QCOMPARE(rec.GetTitle(), QStringLiteral("Holiday"));
+}
+
+void TestNewWizard::screenshots()
+{
+    TestServices services;
+    TfrmNewWizard form;
+    form.Start(Defaults());
+    const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS");
+    for (int page = 0; page < 4; ++page) {
+        form.GoTo(page);
+        QCOMPARE(form.PageControl1->currentIndex(), page);
+        const QImage image = form.grab().toImage();
+        QVERIFY(!image.isNull());
+        if (!dir.isEmpty())
+            image.save(dir + QStringLiteral("/newwizard-%1.png").arg(page));
+    }
+}
+
+QTEST_MAIN(TestNewWizard)
+#include "tst_newwizard.moc"
