@@ -1,6 +1,7 @@
 // Program start: the application object, the splash, the main window, the files named
 // on the command line, then the event loop.
 #include "editor/contents/ContentsDialogs.h"
+#include "editor/picturedialogs/PictureDialogs.h"
 #include "editor/shapedialog/EditShape.h"
 #include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/main/DocumentManager.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     RunSplash();
     RegisterContentsDialogs();
     RegisterShapeDialog();
+    RegisterPictureDialogs();
 
     int result = 0;
     try {

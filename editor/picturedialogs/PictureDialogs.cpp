@@ -1,0 +1,12 @@
+#include "editor/picturedialogs/PictureDialogs.h"
+
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/picturedialogs/LargePictureAsk.h"
+#include "editor/picturedialogs/PicResize.h"
+
+void RegisterPictureDialogs()
+{
+    TDialogRoutines &routines = DialogRoutines();
+    routines.HandleLargePicture = HandleLargePicture;
+    routines.RunPictureResize = RunObjectPictureResize;
+}
