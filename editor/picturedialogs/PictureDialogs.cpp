@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/picturedialogs/LargePictureAsk.h"
+#include "editor/picturedialogs/PicProp.h"
 #include "editor/picturedialogs/PicResize.h"
 
 void RegisterPictureDialogs()
@@ -9,4 +10,5 @@ void RegisterPictureDialogs()
     TDialogRoutines &routines = DialogRoutines();
     routines.HandleLargePicture = HandleLargePicture;
     routines.RunPictureResize = RunObjectPictureResize;
+    routines.RunPictureProperties = RunPictureProperties;
 }
