@@ -1,6 +1,7 @@
 #include "editor/picturedialogs/PictureDialogs.h"
 
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/picturedialogs/ImgTransform.h"
 #include "editor/picturedialogs/LargePictureAsk.h"
 #include "editor/picturedialogs/PicProp.h"
 #include "editor/picturedialogs/PicResize.h"
@@ -11,4 +12,5 @@ void RegisterPictureDialogs()
     routines.HandleLargePicture = HandleLargePicture;
     routines.RunPictureResize = RunObjectPictureResize;
     routines.RunPictureProperties = RunPictureProperties;
+    routines.RunImageEffects = RunImageEffects;
 }
