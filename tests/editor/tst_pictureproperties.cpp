@@ -6,9 +6,12 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
+#include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/picturedialogs/ImageView.h"
 #include "editor/picturedialogs/PicProp.h"
+#include "editor/picturedialogs/PictureDialogs.h"
+#include "editor/shapedialog/EditShape.h"
 #include "editor/widgets/ColorButton.h"
 #include "model/document/CDLabel.h"
 #include "model/objects/CDImage.h"
@@ -91,6 +94,7 @@ private Q_SLOTS:
     void enterApplies();
     void zoomBox_data();
     void zoomBox();
+    void commandsOpenTheDialogs();
     void screenshot();
 };
 
@@ -287,6 +291,35 @@ void TestPictureProperties::zoomBox()
     d.ApplyZoomText(text);
     QTEST(d.ImageScrollBox1->Zoom(), "zoom");
     QVERIFY(d.SpTBXComboBoxItem1->currentText().endsWith(QLatin1Char('%')));
+}
+
+void TestPictureProperties::commandsOpenTheDialogs()
+{
+    Fixture f;
+    auto *cmd = new TMainCommands(f.main.get());
+    Q_UNUSED(cmd);
+    RegisterShapeDialog();
+    RegisterPictureDialogs();
+    struct Clear
+    {
+        ~Clear() { DialogRoutines() = TDialogRoutines(); }
+    } clear;
+    f.setPicture(PositionImage(QSize(50, 40)));
+    f.image->SetSelected(true);
+    f.doc->UpdateCommandStates();
+    cmd->UpdateCommandStates();
+    QAction *insertShape = f.doc->FindAction(QStringLiteral("AInsertShape"));
+    QAction *properties = f.doc->FindAction(QStringLiteral("AProperties"));
+    QAction *resize = f.main->Action(QStringLiteral("AResizeImage"));
+    QVERIFY(insertShape->isEnabled());
+    QVERIFY(properties->isEnabled());
+    QVERIFY(resize->isEnabled());
+    f.dialogs.modals.clear();
+    properties->trigger();
+    resize->trigger();
+    insertShape->trigger();
+    QCOMPARE(f.dialogs.modals,
+             QStringList({QStringLiteral("frmPicProp"), QStringLiteral("frmPicResize"), QStringLiteral("frmEditShape")}));
 }
 
 void TestPictureProperties::screenshot()
