@@ -1,5 +1,8 @@
-// Program start: the application object, the splash, the main window, the files named
-// on the command line, then the event loop.
+// Program start: "--help" and "--version" answered without a window; otherwise the
+// application object, the splash, the main window, the files named on the command line,
+// then the event loop.
+#include "CommandLineOptions.h"
+#include "editor/about/RegisterAbout.h"
 #include "editor/contents/ContentsDialogs.h"
 #include "editor/picturedialogs/PictureDialogs.h"
 #include "editor/shapedialog/EditShape.h"
@@ -14,9 +17,12 @@
 
 #include <QtGui/QImageReader>
 #include <exception>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> exitCode = HandleInfoOptions(argc, argv))
+        return *exitCode;
     // Large photos are normal in label designs: allow decoding pictures up to 1 GB.
     QImageReader::setAllocationLimit(1024);
     InstallTerminateHandler();
@@ -24,6 +30,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Quillark Software"));
+    RegisterAboutDialogs();
 
     RunSplash();
     RegisterContentsDialogs();

@@ -81,6 +81,11 @@ struct TDialogRoutines
     std::function<void(int context)> ShowHelp;
     // The about box.
     std::function<void()> ShowAbout;
+    // The tip of the day with the stored show flag and next index; false (values kept)
+    // when there is no tip to show.
+    std::function<bool(bool &showAtStart, int &nextIndex)> RunTipOfTheDay;
+    // The error report window for an unhandled error, then sending when the user asks.
+    std::function<void(const QString &message)> ShowErrorReport;
 };
 
 // The one table of the program.

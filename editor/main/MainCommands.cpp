@@ -1,5 +1,6 @@
 #include "editor/main/MainCommands.h"
 
+#include "editor/about/WebAddresses.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/GetResolution.h"
 #include "editor/document/Doc.h"
@@ -40,11 +41,6 @@
 #include <vector>
 
 namespace {
-
-// The maker's web site and support address.
-const char *const kProductSite = "https://www.quillark.com/velmora/";
-const char *const kMakerSite = "https://www.quillark.com/";
-const char *const kSupportMail = "support@quillark.com";
 
 // Every picture type the export writes; the first entry ("All") holds them all.
 const char *const kExportFilter =
@@ -146,6 +142,8 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
         if (DialogRoutines().ShowAbout)
             DialogRoutines().ShowAbout();
     });
+    On("ATipOfTheDay", [this] { ATipOfTheDayExecute(); });
+    connect(m_main, &TfrmVelmoraMain::TipOfTheDayRequested, this, &TMainCommands::ATipOfTheDayExecute);
     if (QAction *lock = Action("ALockRatio"))
         connect(lock, &QAction::toggled, this,
                 [](bool checked) { SetSetting(QStringLiteral("LastLockRatio"), checked); });
@@ -792,6 +790,19 @@ void TMainCommands::ATutorialExecute()
     show(steps, m_main->Text(QStringLiteral("IDS_123")), QStringLiteral("TutStart"));
 }
 
+void TMainCommands::ATipOfTheDayExecute()
+{
+    const auto &run = DialogRoutines().RunTipOfTheDay;
+    if (!run)
+        return;
+    bool show = GetSetting(QStringLiteral("ShowTipOfTheDay")).toBool();
+    int next = GetSetting(QStringLiteral("NextTipIndex")).toInt();
+    if (!run(show, next))
+        return;
+    SetSetting(QStringLiteral("ShowTipOfTheDay"), show);
+    SetSetting(QStringLiteral("NextTipIndex"), next);
+}
+
 void TMainCommands::AResetTutorialsExecute()
 {
     TRegistryCenter *store = Services().SettingsStore();
@@ -855,6 +866,7 @@ void TMainCommands::UpdateCommandStates()
     set("ANewWizard", bool(routines.RunNewWizard));
     set("AContents", bool(routines.ShowHelp));
     set("AAbout", bool(routines.ShowAbout));
+    set("ATipOfTheDay", bool(routines.RunTipOfTheDay));
     set("AResetTutorials", bool(routines.ShowTutorial));
     set("AExportCurrent", doc != nullptr);
     for (const TExportAction &e : kExportActions)

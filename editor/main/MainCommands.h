@@ -81,6 +81,8 @@ public:
     void ACustomFieldsExecute();
     void AConfigExecute();
     void ATutorialExecute();
+    // The tip of the day, with the settings "ShowTipOfTheDay" and "NextTipIndex".
+    void ATipOfTheDayExecute();
     void AResetTutorialsExecute();
     void ASendMailExecute();
 

@@ -1,5 +1,7 @@
 #include "editor/services/EditorServices.h"
 
+#include "editor/about/Help.h"
+#include "editor/dialogs/DialogRoutines.h"
 #include "editor/main/DocumentWindow.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/progress/ProgressDialog.h"
@@ -9,6 +11,7 @@
 
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QApplication>
 
 TEditorServices::TEditorServices(TRegistryCenter *store, QWidget *window) : m_store(store), m_window(window) {}
 
@@ -74,6 +77,18 @@ bool TEditorServices::AskYesNo(const QString &text)
 bool TEditorServices::OpenUrl(const QString &url)
 {
     return QDesktopServices::openUrl(QUrl(url));
+}
+
+void TEditorServices::ShowHelp(int context)
+{
+    if (DialogRoutines().ShowHelp)
+        DialogRoutines().ShowHelp(context);
+}
+
+int TEditorServices::FocusedHelpContext()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return HelpContextOf(focus ? focus : QApplication::activeWindow());
 }
 
 TColor TEditorServices::ThemeViewColor(int viewType)

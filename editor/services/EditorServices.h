@@ -32,6 +32,8 @@ public:
     void ShowError(const QString &text) override;
     bool AskYesNo(const QString &text) override;
     bool OpenUrl(const QString &url) override;
+    void ShowHelp(int context) override;
+    int FocusedHelpContext() override;
     // The view colours of the current theme.
     TColor ThemeViewColor(int viewType) override;
 

@@ -1,5 +1,7 @@
 #include "editor/startup/Splash.h"
 
+#include "editor/about/EXEVersionData.h"
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
@@ -10,7 +12,7 @@ TfrmSplash::TfrmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt:
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(460, 260);
-    m_label1 = new QLabel(QStringLiteral("Copyright \u00A9 Quillark Software"), this);
+    m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setStyleSheet(QStringLiteral("color: #d8dce6;"));
     m_label1->setGeometry(24, height() - 40, width() - 48, 20);
@@ -24,6 +26,7 @@ void TfrmSplash::showEvent(QShowEvent *event)
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    m_label1->setText(ExeVersion().LegalCopyright);
     m_timer1.start();
     QDialog::showEvent(event);
 }

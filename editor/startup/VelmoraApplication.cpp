@@ -1,5 +1,6 @@
 #include "editor/startup/VelmoraApplication.h"
 
+#include "editor/dialogs/DialogRoutines.h"
 #include "editor/services/DialogServices.h"
 
 #include <QtCore/QtGlobal>
@@ -41,7 +42,10 @@ void ReportUnhandledException(const QString &what)
         return;
     g_reporting = true;
     try {
-        Dialogs().ShowFatal(QApplication::activeWindow(), QStringLiteral("An error occurred:\n\n%1").arg(what));
+        if (DialogRoutines().ShowErrorReport)
+            DialogRoutines().ShowErrorReport(what);
+        else
+            Dialogs().ShowFatal(QApplication::activeWindow(), QStringLiteral("An error occurred:\n\n%1").arg(what));
     } catch (...) {
     }
     g_reporting = false;

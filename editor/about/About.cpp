@@ -1,0 +1,165 @@
+#include "editor/about/About.h"
+
+#include "editor/about/EXEVersionData.h"
+#include "editor/about/WebAddresses.h"
+#include "editor/language/WindowTranslator.h"
+#include "editor/services/DialogServices.h"
+#include "model/globals/WebPage.h"
+#include "model/settings/RegistryCenter.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtGui/QRadialGradient>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+// The product picture: a disc with its hole.
+QPixmap ProductPicture()
+{
+    QPixmap pixmap(96, 96);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(4, 4, 88, 88);
+    QRadialGradient shine(disc.center(), 44);
+    shine.setColorAt(0, QColor(0xe8, 0xec, 0xf4));
+    shine.setColorAt(1, QColor(0x6a, 0x7f, 0xb0));
+    painter.setBrush(shine);
+    painter.setPen(QPen(QColor(0x4a, 0x58, 0x7a), 1.5));
+    painter.drawEllipse(disc);
+    painter.setBrush(QColor(0xff, 0xff, 0xff));
+    painter.drawEllipse(disc.center(), 10, 10);
+    return pixmap;
+}
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About"));
+
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setPixmap(ProductPicture());
+    m_label1 = new QLabel(QStringLiteral("Velmora"), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    QFont big = m_label1->font();
+    big.setPixelSize(30);
+    big.setBold(true);
+    m_label1->setFont(big);
+    m_label2 = new QLabel(QStringLiteral("version"), this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label4 = new QLabel(QStringLiteral("prerelease"), this);
+    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_label4->setStyleSheet(QStringLiteral("color: #b03020; font-weight: bold;"));
+    m_label3 = new QLabel(this);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    m_label3->setCursor(Qt::PointingHandCursor);
+    m_label3->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
+    m_label3->installEventFilter(this);
+    m_button1 = new QPushButton(QStringLiteral("&OK"), this);
+    m_button1->setObjectName(QStringLiteral("Button1"));
+    m_button1->setDefault(true);
+    connect(m_button1, &QPushButton::clicked, this, &QDialog::accept);
+    for (QLabel *label : {m_picture, m_label1, m_label2, m_label4})
+        label->installEventFilter(this);
+
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(m_label1);
+    texts->addWidget(m_label2);
+    texts->addWidget(m_label4);
+    texts->addSpacing(12);
+    texts->addWidget(m_label3);
+    texts->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_picture, 0, Qt::AlignTop);
+    top->addSpacing(16);
+    top->addLayout(texts, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 14);
+    layout->addLayout(top);
+    layout->addWidget(m_button1, 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_2"), QStringLiteral("(build %d)")}});
+    m_translator->CaptureDesign();
+    m_translator->Apply();
+}
+
+void TfrmAbout::FormShow(const TEXEVersionData &version)
+{
+    m_label4->setVisible(version.PreRelease);
+    const QString design = m_translator->Property(QStringLiteral("Label2.Caption"));
+    if (const std::optional<QString> text = VersionText(version, design, m_translator->Text(QStringLiteral("IDS_2")))) {
+        m_label2->setText(*text);
+    } else {
+        m_label2->hide();
+        m_label4->hide();
+    }
+    m_label3->setText(version.LegalCopyright);
+}
+
+void TfrmAbout::FormActivate()
+{
+    // White, unless the dark theme is in use.
+    if (GetSetting(QStringLiteral("Style")).toString() == QLatin1String("Modern Dark"))
+        return;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void TfrmAbout::Label3Click()
+{
+    OpenWebPage(QLatin1String(kProductSite), QStringLiteral("about"));
+}
+
+bool TfrmAbout::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_label3) {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            QFont font = m_label3->font();
+            font.setUnderline(event->type() == QEvent::Enter);
+            m_label3->setFont(font);
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            return true; // the link, not the panel below it
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            Label3Click();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        // A click on the picture or the other labels closes the box.
+        accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAbout::mousePressEvent(QMouseEvent *event)
+{
+    // A click anywhere on the window's panel closes it as well.
+    if (event->button() == Qt::LeftButton)
+        accept();
+    else
+        QDialog::mousePressEvent(event);
+}
+
+void ShowAbout()
+{
+    TfrmAbout about(QApplication::activeWindow());
+    about.FormShow(ExeVersion());
+    Dialogs().RunModal(about);
+}

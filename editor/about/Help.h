@@ -1,0 +1,57 @@
+// The help: HTML pages installed in the program's data folder ("help/"), one per
+// group of windows and commands, reached by help context. A window's context comes from
+// the table below (by the window's objectName) or from a control's "HelpContext"
+// property; F1 in any window opens the page of the focused control or its window.
+#pragma once
+
+#include <QtCore/QString>
+#include <span>
+
+class QWidget;
+
+enum THelpContext : int {
+    hcContents = 0,
+    hcGettingStarted = 1000,
+    hcSidesAndObjects = 1100,
+    hcTexts = 1200,
+    hcPictures = 1300,
+    hcPrinting = 1550,
+    hcMergeFields = 1600,
+    hcDiscContents = 1700,
+    hcOptions = 1800,
+};
+
+// One help page and the context that opens it.
+struct THelpTopic
+{
+    int Context;
+    const char *Page; // file name inside the help folder
+};
+std::span<const THelpTopic> HelpTopics();
+
+// The help context of each window that has one, by the window's objectName.
+struct TWindowHelp
+{
+    const char *WindowName;
+    int Context;
+};
+std::span<const TWindowHelp> WindowHelpContexts();
+
+// The dynamic property that gives a control a help context of its own.
+inline constexpr char kHelpContextProperty[] = "HelpContext";
+
+// The help context of a control: its own, or that of its nearest parent that has one
+// (a property, or the table by window name); 0 when none.
+int HelpContextOf(const QWidget *widget);
+
+// The installed help folder, ending with "/".
+QString HelpFolder();
+// The page file of a context; the contents page for an unknown context or 0.
+QString HelpPage(int context);
+
+// Opens the page of a context in the desktop's browser; a negative context means the
+// focused control's. A missing page gives a message naming it.
+void ShowHelp(int context);
+
+// F1 in every window (dialogs included) opens the help of the focused control.
+void InstallHelpKey();

@@ -1,0 +1,99 @@
+// Tutorial balloons: a short run of hints in a balloon-shaped window that points at one
+// control after another. One balloon at a time; its "Don't show again" box writes the
+// tutorial's setting when the balloon closes.
+#pragma once
+
+#include "editor/dialogs/DialogRoutines.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QWidget>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class TWindowTranslator;
+
+// Which corner of the balloon carries its pointer.
+enum class TPointerCorner { RightTop, LeftTop, BottomLeft, TopLeft };
+
+struct TBalloonPlacement
+{
+    QPoint TopLeft;
+    TPointerCorner Pointer;
+};
+
+// Where a balloon of windowSize goes for a step of this kind: control is the control's
+// rectangle on the screen, cursor the mouse position (kind 5), offset the step's X and Y.
+TBalloonPlacement PlaceBalloon(int kind, const QRect &control, const QPoint &cursor, const QPoint &offset,
+                               const QSize &windowSize, int indent);
+
+// The outline of a balloon of this size with its pointer at the corner given.
+QPainterPath BalloonPath(const QSize &size, TPointerCorner pointer, int indent);
+
+class TfrmTutorialBalloon : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kIndent = 15;
+
+    explicit TfrmTutorialBalloon(QWidget *parent = nullptr);
+    ~TfrmTutorialBalloon() override;
+
+    void SetSteps(const std::vector<TTip> &steps, const QString &caption, const QString &settingName);
+    void ShowStep();
+    int StepIndex() const { return m_index; }
+
+    QCheckBox *DontShowAgain() const { return m_dontShow; }
+    QPushButton *NextButton() const { return m_next; }
+    QToolButton *CloseButton() const { return m_close; }
+    QLabel *TitleLabel() const { return m_title; }
+    QLabel *HTMLabel1() const { return m_text; }
+    QTimer *Timer1() { return &m_timer1; }
+    TPointerCorner Pointer() const { return m_pointer; }
+
+    void NextClick();
+    // Writes the setting and frees the window.
+    void CloseBalloon();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void SetPointer(TPointerCorner pointer);
+    void WriteSetting();
+
+    struct TStep
+    {
+        TTip Tip;
+        QPointer<QWidget> Control;
+    };
+    std::vector<TStep> m_steps;
+    QString m_caption;
+    QString m_settingName;
+    int m_index = 0;
+    bool m_settingWritten = false;
+    TPointerCorner m_pointer = TPointerCorner::BottomLeft;
+    QWidget *m_titlePanel;
+    QLabel *m_title;
+    QToolButton *m_close;
+    QLabel *m_text;
+    QCheckBox *m_dontShow;
+    QPushButton *m_next;
+    QVBoxLayout *m_layout;
+    QTimer m_timer1;
+    TWindowTranslator *m_translator;
+};
+
+// Closes an open balloon and shows the first step of a new one (not modal). The balloon
+// belongs to the active modal window, if any, so that it takes clicks while it is open.
+void ShowTutorial(const std::vector<TTip> &steps, const QString &caption, const QString &settingName);
+// Closes the open balloon, if any.
+void CloseTutorial();
+// The open balloon, or null.
+TfrmTutorialBalloon *CurrentTutorial();

@@ -1,0 +1,11 @@
+// The maker's web addresses, in one place: the product site, the forum, the support
+// mail, the update page and the address error reports are sent to.
+#pragma once
+
+inline constexpr char kProductSite[] = "https://www.quillark.com/velmora/";
+inline constexpr char kMakerSite[] = "https://www.quillark.com/";
+inline constexpr char kSupportMail[] = "support@quillark.com";
+// The page of META tags that names the newest version.
+inline constexpr char kUpdatePage[] = "https://www.quillark.com/updates/velm.html";
+// Error reports are posted here as form fields.
+inline constexpr char kErrorReportAddress[] = "https://www.quillark.com/velmora/report.php";

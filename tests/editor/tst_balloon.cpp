@@ -1,0 +1,226 @@
+// Tutorial balloons: placement by kind, the step flow with its "Don't show again"
+// setting and timer, one balloon at a time, and clicks while a modal dialog is open.
+#include "editor/about/TutorialBalloon.h"
+#include "support/TestServices.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+Q_DECLARE_METATYPE(TPointerCorner)
+
+namespace {
+bool Setting(TestServices &services, const char *name)
+{
+    return services.SettingsStore()->Values()->GetValue(QLatin1String(name)).toBool();
+}
+
+// A click delivered as the window system delivers it, so that modal blocking applies.
+void ClickThroughWindow(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    const QPoint at = widget->mapTo(top, widget->rect().center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A window with two buttons for the balloon to point at.
+struct Targets
+{
+    Targets()
+    {
+        window.setGeometry(100, 100, 400, 300);
+        a = new QPushButton(QStringLiteral("A"), &window);
+        a->setGeometry(20, 30, 80, 24);
+        b = new QPushButton(QStringLiteral("B"), &window);
+        b->setGeometry(200, 150, 100, 40);
+        window.show();
+    }
+    QWidget window;
+    QPushButton *a;
+    QPushButton *b;
+};
+} // namespace
+
+class TestBalloon : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void placement_data();
+    void placement();
+    void steps();
+    void oneStepShowsClose();
+    void timerClosesAndKeepsTutorial();
+    void secondTutorialClosesFirst();
+    void clicksReachBalloonOverModalDialog();
+    void missingControl();
+    void cleanup() { CloseTutorial(); QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+void TestBalloon::placement_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<TPointerCorner>("pointer");
+    // Control at (100, 200) sized 80 x 40, offset (5, 7), window 200 x 120, cursor
+    // (300, 400), indent 15.
+    QTest::newRow("0 left of top-left") << 0 << QPoint(105 - 200, 207 - 15) << TPointerCorner::RightTop;
+    QTest::newRow("1 right of top-right") << 1 << QPoint(185, 207 - 15) << TPointerCorner::LeftTop;
+    QTest::newRow("2 above top-left") << 2 << QPoint(105, 207 - 120) << TPointerCorner::BottomLeft;
+    QTest::newRow("3 below bottom-left") << 3 << QPoint(105, 247) << TPointerCorner::TopLeft;
+    QTest::newRow("4 above the centre") << 4 << QPoint(145, 227 - 120) << TPointerCorner::BottomLeft;
+    QTest::newRow("5 above the cursor") << 5 << QPoint(305, 407 - 120) << TPointerCorner::BottomLeft;
+}
+
+void TestBalloon::placement()
+{
+    QFETCH(int, kind);
+    QFETCH(QPoint, topLeft);
+    QFETCH(TPointerCorner, pointer);
+    const TBalloonPlacement p =
+        PlaceBalloon(kind, QRect(100, 200, 80, 40), QPoint(300, 400), QPoint(5, 7), QSize(200, 120), 15);
+    QCOMPARE(p.TopLeft, topLeft);
+    QCOMPARE(p.Pointer, pointer);
+    // The outline's pointer reaches the anchor's corner of the window.
+    const QPainterPath path = BalloonPath(QSize(200, 120), pointer, 15);
+    const QPointF tip = pointer == TPointerCorner::RightTop ? QPointF(199, 15)
+                        : pointer == TPointerCorner::LeftTop ? QPointF(1, 15)
+                        : pointer == TPointerCorner::TopLeft ? QPointF(1, 1)
+                                                             : QPointF(1, 119);
+    QVERIFY(path.contains(tip));
+}
+
+void TestBalloon::steps()
+{
+    TestServices services;
+    Targets t;
+    ShowTutorial({{QStringLiteral("<b>One</b>"), t.a, 0, 0, 3}, {QStringLiteral("Two"), t.b, 0, 0, 1}},
+                 QStringLiteral("Getting Started"), QStringLiteral("TutStart"));
+    QPointer<TfrmTutorialBalloon> balloon = CurrentTutorial();
+    QVERIFY(balloon && balloon->isVisible());
+    QCOMPARE(balloon->HTMLabel1()->text(), QStringLiteral("<b>One</b>"));
+    QCOMPARE(balloon->TitleLabel()->text(), QStringLiteral("  Getting Started"));
+    QCOMPARE(balloon->NextButton()->text(), QStringLiteral("Next"));
+    QVERIFY(!balloon->DontShowAgain()->isChecked()); // "TutStart" is on
+    QCOMPARE(balloon->pos(), t.a->mapToGlobal(QPoint(0, t.a->height())));
+    QCOMPARE(balloon->Pointer(), TPointerCorner::TopLeft);
+
+    QTest::mouseClick(balloon->NextButton(), Qt::LeftButton);
+    QCOMPARE(balloon->HTMLabel1()->text(), QStringLiteral("Two"));
+    QCOMPARE(balloon->TitleLabel()->text(), QStringLiteral("     Getting Started"));
+    QCOMPARE(balloon->NextButton()->text(), QStringLiteral("Close"));
+    QCOMPARE(balloon->pos(), t.b->mapToGlobal(QPoint(t.b->width(), 0)) - QPoint(0, 15));
+    QVERIFY(balloon->Timer1()->isActive());
+
+    // "Close" after the last step: the balloon goes, its box is written, and no timer
+    // starts again on it.
+    balloon->DontShowAgain()->setChecked(true);
+    QTest::mouseClick(balloon->NextButton(), Qt::LeftButton);
+    QVERIFY(!CurrentTutorial());
+    QVERIFY(!balloon->Timer1()->isActive());
+    QVERIFY(!Setting(services, "TutStart"));
+    QTRY_VERIFY(!balloon);
+}
+
+void TestBalloon::oneStepShowsClose()
+{
+    TestServices services;
+    Targets t;
+    ShowTutorial({{QStringLiteral("Only"), t.a, 0, 0, 2}}, QString(), QStringLiteral("TutEdit"));
+    TfrmTutorialBalloon *balloon = CurrentTutorial();
+    QCOMPARE(balloon->NextButton()->text(), QStringLiteral("Close"));
+    // No caption: no title panel.
+    QVERIFY(!balloon->TitleLabel()->isVisibleTo(balloon));
+    QCOMPARE(balloon->pos(), t.a->mapToGlobal(QPoint(0, 0)) - QPoint(0, balloon->height()));
+}
+
+void TestBalloon::timerClosesAndKeepsTutorial()
+{
+    TestServices services;
+    Targets t;
+    ShowTutorial({{QStringLiteral("One"), t.a, 0, 0, 0}, {QStringLiteral("Two"), t.b, 0, 0, 0}}, QStringLiteral("T"),
+                 QStringLiteral("TutPrint"));
+    TfrmTutorialBalloon *balloon = CurrentTutorial();
+    QCOMPARE(balloon->Timer1()->interval(), 20000);
+    balloon->Timer1()->start(10);
+    QTRY_VERIFY(!CurrentTutorial());
+    QVERIFY(Setting(services, "TutPrint"));
+}
+
+void TestBalloon::secondTutorialClosesFirst()
+{
+    TestServices services;
+    Targets t;
+    ShowTutorial({{QStringLiteral("One"), t.a, 0, 0, 0}}, QStringLiteral("First"), QStringLiteral("TutStart"));
+    QPointer<TfrmTutorialBalloon> first = CurrentTutorial();
+    first->DontShowAgain()->setChecked(true);
+    ShowTutorial({{QStringLiteral("Two"), t.b, 0, 0, 4}}, QStringLiteral("Second"), QStringLiteral("TutEdit"));
+    QVERIFY(CurrentTutorial() != first.data());
+    QVERIFY(!Setting(services, "TutStart"));
+    QVERIFY(Setting(services, "TutEdit"));
+    QTRY_VERIFY(!first);
+    // The close box closes it as well.
+    QTest::mouseClick(CurrentTutorial()->CloseButton(), Qt::LeftButton);
+    QVERIFY(!CurrentTutorial());
+}
+
+void TestBalloon::clicksReachBalloonOverModalDialog()
+{
+    TestServices services;
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setGeometry(200, 200, 300, 200);
+    auto *target = new QPushButton(QStringLiteral("Print"), &dialog);
+    target->setGeometry(10, 10, 80, 24);
+    dialog.show();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &dialog);
+    ShowTutorial({{QStringLiteral("One"), target, 0, 0, 3}, {QStringLiteral("Two"), target, 0, 0, 1}},
+                 QStringLiteral("Print"), QStringLiteral("TutPrint"));
+    TfrmTutorialBalloon *balloon = CurrentTutorial();
+    QCOMPARE(balloon->parentWidget(), &dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(balloon));
+    ClickThroughWindow(balloon->NextButton());
+    QCOMPARE(balloon->StepIndex(), 1);
+
+    // The same click on a window the modal dialog blocks goes nowhere.
+    QWidget other;
+    auto *button = new QPushButton(QStringLiteral("X"), &other);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    int clicked = 0;
+    connect(button, &QPushButton::clicked, [&clicked] { ++clicked; });
+    ClickThroughWindow(button);
+    QCOMPARE(clicked, 0);
+}
+
+void TestBalloon::missingControl()
+{
+    TestServices services;
+    Targets t;
+    auto *hidden = new QPushButton(&t.window);
+    hidden->hide();
+    // A first step with a hidden control still shows the balloon as designed.
+    ShowTutorial({{QStringLiteral("Hidden"), hidden, 0, 0, 0}, {QStringLiteral("Shown"), t.a, 0, 0, 3}}, QStringLiteral("T"),
+                 QStringLiteral("TutStart"));
+    TfrmTutorialBalloon *balloon = CurrentTutorial();
+    QVERIFY(balloon->isVisible());
+    QVERIFY(balloon->HTMLabel1()->text().isEmpty());
+    QTest::mouseClick(balloon->NextButton(), Qt::LeftButton);
+    QCOMPARE(balloon->HTMLabel1()->text(), QStringLiteral("Shown"));
+    // A control deleted while its step waits is skipped in the same way.
+    CloseTutorial();
+    auto *gone = new QPushButton(&t.window);
+    gone->show();
+    ShowTutorial({{QStringLiteral("One"), t.a, 0, 0, 3}, {QStringLiteral("Gone"), gone, 0, 0, 3}}, QStringLiteral("T"),
+                 QStringLiteral("TutStart"));
+    delete gone;
+    QTest::mouseClick(CurrentTutorial()->NextButton(), Qt::LeftButton);
+    QCOMPARE(CurrentTutorial()->HTMLabel1()->text(), QStringLiteral("One"));
+}
+
+QTEST_MAIN(TestBalloon)
+#include "tst_balloon.moc"
