@@ -4,6 +4,8 @@
 #include "CommandLineOptions.h"
 #include "editor/about/RegisterAbout.h"
 #include "editor/contents/ContentsDialogs.h"
+#include "editor/picturedialogs/PictureDialogs.h"
+#include "editor/shapedialog/EditShape.h"
 #include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/labelprops/FieldsEditor.h"
 #include "editor/labelprops/LabelProperties.h"
@@ -39,6 +41,8 @@ int main(int argc, char *argv[])
     RegisterLabelPropertiesDialogs();
     RegisterFieldsEditor();
     RegisterNewWizard();
+    RegisterShapeDialog();
+    RegisterPictureDialogs();
 
     int result = 0;
     try {

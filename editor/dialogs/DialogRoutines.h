@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QImage;
 class QWidget;
 class TCDImage;
 class TCDObject;
@@ -63,6 +64,8 @@ struct TDialogRoutines
     std::function<void(TCustomFields &fields)> EditCustomFields;
     // Resamples a picture object's picture (and its alpha copy); true on OK.
     std::function<bool(TCDImage &picture)> RunPictureResize;
+    // The image effects dialog on a picture's pixels; true on OK (the picture changed).
+    std::function<bool(QImage &picture)> RunImageEffects;
     // The options dialog opened on a page; true on OK (the settings are applied).
     std::function<bool(int page)> ShowOptions;
     // The configuration wizard started from the menu.

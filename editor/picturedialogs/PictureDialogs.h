@@ -1,0 +1,5 @@
+// Sets the entry routines of the picture dialogs (properties, resize, effects and the
+// large-picture question).
+#pragma once
+
+void RegisterPictureDialogs();

@@ -1,0 +1,337 @@
+// The picture properties dialog: crop arithmetic, the applied rectangle kept on the side,
+// picture and alpha copy kept in register through flips, turns and crops, quarter turns
+// that start again from the turned object, edited vector pictures becoming rasters,
+// immediate changes marking the document, and opening that changes nothing.
+#include "ShellTestSupport.h"
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/document/Doc.h"
+#include "editor/main/DocumentManager.h"
+#include "editor/main/MainCommands.h"
+#include "editor/main/VelmoraMain.h"
+#include "editor/picturedialogs/ImageView.h"
+#include "editor/picturedialogs/PicProp.h"
+#include "editor/picturedialogs/PictureDialogs.h"
+#include "editor/shapedialog/EditShape.h"
+#include "editor/widgets/ColorButton.h"
+#include "model/document/CDLabel.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDObjectList.h"
+#include "model/sides/CDSide.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <memory>
+
+namespace {
+
+// Every pixel's colour tells its position; alpha varies too.
+QImage PositionImage(const QSize &size)
+{
+    QImage img(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixel(x, y, qRgba(x % 256, y % 256, (x / 256) * 16 + y / 256, 100 + (x + y) % 100));
+    return img;
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        main = std::make_unique<TfrmVelmoraMain>();
+        mgr = new TDocumentManager(main.get());
+        mgr->ANewExecute();
+        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
+        TCDSide *side = doc->Label()->CurrentSide();
+        auto owned = std::make_unique<TCDImage>(side);
+        image = owned.get();
+        side->Objects->Insert(side->Objects->Count(), std::move(owned));
+    }
+    void setPicture(const QImage &img, PictureClass cls = PictureClass::Png, bool alpha = false)
+    {
+        image->SetPicture(Picture(cls, img), alpha ? img : QImage());
+        image->SetRect(TRect(0, 0, img.width(), img.height()));
+        doc->SetModified(false);
+    }
+
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    std::unique_ptr<TfrmVelmoraMain> main;
+    TDocumentManager *mgr = nullptr;
+    TfrmDoc *doc = nullptr;
+    TCDImage *image = nullptr;
+};
+
+// The picture's and the alpha copy's colour channels agree pixel by pixel.
+bool InRegister(const QImage &picture, const QImage &alpha)
+{
+    if (picture.size() != alpha.size())
+        return false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xFFFFFF) != (alpha.pixel(x, y) & 0xFFFFFF))
+                return false;
+    return true;
+}
+
+} // namespace
+
+class TestPictureProperties : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void appliedRect_data();
+    void appliedRect();
+    void cropAtHalfZoom();
+    void alphaStaysInRegister();
+    void quarterTurnStartsFromObject();
+    void editedVectorBecomesRaster();
+    void immediateChangesMarkDocument();
+    void openingChangesNothing();
+    void enterApplies();
+    void zoomBox_data();
+    void zoomBox();
+    void commandsOpenTheDialogs();
+    void screenshot();
+};
+
+void TestPictureProperties::appliedRect_data()
+{
+    QTest::addColumn<TRect>("r");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<double>("ws");
+    QTest::addColumn<double>("hs");
+    QTest::addColumn<double>("ox");
+    QTest::addColumn<double>("oy");
+    QTest::addColumn<TRect>("expected");
+    const TRect side(0, 0, 500, 400);
+    Q_UNUSED(side);
+    QTest::newRow("plain") << TRect(10, 20, 110, 70) << QSize(50, 25) << 2.0 << 2.0 << 0.0 << 0.0
+                           << TRect(10, 20, 110, 70);
+    QTest::newRow("crop shift") << TRect(0, 0, 800, 600) << QSize(400, 400) << 1.0 << 1.0 << 0.25 << 1.0 / 6
+                                << TRect(200, 100, 600, 500);
+    QTest::newRow("right edge below 0") << TRect(-300, 10, -200, 60) << QSize(100, 50) << 1.0 << 1.0 << 0.0 << 0.0
+                                        << TRect(0, 10, 100, 60);
+    QTest::newRow("bottom below 0") << TRect(10, -90, 60, -80) << QSize(50, 10) << 1.0 << 1.0 << 0.0 << 0.0
+                                    << TRect(10, 0, 60, 10);
+    QTest::newRow("starts right of the side") << TRect(600, 10, 700, 60) << QSize(100, 50) << 1.0 << 1.0 << 0.0
+                                              << 0.0 << TRect(400, 10, 500, 60);
+    QTest::newRow("starts below the side") << TRect(10, 450, 60, 500) << QSize(50, 50) << 1.0 << 1.0 << 0.0 << 0.0
+                                           << TRect(10, 350, 60, 400);
+    QTest::newRow("partly off stays") << TRect(-50, -20, 50, 80) << QSize(100, 100) << 1.0 << 1.0 << 0.0 << 0.0
+                                      << TRect(-50, -20, 50, 80);
+}
+
+void TestPictureProperties::appliedRect()
+{
+    QFETCH(TRect, r);
+    QFETCH(QSize, picture);
+    QFETCH(double, ws);
+    QFETCH(double, hs);
+    QFETCH(double, ox);
+    QFETCH(double, oy);
+    QTEST(AppliedPictureRect(r, picture, ws, hs, ox, oy, TRect(0, 0, 500, 400)), "expected");
+}
+
+void TestPictureProperties::cropAtHalfZoom()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(800, 600)));
+    f.doc->Label()->CurrentSide()->Rect = TRect(0, 0, 2000, 2000);
+    TfrmPicProp d(f.doc, *f.image);
+    d.ImageScrollBox1->SetZoom(50);
+    d.AModeSelect->trigger();
+    d.ImageScrollBox1->SetSelection(QRect(QPoint(100, 50), QPoint(299, 249)));
+    QVERIFY(d.ACrop->isEnabled());
+    d.ACrop->trigger();
+    const QImage &work = d.ImageScrollBox1->Image();
+    QCOMPARE(work.size(), QSize(400, 400));
+    QCOMPARE(work.pixel(0, 0) & 0xFFFFFF, PositionImage(QSize(800, 600)).pixel(200, 100) & 0xFFFFFF);
+    QCOMPARE(d.CropOffsetX, 0.25);
+    QCOMPARE(d.CropOffsetY, 100.0 / 600);
+    d.Button1->click();
+    d.ApplyPicture();
+    QCOMPARE(f.image->Rect, TRect(200, 100, 600, 500));
+    QCOMPARE(f.image->GetPicture().Image().size(), QSize(400, 400));
+    // The shift is applied once: a second application keeps the rectangle.
+    d.ApplyPicture();
+    QCOMPARE(f.image->Rect, TRect(200, 100, 600, 500));
+}
+
+void TestPictureProperties::alphaStaysInRegister()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(60, 40)), PictureClass::Png, true);
+    TfrmPicProp d(f.doc, *f.image);
+    QVERIFY(!d.AEffects->isEnabled());
+    d.AFlipHor->trigger();
+    QVERIFY(InRegister(d.ImageScrollBox1->Image(), d.AlphaCopy));
+    d.AFlipVert->trigger();
+    QVERIFY(InRegister(d.ImageScrollBox1->Image(), d.AlphaCopy));
+    d.ImageScrollBox1->SetZoom(200);
+    d.AModeSelect->trigger();
+    d.ImageScrollBox1->SetSelection(QRect(10, 20, 60, 30));
+    d.ACrop->trigger();
+    QCOMPARE(d.ImageScrollBox1->Image().size(), QSize(30, 15));
+    QVERIFY(InRegister(d.ImageScrollBox1->Image(), d.AlphaCopy));
+    d.ApplyPicture();
+    QVERIFY(InRegister(f.image->GetPicture().Image(), f.image->AlphaPNG()));
+    d.ARotateRight->trigger();
+    QVERIFY(InRegister(d.ImageScrollBox1->Image(), d.AlphaCopy));
+    QVERIFY(InRegister(f.image->GetPicture().Image(), f.image->AlphaPNG()));
+    d.ARotateLeft->trigger();
+    d.ARotateLeft->trigger();
+    QVERIFY(InRegister(d.ImageScrollBox1->Image(), d.AlphaCopy));
+}
+
+void TestPictureProperties::quarterTurnStartsFromObject()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(80, 40)), PictureClass::Png, true);
+    f.image->SetRect(TRect(0, 0, 160, 80));
+    TfrmPicProp d(f.doc, *f.image);
+    d.AModeSelect->trigger();
+    d.ImageScrollBox1->SetZoom(100);
+    d.ImageScrollBox1->SetSelection(QRect(20, 10, 40, 20));
+    d.ACrop->trigger(); // not applied: the turn replaces it
+    QVERIFY(d.CropOffsetX > 0);
+    d.ARotateRight->trigger();
+    QVERIFY(f.doc->Modified());
+    QCOMPARE(d.ImageScrollBox1->Image().size(), QSize(40, 80));
+    QCOMPARE(d.AlphaCopy.size(), QSize(40, 80));
+    QCOMPARE(d.CropOffsetX, 0.0);
+    QCOMPARE(d.CropOffsetY, 0.0);
+    QCOMPARE(f.image->Rect, TRect(0, 0, 80, 160));
+    d.ApplyPicture();
+    QCOMPARE(f.image->Rect, TRect(0, 0, 80, 160));
+}
+
+void TestPictureProperties::editedVectorBecomesRaster()
+{
+    Fixture f;
+    QImage img(30, 20, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    f.setPicture(img, PictureClass::Pdf);
+    {
+        TfrmPicProp d(f.doc, *f.image);
+        d.ApplyPicture(); // not edited: the vector picture stays
+        QCOMPARE(f.image->GetPicture().Class(), PictureClass::Pdf);
+        d.AFlipHor->trigger();
+        d.ApplyPicture();
+    }
+    QCOMPARE(f.image->GetPicture().Class(), PictureClass::Png);
+    QCOMPARE(f.image->GetPicture().Image().size(), QSize(30, 20));
+}
+
+void TestPictureProperties::immediateChangesMarkDocument()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(20, 20)));
+    f.dialogs.onModal = [](QDialog &dialog) {
+        auto &d = static_cast<TfrmPicProp &>(dialog);
+        d.ATile->trigger();
+        d.APickColor->setChecked(true);
+        d.PickColorAt(QPoint(3, 4));
+        return int(QDialog::Rejected);
+    };
+    QVERIFY(!RunPictureProperties(*f.doc, *f.image));
+    QVERIFY(f.image->Tiled());
+    QCOMPARE(f.image->TransparentColor(), RGBColor(3, 4, 0));
+    QVERIFY(f.doc->Modified());
+}
+
+void TestPictureProperties::openingChangesNothing()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(20, 20)));
+    f.image->SetTileScale(1.234);
+    f.image->SetTransparentColor(clRed);
+    TfrmPicProp d(f.doc, *f.image);
+    QCOMPARE(f.image->TileScale(), 1.234);
+    QCOMPARE(f.image->TransparentColor(), clRed);
+    QVERIFY(d.ATransparent->isChecked());
+    QCOMPARE(d.TransColorPalette->Color(), clRed);
+    QVERIFY(!f.doc->Modified());
+}
+
+void TestPictureProperties::enterApplies()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(20, 10)));
+    TfrmPicProp d(f.doc, *f.image);
+    d.show();
+    d.AFlipVert->trigger();
+    QTest::keyClick(d.Button2, Qt::Key_Return);
+    QVERIFY(d.isVisible());
+    QCOMPARE(f.image->GetPicture().Image().pixel(0, 0) & 0xFFFFFF, PositionImage(QSize(20, 10)).pixel(0, 9) & 0xFFFFFF);
+    QVERIFY(f.doc->Modified());
+}
+
+void TestPictureProperties::zoomBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("percent") << "150%" << 150.0;
+    QTest::newRow("bare number") << "75" << 75.0;
+    QTest::newRow("not a number") << "abc" << 100.0;
+    QTest::newRow("whole") << "Whole" << 50.0;
+    QTest::newRow("width") << "Width" << 100.0;
+}
+
+void TestPictureProperties::zoomBox()
+{
+    QFETCH(QString, text);
+    Fixture f;
+    f.setPicture(PositionImage(QSize(400, 800)));
+    TfrmPicProp d(f.doc, *f.image);
+    d.ImageScrollBox1->setFixedSize(400, 400);
+    d.ApplyZoomText(text);
+    QTEST(d.ImageScrollBox1->Zoom(), "zoom");
+    QVERIFY(d.SpTBXComboBoxItem1->currentText().endsWith(QLatin1Char('%')));
+}
+
+void TestPictureProperties::commandsOpenTheDialogs()
+{
+    Fixture f;
+    auto *cmd = new TMainCommands(f.main.get());
+    Q_UNUSED(cmd);
+    RegisterShapeDialog();
+    RegisterPictureDialogs();
+    struct Clear
+    {
+        ~Clear() { DialogRoutines() = TDialogRoutines(); }
+    } clear;
+    f.setPicture(PositionImage(QSize(50, 40)));
+    f.image->SetSelected(true);
+    f.doc->UpdateCommandStates();
+    cmd->UpdateCommandStates();
+    QAction *insertShape = f.doc->FindAction(QStringLiteral("AInsertShape"));
+    QAction *properties = f.doc->FindAction(QStringLiteral("AProperties"));
+    QAction *resize = f.main->Action(QStringLiteral("AResizeImage"));
+    QVERIFY(insertShape->isEnabled());
+    QVERIFY(properties->isEnabled());
+    QVERIFY(resize->isEnabled());
+    f.dialogs.modals.clear();
+    properties->trigger();
+    resize->trigger();
+    insertShape->trigger();
+    QCOMPARE(f.dialogs.modals,
+             QStringList({QStringLiteral("frmPicProp"), QStringLiteral("frmPicResize"), QStringLiteral("frmEditShape")}));
+}
+
+void TestPictureProperties::screenshot()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(300, 200)));
+    TfrmPicProp d(f.doc, *f.image);
+    d.show();
+    d.AModeSelect->trigger();
+    d.ImageScrollBox1->SetSelection(QRect(40, 30, 120, 80));
+    QVERIFY(d.grab().save(QDir::tempPath() + QStringLiteral("/velmora-picprop.png")));
+}
+
+QTEST_MAIN(TestPictureProperties)
+#include "tst_pictureproperties.moc"
