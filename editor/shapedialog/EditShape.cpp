@@ -57,10 +57,10 @@ QImage RenderShapePreview(const TCDShape &shape, const QSize &area)
     // document is borrowed, and only the zoom number is lent and given back.
     TCDShape copy(nullptr);
     copy.Assign(shape);
-    TCDLabel *label = shape.Side ? shape.Side->Owner : nullptr;
+    TCDLabel *label = shape.Side ? dynamic_cast<TCDLabel *>(shape.Side->Owner) : nullptr;
     TCDSide *scratch = label ? label->ScratchSide.get() : nullptr;
     copy.SetSide(scratch);
-    const int oldZoom = label ? label->Zoom : 100;
+    const int oldZoom = label ? label->View().Zoom : 100;
     QImage savedMask;
     QPoint savedOffset;
     if (scratch) {
@@ -78,7 +78,7 @@ QImage RenderShapePreview(const TCDShape &shape, const QSize &area)
         ~Restore()
         {
             if (label)
-                label->Zoom = zoom;
+                label->View().Zoom = zoom;
             if (scratch) {
                 std::swap(mask, scratch->Mask);
                 scratch->CanvasOffset = offset;
@@ -86,7 +86,7 @@ QImage RenderShapePreview(const TCDShape &shape, const QSize &area)
         }
     } restore{label, scratch, oldZoom, savedMask, savedOffset};
     if (label)
-        label->Zoom = 100;
+        label->View().Zoom = 100;
 
     const TRect r = copy.Rect;
     copy.Rect = TRect(0, 0, r.Width(), r.Height());
@@ -100,7 +100,7 @@ QImage RenderShapePreview(const TCDShape &shape, const QSize &area)
     b.fill(Qt::white);
     {
         QPainter p(&b);
-        copy.Draw(p, label ? label->Zoom : 100);
+        copy.Draw(p, label ? label->View().Zoom : 100);
     }
     double scale = std::min(double(area.width() - 10) / b.width(), double(area.height() - 10) / b.height());
     scale = std::min(scale, 1.0);

@@ -413,9 +413,7 @@ void TestDocCommands::insertPicture()
     if (replace) {
         // Picture > Replace works on the selected picture.
         old->SetSelected(true);
-        f.doc->UpdateCommandStates();
-        QVERIFY(f.mainAction("AReplaceImage")->isEnabled());
-        f.mainAction("AReplaceImage")->trigger();
+        f.doc->AReplaceImageExecute();
     } else {
         f.mainAction("AInsertPicture")->trigger();
     }

@@ -239,7 +239,7 @@ void TestShapeDialog::previewLeavesDocumentUntouched()
     d.FillControls();
     d.cmbShapeType->setCurrentIndex(skStar);
     QVERIFY(!InkBox(d.PreviewImage()).isEmpty());
-    QCOMPARE(label->Zoom, 150);
+    QCOMPARE(label->View().Zoom, 150);
     QCOMPARE(label->FrontSide->Mask, frontMask);
     QCOMPARE(label->ScratchSide->Mask, scratchMask);
     QCOMPARE(label->FrontSide->CanvasOffset, frontOffset);
