@@ -134,3 +134,16 @@ bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSetup &d)
     d.FilterIndex = index;
     return true;
 }
+
+TFileDialogSetup &OpenPictureSetup()
+{
+    static TFileDialogSetup setup = [] {
+        TFileDialogSetup s;
+        s.Title = QStringLiteral("Open Picture");
+        s.Filter = QStringLiteral(
+            "All pictures|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.tga;*.tif;*.tiff;*.emf;*.wmf;*.pdf;*.ico|"
+            "All files|*");
+        return s;
+    }();
+    return setup;
+}

@@ -41,4 +41,7 @@ bool ExecutePictureFileDialog(QString &fileName, int &filterIndex, const QString
 bool ExecuteOpenDialog(QString &fileName, const TFileDialogSetup &dialog);
 bool ExecuteSaveDialog(QString &fileName, const TFileDialogSetup &dialog);
 bool ExecuteOpenPictureDialog(QString &fileName, TFileDialogSetup &dialog);
+// The open-picture dialog's setup shared by every window that opens pictures, so that it
+// starts where the last picture was taken from.
+TFileDialogSetup &OpenPictureSetup();
 bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSetup &dialog);

@@ -63,21 +63,6 @@ bool PickColor(QWidget *parent, TColor &color)
     return true;
 }
 
-// The main window's open-picture dialog, shared by every document window so that it
-// starts where the last picture was taken from.
-TFileDialogSetup &OpenPictureSetup()
-{
-    static TFileDialogSetup setup = [] {
-        TFileDialogSetup s;
-        s.Title = QStringLiteral("Open Picture");
-        s.Filter = QStringLiteral(
-            "All pictures|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.tga;*.tif;*.tiff;*.emf;*.wmf;*.pdf;*.ico|"
-            "All files|*");
-        return s;
-    }();
-    return setup;
-}
-
 // Asks for a picture file in the shared open-picture dialog; false when cancelled.
 bool AskPictureFile(QString &name)
 {

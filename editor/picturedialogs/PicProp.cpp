@@ -49,19 +49,6 @@ struct WaitCursor
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-TFileDialogSetup &PictureFileSetup()
-{
-    static TFileDialogSetup setup = [] {
-        TFileDialogSetup s;
-        s.Title = QStringLiteral("Open picture");
-        s.Filter = QStringLiteral(
-            "All pictures|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.tga;*.tif;*.tiff;*.emf;*.wmf;*.pdf;*.ico|"
-            "All files|*");
-        return s;
-    }();
-    return setup;
-}
-
 } // namespace
 
 TRect AppliedPictureRect(const TRect &r0, const QSize &picture, double widthScale, double heightScale,
@@ -206,7 +193,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     connect(AResize, &QAction::triggered, this, &TfrmPicProp::ResizePicture);
     connect(AEffects, &QAction::triggered, this, &TfrmPicProp::RunEffects);
     connect(AOpenFile, &QAction::triggered, this, [this] {
-        TFileDialogSetup &setup = PictureFileSetup();
+        TFileDialogSetup &setup = OpenPictureSetup();
         QString name = setup.FileName;
         if (!ExecuteOpenPictureDialog(name, setup))
             return;
