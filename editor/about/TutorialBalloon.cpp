@@ -108,6 +108,8 @@ TfrmTutorialBalloon::TfrmTutorialBalloon(QWidget *parent)
     m_close = new QToolButton(m_titlePanel);
     m_close->setObjectName(QStringLiteral("SpeedButton1"));
     m_close->setText(QStringLiteral("X"));
+    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_close->setToolTip(QStringLiteral("Close"));
     m_close->setAutoRaise(true);
     m_close->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     connect(m_close, &QToolButton::clicked, this, &TfrmTutorialBalloon::CloseBalloon);
