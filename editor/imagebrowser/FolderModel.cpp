@@ -113,6 +113,20 @@ void TFolderModel::Refresh()
         Load();
 }
 
+bool TFolderModel::ChangedOnDisk() const
+{
+    if (m_folder.isEmpty())
+        return false;
+    if (QFileInfo(m_folder).lastModified() != m_folderTime)
+        return true;
+    for (const QFileInfo &entry : m_entries) {
+        const QFileInfo now(entry.absoluteFilePath());
+        if (!now.exists() || Stamp(now) != Stamp(entry))
+            return true;
+    }
+    return false;
+}
+
 QString TFolderModel::Stamp(const QFileInfo &info)
 {
     return QString::number(info.size()) + QLatin1Char('@') +
@@ -123,6 +137,7 @@ void TFolderModel::Load()
 {
     beginResetModel();
     m_entries.clear();
+    m_folderTime = QFileInfo(m_folder).lastModified();
     QDir dir(m_folder);
     dir.refresh();
     const QFileInfoList folders =

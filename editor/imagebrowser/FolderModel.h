@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -28,6 +29,8 @@ public:
     // Lists a folder; false (and nothing changed) when it is not a readable folder.
     bool SetFolder(const QString &path);
     QString Folder() const { return m_folder; }
+    // Whether the folder or one of its listed files changed on disk since it was read.
+    bool ChangedOnDisk() const;
     // Lists the folder again (after files were added or removed), keeping its thumbnails.
     void Refresh();
 
@@ -63,6 +66,7 @@ private:
 
     QString m_folder;
     QList<QFileInfo> m_entries;
+    QDateTime m_folderTime; // the folder's time when it was read
     bool m_thumbnails = false;
     // Thumbnails by path, each with the file's stamp when it was made (size and time of
     // its last change), so that a file written again is made anew and others are kept.

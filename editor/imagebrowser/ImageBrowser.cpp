@@ -520,7 +520,9 @@ QMenu *TfrmImageBrowser::BuildContextMenu(const QModelIndex &at)
         menu->addAction(QStringLiteral("&Open"), this,
                         [path] { Services().OpenUrl(QUrl::fromLocalFile(path).toString()); });
     }
-    menu->addAction(QStringLiteral("&Refresh"), this, [this] { FolderModel->Refresh(); });
+    // Reading the folder again shows something only when it changed on disk.
+    menu->addAction(QStringLiteral("&Refresh"), this, [this] { FolderModel->Refresh(); })
+        ->setEnabled(FolderModel->ChangedOnDisk());
     return menu;
 }
 

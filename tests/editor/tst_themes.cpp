@@ -419,6 +419,8 @@ private Q_SLOTS:
         style->actions().at(1)->trigger();
         QCOMPARE(m_main->TBXSwitcher1()->Theme(), QStringLiteral("Modern Light"));
         QVERIFY(style->actions().at(1)->isChecked() && !style->actions().at(0)->isChecked());
+        // The theme in force cannot be chosen again; the others can.
+        QVERIFY(!style->actions().at(1)->isEnabled() && style->actions().at(0)->isEnabled());
         QCOMPARE(Hex(CanvasBackColor()), QStringLiteral("F5F5F5"));
         m_main->close();
         QCOMPARE(m_main->RC()->Values()->GetValue(QStringLiteral("Style")).toString(), QStringLiteral("Modern Light"));
