@@ -229,11 +229,12 @@ void NegativeEffect(QImage &image)
     image.invertPixels();
 }
 
-void RotateEffect(QImage &image, int degrees, TColor background)
+namespace {
+// Draws the picture through a transform onto a background-filled picture that holds it whole.
+void TransformOnto(QImage &image, const QTransform &transform, TColor background)
 {
     ToRgb32(image);
-    const QTransform turn = QTransform().rotate(-degrees);
-    const QRect box = turn.mapRect(QRectF(image.rect())).toAlignedRect();
+    const QRect box = transform.mapRect(QRectF(image.rect())).toAlignedRect();
     QImage out(box.size(), QImage::Format_RGB32);
     if (out.isNull())
         return;
@@ -241,29 +242,22 @@ void RotateEffect(QImage &image, int degrees, TColor background)
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(-box.topLeft());
-    p.setTransform(turn, true);
+    p.setTransform(transform, true);
     p.drawImage(0, 0, image);
     p.end();
     image = out;
 }
+} // namespace
+
+void RotateEffect(QImage &image, int degrees, TColor background)
+{
+    TransformOnto(image, QTransform().rotate(-degrees), background);
+}
 
 void ShearEffect(QImage &image, int degrees, bool vertical, TColor background)
 {
-    ToRgb32(image);
     const double k = std::tan(degrees * std::numbers::pi / 180.0);
-    const QTransform shear = vertical ? QTransform(1, k, 0, 1, 0, 0) : QTransform(1, 0, k, 1, 0, 0);
-    const QRect box = shear.mapRect(QRectF(image.rect())).toAlignedRect();
-    QImage out(box.size(), QImage::Format_RGB32);
-    if (out.isNull())
-        return;
-    out.fill(TColorToQColor(background));
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(-box.topLeft());
-    p.setTransform(shear, true);
-    p.drawImage(0, 0, image);
-    p.end();
-    image = out;
+    TransformOnto(image, vertical ? QTransform(1, k, 0, 1, 0, 0) : QTransform(1, 0, k, 1, 0, 0), background);
 }
 
 void EmbossColorEffect(QImage &image)
