@@ -22,7 +22,6 @@ struct TMainWindowFixture
         mgr->ANewExecute();
         doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
         doc->ResetUndo();
-        doc->SetModified(false);
     }
     TCDLabel *label() const { return doc->Label(); }
     TCDSide *side() const { return doc->Label()->CurrentSide(); }
