@@ -68,13 +68,6 @@ constexpr TSideItemDef kSideItems[] = {
     {"Any Size", TActionId::AViewAny, siAnySize},
 };
 
-// The view action of a label type ID of a print layout (1..10 = side index + 1).
-constexpr TActionId kViewOfTypeId[] = {
-    TActionId::AViewFront,   TActionId::AViewInside,  TActionId::AViewBack, TActionId::AViewLabel,
-    TActionId::AViewDVD,     TActionId::AViewBooklet, TActionId::AViewBus,  TActionId::AViewSleeve,
-    TActionId::AViewLabel2,  TActionId::AViewAny,
-};
-
 const char *const kFontSizes[] = {"4",  "6",  "8",  "9",  "10", "11", "12", "14", "16",
                                   "18", "20", "22", "24", "26", "28", "36", "48", "72"};
 
@@ -629,21 +622,14 @@ void TfrmToolbox::cmbLayoutChange(bool byUser)
         label->UpdateSideRects();
         return;
     }
-    const TPrintLayout &layout = *Layouts[size_t(index)];
-    label->ApplyLayoutSizes(layout);
-    doc->UpdateCanvasSize();
+    // Sizes, the sides in use, the side of the first placed label, the default zoom and
+    // "LastPrintLayout", as every layout applied to a design.
     if (auto *documents = m_main->findChild<TDocumentManager *>())
-        documents->UpdateSideActions();
-    if (!layout.Items.empty() && layout.Items.front()->ItemType) {
-        const int id = layout.Items.front()->ItemType->ID;
-        if (id >= 1 && id <= int(std::size(kViewOfTypeId)))
-            if (QAction *view = m_main->Action(kViewOfTypeId[id - 1]))
-                view->trigger();
-    }
-    if (byUser)
-        doc->SetModified(true);
-    doc->ApplyDefaultZoom();
-    SetSetting(QStringLiteral("LastPrintLayout"), layout.Name);
+        documents->ApplyPrintLayout(doc, *Layouts[size_t(index)], byUser);
+    // Sizes taken without an undo step (a new design) start the history, so that undoing
+    // a later edit never brings back the sizes from before.
+    if (!byUser)
+        doc->ResetUndo();
 }
 
 // ------------------------------------------------------------------ object chooser

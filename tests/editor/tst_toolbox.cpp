@@ -2,12 +2,9 @@
 // edits that reach every selected object of their class with one undo step, the font
 // size box, sliders (keyboard and drag), picture flips and effects, the object chooser,
 // and the redraw timer that coalesces quick edits.
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 #include "TestPaths.h"
 #include "editor/dialogs/DialogRoutines.h"
-#include "editor/document/Doc.h"
-#include "editor/main/DocumentManager.h"
-#include "editor/main/VelmoraMain.h"
 #include "editor/toolbox/ObjectChooser.h"
 #include "editor/toolbox/Toolbox.h"
 #include "editor/toolbox/ToolboxBar.h"
@@ -16,15 +13,11 @@
 #include "editor/widgets/GradientList.h"
 #include "editor/widgets/OwnerDrawnList.h"
 #include "editor/widgets/PenStyleList.h"
-#include "model/document/CDLabel.h"
 #include "model/document/SideKinds.h"
 #include "model/services/ModelServices.h"
-#include "model/image/PNGObjectFunctions.h"
 #include "model/objects/CDImage.h"
 #include "model/objects/CDObjectGroup.h"
-#include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
-#include "model/sides/CDSide.h"
 #include "model/text/CDCircledText.h"
 #include "model/text/CDText.h"
 
@@ -51,44 +44,30 @@
 
 namespace {
 
-struct Fixture
+struct Fixture : TMainWindowFixture
 {
-    Fixture()
+    Fixture() : box(main->Toolbox())
     {
-        main = std::make_unique<TfrmVelmoraMain>();
-        mgr = new TDocumentManager(main.get());
-        mgr->ANewExecute();
-        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
-        box = main->Toolbox();
         side()->Objects->Clear();
         doc->SetModified(false);
         doc->ResetUndo();
     }
-    TCDSide *side() const { return doc->Label()->CurrentSide(); }
-    template <class T> T *add(std::unique_ptr<T> owned, bool selected = true)
-    {
-        T *o = owned.get();
-        o->SetRect(TRect(20, 20, 120, 80));
-        o->SetSelected(selected);
-        side()->Objects->Add(std::move(owned));
-        return o;
-    }
-    TCDShape *shape(bool selected = true) { return add(std::make_unique<TCDShape>(side()), selected); }
+    TCDShape *shape(bool selected = true) { return add<TCDShape>(kRect, selected); }
     TCDText *text(const QString &content = QStringLiteral("Hello"), bool selected = true)
     {
-        TCDText *t = add(std::make_unique<TCDText>(side()), selected);
+        TCDText *t = add<TCDText>(kRect, selected);
         t->SetText(content);
         return t;
     }
     TCDCircledText *circled(bool selected = true)
     {
-        TCDCircledText *t = add(std::make_unique<TCDCircledText>(side()), selected);
+        TCDCircledText *t = add<TCDCircledText>(kRect, selected);
         t->SetText(QStringLiteral("Round"));
         return t;
     }
     TCDImage *picture(bool selected = true, const QImage &alpha = QImage())
     {
-        TCDImage *p = add(std::make_unique<TCDImage>(side()), selected);
+        TCDImage *p = add<TCDImage>(kRect, selected);
         QImage img(4, 2, QImage::Format_RGB32);
         img.fill(Qt::white);
         img.setPixel(0, 0, qRgb(255, 0, 0));
@@ -105,12 +84,8 @@ struct Fixture
     }
     int steps() const { return doc->UndoPosition(); }
 
-    TempFolders folders;
-    RecordingDialogs dialogs;
-    std::unique_ptr<TfrmVelmoraMain> main;
-    TDocumentManager *mgr = nullptr;
-    TfrmDoc *doc = nullptr;
-    TfrmToolbox *box = nullptr;
+    static constexpr TRect kRect{20, 20, 120, 80};
+    TfrmToolbox *box;
 };
 
 double PointSize(const TCDText &t)
@@ -178,7 +153,7 @@ void TestToolbox::barVisibility()
         else if (c == u's')
             f.shape();
         else if (c == u'g')
-            f.add(std::make_unique<TCDObjectGroup>(f.side()));
+            f.add<TCDObjectGroup>(Fixture::kRect);
     }
     // An unselected object of every kind shows nothing.
     f.shape(false);
@@ -623,6 +598,11 @@ void TestToolbox::layoutChooser()
     QCOMPARE(f.box->Layouts.size(), size_t(1));
     QCOMPARE(f.doc->CurrentSideIndex(), int(siDisc));
     QVERIFY(!f.doc->Modified());
+    // The history starts with the new sizes: undoing a later edit keeps them.
+    const TRect disc = f.label()->GetSide(siDisc)->Rect;
+    f.doc->SetModified(true);
+    f.doc->EditUndo1Execute();
+    QCOMPARE(f.label()->GetSide(siDisc)->Rect, disc);
 
     // Chosen by the user: one undo step, and the choice is remembered.
     SetSetting(QStringLiteral("LastPrintLayout"), QString());
