@@ -579,6 +579,8 @@ void TestToolbox::objectChooser()
 void TestToolbox::layoutChooser()
 {
     Fixture f;
+    // A design without a disc: the layout's disc label brings it in.
+    f.label()->GetSide(siDisc)->Enabled = false;
     f.selectionChanged();
     const QString folder = f.folders.Path(QStringLiteral("layouts"));
     QDir().mkpath(folder);
@@ -598,11 +600,11 @@ void TestToolbox::layoutChooser()
     QCOMPARE(f.box->Layouts.size(), size_t(1));
     QCOMPARE(f.doc->CurrentSideIndex(), int(siDisc));
     QVERIFY(!f.doc->Modified());
-    // The history starts with the new sizes: undoing a later edit keeps them.
-    const TRect disc = f.label()->GetSide(siDisc)->Rect;
+    // The history starts with the layout applied: undoing a later edit keeps the disc.
+    QVERIFY(f.label()->GetSide(siDisc)->GetEnabled());
     f.doc->SetModified(true);
     f.doc->EditUndo1Execute();
-    QCOMPARE(f.label()->GetSide(siDisc)->Rect, disc);
+    QVERIFY(f.label()->GetSide(siDisc)->GetEnabled());
 
     // Chosen by the user: one undo step, and the choice is remembered.
     SetSetting(QStringLiteral("LastPrintLayout"), QString());
