@@ -581,6 +581,9 @@ void TestToolbox::layoutChooser()
     Fixture f;
     // A design without a disc: the layout's disc label brings it in.
     f.label()->GetSide(siDisc)->Enabled = false;
+    f.mgr->UpdateSideActions();
+    QToolButton *discItem = f.box->SideItems[size_t(TfrmDoc::ToolboxSideItem(siDisc))];
+    QVERIFY(discItem->isHidden()); // the side items follow the view actions
     f.selectionChanged();
     const QString folder = f.folders.Path(QStringLiteral("layouts"));
     QDir().mkpath(folder);
@@ -599,6 +602,8 @@ void TestToolbox::layoutChooser()
     QCOMPARE(f.box->cmbLayout->currentText(), name);
     QCOMPARE(f.box->Layouts.size(), size_t(1));
     QCOMPARE(f.doc->CurrentSideIndex(), int(siDisc));
+    QVERIFY(!discItem->isHidden());
+    QVERIFY(discItem->isChecked());
     QVERIFY(!f.doc->Modified());
     // The history starts with the layout applied: undoing a later edit keeps the disc.
     QVERIFY(f.label()->GetSide(siDisc)->GetEnabled());
@@ -614,7 +619,11 @@ void TestToolbox::layoutChooser()
     QCOMPARE(f.steps(), before + 1);
     QCOMPARE(f.doc->CurrentSideIndex(), int(siDisc));
     QCOMPARE(GetSetting(QStringLiteral("LastPrintLayout")).toString(), name);
-    QVERIFY(f.box->SideItems[size_t(TfrmDoc::ToolboxSideItem(siDisc))]->isChecked());
+    QVERIFY(discItem->isChecked());
+    // A side item views its side.
+    f.box->SideItems[0]->click();
+    QCOMPARE(f.doc->CurrentSideIndex(), int(siFront));
+    QVERIFY(f.box->SideItems[0]->isChecked());
 }
 
 void TestToolbox::redrawTimer()
