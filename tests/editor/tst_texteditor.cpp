@@ -124,6 +124,7 @@ private Q_SLOTS:
     void lineSpacingThroughRtf();
     void rightToLeftSwapsAlignment();
     void backColour();
+    void fontColour();
     void keys_data();
     void keys();
     void readDrive_data();
@@ -437,6 +438,28 @@ void TestTextEditor::backColour()
     QVERIFY(!t->Transparent);
     QCOMPARE(t->BackColor, clYellow);
     QCOMPARE(t->FrameColor, clRed);
+}
+
+void TestTextEditor::fontColour()
+{
+    Fixture f;
+    TKeyValues *values = Services().SettingsStore()->Values();
+    values->SetValue(QStringLiteral("LastTextColor"), int(clRed));
+    TCDText *t = f.text(QStringLiteral("plain"));
+    TColor start = 0;
+    QVERIFY(f.run(*t, [&start](TfrmTextEdit &d) {
+        start = d.btnColorButton->Color(); // the last colour used, not the text's
+        d.Memo1->SetTextCursor(Selecting(d, 0, 2));
+        d.btnColorButton->click(); // the main part applies the colour shown
+        d.Memo1->SetTextCursor(Selecting(d, 2, 4));
+        d.btnColorButton->ChooseColor(clBlue);
+        return int(QDialog::Accepted);
+    }));
+    QCOMPARE(start, clRed);
+    const std::vector<TTextChar> chars = TextCharacters(t->GetEditor().Document());
+    QCOMPARE(chars.at(0).Format.foreground().color(), QColor(Qt::red));
+    QCOMPARE(chars.at(3).Format.foreground().color(), QColor(Qt::blue));
+    QCOMPARE(values->GetValue(QStringLiteral("LastTextColor")).toInt(), int(clBlue));
 }
 
 void TestTextEditor::keys_data()
