@@ -1,21 +1,15 @@
 // The text editor: every field through OK unchanged, Apply then Cancel, the controls of
 // each kind, the boxes' acceptance, formatting on the text, the dialog's keys, the text
 // made of the contents list, field placeholders and the clipboard's RTF.
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 #include "editor/dialogs/DialogRoutines.h"
-#include "editor/document/Doc.h"
-#include "editor/main/DocumentManager.h"
-#include "editor/main/VelmoraMain.h"
 #include "editor/texteditor/RichMemo.h"
 #include "editor/texteditor/TextEdit.h"
 #include "editor/widgets/ColorButton.h"
 #include "model/contents/FileList.h"
-#include "model/document/CDLabel.h"
-#include "model/objects/CDObjectList.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/BackSide.h"
-#include "model/sides/CDSide.h"
 #include "model/text/CDCircledText.h"
 #include "model/text/CDSpine.h"
 #include "model/text/CustomFields.h"
@@ -40,24 +34,8 @@ namespace {
 
 const QByteArray kSizesRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 a\\fs24 b\\fs28 c\\par}";
 
-struct Fixture
+struct Fixture : TMainWindowFixture
 {
-    Fixture()
-    {
-        main = std::make_unique<TfrmVelmoraMain>();
-        mgr = new TDocumentManager(main.get());
-        mgr->ANewExecute();
-        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
-        doc->SetModified(false);
-    }
-    TCDSide *side() const { return doc->Label()->CurrentSide(); }
-    template <class T> T *add()
-    {
-        auto owned = std::make_unique<T>(side());
-        T *t = owned.get();
-        side()->Objects->Insert(side()->Objects->Count(), std::move(owned));
-        return t;
-    }
     // A text of the kind named: "plain", "circled" or "spine".
     TCDText *text(const QString &kind)
     {
@@ -68,8 +46,8 @@ struct Fixture
             return spine;
         }
         if (kind == QLatin1String("circled"))
-            return add<TCDCircledText>();
-        return add<TCDText>();
+            return add<TCDCircledText>(TRect(10, 10, 310, 310));
+        return add<TCDText>(TRect(20, 20, 320, 120));
     }
     // Runs the editor with what answers it.
     bool run(TCDText &t, std::function<int(TfrmTextEdit &)> answer)
@@ -77,12 +55,6 @@ struct Fixture
         dialogs.onModal = [answer](QDialog &d) { return answer(static_cast<TfrmTextEdit &>(d)); };
         return RunTextEditor(*doc, t);
     }
-
-    TempFolders folders;
-    RecordingDialogs dialogs;
-    std::unique_ptr<TfrmVelmoraMain> main;
-    TDocumentManager *mgr = nullptr;
-    TfrmDoc *doc = nullptr;
 };
 
 QList<double> Sizes(const QTextDocument &doc)
