@@ -85,7 +85,8 @@ struct Fixture : TMainWindowFixture
         cddb->show();
         if (whileRunning)
             whileRunning(*cddb);
-        QTest::qWaitFor([cddb] { return cddb->Finished(); }, 10000);
+        if (!QTest::qWaitFor([cddb] { return cddb->Finished(); }, 10000))
+            qWarning("the look-up did not finish within 10 s");
         memo = cddb->Memo1->toPlainText();
         status = cddb->Label1->text();
         if (cddb->isVisible()) {
