@@ -164,7 +164,8 @@ TfrmTextEdit::TfrmTextEdit(TfrmDoc *doc, TCDText &text, QWidget *parent)
     const QVariant zoom = Setting("TextEditZoom");
     AcceptZoom(QString::number(zoom.isValid() ? zoom.toInt() : 100));
 
-    // The dialog's keys come first wherever the focus is in it (Enter, Esc, F1).
+    // The dialog's keys come first wherever the focus is in it (Enter, Esc); F1 is the
+    // application's.
     qApp->installEventFilter(this);
 }
 
@@ -1011,10 +1012,6 @@ void TfrmTextEdit::ApplyClick()
 bool TfrmTextEdit::FormKeyDown(QWidget *target, QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F1:
-        if (DialogRoutines().ShowHelp)
-            DialogRoutines().ShowHelp(m_circled ? 1610 : m_spine ? 1600 : 1590);
-        return true;
     case Qt::Key_Escape: Button3->click(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: break;

@@ -112,7 +112,7 @@ private:
     void CreatePopupMenu();
     void Connect();
     QString Text(const char *id) const;
-    // Handles the dialog's keys wherever the focus is; true when the key was used.
+    // Handles Enter and Esc wherever the focus is; true when the key was used.
     bool FormKeyDown(QWidget *target, QKeyEvent *event);
     QComboBox *BoxOf(QObject *object) const;
     // The box's text: accepted from typing (refocus: focus back to the text after).
