@@ -14,6 +14,7 @@
 #include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsTextItem>
+#include <QtWidgets/QStyleOptionGraphicsItem>
 #include <algorithm>
 
 namespace {
@@ -29,6 +30,14 @@ class TRichMemoItem : public QGraphicsTextItem
 {
 public:
     explicit TRichMemoItem(TRichMemo *memo) : m_memo(memo) {}
+
+    // Without the dashed frame of a focused or selected item: the box is the frame.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        QStyleOptionGraphicsItem plain(*option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QGraphicsTextItem::paint(painter, &plain, widget);
+    }
 
 protected:
     bool sceneEvent(QEvent *event) override

@@ -62,6 +62,27 @@ void SetSetting(const char *name, const QVariant &value)
     Services().SettingsStore()->Values()->SetValue(QLatin1String(name), value);
 }
 
+// Hides the separators that would stand next to each other, first or last once items
+// are hidden.
+void TidySeparators(QToolBar *bar)
+{
+    QAction *pending = nullptr;
+    bool itemBefore = false;
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator()) {
+            a->setVisible(false);
+            if (itemBefore)
+                pending = a;
+            itemBefore = false;
+        } else if (a->isVisible()) {
+            if (pending)
+                pending->setVisible(true);
+            pending = nullptr;
+            itemBefore = true;
+        }
+    }
+}
+
 QComboBox *MakeBox(QWidget *parent, const char *name, const QStringList &items, int width)
 {
     auto *box = new QComboBox(parent);
@@ -607,6 +628,8 @@ void TfrmTextEdit::Fill()
     } else {
         hide({AInsideOut, m_ltrItem, m_rtlItem});
     }
+    for (QToolBar *bar : {SpTBXToolbar1, SpTBXToolbar2, SpTBXToolbar3})
+        TidySeparators(bar);
 
     // The text, without undo steps: what the dialog was given is where undo stops.
     QTextDocument *doc = Memo1->Document();
