@@ -1,6 +1,7 @@
 #include "editor/texteditor/FontNameDelegate.h"
 
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 
 void TFontNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

@@ -14,6 +14,7 @@
 #include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsTextItem>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 #include <algorithm>
 

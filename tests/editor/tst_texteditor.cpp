@@ -17,6 +17,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
@@ -103,6 +105,7 @@ private Q_SLOTS:
     void readDrive();
     void fieldPlaceholderIsUnicode();
     void clipboardCarriesRtf();
+    void shortcutsReachTheText();
     void spineRenderedAgainAfterOk();
     void windowPlaceAndZoomKept();
     void screenshots();
@@ -567,6 +570,27 @@ void TestTextEditor::clipboardCarriesRtf()
     huge.setText(QString(TRichMemo::kMaxPastedText + 1, QLatin1Char('x')));
     QVERIFY(!d.Memo1->InsertMime(huge));
     QCOMPARE(f.dialogs.errors.size(), 1);
+}
+
+void TestTextEditor::shortcutsReachTheText()
+{
+    Fixture f;
+    TfrmTextEdit d(f.doc, *f.text(QStringLiteral("plain")));
+    d.Fill();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.Memo1->setFocus();
+    d.Memo1->SetTextCursor(Selecting(d, 0, 2));
+    QTest::keyClick(d.Memo1, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(d.ABold->isChecked());
+    QTest::keyClick(d.Memo1, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(mime && mime->hasFormat(QStringLiteral("text/rtf")));
+    QVERIFY(mime->data(QStringLiteral("text/rtf")).contains("\\b"));
+    QTest::keyClick(d.Memo1, Qt::Key_Z, Qt::ControlModifier); // the bold goes again
+    QTextCursor at(d.Memo1->Document());
+    at.setPosition(1);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
 }
 
 void TestTextEditor::spineRenderedAgainAfterOk()
