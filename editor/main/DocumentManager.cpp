@@ -3,6 +3,7 @@
 #include "editor/document/Doc.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
+#include "editor/toolbox/Toolbox.h"
 #include "model/document/CDLabel.h"
 #include "model/format/DocumentFileCheck.h"
 #include "model/globals/DataFolders.h"
@@ -240,8 +241,12 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
 
 void TDocumentManager::ANewExecute()
 {
-    if (OpenDocument(TemplatesFolder() + QStringLiteral("Default.vlt"), 1))
+    if (OpenDocument(TemplatesFolder() + QStringLiteral("Default.vlt"), 1)) {
+        // The new design takes the sizes of the print layout chosen in the toolbox.
+        if (TfrmToolbox *toolbox = m_main->Toolbox())
+            toolbox->cmbLayoutChange(false);
         return;
+    }
     // Without a usable default template: an empty document.
     auto *doc = new TfrmDoc();
     AddDocumentTab(doc);

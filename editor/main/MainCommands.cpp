@@ -767,7 +767,7 @@ void TMainCommands::ATutorialExecute()
         return m_main->TBToolbox();
     };
     const std::vector<TTip> steps = {
-        {m_main->Text(QStringLiteral("IDS_118")), toolbox("cbPrintLayout"), 0, 0, 0},
+        {m_main->Text(QStringLiteral("IDS_118")), toolbox("cmbLayout"), 0, 0, 0},
         {m_main->Text(QStringLiteral("IDS_119")), toolbox("tboxLabels"), 0, 80, 0},
         {m_main->Text(QStringLiteral("IDS_120")), m_main->Toolbar(QStringLiteral("TBEditToolbar")), 40, 0, 3},
         {m_main->Text(QStringLiteral("IDS_121")), m_main->TBImageBrowser(), 0, 80, 1},

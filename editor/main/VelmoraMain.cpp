@@ -19,6 +19,7 @@
 #include "editor/theme/ThemeMenu.h"
 #include "editor/theme/ThemeSwitcher.h"
 #include "editor/theme/ThemeUpdate.h"
+#include "editor/toolbox/Toolbox.h"
 #include "editor/language/SystemLanguage.h"
 #include "model/globals/Captions.h"
 #include "model/services/MainTexts.h"
@@ -639,8 +640,18 @@ void TfrmVelmoraMain::FormCreate()
     MigrateSettings();
     MoveDataFilesOnce();
 
-    // The toolbox and the image browser are placed into ToolboxScrollBox() and
-    // ImageBrowserHost() when they exist.
+    // The toolbox goes into its tool window with the bars expanded as they were left; the
+    // program runs on without it when it cannot be made. The image browser is placed into
+    // ImageBrowserHost() when it exists.
+    try {
+        m_toolbox = new TfrmToolbox(this);
+        m_toolboxHost->setWidget(m_toolbox);
+        m_toolbox->SetExpandedBars(Get("ToolboxStates").toInt());
+        m_toolbox->LoadLayouts();
+    } catch (const std::exception &) {
+        delete m_toolbox;
+        m_toolbox = nullptr;
+    }
     m_themeSwitcher = new TThemeSwitcher(this);
     m_themeSwitcher->setObjectName(QStringLiteral("TBXSwitcher1"));
     m_themeUpdater = new TThemeUpdate(this, m_themeSwitcher);
@@ -770,6 +781,8 @@ void TfrmVelmoraMain::FormClose()
         if (QWidget *widget = doc->Widget())
             widget->deleteLater();
     }
+    if (m_toolbox)
+        Set("ToolboxStates", m_toolbox->ExpandedBars());
     Set("LastLockRatio", Action(TActionId::ALockRatio)->isChecked());
     Set("Style", m_themeSwitcher->Theme());
     SaveStore(*m_rc, this);

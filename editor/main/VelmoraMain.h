@@ -24,6 +24,7 @@ class QToolBar;
 class ModelServices;
 class TDocumentWindow;
 class TEditorServices;
+class TfrmToolbox;
 class TRegistryCenter;
 class TThemeSwitcher;
 class TThemeUpdate;
@@ -98,6 +99,8 @@ public:
     QDockWidget *TBImageBrowser() const { return m_tbImageBrowser; }
     // The tool windows' client areas, where the toolbox and the image browser go.
     QScrollArea *ToolboxScrollBox() const { return m_toolboxHost; }
+    // The toolbox in its tool window; null when it could not be made.
+    TfrmToolbox *Toolbox() const { return m_toolbox; }
     QWidget *ImageBrowserHost() const { return m_imageBrowserHost; }
     QTabBar *JvTabBar1() const { return m_tabBar; }
     QLabel *StatusPanel(int index) const;
@@ -162,6 +165,7 @@ private:
     QDockWidget *m_tbToolbox = nullptr;
     QDockWidget *m_tbImageBrowser = nullptr;
     QScrollArea *m_toolboxHost = nullptr;
+    TfrmToolbox *m_toolbox = nullptr;
     QWidget *m_imageBrowserHost = nullptr;
     QStackedWidget *m_pageList = nullptr;
     QTabBar *m_tabBar = nullptr;

@@ -1,0 +1,490 @@
+// The toolbox's edit handlers: each works on the selected objects of its class on the
+// active document's current side, records one undo step and leaves the redraw to the
+// timer.
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/document/Doc.h"
+#include "editor/main/VelmoraMain.h"
+#include "editor/toolbox/ObjectChooser.h"
+#include "editor/toolbox/Toolbox.h"
+#include "editor/widgets/BrushStyleList.h"
+#include "editor/widgets/ColorButton.h"
+#include "editor/widgets/GradientList.h"
+#include "editor/widgets/OwnerDrawnList.h"
+#include "editor/widgets/PenStyleList.h"
+#include "model/document/CDLabel.h"
+#include "model/image/PNGObjectFunctions.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDShape.h"
+#include "model/sides/CDSide.h"
+#include "model/text/CDText.h"
+#include "platform/DelphiMath.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextFormat>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFontComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
+#include <algorithm>
+
+namespace {
+
+// The largest font size the toolbox sets (what new texts are capped at as well).
+constexpr int kMaxFontSize = 1638;
+
+bool IsPointKind(int kind)
+{
+    return kind == skStar || kind == skPolygon;
+}
+
+// A picture mirrored: the image and, when present, its alpha copy. Only an RGBA copy is
+// turned through the alpha routines; a copy without alpha (kept only to be written back)
+// is mirrored as a plain image, so it keeps its format and stays in step.
+bool MirrorPicture(TCDImage &image, int tag)
+{
+    const Picture &old = image.GetPicture();
+    if (old.IsEmpty())
+        return false;
+    const QImage mirrored = old.Image().mirrored(tag == 1, tag == 2);
+    if (mirrored.isNull())
+        return false;
+    QImage alpha;
+    if (!image.AlphaPNG().isNull()) {
+        alpha = image.AlphaPNG();
+        if (image.HasAlpha() && IsRGBA(alpha)) {
+            if (tag == 1)
+                FlipPNGHorizontal(alpha);
+            else
+                FlipPNGVertical(alpha);
+        } else {
+            alpha = alpha.mirrored(tag == 1, tag == 2);
+        }
+        if (alpha.isNull())
+            return false;
+    }
+    // An edited vector picture is a raster from now on.
+    Picture flipped(old.IsVector() ? PictureClass::Png : old.Class(), mirrored, old.DpiX(), old.DpiY());
+    flipped.SetTransparentColor(old.Transparent(), old.TransparentColor());
+    image.SetPicture(flipped, alpha);
+    image.SetPictureChanged(true);
+    return true;
+}
+
+} // namespace
+
+template <class T> void TfrmToolbox::ForSelected(const std::function<void(T &)> &edit)
+{
+    TCDSide *side = CurrentSide();
+    if (!side || !side->Objects)
+        return;
+    for (const auto &o : *side->Objects)
+        if (o->Selected)
+            if (auto *object = dynamic_cast<T *>(o.get()))
+                edit(*object);
+}
+
+void TfrmToolbox::Commit(bool resize)
+{
+    TfrmDoc *doc = Doc();
+    if (!doc)
+        return;
+    doc->SetModified(true);
+    StartRedraw(resize);
+}
+
+void TfrmToolbox::ConnectSlider(QSlider *slider, bool resize, std::function<void(int)> apply)
+{
+    connect(slider, &QSlider::valueChanged, this, [this, slider, resize, apply](int value) {
+        if (Updating || !Doc())
+            return;
+        apply(value);
+        if (slider->isSliderDown()) {
+            // A drag records its step when the handle is let go.
+            slider->setProperty("DragEdited", true);
+            StartRedraw(resize);
+        } else {
+            // Keyboard, wheel and clicks on the groove are finished changes.
+            Commit(resize);
+        }
+    });
+    connect(slider, &QSlider::sliderReleased, this, [this, slider, resize] {
+        if (!slider->property("DragEdited").toBool())
+            return;
+        slider->setProperty("DragEdited", false);
+        Commit(resize);
+    });
+}
+
+void TfrmToolbox::EditTexts(const std::function<void(TCDText &, QTextCursor &)> &edit)
+{
+    ForSelected<TCDText>([&edit](TCDText &text) {
+        QTextDocument &doc = text.GetEditor().Edit();
+        QTextCursor all(&doc);
+        all.select(QTextCursor::Document);
+        edit(text, all);
+        text.InvalidateCache();
+    });
+}
+
+void TfrmToolbox::EditShapes(const std::function<void(TCDShape &)> &edit)
+{
+    ForSelected<TCDShape>([&edit](TCDShape &shape) {
+        edit(shape);
+        shape.InvalidateCache();
+    });
+}
+
+void TfrmToolbox::ApplyShadow(bool fromSlider)
+{
+    TShadowRec shadow;
+    shadow.Active = cbShadowActive->isChecked();
+    shadow.OffsetX = seShOffsetX->value();
+    shadow.OffsetY = seShOffsetY->value();
+    shadow.Transparency = slShTransparency->value();
+    ForSelected<TCDObject>([&shadow](TCDObject &o) {
+        o.SetShadow(shadow);
+        o.InvalidateCache();
+    });
+    UpdateShadowControls();
+    if (!fromSlider)
+        Commit(true); // the canvas may grow with the shadow
+}
+
+void TfrmToolbox::ConnectEdits()
+{
+    // Labels bar.
+    connect(cmbLayout, &QComboBox::activated, this, [this] {
+        if (!Updating)
+            cmbLayoutChange(true);
+    });
+    connect(cmbObjects, &QComboBox::activated, this, &TfrmToolbox::ObjectChosen);
+
+    // Effects bar.
+    ConnectSlider(slTransparency, false, [this](int value) {
+        ForSelected<TCDObject>([value](TCDObject &o) {
+            o.SetTransparency(value);
+            o.InvalidateCache();
+        });
+    });
+    ConnectSlider(slShTransparency, true, [this](int) { ApplyShadow(true); });
+    connect(cbShadowActive, &QCheckBox::toggled, this, [this] {
+        if (Updating)
+            UpdateShadowControls();
+        else if (Doc())
+            ApplyShadow(false);
+    });
+    for (QSpinBox *spin : {seShOffsetX, seShOffsetY})
+        connect(spin, &QSpinBox::valueChanged, this, [this] {
+            if (!Updating && Doc())
+                ApplyShadow(false);
+        });
+
+    // Text bar.
+    connect(cmbFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
+        if (Updating || !Doc())
+            return;
+        EditTexts([&font](TCDText &, QTextCursor &all) {
+            QTextCharFormat f;
+            f.setFontFamilies(QStringList{font.family()});
+            all.mergeCharFormat(f);
+        });
+        Commit();
+    });
+    connect(cmbFontSize, &QComboBox::activated, this, &TfrmToolbox::FontSizeSelect);
+    for (QToolButton *b : {btnFontBold, btnFontItalic, btnFontUnderline})
+        connect(b, &QToolButton::toggled, this, [this, b](bool down) {
+            if (Updating || !Doc())
+                return;
+            const int tag = b->property("Tag").toInt();
+            EditTexts([tag, down](TCDText &, QTextCursor &all) {
+                QTextCharFormat f;
+                if (tag == 1)
+                    f.setFontWeight(down ? QFont::Bold : QFont::Normal);
+                else if (tag == 2)
+                    f.setFontItalic(down);
+                else
+                    f.setFontUnderline(down);
+                all.mergeCharFormat(f);
+            });
+            Commit();
+        });
+    for (QToolButton *b : {btnLeftJust, btnCenterJust, btnRightJust, btnBothJust})
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            if (Updating || !Doc())
+                return;
+            static const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignHCenter,
+                                                   Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignJustify};
+            const Qt::Alignment a = aligns[std::clamp(b->property("Tag").toInt(), 1, 4) - 1];
+            EditTexts([a](TCDText &, QTextCursor &all) {
+                QTextBlockFormat f;
+                f.setAlignment(a);
+                all.mergeBlockFormat(f);
+            });
+            Commit();
+        });
+    connect(btnFontColor, &TColorButton::ColorChanged, this, [this](TColor color) {
+        if (Updating || !Doc())
+            return;
+        EditTexts([color](TCDText &, QTextCursor &all) {
+            QTextCharFormat f;
+            f.setForeground(TColorToQColor(ColorToRGB(color)));
+            all.mergeCharFormat(f);
+        });
+        Commit();
+    });
+    connect(btnBkColor, &TColorButton::ColorChanged, this, [this](TColor color) {
+        if (Updating || !Doc())
+            return;
+        ForSelected<TCDText>([color](TCDText &t) {
+            t.SetBackColor(color);
+            t.SetTransparent(false);
+            t.InvalidateCache();
+        });
+        Updating = true;
+        btnTransparent->setChecked(false);
+        Updating = false;
+        Commit();
+    });
+    connect(btnTransparent, &QToolButton::toggled, this, [this](bool on) {
+        if (Updating || !Doc())
+            return;
+        ForSelected<TCDText>([on](TCDText &t) {
+            t.SetTransparent(on);
+            t.InvalidateCache();
+        });
+        Commit();
+    });
+    ConnectSlider(slAngle, false, [this](int value) {
+        ForSelected<TCDText>([value](TCDText &t) {
+            t.SetAngle(value);
+            t.InvalidateCache();
+        });
+    });
+
+    // Picture bar.
+    connect(btnFlipHor, &QToolButton::clicked, this, [this] { FlipPictures(1); });
+    connect(btnFlipVert, &QToolButton::clicked, this, [this] { FlipPictures(2); });
+    connect(btnEffects, &QToolButton::clicked, this, &TfrmToolbox::RunEffects);
+    connect(btnSetAsBack, &QToolButton::clicked, this, [this] {
+        if (TfrmDoc *doc = Doc())
+            doc->DocAction(TActionId::ASetAsBackground)->trigger();
+    });
+    connect(btnResize, &QToolButton::clicked, this, [this] {
+        TCDSide *side = CurrentSide();
+        TCDImage *picture = side ? side->FirstSelectedOf<TCDImage>() : nullptr;
+        const auto &run = DialogRoutines().RunPictureResize;
+        if (!picture || !run || !run(*picture))
+            return;
+        Commit(true);
+    });
+    connect(btnTile, &QToolButton::toggled, this, [this](bool on) {
+        if (Updating || !Doc())
+            return;
+        ForSelected<TCDImage>([on](TCDImage &p) {
+            p.SetTiled(on);
+            p.InvalidateCache();
+        });
+        UpdatePictureControls();
+        Commit();
+    });
+    ConnectSlider(slTileScale, false, [this](int value) {
+        ForSelected<TCDImage>([value](TCDImage &p) {
+            p.SetTileScale(value / 100.0);
+            p.InvalidateCache();
+        });
+    });
+
+    // Shape bar.
+    connect(cmbShapeType, &QComboBox::currentIndexChanged, this, [this](int kind) {
+        if (Updating || !Doc() || kind < 0)
+            return;
+        TCDShape *first = nullptr;
+        EditShapes([kind, &first](TCDShape &s) {
+            s.SetKind(kind);
+            if (!first)
+                first = &s;
+        });
+        {
+            // The sliders show the shape's values for its new kind, in that kind's range.
+            const bool was = Updating;
+            Updating = true;
+            SetRoundedRange(kind);
+            if (first) {
+                slRounded->setValue(IsPointKind(kind) ? first->Points : first->Rounding);
+                slStarAdjust->setValue(kind == skStar ? first->StarAdjust : 0);
+                slRotate->setValue(first->Rotation);
+            }
+            Updating = was;
+        }
+        UpdateShapeControls();
+        Commit();
+    });
+    connect(cmbPenStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (Updating || !Doc() || index < 0)
+            return;
+        // "Solid" is the frame drawn inside the shape.
+        const auto style = static_cast<uint8_t>(index == 0 ? spsInsideFrame : index);
+        EditShapes([style](TCDShape &s) { s.PenStyle = style; });
+        Commit();
+    });
+    connect(btnPenClear, &QToolButton::toggled, this, [this](bool down) {
+        if (Updating || !Doc())
+            return;
+        EditShapes([down](TCDShape &s) { s.PenStyle = down ? spsClear : spsInsideFrame; });
+        Commit();
+    });
+    connect(sePenWidth, &QSpinBox::valueChanged, this, [this](int width) {
+        if (Updating || !Doc())
+            return;
+        EditShapes([width](TCDShape &s) { s.FrameWidth = width; });
+        Commit();
+    });
+    connect(btnPenColor, &TColorButton::ColorChanged, this, [this](TColor color) {
+        if (Updating || !Doc())
+            return;
+        EditShapes([color](TCDShape &s) { s.FrameColor = color; });
+        Commit();
+    });
+    connect(cmbBrushStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (Updating || !Doc() || index < 0)
+            return;
+        EditShapes([index](TCDShape &s) { s.FillStyle = static_cast<uint8_t>(index); });
+        Commit();
+        UpdateGradientControls();
+    });
+    connect(btnBrushColor, &TColorButton::ColorChanged, this, [this](TColor color) {
+        UpdateGradientControls();
+        if (Updating || !Doc())
+            return;
+        EditShapes([color](TCDShape &s) { s.FillColor = color; });
+        Commit();
+    });
+    connect(btnSecondColor, &TColorButton::ColorChanged, this, [this](TColor color) {
+        UpdateGradientControls();
+        if (Updating || !Doc())
+            return;
+        EditShapes([color](TCDShape &s) { s.GradientColor = color; });
+        Commit();
+    });
+    connect(cmbGradType, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (Updating || !Doc() || index < 0)
+            return;
+        EditShapes([index](TCDShape &s) { s.GradientKind = static_cast<uint8_t>(index + 1); });
+        Commit();
+    });
+    ConnectSlider(slRounded, false, [this](int value) {
+        EditShapes([value](TCDShape &s) {
+            if (IsPointKind(s.Kind))
+                s.SetPoints(value);
+            else
+                s.Rounding = value;
+        });
+    });
+    ConnectSlider(slStarAdjust, false, [this](int value) {
+        EditShapes([value](TCDShape &s) {
+            if (s.Kind == skStar)
+                s.StarAdjust = value;
+        });
+    });
+    ConnectSlider(slRotate, false, [this](int value) { EditShapes([value](TCDShape &s) { s.Rotation = value; }); });
+}
+
+// ---------------------------------------------------------------------- font size
+
+bool TfrmToolbox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cmbFontSize->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            FontSizeEnter();
+            return true;
+        }
+        // Only digits reach the box as typed characters; editing and moving keys stay.
+        const QString text = key->text();
+        const bool typed = !text.isEmpty() && text.front().isPrint();
+        if (typed && !(text.size() == 1 && text.front().isDigit() && text.front().unicode() < 128))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmToolbox::FontSizeEnter()
+{
+    TfrmDoc *doc = Doc();
+    TCDSide *side = CurrentSide();
+    if (!doc || !side)
+        return;
+    bool ok = false;
+    const int size = std::min(cmbFontSize->currentText().trimmed().toInt(&ok), kMaxFontSize);
+    // 0 or no number leaves every text at its own size.
+    if (ok && size > 0)
+        EditTexts([size](TCDText &, QTextCursor &all) {
+            QTextCharFormat f;
+            f.setFontPointSize(size);
+            all.mergeCharFormat(f);
+        });
+    cmbFontSize->lineEdit()->selectAll();
+    side->InvalidateObjects(true);
+    Commit();
+}
+
+void TfrmToolbox::FontSizeSelect(int index)
+{
+    if (Updating || !Doc() || index < 0)
+        return;
+    bool ok = false;
+    const int size = std::min(cmbFontSize->itemText(index).toInt(&ok), kMaxFontSize);
+    if (ok && size > 0)
+        EditTexts([size](TCDText &, QTextCursor &all) {
+            QTextCharFormat f;
+            f.setFontPointSize(size);
+            all.mergeCharFormat(f);
+        });
+    Commit();
+}
+
+// ------------------------------------------------------------------------ pictures
+
+void TfrmToolbox::FlipPictures(int tag)
+{
+    if (!Doc())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    ForSelected<TCDImage>([tag](TCDImage &p) { MirrorPicture(p, tag); });
+    Commit();
+}
+
+void TfrmToolbox::RunEffects()
+{
+    TCDSide *side = CurrentSide();
+    TCDImage *picture = side ? side->FirstSelectedOf<TCDImage>() : nullptr;
+    const auto &run = DialogRoutines().RunImageEffects;
+    if (!picture || !run || picture->GetPicture().IsEmpty())
+        return;
+    const Picture &old = picture->GetPicture();
+    QImage image = old.Image();
+    // The displayed scale stays when an effect changes the pixel size.
+    const double sx = double(picture->Rect.Width()) / image.width();
+    const double sy = double(picture->Rect.Height()) / image.height();
+    if (!run(image) || image.isNull())
+        return;
+    Picture edited(old.IsVector() ? PictureClass::Png : old.Class(), image, old.DpiX(), old.DpiY());
+    edited.SetTransparentColor(old.Transparent(), old.TransparentColor());
+    picture->SetPicture(edited, QImage());
+    const TRect r = picture->Rect;
+    picture->SetRect(TRect(r.Left, r.Top, r.Left + DelphiRoundInt(image.width() * sx),
+                           r.Top + DelphiRoundInt(image.height() * sy)));
+    // The new pixels go into the undo history and the canvas, not the pooled copy.
+    picture->SetPictureChanged(true);
+    UpdatePictureControls();
+    Commit(true);
+}
