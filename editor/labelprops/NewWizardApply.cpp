@@ -5,6 +5,7 @@
 #include "editor/main/ActionTable.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/toolbox/Toolbox.h"
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
@@ -20,9 +21,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QComboBox>
 #include <exception>
 #include <memory>
 
@@ -149,8 +152,19 @@ bool ApplyNewWizardChoices(TDocumentManager &documents, const TNewWizardRec &rec
     if (rec.UseLayout) {
         if (!documents.OpenDocument(TemplatesFolder() + QStringLiteral("Default.vlt"), 1))
             return false;
-        if (const auto layout = FindLayout(rec.GetLayoutName()))
+        // The toolbox's layout box takes the choice when it offers it; otherwise the
+        // layout is looked up in the layouts folder.
+        TfrmToolbox *toolbox = main ? main->Toolbox() : nullptr;
+        const int item = toolbox ? toolbox->cmbLayout->findText(rec.GetLayoutName()) : -1;
+        if (item >= 0) {
+            {
+                const QSignalBlocker quiet(toolbox->cmbLayout);
+                toolbox->cmbLayout->setCurrentIndex(item);
+            }
+            toolbox->cmbLayoutChange(false);
+        } else if (const auto layout = FindLayout(rec.GetLayoutName())) {
             documents.ApplyPrintLayout(documents.ActiveDoc(), *layout, false);
+        }
     } else if (!documents.OpenDocument(rec.GetTemplateFile(), 1)) {
         return false;
     }
@@ -175,6 +189,9 @@ bool ApplyNewWizardChoices(TDocumentManager &documents, const TNewWizardRec &rec
         if (client)
             client->setUpdatesEnabled(true);
     }
+    // The history starts with the design as built, so undoing a first edit never takes
+    // away the layout's sizes, the title or the background.
+    doc->ResetUndo();
     documents.UpdateSideActions();
     doc->UpdateCommandStates();
 

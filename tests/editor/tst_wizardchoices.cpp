@@ -212,6 +212,10 @@ void TestWizardChoices::fromLayout()
     QCOMPARE(Last<TCDText>(doc->Label()->GetSide(siFront))->GetText(), QStringLiteral("From Layout"));
     QVERIFY(!doc->Modified());
     QCOMPARE(int(doc->UndoList().size()), 1);
+    // The history's start is the built design: sizes and title included.
+    StreamWriter built;
+    doc->Label()->SaveToStream(built, true);
+    QCOMPARE(doc->UndoList().front(), built.Data());
 }
 
 void TestWizardChoices::fromTemplateFile()
