@@ -42,7 +42,6 @@
 #include <functional>
 
 namespace {
-constexpr int kHelpContext = 1630;
 
 QHash<QString, QString> Messages()
 {
@@ -757,11 +756,6 @@ void TfrmFileList::Button3Click()
 
 void TfrmFileList::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        if (DialogRoutines().ShowHelp)
-            DialogRoutines().ShowHelp(kHelpContext);
-        return;
-    }
     if (event->key() == Qt::Key_Escape) {
         Button3Click();
         return;

@@ -6,7 +6,6 @@
 #include "model/document/CDLabel.h"
 
 #include <QtGui/QIcon>
-#include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -18,7 +17,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-constexpr int kHelpContext = 1260;
 }
 
 TfrmSelectDrive::TfrmSelectDrive(QWidget *parent) : QDialog(parent)
@@ -101,16 +99,6 @@ QString TfrmSelectDrive::SelectedPath() const
 void TfrmSelectDrive::UpdateOk()
 {
     Button1->setEnabled(JvDriveCombo1->currentIndex() >= 0);
-}
-
-void TfrmSelectDrive::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        if (DialogRoutines().ShowHelp)
-            DialogRoutines().ShowHelp(kHelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool ChooseDrive(QWidget *parent, QString &drivePath, bool &onlyFolders, int &depth)

@@ -33,9 +33,6 @@ public:
     QPushButton *Button1; // OK
     QPushButton *Button2; // Cancel
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     // OK needs a drive.
     void UpdateOk();

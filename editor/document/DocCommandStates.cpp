@@ -186,7 +186,7 @@ void TfrmDoc::UpdateCommandStates()
     setMain(TActionId::AUngroup, groups > 0);
     showMenu({"Picture3", "Picture2", "mnuPicture"}, pictures > 0);
     showMenu({"Rotate2", "Rotate1", "mnuRotate"}, rotate);
-    setMain(TActionId::ABkProperties, hasBackground);
+    setMain(TActionId::ABkProperties, hasBackground && bool(routines.RunPictureProperties));
     setMain(TActionId::AAlignHPage, n > 0);
     setMain(TActionId::AAlignVPage, n > 0);
     for (TActionId id : {TActionId::ACenterHoriz, TActionId::ACenterVert, TActionId::AAlignLeft, TActionId::AAlignRight, TActionId::AAlignTop, TActionId::AAlignBottom})

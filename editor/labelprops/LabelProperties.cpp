@@ -1,4 +1,5 @@
 #include "editor/labelprops/LabelProperties.h"
+#include "editor/theme/IconSets.h"
 
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/labelprops/LabelLengthEdit.h"
@@ -66,9 +67,15 @@ TfrmLabelProperties::TfrmLabelProperties(QWidget *parent) : QDialog(parent)
     named(GetDimB, "GetDimB");
     JvTabBar1 = new QTabBar(this);
     named(JvTabBar1, "JvTabBar1");
-    for (const char *tab : {"Front", "Inside", "Back", "Sleeve", "DVD/BD", "Booklet", "Disc", "Business Card",
-                            "Any Size"})
-        JvTabBar1->addTab(QLatin1String(tab));
+    // Each tab shows the picture of its side's view command.
+    static const struct { const char *caption, *image; } tabs[] = {
+        {"Front", "AViewFront"}, {"Inside", "AViewInside"}, {"Back", "AViewBack"},
+        {"Sleeve", "AViewSleeve"}, {"DVD/BD", "AViewDVD"}, {"Booklet", "AViewBooklet"},
+        {"Disc", "AViewLabel"}, {"Business Card", "AViewBus"}, {"Any Size", "AViewAny"},
+    };
+    for (const auto &tab : tabs)
+        JvTabBar1->addTab(IconFromSet(QLatin1String(MainActionImages), QLatin1String(tab.image)),
+                          QLatin1String(tab.caption));
     JvTabBar1->setUsesScrollButtons(false); // all nine tabs in sight
     CheckBox1 = new QCheckBox(QStringLiteral("Visible"), this);
     named(CheckBox1, "CheckBox1");

@@ -1,4 +1,5 @@
 #include "editor/labelprops/NewWizard.h"
+#include "editor/labelprops/NewWizardApply.h"
 
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/FileDialogs.h"
@@ -547,15 +548,15 @@ void RegisterNewWizard()
         TNewWizardRec rec = StoredNewWizardRec();
         if (!RunNewWizard(rec))
             return false;
-        // The title is not remembered for the next design.
-        rec.SetTitle(Services().MainText(QStringLiteral("IDS_12")));
+        // The entered title goes on the new design but is not remembered for the next one.
+        TNewWizardRec stored = rec;
+        stored.SetTitle(Services().MainText(QStringLiteral("IDS_12")));
         if (const TRegistryCenter *store = Services().SettingsStore())
-            WriteNewWizardData(*store, rec.ToBytes());
-        const QString source = rec.UseLayout ? TemplatesFolder() + QStringLiteral("Default.vlt") : rec.GetTemplateFile();
+            WriteNewWizardData(*store, stored.ToBytes());
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *main = qobject_cast<TfrmVelmoraMain *>(w))
                 if (auto *documents = main->findChild<TDocumentManager *>())
-                    return documents->OpenDocument(source, 1);
+                    return ApplyNewWizardChoices(*documents, rec);
         return false;
     };
 }

@@ -6,6 +6,10 @@
 #include "model/document/CDLabel.h"
 #include "model/format/DocumentFileCheck.h"
 #include "model/globals/DataFolders.h"
+#include "model/layouts/PlacedPrintItem.h"
+#include "model/layouts/PrintItem.h"
+#include "model/layouts/PrintLayout.h"
+#include "model/services/ModelServices.h"
 #include "model/objects/CDObjectList.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/Booklet.h"
@@ -246,6 +250,25 @@ void TDocumentManager::ANewExecute()
     doc->ResetUndo();
     doc->ApplyDefaultZoom();
     UpdateSideActions();
+}
+
+void TDocumentManager::ApplyPrintLayout(TfrmDoc *doc, const TPrintLayout &layout, bool markModified)
+{
+    if (!doc || !doc->Label())
+        return;
+    doc->Label()->ApplyLayoutSizes(layout);
+    doc->UpdateCanvasSize();
+    UpdateSideActions();
+    // Type IDs are side indexes plus one.
+    if (!layout.Items.empty() && layout.Items.front()->ItemType) {
+        const int id = layout.Items.front()->ItemType->ID;
+        if (id >= 1 && id <= 10)
+            doc->AViewFrontExecute(TSideIndex(id - 1));
+    }
+    if (markModified)
+        doc->SetModified(true);
+    doc->ApplyDefaultZoom();
+    SetSetting(QStringLiteral("LastPrintLayout"), layout.Name);
 }
 
 void TDocumentManager::UpdateSideActions()

@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 
 class TfrmDoc;
+class TPrintLayout;
 class TfrmVelmoraMain;
 
 class TDocumentManager : public QObject
@@ -31,6 +32,10 @@ public:
     // Shows the view and export actions of the sides the active design uses; a disabled
     // current side gives way to the first enabled one.
     void UpdateSideActions();
+    // Gives the document the label sizes of a print layout, shows the sides it now uses and
+    // views the side of the layout's first placed label; remembered as "LastPrintLayout".
+    // markModified is false when the layout only starts a new design.
+    void ApplyPrintLayout(TfrmDoc *doc, const TPrintLayout &layout, bool markModified);
     // Closes the document of a tab after its close question.
     void CloseTab(int index);
 

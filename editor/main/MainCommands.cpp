@@ -215,7 +215,7 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
                 TCDSide *side = CurrentSide();
                 if (!side || side->SelectedCount() == 0)
                     return true;
-                const TRect b = SelectionBounds(*side);
+                const TRect b = SelectionBounds();
                 const int values[] = {b.Left, b.Top, b.Width(), b.Height()};
                 ApplyPositionEdit(tag, values[tag - 1] + steps * 10);
                 return true;
@@ -268,20 +268,10 @@ void TMainCommands::ConnectDocument(TfrmDoc *doc)
     connect(doc, &TfrmDoc::ZoomTextRequested, this, &TMainCommands::SetZoomText, Qt::UniqueConnection);
 }
 
-TRect TMainCommands::SelectionBounds(const TCDSide &side) const
+TRect TMainCommands::SelectionBounds() const
 {
-    TRect b;
-    bool first = true;
-    for (const auto &o : *side.Objects) {
-        if (!o->Selected)
-            continue;
-        const TRect r = o->Rect;
-        b = first ? r
-                  : TRect(std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right),
-                          std::max(b.Bottom, r.Bottom));
-        first = false;
-    }
-    return b;
+    TfrmDoc *doc = ActiveDoc();
+    return doc ? doc->GetSelectionBounds() : TRect();
 }
 
 // ---------------------------------------------------------------------------- zoom
@@ -298,7 +288,7 @@ void TMainCommands::AZoomInExecute(int tag)
     }
     if (tag == 3 && side->SelectedCount() == 0)
         return;
-    const TRect r = tag == 3 ? SelectionBounds(*side) : side->Rect;
+    const TRect r = tag == 3 ? SelectionBounds() : side->Rect;
     QScrollArea *box = doc->ScrollBox1();
     ZoomBoxAccept(QString::number(FitZoom(box->viewport()->size(), r)));
     // Centre the view on the fitted rectangle.
@@ -361,7 +351,7 @@ void TMainCommands::ACenterHorizExecute(int tag)
     TCDSide *side = CurrentSide();
     if (!doc || !side || side->Objects->Count() == 0 || side->SelectedCount() == 0)
         return;
-    const TRect b = SelectionBounds(*side);
+    const TRect b = SelectionBounds();
     side->BeginDragSelected();
     for (TCDObject *o : Selected(*side))
         o->SetRect(ArrangedRect(tag, o->Rect, b, side->Rect));
@@ -457,7 +447,7 @@ void TMainCommands::ApplyPositionEdit(int tag, int pixels)
     TCDSide *side = CurrentSide();
     if (!side || side->SelectedCount() == 0)
         return;
-    const TRect b = SelectionBounds(*side);
+    const TRect b = SelectionBounds();
     QAction *lock = Action(TActionId::ALockRatio);
     const bool lockRatio = lock && lock->isChecked();
     const bool keepInside = !AllowMoveOutside();
@@ -490,7 +480,7 @@ bool TMainCommands::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     const int step = (modifiers & Qt::AltModifier) ? 1 : 10;
     const int sign = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
     const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
-    const TRect b = SelectionBounds(*side);
+    const TRect b = SelectionBounds();
     if (shift)
         ApplyPositionEdit(horizontal ? 3 : 4, (horizontal ? b.Width() : b.Height()) + sign * step);
     else
@@ -500,16 +490,8 @@ bool TMainCommands::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TMainCommands::UpdatePositionEdits()
 {
-    TCDSide *side = CurrentSide();
-    const bool any = side && side->SelectedCount() > 0;
-    const TRect b = any ? SelectionBounds(*side) : TRect();
-    const int values[] = {b.Left, b.Top, b.Width(), b.Height()};
-    for (int i = 0; i < 4; ++i) {
-        if (!m_edits[i])
-            continue;
-        const QSignalBlocker block(m_edits[i]);
-        m_edits[i]->setValue(any ? PixelsToMeasUnit(values[i], false) : 0.0);
-    }
+    if (TfrmDoc *doc = ActiveDoc())
+        doc->UpdatePositionEdits();
 }
 
 void TMainCommands::UpdateSpinIncrements()
@@ -828,37 +810,33 @@ void TMainCommands::ASendMailExecute()
 
 // --------------------------------------------------------------------------- states
 
+// Main-window commands whose states the active document window sets (group, align,
+// arrange, zoom, background properties, booklet pages).
+static const TActionId kDocumentStateActions[] = {
+    TActionId::AGroup,       TActionId::AUngroup,      TActionId::AAlignHPage,  TActionId::AAlignVPage,
+    TActionId::ACenterHoriz, TActionId::ACenterVert,   TActionId::AAlignLeft,   TActionId::AAlignRight,
+    TActionId::AAlignTop,    TActionId::AAlignBottom,  TActionId::AMoveUp,      TActionId::AMoveDown,
+    TActionId::AMoveToBack,  TActionId::AMoveToFront,  TActionId::AZoomOut,     TActionId::AZoomIn,
+    TActionId::AZoomSelected, TActionId::AZoomPage,    TActionId::ABkProperties, TActionId::ABookAdd,
+    TActionId::ABookDelete,  TActionId::ABookPrev,     TActionId::ABookPageLeft, TActionId::ABookNext,
+    TActionId::ABookPageRight,
+};
+
 void TMainCommands::UpdateCommandStates()
 {
     TfrmDoc *doc = ActiveDoc();
     TCDSide *side = CurrentSide();
-    const int n = side ? side->SelectedCount() : 0;
     const bool picture = side && side->FirstSelectedOf<TCDImage>();
-    const bool group = side && side->FirstSelectedOf<TCDObjectGroup>();
-    const int zoom = doc ? doc->Zoom() : 100;
     const TDialogRoutines &routines = DialogRoutines();
     auto set = [this](TActionId name, bool enabled) {
         if (QAction *action = Action(name))
             action->setEnabled(enabled);
     };
-    set(TActionId::AGroup, n > 1);
-    set(TActionId::AUngroup, group);
     set(TActionId::ASelectAll, side != nullptr);
-    set(TActionId::AAlignHPage, n > 0);
-    set(TActionId::AAlignVPage, n > 0);
-    for (TActionId name : {TActionId::ACenterHoriz, TActionId::ACenterVert, TActionId::AAlignLeft, TActionId::AAlignRight, TActionId::AAlignTop, TActionId::AAlignBottom})
-        set(name, n > 1);
-    for (TActionId name : {TActionId::AMoveUp, TActionId::AMoveDown, TActionId::AMoveToFront, TActionId::AMoveToBack})
-        set(name, n == 1);
-    set(TActionId::AZoomOut, doc && zoom > kMinZoom);
-    set(TActionId::AZoomIn, doc && zoom < kMaxZoom);
-    set(TActionId::AZoomSelected, n > 0);
-    set(TActionId::AZoomPage, doc != nullptr);
     for (TActionId name : {TActionId::AResetSize, TActionId::AResetRatioKeepHor, TActionId::AResetRatioKeepVer})
         set(name, picture);
     set(TActionId::AResizeImage, picture && routines.RunPictureResize);
     set(TActionId::AReplaceImage, picture);
-    set(TActionId::ABkProperties, side && dynamic_cast<TCDImage *>(side->GetBackground()) && routines.RunPictureProperties);
     set(TActionId::ALabelProperties, doc && routines.RunLabelProperties);
     set(TActionId::AFileList, doc && routines.EditFileList);
     set(TActionId::ACustomFields, doc && routines.EditCustomFields);
@@ -875,34 +853,22 @@ void TMainCommands::UpdateCommandStates()
     for (const TExportAction &e : kExportActions)
         set(e.Name, doc != nullptr);
 
-    TBooklet *booklet = CurrentBooklet();
-    const int page = booklet ? booklet->PageIndex : 0;
-    const int pages = booklet ? booklet->PageCount() : 0;
-    set(TActionId::ABookAdd, booklet);
-    set(TActionId::ABookDelete, booklet && pages > 1);
-    set(TActionId::ABookPrev, booklet && page > 0);
-    set(TActionId::ABookPageLeft, booklet && page > 0);
-    set(TActionId::ABookNext, booklet && page < pages - 1);
-    set(TActionId::ABookPageRight, booklet && page < pages - 1);
-    if (m_pageBox) {
-        m_pageBox->setEnabled(booklet);
-        const TBooklet *shown = doc ? doc->Label()->BookletSide.get() : nullptr;
-        if (booklet)
-            shown = booklet;
-        if (shown)
-            m_pageBox->setText(QStringLiteral("%1 / %2").arg(shown->PageIndex + 1).arg(shown->PageCount()));
-    }
-
-    if (m_zoomBox)
-        m_zoomBox->setEnabled(doc != nullptr);
-    if (m_edits[0]) {
-        m_edits[0]->setEnabled(n > 0);
-        m_edits[1]->setEnabled(n > 0);
-        m_edits[2]->setEnabled(n == 1);
-        m_edits[3]->setEnabled(n == 1);
+    // The selection, zoom and booklet commands and the position edits follow the active
+    // document window (it sets them before it asks for this refresh); without one they
+    // are off.
+    if (!doc) {
+        for (TActionId name : kDocumentStateActions)
+            set(name, false);
+        for (QWidget *w : {static_cast<QWidget *>(m_pageBox), static_cast<QWidget *>(m_zoomBox)})
+            if (w)
+                w->setEnabled(false);
+        for (QDoubleSpinBox *edit : m_edits)
+            if (edit)
+                edit->setEnabled(false);
+    } else if (m_zoomBox) {
+        m_zoomBox->setEnabled(true);
     }
     ShowZoom();
-    UpdatePositionEdits();
 }
 
 // --------------------------------------------------------------------------- events

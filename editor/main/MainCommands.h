@@ -106,7 +106,7 @@ private:
     void On(TActionId id, std::function<void()> handler);
     void ConnectDocument(TfrmDoc *doc);
     // The selection bounds of the current side (pixels at 100%); empty without selection.
-    TRect SelectionBounds(const TCDSide &side) const;
+    TRect SelectionBounds() const;
     TCDSide *CurrentSide() const;
     TBooklet *CurrentBooklet() const;
     void AfterBookletChange(bool snapshot);

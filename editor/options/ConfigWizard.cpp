@@ -16,7 +16,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -34,7 +33,6 @@
 
 namespace {
 
-constexpr int kHelpContext = 1530;
 constexpr int kPageCount = 5;
 const char *const kCaptions[kPageCount] = {"Configuration Wizard", "General", "CDDB", "Default label template",
                                            "Finished"};
@@ -391,16 +389,6 @@ void TfrmConfigWizard::StorePage(int page)
     default:
         break;
     }
-}
-
-void TfrmConfigWizard::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        if (DialogRoutines().ShowHelp)
-            DialogRoutines().ShowHelp(kHelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void ShowConfigWizard()

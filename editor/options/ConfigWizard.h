@@ -71,9 +71,6 @@ public:
     QCheckBox *mbTBXCheckBox1;
     QCheckBox *mbTBXCheckBox2;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     QWidget *BuildWelcome();
     QWidget *BuildDrive();

@@ -15,7 +15,6 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QFont>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
@@ -749,16 +748,6 @@ bool TfrmOptions::eventFilter(QObject *watched, QEvent *event)
             HintPanel->setText(w->toolTip());
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TfrmOptions::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        if (DialogRoutines().ShowHelp)
-            DialogRoutines().ShowHelp(HelpContext());
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool ShowOptions(int page, const std::function<void(TfrmOptions &)> &prepare)

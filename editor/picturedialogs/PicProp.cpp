@@ -18,7 +18,6 @@
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -31,7 +30,6 @@
 
 namespace {
 
-constexpr int kHelpContext = 1560;
 
 QVariant Setting(const char *name)
 {
@@ -476,16 +474,6 @@ void TfrmPicProp::ApplyPicture()
         m_doc->SetModified(true);
         m_doc->RefreshCanvas();
     }
-}
-
-void TfrmPicProp::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        if (DialogRoutines().ShowHelp)
-            DialogRoutines().ShowHelp(kHelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool RunPictureProperties(TfrmDoc &doc, TCDImage &image)

@@ -67,7 +67,6 @@ public:
     QImage AlphaCopy;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -12,7 +12,6 @@
 #include "platform/picture/Lanczos3Resize.h"
 
 #include <QtGui/QGuiApplication>
-#include <QtGui/QKeyEvent>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QApplication>
@@ -28,7 +27,6 @@
 
 namespace {
 
-constexpr int kHelpContext = 1570;
 constexpr int kResolutions[] = {0, 120, 200, 300, 600, 1200, 2400};
 
 QVariant Setting(const char *name)
@@ -253,16 +251,6 @@ void TfrmPicResize::SizeChanged(bool widthChanged)
     else
         seWidth->setValue(DelphiRoundInt(double(m_pictureSize.width()) * seHeight->value() / m_pictureSize.height()));
     m_filling = false;
-}
-
-void TfrmPicResize::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        if (DialogRoutines().ShowHelp)
-            DialogRoutines().ShowHelp(kHelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool RunPictureResize(TCDImage &object, QImage &picture, QImage *alpha)

@@ -50,9 +50,6 @@ public:
     QPushButton *Button1;
     QPushButton *Button2;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void ResolutionChanged();
     void SizeChanged(bool widthChanged);

@@ -8,7 +8,6 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -17,7 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kHelpContext = 1550;
 const QColor kMedGray(0xA0, 0xA0, 0xA4);
 } // namespace
 
@@ -159,15 +157,6 @@ void TfrmPrintPreview::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (m_preview.PageCount() > 0)
         DrawView();
-}
-
-void TfrmPrintPreview::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        Services().ShowHelp(kHelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool TfrmPrintPreview::Execute(const TCDLabel &label, const TPrintLayout &layout, PrintTarget &printer,

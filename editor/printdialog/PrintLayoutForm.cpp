@@ -68,7 +68,6 @@
 #include <exception>
 
 namespace {
-constexpr int kHelpContext = 1550;
 
 // Keeps the hourglass for the lifetime of the object.
 struct WaitCursor
@@ -542,10 +541,6 @@ void TPrintLayoutForm::SelectLayoutByName(const QString &name)
 
 void TPrintLayoutForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        Services().ShowHelp(kHelpContext);
-        return;
-    }
     if (event->key() == Qt::Key_Escape) {
         CancelBClick();
         return;

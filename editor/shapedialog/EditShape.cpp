@@ -13,7 +13,6 @@
 #include "model/sides/FrontSide.h"
 #include "platform/DelphiMath.h"
 
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
@@ -28,7 +27,6 @@
 
 namespace {
 
-constexpr int kHelpContext = 2040;
 
 bool IsPointKind(int k) { return k == skStar || k == skPolygon; }
 
@@ -404,16 +402,6 @@ void TfrmEditShape::ApplyClick()
         m_doc->SetModified(true);
         m_doc->RefreshCanvas();
     }
-}
-
-void TfrmEditShape::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        if (DialogRoutines().ShowHelp)
-            DialogRoutines().ShowHelp(kHelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool RunShapeDialog(TfrmDoc &doc, TCDShape &shape)

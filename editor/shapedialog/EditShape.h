@@ -55,9 +55,6 @@ public:
     QPushButton *Button2;
     QPushButton *Button3;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void ShapeTypeChanged(int index);
     void SliderChanged(QSlider *slider, int value);

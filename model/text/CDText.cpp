@@ -60,9 +60,8 @@ TFontRec &DefaultTextFontRec()
     return rec;
 }
 
-QTextCharFormat DefaultTextCharFormat()
+QTextCharFormat FontRecCharFormat(const TFontRec &r)
 {
-    const TFontRec &r = DefaultTextFontRec();
     QTextCharFormat f;
     const QString name = r.FontName().isEmpty() ? QStringLiteral("Arial") : r.FontName();
     f.setFontFamilies(QStringList{name});
@@ -74,6 +73,11 @@ QTextCharFormat DefaultTextCharFormat()
     f.setForeground(TColorToQColor(ColorToRGB(r.Color)));
     f.setProperty(RtfCharsetProperty, int(r.Charset));
     return f;
+}
+
+QTextCharFormat DefaultTextCharFormat()
+{
+    return FontRecCharFormat(DefaultTextFontRec());
 }
 
 QTextBlockFormat DefaultTextBlockFormat()

@@ -26,6 +26,9 @@ struct TTextChar
 };
 std::vector<TTextChar> TextCharacters(const QTextDocument &doc);
 
+// A font record as a character format: name, size (capped at 1638 points; 12 when not
+// positive), style bits, colour and character set.
+QTextCharFormat FontRecCharFormat(const TFontRec &rec);
 // The format of the first character of new texts, from DefaultTextFontRec().
 QTextCharFormat DefaultTextCharFormat();
 // New texts are centred with one-and-a-half line spacing.

@@ -3,7 +3,7 @@
 // server is slow, the proxy from the settings, and the document window's Read Drive
 // filling the contents (numbered or not, with the spine title) from a BIN/CUE image.
 #include "CddbTestServer.h"
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 #include "editor/contents/CDDBDlg.h"
 #include "editor/contents/ChooseAlbum.h"
 #include "editor/contents/ContentsDialogs.h"
@@ -46,15 +46,10 @@ QString Describe(const TFileList &list)
     return parts.join(QLatin1Char('|'));
 }
 
-struct Fixture
+struct Fixture : TMainWindowFixture
 {
     Fixture()
     {
-        main = std::make_unique<TfrmVelmoraMain>();
-        mgr = new TDocumentManager(main.get());
-        mgr->ANewExecute();
-        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
-        doc->ResetUndo();
         RegisterContentsDialogs();
         cue = WriteCue();
         SetSetting(QStringLiteral("CDDrive"), cue);
@@ -90,7 +85,8 @@ struct Fixture
         cddb->show();
         if (whileRunning)
             whileRunning(*cddb);
-        QTest::qWaitFor([cddb] { return cddb->Finished(); }, 10000);
+        if (!QTest::qWaitFor([cddb] { return cddb->Finished(); }, 10000))
+            qWarning("the look-up did not finish within 10 s");
         memo = cddb->Memo1->toPlainText();
         status = cddb->Label1->text();
         if (cddb->isVisible()) {
@@ -109,13 +105,8 @@ struct Fixture
                                            GetSetting(QStringLiteral("ProxyPort")).toInt());
     }
 
-    TempFolders folders;
-    RecordingDialogs dialogs;
     RoutineGuard routines;
     CddbTestServer server;
-    std::unique_ptr<TfrmVelmoraMain> main;
-    TDocumentManager *mgr = nullptr;
-    TfrmDoc *doc = nullptr;
     QString cue;
     int choose = 0;
     std::function<void(TfrmCDDBDlg &)> whileRunning;

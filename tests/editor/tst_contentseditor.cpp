@@ -3,7 +3,7 @@
 // into a node's own descendant), Enter and Esc while renaming end only the renaming,
 // reading a drive fills the editor and reaches the design only on Apply or OK, Create
 // Text, the fonts, and the drive list with its OK that waits for a drive.
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 #include "editor/contents/ContentsDialogs.h"
 #include "editor/contents/FileListEditor.h"
 #include "editor/contents/SelectDrive.h"
@@ -55,16 +55,11 @@ QString Describe(const TFileList &list)
     return parts.join(QLatin1Char('|'));
 }
 
-struct Fixture
+struct Fixture : TMainWindowFixture
 {
     Fixture()
     {
-        main = std::make_unique<TfrmVelmoraMain>();
-        mgr = new TDocumentManager(main.get());
         cmd = new TMainCommands(main.get());
-        mgr->ANewExecute();
-        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
-        doc->ResetUndo();
         RegisterContentsDialogs();
         // Outer[Inner[a|b]|Empty[]|c]|top
         TFileList &c = *label()->Contents;
@@ -79,7 +74,6 @@ struct Fixture
         editor->Fill();
         dialogs.modals.clear(); // the language choice of the first start
     }
-    TCDLabel *label() const { return doc->Label(); }
     // The node at a path of names ("Outer/Inner/a"); null for "".
     QTreeWidgetItem *node(const QString &path) const
     {
@@ -110,13 +104,8 @@ struct Fixture
     }
     QString tree() const { return Describe(*editor->TreeToList()); }
 
-    TempFolders folders;
-    RecordingDialogs dialogs;
     Guards guards;
-    std::unique_ptr<TfrmVelmoraMain> main;
-    TDocumentManager *mgr = nullptr;
     TMainCommands *cmd = nullptr;
-    TfrmDoc *doc = nullptr;
     std::unique_ptr<TfrmFileList> editor;
 };
 

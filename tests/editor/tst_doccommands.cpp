@@ -2,7 +2,7 @@
 // mirror in the main window, inserting through dialog routines (OK, Cancel, Apply then
 // Cancel), pictures (new, tile, replace, unreadable), rotation, locking, properties,
 // backgrounds, reading a drive (folder, audio image) and scanning with SANE's test device.
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/document/ScanDialog.h"
@@ -43,25 +43,10 @@ struct RoutineGuard
     ~RoutineGuard() { DialogRoutines() = TDialogRoutines(); }
 };
 
-struct Fixture
+struct Fixture : TMainWindowFixture
 {
     Fixture()
     {
-        main = std::make_unique<TfrmVelmoraMain>();
-        mgr = new TDocumentManager(main.get());
-        mgr->ANewExecute();
-        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
-        doc->ResetUndo();
-    }
-    TCDSide *side() const { return doc->Label()->CurrentSide(); }
-    template <class T> T *add(const TRect &r, bool selected = true)
-    {
-        auto o = std::make_unique<T>(side());
-        o->SetRect(r);
-        o->SetSelected(selected);
-        T *raw = o.get();
-        side()->Objects->Insert(side()->Objects->Count(), std::move(o));
-        return raw;
     }
     TCDImage *addPicture(const QImage &img, const TRect &r)
     {
@@ -95,12 +80,7 @@ struct Fixture
         };
     }
 
-    TempFolders folders;
-    RecordingDialogs dialogs;
     RoutineGuard routines;
-    std::unique_ptr<TfrmVelmoraMain> main;
-    TDocumentManager *mgr = nullptr;
-    TfrmDoc *doc = nullptr;
 };
 
 } // namespace

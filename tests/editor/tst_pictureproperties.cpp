@@ -2,7 +2,7 @@
 // picture and alpha copy kept in register through flips, turns and crops, quarter turns
 // that start again from the turned object, edited vector pictures becoming rasters,
 // immediate changes marking the document, and opening that changes nothing.
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
@@ -37,14 +37,10 @@ QImage PositionImage(const QSize &size)
     return img;
 }
 
-struct Fixture
+struct Fixture : TMainWindowFixture
 {
     Fixture()
     {
-        main = std::make_unique<TfrmVelmoraMain>();
-        mgr = new TDocumentManager(main.get());
-        mgr->ANewExecute();
-        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
         TCDSide *side = doc->Label()->CurrentSide();
         auto owned = std::make_unique<TCDImage>(side);
         image = owned.get();
@@ -57,11 +53,6 @@ struct Fixture
         doc->SetModified(false);
     }
 
-    TempFolders folders;
-    RecordingDialogs dialogs;
-    std::unique_ptr<TfrmVelmoraMain> main;
-    TDocumentManager *mgr = nullptr;
-    TfrmDoc *doc = nullptr;
     TCDImage *image = nullptr;
 };
 

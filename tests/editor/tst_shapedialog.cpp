@@ -1,7 +1,7 @@
 // The shape dialog: control states by kind, pen and fill choices, the working copy
 // (Cancel leaves the document's bytes as they were, Apply then Cancel keeps the applied
 // values), and a preview that leaves the document untouched.
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
@@ -27,21 +27,16 @@
 
 namespace {
 
-struct Fixture
+struct Fixture : TMainWindowFixture
 {
     Fixture()
     {
-        main = std::make_unique<TfrmVelmoraMain>();
-        mgr = new TDocumentManager(main.get());
-        mgr->ANewExecute();
-        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
         auto owned = std::make_unique<TCDShape>(side());
         shape = owned.get();
         shape->SetRect(TRect(20, 30, 120, 90));
         side()->Objects->Insert(side()->Objects->Count(), std::move(owned));
         doc->SetModified(false);
     }
-    TCDSide *side() const { return doc->Label()->CurrentSide(); }
     QByteArray bytes() const
     {
         StreamWriter out;
@@ -49,11 +44,6 @@ struct Fixture
         return out.Data();
     }
 
-    TempFolders folders;
-    RecordingDialogs dialogs;
-    std::unique_ptr<TfrmVelmoraMain> main;
-    TDocumentManager *mgr = nullptr;
-    TfrmDoc *doc = nullptr;
     TCDShape *shape = nullptr;
 };
 

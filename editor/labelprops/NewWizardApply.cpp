@@ -1,0 +1,187 @@
+#include "editor/labelprops/NewWizardApply.h"
+
+#include "editor/document/Doc.h"
+#include "editor/labelprops/NewWizardRec.h"
+#include "editor/main/ActionTable.h"
+#include "editor/main/DocumentManager.h"
+#include "editor/main/VelmoraMain.h"
+#include "model/contents/FileList.h"
+#include "model/document/CDLabel.h"
+#include "model/globals/DataFolders.h"
+#include "model/layouts/PrintLayout.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDObjectList.h"
+#include "model/sides/BackSide.h"
+#include "model/sides/CDSide.h"
+#include "model/sides/DVDBox.h"
+#include "model/text/CDCircledText.h"
+#include "model/text/CDText.h"
+#include "platform/drives/OpticalDrive.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The whole text in the title font.
+void SetTitleText(TCDText &text, const QString &title, const TFontRec &font)
+{
+    text.SetText(title);
+    QTextCursor cursor(&text.Editor.Edit());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(FontRecCharFormat(font));
+    text.SetTransparent(true);
+    text.InvalidateCache();
+}
+
+// The layout of that name in the layouts folder, when it places a label.
+std::unique_ptr<TPrintLayout> FindLayout(const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const QDir folder(LayoutsFolder());
+    for (const QString &file : folder.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+        try {
+            auto layout = TPrintLayout::CreateWithOwnItems(folder.filePath(file));
+            if (layout && !layout->Items.empty() && layout->Name == name)
+                return layout;
+        } catch (const std::exception &) {
+            // An unreadable layout cannot be the chosen one; look on.
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void AddWizardTitles(TCDLabel &label, const TNewWizardRec &rec, const QString &title)
+{
+    struct Flat
+    {
+        uint8_t flag;
+        TSideIndex side;
+    };
+    const Flat flat[] = {
+        {rec.TitleOnFront, siFront},    {rec.TitleOnInside, siInside}, {rec.TitleOnDVDBox, siDVDBox},
+        {rec.TitleOnBooklet, siBooklet}, {rec.TitleOnSleeve, siSleeve}, {rec.TitleOnAnySize, siAnySize},
+    };
+    for (const Flat &f : flat) {
+        TCDSide *side = f.flag ? label.GetSide(f.side) : nullptr;
+        if (!side || !side->Objects)
+            continue;
+        auto text = std::make_unique<TCDText>(side);
+        int left = 0;
+        int right = side->Rect.Right;
+        if (f.side == siDVDBox && label.DVDSide && label.DVDSide->Spine)
+            left = label.DVDSide->Spine->Rect.Right;
+        else if (f.side == siSleeve)
+            right = side->Rect.Right / 2;
+        text->Rect = TRect(left, 0, right, 2 * text->Rect.Bottom);
+        SetTitleText(*text, title, rec.TitleFont);
+        side->Objects->Add(std::move(text));
+    }
+
+    if (rec.TitleOnSpines) {
+        TCDObject *spines[] = {label.BackSide ? label.BackSide->Spine.get() : nullptr,
+                               label.DVDSide ? label.DVDSide->Spine.get() : nullptr};
+        for (TCDObject *spine : spines)
+            if (auto *text = dynamic_cast<TCDText *>(spine)) {
+                text->SetText(title);
+                text->InvalidateCache();
+            }
+    }
+
+    for (const auto &[flag, index] : {std::pair{rec.TitleOnDisc, siDisc}, std::pair{rec.TitleOnBusiness, siBusinessCard}}) {
+        TCDSide *side = flag ? label.GetSide(index) : nullptr;
+        if (!side || !side->Objects)
+            continue;
+        auto circled = std::make_unique<TCDCircledText>(side);
+        circled->Rect = side->Rect.Inflate(-20, -20);
+        SetTitleText(*circled, title, rec.TitleFont);
+        side->Objects->Add(std::move(circled));
+    }
+}
+
+void SetWizardBackgrounds(TCDLabel &label, const TNewWizardRec &rec)
+{
+    const std::pair<uint8_t, TSideIndex> sides[] = {
+        {rec.BackOnFront, siFront},     {rec.BackOnInside, siInside},        {rec.BackOnBack, siBack},
+        {rec.BackOnDisc, siDisc},       {rec.BackOnDVDBox, siDVDBox},        {rec.BackOnBooklet, siBooklet},
+        {rec.BackOnBusiness, siBusinessCard}, {rec.BackOnSleeve, siSleeve}, {rec.BackOnAnySize, siAnySize},
+    };
+    const QString file = rec.GetBackgroundFile();
+    const bool exists = !file.isEmpty() && QFileInfo(file).isFile();
+    // The picture is read once and copied to each side.
+    std::unique_ptr<TCDImage> loaded;
+    bool failed = false;
+    for (const auto &[flag, index] : sides) {
+        TCDSide *side = flag ? label.GetSide(index) : nullptr;
+        if (!side)
+            continue;
+        side->SetBackground(nullptr);
+        if (!exists || failed)
+            continue;
+        auto picture = std::make_unique<TCDImage>(side);
+        if (!loaded) {
+            if (!picture->LoadFromFile(file, false)) {
+                failed = true; // reported by the loader
+                continue;
+            }
+            picture->SetTiled(rec.Tiled != 0);
+            loaded = std::make_unique<TCDImage>(side);
+            loaded->Assign(*picture);
+        } else {
+            picture->Assign(*loaded);
+        }
+        side->BackgroundExcludesSpines = false;
+        side->SetBackground(std::move(picture));
+    }
+}
+
+bool ApplyNewWizardChoices(TDocumentManager &documents, const TNewWizardRec &rec)
+{
+    auto *main = qobject_cast<TfrmVelmoraMain *>(documents.parent());
+    if (rec.UseLayout) {
+        if (!documents.OpenDocument(TemplatesFolder() + QStringLiteral("Default.vlt"), 1))
+            return false;
+        if (const auto layout = FindLayout(rec.GetLayoutName()))
+            documents.ApplyPrintLayout(documents.ActiveDoc(), *layout, false);
+    } else if (!documents.OpenDocument(rec.GetTemplateFile(), 1)) {
+        return false;
+    }
+    TfrmDoc *doc = documents.ActiveDoc();
+    if (!doc || !doc->Label())
+        return false;
+
+    {
+        QWidget *client = main ? main->centralWidget() : nullptr;
+        if (client)
+            client->setUpdatesEnabled(false);
+        if (rec.ReadDrive)
+            doc->AReadDriveExecute();
+        TCDLabel &label = *doc->Label();
+        QString title = rec.GetTitle();
+        if (rec.ReplaceTitle && IsAudioCD(label.DrivePath) && label.Contents && !label.Contents->IsEmpty())
+            title = label.Contents->Name(0);
+        AddWizardTitles(label, rec, title);
+        SetWizardBackgrounds(label, rec);
+        label.Redraw();
+        doc->RefreshCanvas();
+        if (client)
+            client->setUpdatesEnabled(true);
+    }
+    documents.UpdateSideActions();
+    doc->UpdateCommandStates();
+
+    if (rec.SaveImmediately)
+        documents.Save(doc);
+    if (rec.PrintImmediately && main)
+        if (QAction *print = main->Action(TActionId::APrint); print && print->isEnabled())
+            print->trigger();
+    return true;
+}

@@ -1,0 +1,240 @@
+// What the new-label wizard's choices do to the new design: titles per side (flat texts,
+// circled texts, spines) in the chosen font, backgrounds (readable, missing, unreadable),
+// and the whole run from a print layout or a template file, which leaves the new design
+// unmodified with one history step.
+#include "MainWindowFixture.h"
+#include "TestPaths.h"
+#include "support/TestServices.h"
+#include "editor/labelprops/NewWizard.h"
+#include "editor/labelprops/NewWizardApply.h"
+#include "model/globals/DataFolders.h"
+#include "model/layouts/PrintLayout.h"
+#include "model/objects/CDImage.h"
+#include "model/services/ModelServices.h"
+#include "model/sides/BackSide.h"
+#include "model/sides/DVDBox.h"
+#include "model/sides/Sleeve.h"
+#include "model/sides/FrontSide.h"
+#include "model/text/CDCircledText.h"
+#include "model/text/CDText.h"
+#include "platform/BinaryStream.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtTest/QTest>
+
+namespace {
+
+TNewWizardRec Defaults()
+{
+    TNewWizardRec rec;
+    NewWizardDefaults(rec, QStringLiteral("Title"), TemplatesFolder() + QStringLiteral("Default.vlt"));
+    rec.TitleFont.SetFontName(QStringLiteral("DejaVu Serif"));
+    rec.TitleFont.Size = 30;
+    rec.TitleFont.Color = 0x0000FF; // red as a TColor
+    return rec;
+}
+
+// The last object of a side, when it is of class T.
+template <class T> T *Last(TCDSide *side)
+{
+    const int n = side->Objects->Count();
+    return n ? dynamic_cast<T *>(side->Objects->GetItem(n - 1)) : nullptr;
+}
+
+QTextCharFormat FirstFormat(const TCDText &text)
+{
+    QTextCursor c(const_cast<QTextDocument *>(&text.Editor.Document()));
+    c.movePosition(QTextCursor::NextCharacter);
+    return c.charFormat();
+}
+
+} // namespace
+
+class TestWizardChoices : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void titles_data();
+    void titles();
+    void noTitleFlags();
+    void backgrounds_data();
+    void backgrounds();
+    void fromLayout();
+    void fromTemplateFile();
+};
+
+void TestWizardChoices::titles_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("circled");
+    QTest::newRow("front") << int(siFront) << false;
+    QTest::newRow("inside") << int(siInside) << false;
+    QTest::newRow("DVD box") << int(siDVDBox) << false;
+    QTest::newRow("booklet") << int(siBooklet) << false;
+    QTest::newRow("sleeve") << int(siSleeve) << false;
+    QTest::newRow("disc") << int(siDisc) << true;
+    QTest::newRow("business card") << int(siBusinessCard) << true;
+}
+
+void TestWizardChoices::titles()
+{
+    QFETCH(int, side);
+    QFETCH(bool, circled);
+    TCDLabel label;
+    TCDSide *s = label.GetSide(side);
+    const int before = s->Objects->Count();
+    TNewWizardRec rec = Defaults();
+    rec.TitleOnInside = 1; // off by default
+    AddWizardTitles(label, rec, QStringLiteral("My Album"));
+    QCOMPARE(s->Objects->Count(), before + 1);
+    TCDText *text = Last<TCDText>(s);
+    QVERIFY(text);
+    QCOMPARE(bool(dynamic_cast<TCDCircledText *>(text)), circled);
+    QCOMPARE(text->GetText(), QStringLiteral("My Album"));
+    QVERIFY(text->Transparent);
+    const QTextCharFormat f = FirstFormat(*text);
+    QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(f.fontPointSize(), 30.0);
+    QCOMPARE(f.fontWeight(), int(QFont::Bold));
+    QCOMPARE(f.foreground().color(), QColor(255, 0, 0));
+
+    const TRect r = text->Rect;
+    if (circled) {
+        QCOMPARE(r, s->Rect.Inflate(-20, -20));
+        return;
+    }
+    QCOMPARE(r.Top, 0);
+    QCOMPARE(r.Left, side == siDVDBox ? label.DVDSide->Spine->Rect.Right : 0);
+    QCOMPARE(r.Right, side == siSleeve ? s->Rect.Right / 2 : s->Rect.Right);
+    // Twice the height of a new text.
+    QCOMPARE(r.Bottom, 2 * TCDText(s).Rect.Bottom);
+}
+
+void TestWizardChoices::noTitleFlags()
+{
+    TCDLabel label;
+    TNewWizardRec rec = Defaults();
+    for (uint8_t *flag : {&rec.TitleOnFront, &rec.TitleOnInside, &rec.TitleOnDVDBox, &rec.TitleOnBooklet,
+                          &rec.TitleOnSpines, &rec.TitleOnDisc, &rec.TitleOnBusiness, &rec.TitleOnSleeve})
+        *flag = 0;
+    StreamWriter before;
+    label.SaveToStream(before, true);
+    AddWizardTitles(label, rec, QStringLiteral("Nothing"));
+    StreamWriter after;
+    label.SaveToStream(after, true);
+    QCOMPARE(after.Data(), before.Data());
+
+    // The spine flag alone names both spines.
+    rec.TitleOnSpines = 1;
+    AddWizardTitles(label, rec, QStringLiteral("Spine"));
+    QCOMPARE(dynamic_cast<TCDText *>(label.BackSide->Spine.get())->GetText(), QStringLiteral("Spine"));
+    QCOMPARE(dynamic_cast<TCDText *>(label.DVDSide->Spine.get())->GetText(), QStringLiteral("Spine"));
+}
+
+void TestWizardChoices::backgrounds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("picture") << "picture" << true << 0;
+    QTest::newRow("missing file: old backgrounds freed") << "missing" << false << 0;
+    QTest::newRow("unreadable: one message") << "broken" << false << 1;
+}
+
+void TestWizardChoices::backgrounds()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, set);
+    QFETCH(int, errors);
+    TempFolders folders;
+    TestServices services;
+    const QString file = folders.Path(QStringLiteral("back.png"));
+    if (kind == QLatin1String("picture")) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QVERIFY(img.save(file));
+    } else if (kind == QLatin1String("broken")) {
+        TempFolders::Write(file, "not a picture");
+    }
+    TCDLabel label;
+    // Old backgrounds on a chosen side (front) and on a side left out (back).
+    for (TSideIndex index : {siFront, siBack}) {
+        auto old = std::make_unique<TCDImage>(label.GetSide(index));
+        label.GetSide(index)->SetBackground(std::move(old));
+    }
+    TNewWizardRec rec = Defaults();
+    rec.SetBackgroundFile(file);
+    rec.Tiled = 1;
+    rec.BackOnBack = 0;
+    const int shownBefore = int(services.errors.size());
+    SetWizardBackgrounds(label, rec);
+
+    for (TSideIndex index : {siFront, siInside, siDisc, siDVDBox, siBooklet, siBusinessCard, siSleeve}) {
+        auto *picture = dynamic_cast<TCDImage *>(label.GetSide(index)->GetBackground());
+        QCOMPARE(bool(picture), set);
+        if (picture) {
+            QVERIFY(picture->Tiled());
+            QCOMPARE(picture->Side, label.GetSide(index));
+            QVERIFY(!picture->GetPicture().IsEmpty());
+        }
+    }
+    QVERIFY(label.GetSide(siBack)->GetBackground()); // left as it was
+    QVERIFY(!label.GetSide(siAnySize)->GetBackground()); // not chosen by default
+    QCOMPARE(int(services.errors.size()) - shownBefore, errors);
+}
+
+void TestWizardChoices::fromLayout()
+{
+    TMainWindowFixture f;
+    const QString name = QStringLiteral("1 disc 117 mm, 41 mm hole, A4.xml");
+    QDir().mkpath(LayoutsFolder());
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/Layouts/") + name, LayoutsFolder() + name));
+    const auto layout = TPrintLayout::CreateWithOwnItems(LayoutsFolder() + name);
+    QVERIFY(layout);
+
+    TNewWizardRec rec = Defaults();
+    rec.UseLayout = 1;
+    QVERIFY(rec.SetLayoutName(layout->Name));
+    rec.SetTitle(QStringLiteral("From Layout"));
+    QVERIFY(ApplyNewWizardChoices(*f.mgr, rec));
+
+    TfrmDoc *doc = f.mgr->ActiveDoc();
+    QVERIFY(doc);
+    TCDLabel expected;
+    expected.ApplyLayoutSizes(*layout);
+    QCOMPARE(doc->Label()->Dim.DiscOuterDiameter, expected.Dim.DiscOuterDiameter);
+    QCOMPARE(doc->Label()->Dim.DiscInnerDiameter, expected.Dim.DiscInnerDiameter);
+    QCOMPARE(doc->Label()->View().CurrentSideIndex, int(siDisc));
+    QCOMPARE(GetSetting(QStringLiteral("LastPrintLayout")).toString(), layout->Name);
+    QCOMPARE(Last<TCDText>(doc->Label()->GetSide(siFront))->GetText(), QStringLiteral("From Layout"));
+    QVERIFY(!doc->Modified());
+    QCOMPARE(int(doc->UndoList().size()), 1);
+}
+
+void TestWizardChoices::fromTemplateFile()
+{
+    TMainWindowFixture f;
+    TCDLabel source;
+    source.SleeveSide->Enabled = true;
+    source.FrontSide->Enabled = false;
+    StreamWriter out;
+    source.SaveToStream(out, false);
+    const QString file = f.folders.Path(QStringLiteral("mine.vlt"));
+    TempFolders::Write(file, out.Data());
+
+    TNewWizardRec rec = Defaults();
+    rec.UseLayout = 0;
+    QVERIFY(rec.SetTemplateFile(file));
+    QVERIFY(ApplyNewWizardChoices(*f.mgr, rec));
+    TfrmDoc *doc = f.mgr->ActiveDoc();
+    QVERIFY(doc->FileName.isEmpty()); // an untitled copy of the template
+    QVERIFY(doc->Label()->SleeveSide->Enabled);
+    QCOMPARE(Last<TCDText>(doc->Label()->GetSide(siSleeve))->GetText(), QStringLiteral("Title"));
+
+}
+
+QTEST_MAIN(TestWizardChoices)
+#include "tst_wizardchoices.moc"
