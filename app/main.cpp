@@ -18,6 +18,7 @@
 #include "editor/startup/FileAssociations.h"
 #include "editor/startup/Splash.h"
 #include "editor/startup/VelmoraApplication.h"
+#include "editor/texteditor/TextEdit.h"
 
 #include <QtGui/QImageReader>
 #include <exception>
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     RegisterFieldsEditor();
     RegisterNewWizard();
     RegisterShapeDialog();
+    RegisterTextEditor();
     RegisterPictureDialogs();
 
     int result = 0;

@@ -31,16 +31,19 @@ const QList<TColor> &TColorButton::PaletteColors()
     return colors;
 }
 
-TColorButton::TColorButton(QWidget *parent, bool withDefault) : QToolButton(parent)
+TColorButton::TColorButton(QWidget *parent, bool withDefault, TColor defaultColor)
+    : QToolButton(parent), m_defaultColor(defaultColor)
 {
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setMinimumSize(40, 24);
     m_menu = new QMenu(this);
     if (withDefault) {
-        QAction *def = m_menu->addAction(tr("Default"));
-        def->setObjectName(QStringLiteral("Default"));
-        connect(def, &QAction::triggered, this, [this] { ChooseColor(clNone); });
+        m_default = m_menu->addAction(tr("Default"));
+        m_default->setObjectName(QStringLiteral("Default"));
+        m_default->setCheckable(true);
+        m_default->setChecked(m_color == m_defaultColor);
+        connect(m_default, &QAction::triggered, this, [this] { ChooseColor(m_defaultColor); });
     }
     auto *grid = new QWidget(m_menu);
     grid->setObjectName(QStringLiteral("Palette"));
@@ -73,15 +76,18 @@ TColorButton::TColorButton(QWidget *parent, bool withDefault) : QToolButton(pare
 void TColorButton::SetColor(TColor color)
 {
     m_color = color;
+    if (m_default)
+        m_default->setChecked(color == m_defaultColor);
     update();
 }
 
 void TColorButton::ChooseColor(TColor color)
 {
-    if (color == m_color)
-        return;
+    const bool changed = color != m_color;
     SetColor(color);
-    Q_EMIT ColorChanged(color);
+    Q_EMIT ColorPicked(color);
+    if (changed)
+        Q_EMIT ColorChanged(color);
 }
 
 void TColorButton::ChooseOtherColor()

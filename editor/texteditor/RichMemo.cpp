@@ -1,0 +1,248 @@
+#include "editor/texteditor/RichMemo.h"
+
+#include "editor/services/DialogServices.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextDocumentFragment>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsTextItem>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionGraphicsItem>
+#include <algorithm>
+
+namespace {
+
+const QString kRtfMime = QStringLiteral("text/rtf");
+
+} // namespace
+
+// The text item: editing as QGraphicsTextItem does it, with the clipboard, undo and redo
+// keys routed through the box (RTF on the clipboard; the dialog hears of undo), and every
+// caret move reported.
+class TRichMemoItem : public QGraphicsTextItem
+{
+public:
+    explicit TRichMemoItem(TRichMemo *memo) : m_memo(memo) {}
+
+    // Without the dashed frame of a focused or selected item: the box is the frame.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        QStyleOptionGraphicsItem plain(*option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QGraphicsTextItem::paint(painter, &plain, widget);
+    }
+
+protected:
+    bool sceneEvent(QEvent *event) override
+    {
+        const bool result = QGraphicsTextItem::sceneEvent(event);
+        m_memo->CursorMoved();
+        return result;
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Copy))
+            m_memo->Copy();
+        else if (event->matches(QKeySequence::Cut))
+            m_memo->Cut();
+        else if (event->matches(QKeySequence::Paste))
+            m_memo->Paste();
+        else if (event->matches(QKeySequence::Undo))
+            m_memo->Undo();
+        else if (event->matches(QKeySequence::Redo))
+            m_memo->Redo();
+        else
+            return QGraphicsTextItem::keyPressEvent(event);
+        event->accept();
+    }
+
+private:
+    TRichMemo *m_memo;
+};
+
+TRichMemo::TRichMemo(QWidget *parent)
+    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_document(new QTextDocument(this)),
+      m_item(new TRichMemoItem(this))
+{
+    setScene(m_scene);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::StyledPanel);
+    setFocusPolicy(Qt::StrongFocus);
+    m_document->setDocumentMargin(2);
+    m_item->setDocument(m_document);
+    m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
+    m_scene->addItem(m_item);
+    m_scene->setFocusItem(m_item);
+    SetBackColor(m_back);
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { LayoutText(); });
+    connect(m_document, &QTextDocument::contentsChanged, this, [this] { CursorMoved(); });
+}
+
+TRichMemo::~TRichMemo()
+{
+    // The item goes before the document it shows.
+    m_scene->removeItem(m_item);
+    delete m_item;
+}
+
+QTextCursor TRichMemo::TextCursor() const
+{
+    return m_item->textCursor();
+}
+
+void TRichMemo::SetTextCursor(const QTextCursor &cursor)
+{
+    m_item->setTextCursor(cursor);
+    CursorMoved();
+}
+
+void TRichMemo::SetZoom(int percent)
+{
+    m_zoom = std::clamp(percent, 25, 500);
+    setTransform(QTransform::fromScale(m_zoom / 100.0, m_zoom / 100.0));
+    LayoutText();
+}
+
+void TRichMemo::SetBackColor(const QColor &color)
+{
+    m_back = color;
+    setBackgroundBrush(color);
+    viewport()->update();
+}
+
+void TRichMemo::LayoutText()
+{
+    // The text wraps at the box's width as seen at the zoom.
+    const double scale = m_zoom / 100.0;
+    const double width = std::max(20.0, (viewport()->width() - 1) / scale);
+    if (std::abs(m_item->textWidth() - width) > 0.5)
+        m_item->setTextWidth(width);
+    const QSizeF size = m_document->size();
+    m_scene->setSceneRect(0, 0, width, std::max(size.height(), viewport()->height() / scale));
+}
+
+void TRichMemo::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    LayoutText();
+}
+
+bool TRichMemo::focusNextPrevChild(bool)
+{
+    return false; // Tab types a tab
+}
+
+void TRichMemo::focusInEvent(QFocusEvent *event)
+{
+    QGraphicsView::focusInEvent(event);
+    m_scene->setFocusItem(m_item);
+}
+
+void TRichMemo::CursorMoved()
+{
+    const QTextCursor c = m_item->textCursor();
+    if (c.position() == m_lastPosition && c.anchor() == m_lastAnchor)
+        return;
+    m_lastPosition = c.position();
+    m_lastAnchor = c.anchor();
+    // Keep the caret's line in sight.
+    const QRectF block = m_document->documentLayout()->blockBoundingRect(c.block());
+    if (block.isValid())
+        ensureVisible(m_item->mapRectToScene(block), 0, 0);
+    Q_EMIT SelectionChanged();
+}
+
+void TRichMemo::Undo()
+{
+    QTextCursor c = m_item->textCursor();
+    m_document->undo(&c);
+    m_item->setTextCursor(c);
+    CursorMoved();
+    Q_EMIT UndoneOrRedone();
+}
+
+void TRichMemo::Redo()
+{
+    QTextCursor c = m_item->textCursor();
+    m_document->redo(&c);
+    m_item->setTextCursor(c);
+    CursorMoved();
+    Q_EMIT UndoneOrRedone();
+}
+
+QMimeData *TRichMemo::MimeFromFragment(const QTextDocumentFragment &fragment)
+{
+    QTextDocument piece;
+    QTextCursor(&piece).insertFragment(fragment);
+    auto *mime = new QMimeData;
+    mime->setData(kRtfMime, WriteRtf(piece));
+    mime->setText(fragment.toPlainText());
+    return mime;
+}
+
+void TRichMemo::Copy()
+{
+    const QTextCursor c = m_item->textCursor();
+    if (c.hasSelection())
+        QGuiApplication::clipboard()->setMimeData(MimeFromFragment(c.selection()));
+}
+
+void TRichMemo::Cut()
+{
+    QTextCursor c = m_item->textCursor();
+    if (!c.hasSelection())
+        return;
+    Copy();
+    c.removeSelectedText();
+    SetTextCursor(c);
+}
+
+bool TRichMemo::CanPaste() const
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    return mime && (mime->hasFormat(kRtfMime) || mime->hasText());
+}
+
+void TRichMemo::Paste()
+{
+    if (const QMimeData *mime = QGuiApplication::clipboard()->mimeData())
+        InsertMime(*mime);
+}
+
+bool TRichMemo::InsertMime(const QMimeData &mime)
+{
+    const bool rich = mime.hasFormat(kRtfMime);
+    if (!rich && !mime.hasText())
+        return false;
+    const QByteArray rtf = rich ? mime.data(kRtfMime) : QByteArray();
+    QString plain = rich ? QString() : mime.text();
+    // A label's text is a few lines; one of hundreds of megabytes would take long to lay out.
+    if (const qsizetype size = rich ? rtf.size() : plain.size(); size > kMaxPastedText) {
+        Dialogs().ShowError(this, tr("The text on the clipboard is too large to paste (%1 MB; at most %2 MB).")
+                                      .arg(size >> 20)
+                                      .arg(kMaxPastedText >> 20));
+        return false;
+    }
+    QTextCursor c = m_item->textCursor();
+    if (rich) {
+        QTextDocument piece;
+        ReadRtf(rtf, piece);
+        c.insertFragment(QTextDocumentFragment(&piece));
+    } else {
+        plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        c.insertText(plain);
+    }
+    SetTextCursor(c);
+    return true;
+}

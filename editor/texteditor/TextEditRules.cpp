@@ -1,0 +1,72 @@
+#include "editor/texteditor/TextEditRules.h"
+
+#include "model/contents/FileList.h"
+
+
+namespace {
+
+int IntOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void AppendFileList(const TFileList &list, int level, const QString &separator, bool indent, QString &out)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        if (indent)
+            out += QString(level * 2, QLatin1Char(' '));
+        out += list.Name(i);
+        out += separator;
+        if (const TFileList *children = list.Children(i))
+            AppendFileList(*children, level + 1, separator, indent, out);
+    }
+}
+
+} // namespace
+
+bool AcceptNonNegative(const QString &text, const QString &degreeSign, int &value)
+{
+    QString t = text;
+    t.remove(degreeSign);
+    value = IntOr(t, -1);
+    return value >= 0;
+}
+
+int AngleFromText(const QString &text, const QString &degreeSign)
+{
+    QString t = text.trimmed();
+    const qsizetype at = t.indexOf(degreeSign);
+    if (at >= 0 && !degreeSign.isEmpty())
+        t.remove(at, degreeSign.size());
+    return IntOr(t, 0);
+}
+
+bool AcceptFontSize(const QString &text, int &size)
+{
+    size = IntOr(text, -1);
+    return size >= 0;
+}
+
+QString ContentsText(const TFileList &list, const QString &separator, bool indent)
+{
+    QString out;
+    AppendFileList(list, 0, separator, indent, out);
+    if (out.endsWith(separator))
+        out.chop(separator.size());
+    return out;
+}
+
+int LineSpacingEntry(int percent)
+{
+    switch (percent) {
+    case 0:
+    case 100: return 100;
+    case 115:
+    case 200:
+    case 250:
+    case 300: return percent;
+    default: return 150;
+    }
+}

@@ -1,0 +1,644 @@
+// The text editor: every field through OK unchanged, Apply then Cancel, the controls of
+// each kind, the boxes' acceptance, formatting on the text, the dialog's keys, the text
+// made of the contents list, field placeholders and the clipboard's RTF.
+#include "MainWindowFixture.h"
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/texteditor/RichMemo.h"
+#include "editor/texteditor/TextEdit.h"
+#include "editor/widgets/ColorButton.h"
+#include "model/contents/FileList.h"
+#include "model/services/ModelServices.h"
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/BackSide.h"
+#include "model/text/CDCircledText.h"
+#include "model/text/CDSpine.h"
+#include "model/text/CustomFields.h"
+#include "platform/rtf/RtfReader.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QAction>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextDocumentFragment>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <memory>
+
+namespace {
+
+const QByteArray kSizesRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 a\\fs24 b\\fs28 c\\par}";
+
+struct Fixture : TMainWindowFixture
+{
+    // A text of the kind named: "plain", "circled" or "spine".
+    TCDText *text(const QString &kind)
+    {
+        if (kind == QLatin1String("spine")) {
+            doc->AViewFrontExecute(siBack);
+            auto *spine = static_cast<TCDText *>(doc->Label()->BackSide->Spine.get());
+            spine->SetText(QStringLiteral("Spine"));
+            return spine;
+        }
+        if (kind == QLatin1String("circled"))
+            return add<TCDCircledText>(TRect(10, 10, 310, 310));
+        return add<TCDText>(TRect(20, 20, 320, 120));
+    }
+    // Runs the editor with what answers it.
+    bool run(TCDText &t, std::function<int(TfrmTextEdit &)> answer)
+    {
+        dialogs.onModal = [answer](QDialog &d) { return answer(static_cast<TfrmTextEdit &>(d)); };
+        return RunTextEditor(*doc, t);
+    }
+};
+
+QList<double> Sizes(const QTextDocument &doc)
+{
+    QList<double> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            for (int i = 0; i < it.fragment().length(); ++i)
+                out << it.fragment().charFormat().fontPointSize();
+    return out;
+}
+
+QTextCursor Selecting(const TfrmTextEdit &d, int from, int to)
+{
+    QTextCursor c(d.Memo1->Document());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    return c;
+}
+
+} // namespace
+
+class TestTextEditor : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { DialogRoutines().RunTextEditor = RunTextEditor; }
+    void okWithoutEditsKeepsEveryField_data();
+    void okWithoutEditsKeepsEveryField();
+    void applyThenCancel();
+    void insideOutWaitsForOk();
+    void controlsOfEachKind_data();
+    void controlsOfEachKind();
+    void boxAcceptance_data();
+    void boxAcceptance();
+    void angleBox();
+    void autoSizeAndStretchExclude();
+    void fontIncrease();
+    void lineSpacingThroughRtf();
+    void rightToLeftSwapsAlignment();
+    void backColour();
+    void fontColour();
+    void keys_data();
+    void keys();
+    void readDrive_data();
+    void readDrive();
+    void fieldPlaceholderIsUnicode();
+    void clipboardCarriesRtf();
+    void shortcutsReachTheText();
+    void spineRenderedAgainAfterOk();
+    void windowPlaceAndZoomKept();
+    void screenshots();
+};
+
+void TestTextEditor::okWithoutEditsKeepsEveryField_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("autoSize");
+    QTest::newRow("plain") << "plain" << 0 << true;
+    // Auto size stays on an angle that disables it in the dialog.
+    QTest::newRow("plain at 30 degrees") << "plain" << 30 << true;
+    QTest::newRow("circled") << "circled" << -135 << false;
+    QTest::newRow("spine") << "spine" << 0 << false;
+}
+
+void TestTextEditor::okWithoutEditsKeepsEveryField()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, angle);
+    QFETCH(bool, autoSize);
+    Fixture f;
+    TCDText *t = f.text(kind);
+    t->GetEditor().SetRtf(kSizesRtf);
+    t->Transparent = false;
+    t->BackColor = RGBColor(1, 2, 3);
+    t->VAlign = 2;
+    t->AutoSize = autoSize;
+    t->Stretch = false;
+    t->Angle = angle;
+    t->FrameWidth = 7;
+    t->FrameColor = RGBColor(200, 100, 50);
+    if (auto *c = dynamic_cast<TCDCircledText *>(t))
+        c->InsideOut = true;
+    QVERIFY(f.run(*t, [](TfrmTextEdit &) { return int(QDialog::Accepted); }));
+    QCOMPARE(t->GetEditor().Rtf(), kSizesRtf);
+    QCOMPARE(t->Transparent, false);
+    QCOMPARE(t->BackColor, RGBColor(1, 2, 3));
+    QCOMPARE(t->VAlign, uint8_t(2));
+    QCOMPARE(t->AutoSize, autoSize);
+    QCOMPARE(t->Stretch, false);
+    if (kind != QLatin1String("spine")) // a spine takes its strips' angles when drawn
+        QCOMPARE(t->Angle, angle);
+    QCOMPARE(t->FrameWidth, 7);
+    QCOMPARE(t->FrameColor, RGBColor(200, 100, 50));
+    if (auto *c = dynamic_cast<TCDCircledText *>(t))
+        QVERIFY(c->InsideOut);
+    QVERIFY(f.doc->Modified());
+}
+
+void TestTextEditor::applyThenCancel()
+{
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    const bool ok = f.run(*t, [](TfrmTextEdit &d) {
+        d.AcceptNumberBox(d.cmbAngle, QStringLiteral("90"));
+        d.AcceptNumberBox(d.seFrameWidth, QStringLiteral("4"));
+        d.FieldItemClick(QStringLiteral("X"));
+        d.Button2->click();
+        d.AcceptNumberBox(d.cmbAngle, QStringLiteral("45"));
+        d.FieldItemClick(QStringLiteral("Y"));
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!ok);
+    QCOMPARE(t->Angle, 90);
+    QCOMPARE(t->FrameWidth, 4);
+    QVERIFY(t->GetPlainText().startsWith(QLatin1Char('X')));
+    QVERIFY(!t->GetPlainText().contains(QLatin1Char('Y')));
+    QVERIFY(f.doc->Modified());
+}
+
+void TestTextEditor::insideOutWaitsForOk()
+{
+    Fixture f;
+    auto *t = static_cast<TCDCircledText *>(f.text(QStringLiteral("circled")));
+    t->Angle = 30;
+    const QByteArray before = t->GetEditor().Rtf();
+    QString shown;
+    QVERIFY(!f.run(*t, [&shown](TfrmTextEdit &d) {
+        d.AInsideOut->trigger();
+        shown = d.cmbAngle->currentText();
+        return int(QDialog::Rejected);
+    }));
+    QCOMPARE(shown, QStringLiteral("-150\u00B0"));
+    QCOMPARE(t->Angle, 30);
+    QVERIFY(!t->InsideOut);
+    QVERIFY(!f.doc->Modified());
+    QCOMPARE(t->GetEditor().Rtf(), before);
+
+    QVERIFY(f.run(*t, [](TfrmTextEdit &d) {
+        d.AInsideOut->trigger();
+        return int(QDialog::Accepted);
+    }));
+    QCOMPARE(t->Angle, -150);
+    QVERIFY(t->InsideOut);
+    QVERIFY(f.doc->Modified());
+}
+
+void TestTextEditor::controlsOfEachKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("shown");  // by object name
+    QTest::addColumn<QString>("hidden"); // by object name
+    QTest::newRow("plain") << "plain"
+                           << "btnBackColor ATransparent AAutoSize AStretch AVTop cmbAngle seFrameWidth btnFrameColor "
+                              "AReadDrive btnLineSpacing SpTBXToolbar3 mnuParagraph mnuLineSpacing"
+                           << "AInsideOut btnLTR btnRTL";
+    QTest::newRow("circled") << "circled"
+                             << "AInsideOut cmbAngle AReadDrive btnLTR btnRTL"
+                             << "btnBackColor ATransparent AAutoSize AStretch AVTop ALeft AJustified lblFrame "
+                                "seFrameWidth btnFrameColor SpTBXToolbar3 mnuParagraph";
+    QTest::newRow("spine") << "spine"
+                           << "SpTBXToolbar3 ALeft mnuParagraph ALTR"
+                           << "btnBackColor ATransparent AVTop AAutoSize AStretch AInsideOut lblAngle cmbAngle lblFrame "
+                              "seFrameWidth btnFrameColor AReadDrive btnLineSpacing mnuLineSpacing btnLTR btnRTL";
+}
+
+void TestTextEditor::controlsOfEachKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, shown);
+    QFETCH(QString, hidden);
+    Fixture f;
+    TfrmTextEdit d(f.doc, *f.text(kind));
+    d.Fill();
+    d.show();
+    auto visible = [&d](const QString &name) -> int {
+        if (auto *a = d.findChild<QAction *>(name))
+            return a->isVisible();
+        if (auto *m = d.findChild<QMenu *>(name))
+            return m->menuAction()->isVisible();
+        if (auto *w = d.findChild<QWidget *>(name))
+            return w->isVisible();
+        return -1;
+    };
+    for (const QString &name : shown.split(QLatin1Char(' ')))
+        QVERIFY2(visible(name) == 1, qPrintable(name));
+    for (const QString &name : hidden.split(QLatin1Char(' ')))
+        QVERIFY2(visible(name) == 0, qPrintable(name));
+}
+
+void TestTextEditor::boxAcceptance_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("zoom not a number") << "cmbZoom" << "abc" << "25%";
+    QTest::newRow("zoom 1000") << "cmbZoom" << "1000" << "500%";
+    QTest::newRow("zoom 80") << "cmbZoom" << "80" << "80%";
+    QTest::newRow("zoom 80%") << "cmbZoom" << "80%" << "80%";
+    QTest::newRow("size -3 refused") << "cmbFontSize" << "-3" << "12";
+    QTest::newRow("size letter refused") << "cmbFontSize" << "q" << "12";
+    QTest::newRow("size 0") << "cmbFontSize" << "0" << "0";
+    QTest::newRow("size 18") << "cmbFontSize" << "18" << "18";
+    QTest::newRow("font in any case") << "cmbFontName" << "dejavu sans" << "DejaVu Sans";
+    QTest::newRow("font not listed") << "cmbFontName" << "No Such Face" << "Arial";
+    QTest::newRow("frame 3") << "seFrameWidth" << "3" << "3";
+    QTest::newRow("frame negative") << "seFrameWidth" << "-2" << "0";
+    QTest::newRow("angle with sign") << "cmbAngle" << "30\u00B0" << "30";
+    QTest::newRow("angle typed negative") << "cmbAngle" << "-45" << "0\u00B0";
+}
+
+void TestTextEditor::boxAcceptance()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 Text\\par}");
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        auto &d = static_cast<TfrmTextEdit &>(dialog);
+        d.show();
+        auto *combo = d.findChild<QComboBox *>(box);
+        combo->setFocus();
+        combo->setEditText(typed);
+        QTest::keyClick(combo, Qt::Key_Return);
+        [&] { QTEST(combo->currentText(), "shown"); }();
+        if (box == QLatin1String("cmbZoom"))
+            [&] { QCOMPARE(QString::number(d.Memo1->Zoom()) + QLatin1Char('%'), combo->currentText()); }();
+        return int(QDialog::Rejected);
+    };
+    RunTextEditor(*f.doc, *t);
+    QVERIFY(!f.dialogs.modals.isEmpty());
+}
+
+void TestTextEditor::angleBox()
+{
+    Fixture f;
+    TfrmTextEdit d(f.doc, *f.text(QStringLiteral("plain")));
+    d.Fill();
+    d.AAutoSize->setChecked(true);
+    d.AcceptNumberBox(d.cmbAngle, QStringLiteral("30"));
+    QVERIFY(!d.AVTop->isEnabled());
+    QVERIFY(!d.AVCenter->isEnabled());
+    QVERIFY(!d.AAutoSize->isChecked());
+    QVERIFY(!d.AAutoSize->isEnabled());
+    QVERIFY(!d.AStretch->isEnabled());
+    d.AcceptNumberBox(d.cmbAngle, QStringLiteral("90"));
+    QVERIFY(d.AVBottom->isEnabled());
+    QVERIFY(d.AAutoSize->isEnabled());
+    QVERIFY(d.AStretch->isEnabled());
+    // A typed negative angle is refused; the list's is taken.
+    QVERIFY(!d.AcceptNumberBox(d.cmbAngle, QStringLiteral("-45")));
+    QCOMPARE(d.GetAngle(), 90);
+    Q_EMIT d.cmbAngle->activated(d.cmbAngle->findText(QStringLiteral("-45\u00B0")));
+    QCOMPARE(d.GetAngle(), -45);
+    QVERIFY(!d.AVTop->isEnabled());
+    Q_EMIT d.cmbAngle->activated(d.cmbAngle->findText(QStringLiteral("-90\u00B0")));
+    QVERIFY(d.AVTop->isEnabled());
+}
+
+void TestTextEditor::autoSizeAndStretchExclude()
+{
+    Fixture f;
+    TfrmTextEdit d(f.doc, *f.text(QStringLiteral("plain")));
+    d.Fill();
+    d.AAutoSize->trigger();
+    d.AStretch->trigger();
+    QVERIFY(d.AStretch->isChecked());
+    QVERIFY(!d.AAutoSize->isChecked());
+    d.AAutoSize->trigger();
+    QVERIFY(!d.AStretch->isChecked());
+    d.AAutoSize->trigger(); // both may be off
+    QVERIFY(!d.AAutoSize->isChecked());
+    d.ASubscript->trigger();
+    d.ASuperscript->trigger();
+    QVERIFY(!d.ASubscript->isChecked());
+    d.ASuperscript->trigger();
+    QVERIFY(!d.ASuperscript->isChecked());
+}
+
+void TestTextEditor::fontIncrease()
+{
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf(kSizesRtf);
+    QString shown;
+    QVERIFY(f.run(*t, [&shown](TfrmTextEdit &d) {
+        d.AFontInc->trigger(); // nothing selected: nothing changes
+        d.Memo1->SetTextCursor(Selecting(d, 0, 3));
+        d.AFontInc->trigger();
+        shown = d.cmbFontSize->currentText();
+        d.Memo1->SetTextCursor(Selecting(d, 2, 3));
+        d.AFontDec->trigger();
+        d.AFontDec->trigger();
+        return int(QDialog::Accepted);
+    }));
+    QCOMPARE(shown, QStringLiteral("11"));
+    QCOMPARE(Sizes(t->GetEditor().Document()), (QList<double>{11, 13, 13}));
+}
+
+void TestTextEditor::lineSpacingThroughRtf()
+{
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    QVERIFY(f.run(*t, [](TfrmTextEdit &d) {
+        d.ALineSpacing115->trigger();
+        return int(QDialog::Accepted);
+    }));
+    QVERIFY(t->GetEditor().Rtf().contains("\\sl276\\slmult1"));
+    bool checked = false;
+    QVERIFY(f.run(*t, [&checked](TfrmTextEdit &d) {
+        checked = d.ALineSpacing115->isChecked();
+        d.ALineSpacing1->trigger();
+        return int(QDialog::Accepted);
+    }));
+    QVERIFY(checked);
+    QVERIFY(!t->GetEditor().Rtf().contains("\\sl"));
+}
+
+void TestTextEditor::rightToLeftSwapsAlignment()
+{
+    Fixture f;
+    TfrmTextEdit d(f.doc, *f.text(QStringLiteral("plain")));
+    d.Fill();
+    d.ALeft->trigger();
+    d.ARTL->trigger();
+    QVERIFY(d.ARight->isChecked());
+    QVERIFY(d.ARTL->isChecked());
+    QCOMPARE(d.Memo1->Document()->begin().blockFormat().layoutDirection(), Qt::RightToLeft);
+    d.ALTR->trigger(); // back to left to right: the alignment stays
+    QVERIFY(d.ARight->isChecked());
+    d.ACenter->trigger();
+    d.ARTL->trigger();
+    QVERIFY(d.ACenter->isChecked());
+}
+
+void TestTextEditor::backColour()
+{
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    QVERIFY(t->Transparent);
+    QVERIFY(f.run(*t, [](TfrmTextEdit &d) {
+        d.btnBackColor->ChooseColor(clYellow);
+        [&] {
+            QVERIFY(!d.ATransparent->isChecked());
+            QCOMPARE(d.Memo1->BackColor(), QColor(Qt::yellow));
+            // A frame colour leaves the back colour alone.
+            d.btnFrameColor->ChooseColor(clRed);
+            QCOMPARE(d.btnBackColor->Color(), clYellow);
+        }();
+        return int(QDialog::Accepted);
+    }));
+    QVERIFY(!t->Transparent);
+    QCOMPARE(t->BackColor, clYellow);
+    QCOMPARE(t->FrameColor, clRed);
+}
+
+void TestTextEditor::fontColour()
+{
+    Fixture f;
+    TKeyValues *values = Services().SettingsStore()->Values();
+    values->SetValue(QStringLiteral("LastTextColor"), int(clRed));
+    TCDText *t = f.text(QStringLiteral("plain"));
+    TColor start = 0;
+    QVERIFY(f.run(*t, [&start](TfrmTextEdit &d) {
+        start = d.btnColorButton->Color(); // the last colour used, not the text's
+        d.Memo1->SetTextCursor(Selecting(d, 0, 2));
+        d.btnColorButton->click(); // the main part applies the colour shown
+        d.Memo1->SetTextCursor(Selecting(d, 2, 4));
+        d.btnColorButton->ChooseColor(clBlue);
+        return int(QDialog::Accepted);
+    }));
+    QCOMPARE(start, clRed);
+    const std::vector<TTextChar> chars = TextCharacters(t->GetEditor().Document());
+    QCOMPARE(chars.at(0).Format.foreground().color(), QColor(Qt::red));
+    QCOMPARE(chars.at(3).Format.foreground().color(), QColor(Qt::blue));
+    QCOMPARE(values->GetValue(QStringLiteral("LastTextColor")).toInt(), int(clBlue));
+}
+
+void TestTextEditor::keys_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("focus"); // memo or a box
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("result"); // -1: still open
+    QTest::newRow("plain Enter: new line") << "plain" << "memo" << int(Qt::Key_Return) << false << -1;
+    QTest::newRow("plain Ctrl+Enter") << "plain" << "memo" << int(Qt::Key_Return) << true << 1;
+    QTest::newRow("circled Enter") << "circled" << "memo" << int(Qt::Key_Enter) << false << 1;
+    QTest::newRow("spine Enter") << "spine" << "memo" << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("circled Enter in a box") << "circled" << "cmbFontSize" << int(Qt::Key_Return) << false << -1;
+    QTest::newRow("Esc") << "plain" << "memo" << int(Qt::Key_Escape) << false << 0;
+}
+
+void TestTextEditor::keys()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, ctrl);
+    QFETCH(int, result);
+    Fixture f;
+    TCDText *t = f.text(kind);
+    int blocksBefore = 0, blocksAfter = 0;
+    bool open = false;
+    QString size;
+    const bool ok = f.run(*t, [&](TfrmTextEdit &d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QWidget *target = focus == QLatin1String("memo") ? static_cast<QWidget *>(d.Memo1)
+                                                         : d.findChild<QComboBox *>(focus);
+        target->setFocus();
+        if (auto *box = qobject_cast<QComboBox *>(target))
+            box->setEditText(QStringLiteral("20"));
+        blocksBefore = d.Memo1->Document()->blockCount();
+        QTest::keyClick(target, Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        blocksAfter = d.Memo1->Document()->blockCount();
+        open = d.isVisible();
+        size = d.cmbFontSize->currentText();
+        return d.isVisible() ? int(QDialog::Rejected) : d.result();
+    });
+    QCOMPARE(open, result == -1);
+    if (result >= 0)
+        QCOMPARE(ok, result == 1);
+    if (focus == QLatin1String("memo") && result == -1)
+        QCOMPARE(blocksAfter, blocksBefore + 1);
+    if (focus == QLatin1String("cmbFontSize"))
+        QCOMPARE(size, QStringLiteral("20")); // the box took its value
+}
+
+void TestTextEditor::readDrive_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty, answered No") << "plain" << false << "Text...";
+    QTest::newRow("plain") << "plain" << true << "Album\n  one\n  two";
+    QTest::newRow("circled") << "circled" << true << "Album * one * two";
+}
+
+void TestTextEditor::readDrive()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, filled);
+    Fixture f;
+    TCDText *t = f.text(kind);
+    t->SetText(QStringLiteral("Text..."));
+    if (filled) {
+        TFileList *folder = f.doc->Label()->Contents->AddFolder(QStringLiteral("Album"));
+        folder->Add(QStringLiteral("one"));
+        folder->Add(QStringLiteral("two"));
+    }
+    f.dialogs.answerYes = false;
+    QString memo;
+    QVERIFY(f.run(*t, [&memo](TfrmTextEdit &d) {
+        d.AReadDrive->trigger();
+        memo = d.Memo1->Document()->toPlainText();
+        return int(QDialog::Accepted);
+    }));
+    QCOMPARE(f.dialogs.questions.size(), filled ? 0 : 1);
+    QTEST(memo, "text");
+}
+
+void TestTextEditor::fieldPlaceholderIsUnicode()
+{
+    Fixture f;
+    TCustomFields *fields = f.doc->Label()->Fields.get();
+    fields->SetFieldCount(2);
+    fields->RenameField(1, QStringLiteral("\u00C4RGER\u20AC\u05D0"));
+    TCDText *t = f.text(QStringLiteral("plain"));
+    QVERIFY(f.run(*t, [](TfrmTextEdit &d) {
+        d.BuildFieldsMenu();
+        QAction *item = d.CustomFieldsPopup->menu()->findChild<QAction *>(QStringLiteral("Field1"));
+        [&] { QVERIFY(item); }();
+        d.Memo1->SetTextCursor(Selecting(d, 0, 4)); // "Text" replaced
+        item->trigger();
+        return int(QDialog::Accepted);
+    }));
+    QCOMPARE(t->GetPlainText(), QStringLiteral("%%\u00C4RGER\u20AC\u05D0%%..."));
+}
+
+void TestTextEditor::clipboardCarriesRtf()
+{
+    Fixture f;
+    TfrmTextEdit d(f.doc, *f.text(QStringLiteral("plain")));
+    d.Fill();
+    d.Memo1->SetTextCursor(Selecting(d, 0, 2));
+    d.ABold->trigger();
+    std::unique_ptr<QMimeData> mime(TRichMemo::MimeFromFragment(d.Memo1->TextCursor().selection()));
+    QVERIFY(mime->hasFormat(QStringLiteral("text/rtf")));
+    QCOMPARE(mime->text(), QStringLiteral("Te"));
+    QTextDocument copied;
+    ReadRtf(mime->data(QStringLiteral("text/rtf")), copied);
+    QCOMPARE(copied.toPlainText(), QStringLiteral("Te"));
+    QCOMPARE(copied.begin().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+
+    // Pasting RTF keeps its formats; plain text takes the caret's.
+    QMimeData rich;
+    rich.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40\\i Big\\par}");
+    QTextCursor end(d.Memo1->Document());
+    end.movePosition(QTextCursor::End);
+    d.Memo1->SetTextCursor(end);
+    QVERIFY(d.Memo1->InsertMime(rich));
+    QVERIFY(d.Memo1->Document()->toPlainText().contains(QStringLiteral("Big")));
+    QTextCursor at(d.Memo1->Document());
+    at.setPosition(d.Memo1->Document()->toPlainText().indexOf(QStringLiteral("Big")) + 1);
+    QCOMPARE(at.charFormat().fontPointSize(), 20.0);
+    QVERIFY(at.charFormat().fontItalic());
+    QMimeData huge;
+    huge.setText(QString(TRichMemo::kMaxPastedText + 1, QLatin1Char('x')));
+    QVERIFY(!d.Memo1->InsertMime(huge));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+}
+
+void TestTextEditor::shortcutsReachTheText()
+{
+    Fixture f;
+    TfrmTextEdit d(f.doc, *f.text(QStringLiteral("plain")));
+    d.Fill();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.Memo1->setFocus();
+    d.Memo1->SetTextCursor(Selecting(d, 0, 2));
+    QTest::keyClick(d.Memo1, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(d.ABold->isChecked());
+    QTest::keyClick(d.Memo1, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(mime && mime->hasFormat(QStringLiteral("text/rtf")));
+    QVERIFY(mime->data(QStringLiteral("text/rtf")).contains("\\b"));
+    QTest::keyClick(d.Memo1, Qt::Key_Z, Qt::ControlModifier); // the bold goes again
+    QTextCursor at(d.Memo1->Document());
+    at.setPosition(1);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+void TestTextEditor::spineRenderedAgainAfterOk()
+{
+    Fixture f;
+    TCDText *spine = f.text(QStringLiteral("spine"));
+    f.doc->RefreshCanvas();
+    const int built = TCDObject::RenderingsBuilt;
+    f.doc->RefreshCanvas();
+    QCOMPARE(TCDObject::RenderingsBuilt, built); // drawn from its cache
+    QVERIFY(f.run(*spine, [](TfrmTextEdit &) { return int(QDialog::Accepted); }));
+    QVERIFY(TCDObject::RenderingsBuilt > built);
+}
+
+void TestTextEditor::windowPlaceAndZoomKept()
+{
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    {
+        TfrmTextEdit d(f.doc, *t);
+        QCOMPARE(d.Memo1->Zoom(), 100);
+        d.move(40, 50);
+        d.resize(700, 400);
+        d.AcceptZoom(QStringLiteral("150"));
+    }
+    QCOMPARE(Services().SettingsStore()->Values()->GetValue(QStringLiteral("TextDlgWidth")).toInt(), 700);
+    TfrmTextEdit d(f.doc, *t);
+    QCOMPARE(d.pos(), QPoint(40, 50));
+    QCOMPARE(d.size(), QSize(700, 400));
+    QCOMPARE(d.Memo1->Zoom(), 150);
+    QCOMPARE(d.cmbZoom->currentText(), QStringLiteral("150%"));
+}
+
+void TestTextEditor::screenshots()
+{
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                          "\\pard\\qc\\f0\\fs28 Summer \\b Holidays\\b0\\par\\cf1\\fs20 2026\\par}");
+    for (int zoom : {50, 200}) {
+        TfrmTextEdit d(f.doc, *t);
+        d.Fill();
+        d.AcceptZoom(QString::number(zoom));
+        d.show();
+        const QString name = QDir::tempPath() + QStringLiteral("/velmora-texteditor-%1.png").arg(zoom);
+        QVERIFY(d.grab().save(name));
+    }
+}
+
+QTEST_MAIN(TestTextEditor)
+#include "tst_texteditor.moc"
