@@ -37,6 +37,7 @@ namespace {
 
 struct TRedrawFigures
 {
+    double Change = 0; // setting the zoom: renderings dropped, canvas and masks remade
     double First = 0;  // the first redraw at this zoom, renderings rebuilt
     double Mean = 0;   // redraws from cached renderings
     double P95 = 0;
@@ -48,14 +49,16 @@ struct TRedrawFigures
 TRedrawFigures RedrawAt(TCDLabel &label, QImage &canvas, int zoom, int rounds)
 {
     TCDSide *side = label.FrontSide.get();
+    TRedrawFigures f;
+    QElapsedTimer timer;
+    timer.start();
     label.SetZoom(zoom);
     const QPoint extent = side->GetExtent();
     canvas = QImage(extent.x() + 40, extent.y() + 60, QImage::Format_ARGB32);
     label.SetCanvas(&canvas);
     side->PrepareScreenMask(false);
-    TRedrawFigures f;
-    QElapsedTimer timer;
-    timer.start();
+    f.Change = timer.nsecsElapsed() / 1e6;
+    timer.restart();
     label.Redraw();
     f.First = timer.nsecsElapsed() / 1e6;
     const int before = TCDObject::RenderingsBuilt;
@@ -98,12 +101,15 @@ int main(int argc, char **argv)
     }
     std::printf("bench_redraw: the front with 100 objects (20 shadowed, 34 transparent)\n");
     const TRedrawFigures at100 = RedrawAt(label, canvas, 100, rounds);
-    std::printf("  100%%: canvas %dx%d, first redraw %.1f ms, redraw %.3f ms (95th percentile %.3f), %d rebuilt\n",
-                canvas.width(), canvas.height(), at100.First, at100.Mean, at100.P95, at100.Rebuilt);
+    std::printf("  100%%: canvas %dx%d, zoom set %.1f ms, first redraw %.1f ms, redraw %.3f ms (95th percentile %.3f), "
+                "%d rebuilt\n",
+                canvas.width(), canvas.height(), at100.Change, at100.First, at100.Mean, at100.P95, at100.Rebuilt);
     const TRedrawFigures at400 = RedrawAt(label, canvas, 400, rounds);
-    std::printf("  400%%: canvas %dx%d, first redraw after the zoom change %.1f ms (target <= 200), "
-                "redraw %.3f ms (95th percentile %.3f, target <= 16.667), %d rebuilt\n",
-                canvas.width(), canvas.height(), at400.First, at400.Mean, at400.P95, at400.Rebuilt);
+    std::printf("  400%%: canvas %dx%d, zoom set %.1f ms, first redraw after the zoom change %.1f ms (target <= 200; "
+                "%.1f ms with setting the zoom)\n",
+                canvas.width(), canvas.height(), at400.Change, at400.First, at400.Change + at400.First);
+    std::printf("  400%%: redraw %.3f ms (95th percentile %.3f, target <= 16.667), %d rebuilt\n", at400.Mean,
+                at400.P95, at400.Rebuilt);
 
     side->SelectAll();
     side->BeginDragSelected();
