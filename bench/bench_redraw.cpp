@@ -1,13 +1,16 @@
-// Draws a side holding 100 objects from their cached renderings and prints the time per
-// redraw and how many renderings were rebuilt (none are expected), for a still view and
-// for a drag that moves every object.
+// Draws a side holding 100 objects at 100 % and at 400 %: the first redraw after the zoom
+// change (renderings rebuilt) and redraws from the cached renderings (none rebuilt), and a
+// drag that moves every object.
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObject.h"
 #include "model/sides/FrontSide.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QGuiApplication>
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -30,19 +33,59 @@ private:
 
 } // namespace
 
+namespace {
+
+struct TRedrawFigures
+{
+    double Change = 0; // setting the zoom: renderings dropped, canvas and masks remade
+    double First = 0;  // the first redraw at this zoom, renderings rebuilt
+    double Mean = 0;   // redraws from cached renderings
+    double P95 = 0;
+    int Rebuilt = 0;   // renderings rebuilt by the cached redraws (none expected)
+};
+
+// Sets the zoom and a canvas of the side's size at it, as a document window does, and
+// times the first redraw and then redraws from the cached renderings.
+TRedrawFigures RedrawAt(TCDLabel &label, QImage &canvas, int zoom, int rounds)
+{
+    TCDSide *side = label.FrontSide.get();
+    TRedrawFigures f;
+    QElapsedTimer timer;
+    timer.start();
+    label.SetZoom(zoom);
+    const QPoint extent = side->GetExtent();
+    canvas = QImage(extent.x() + 40, extent.y() + 60, QImage::Format_ARGB32);
+    label.SetCanvas(&canvas);
+    side->PrepareScreenMask(false);
+    f.Change = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    label.Redraw();
+    f.First = timer.nsecsElapsed() / 1e6;
+    const int before = TCDObject::RenderingsBuilt;
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        timer.restart();
+        label.Redraw();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    f.Rebuilt = TCDObject::RenderingsBuilt - before;
+    f.Mean = std::accumulate(times.begin(), times.end(), 0.0) / rounds;
+    std::sort(times.begin(), times.end());
+    f.P95 = times[size_t(rounds * 95 / 100)];
+    return f;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int zoom = argc > 1 ? std::atoi(argv[1]) : 100;
     const int rounds = 200;
 
     TCDLabel label(nullptr);
-    label.SetZoom(zoom);
     TCDSide *side = label.FrontSide.get();
-    const QPoint extent = side->GetExtent();
-    QImage canvas(extent.x() + 40, extent.y() + 60, QImage::Format_RGB32);
-    label.SetCanvas(&canvas);
+    QImage canvas;
     side->CanvasOffset = QPoint(20, 20);
     for (int i = 0; i < 100; ++i) {
         const int x = (i % 10) * 44;
@@ -56,32 +99,29 @@ int main(int argc, char **argv)
         o->Selected = i % 10 == 0;
         side->Objects->Add(std::move(o));
     }
-    label.SetZoom(zoom);
-    label.Redraw(); // builds every rendering once
-
-    int before = TCDObject::RenderingsBuilt;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < rounds; ++i)
-        label.Redraw();
-    const double still = timer.nsecsElapsed() / 1e6 / rounds;
-    const int stillRebuilt = TCDObject::RenderingsBuilt - before;
+    std::printf("bench_redraw: the front with 100 objects (20 shadowed, 34 transparent)\n");
+    const TRedrawFigures at100 = RedrawAt(label, canvas, 100, rounds);
+    std::printf("  100%%: canvas %dx%d, zoom set %.1f ms, first redraw %.1f ms, redraw %.3f ms (95th percentile %.3f), "
+                "%d rebuilt\n",
+                canvas.width(), canvas.height(), at100.Change, at100.First, at100.Mean, at100.P95, at100.Rebuilt);
+    const TRedrawFigures at400 = RedrawAt(label, canvas, 400, rounds);
+    std::printf("  400%%: canvas %dx%d, zoom set %.1f ms, first redraw after the zoom change %.1f ms (target <= 200; "
+                "%.1f ms with setting the zoom)\n",
+                canvas.width(), canvas.height(), at400.Change, at400.First, at400.Change + at400.First);
+    std::printf("  400%%: redraw %.3f ms (95th percentile %.3f, target <= 16.667), %d rebuilt\n", at400.Mean,
+                at400.P95, at400.Rebuilt);
 
     side->SelectAll();
     side->BeginDragSelected();
-    before = TCDObject::RenderingsBuilt;
-    timer.restart();
+    const int before = TCDObject::RenderingsBuilt;
+    QElapsedTimer timer;
+    timer.start();
     for (int i = 0; i < rounds; ++i)
         side->MoveSelected(0, 200 + (i % 20), 200 + (i % 20), QPoint(200, 200), Qt::NoModifier);
     const double drag = timer.nsecsElapsed() / 1e6 / rounds;
     const int dragRebuilt = TCDObject::RenderingsBuilt - before;
     side->EndDragSelected();
-
-    std::printf("bench_redraw: zoom %d%%, canvas %dx%d, 100 objects (20 shadowed, 34 transparent)\n", zoom,
-                canvas.width(), canvas.height());
-    std::printf("  still redraw: %.3f ms per redraw, %d renderings rebuilt in %d redraws\n", still, stillRebuilt,
-                rounds);
-    std::printf("  drag step:    %.3f ms per step, %d renderings rebuilt in %d steps\n", drag, dragRebuilt, rounds);
-    std::printf("  60 Hz frame budget: 16.667 ms\n");
+    std::printf("  400%% drag step moving every object: %.3f ms per step, %d renderings rebuilt in %d steps\n", drag,
+                dragRebuilt, rounds);
     return 0;
 }

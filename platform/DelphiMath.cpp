@@ -1,36 +1,22 @@
 #include "platform/DelphiMath.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
 namespace {
 constexpr long double kTolerance = 0.001L;
-
-// nearbyint follows the current rounding mode; the program never changes it from
-// round-to-nearest-even, but say so explicitly where it matters.
-double RoundHalfEven(double value)
-{
-    const int saved = std::fegetround();
-    if (saved != FE_TONEAREST)
-        std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(value);
-    if (saved != FE_TONEAREST)
-        std::fesetround(saved);
-    return r;
-}
 } // namespace
 
-int64_t DelphiRound(double value)
+int64_t DelphiRoundOutOfRange(double value)
 {
     if (std::isnan(value))
         return 0;
-    const double r = RoundHalfEven(value);
-    if (r >= 9.2233720368547758e18)
+    if (value >= 9.2233720368547758e18)
         return std::numeric_limits<int64_t>::max();
-    if (r <= -9.2233720368547758e18)
+    if (value <= -9.2233720368547758e18)
         return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(r);
+    // Doubles this large are whole numbers already.
+    return static_cast<int64_t>(value);
 }
 
 int32_t DelphiRoundInt(double value)

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // Round to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
-// Values beyond the 64-bit range are clamped instead of being undefined.
-int64_t DelphiRound(double value);
+// Values beyond the 64-bit range are clamped instead of being undefined; NaN gives 0.
+// Plain integer arithmetic: the answer never depends on the floating-point rounding mode,
+// and nothing reads the floating-point environment, so per-pixel loops may call it.
+inline int64_t DelphiRound(double value);
 
 // DelphiRound clamped to the 32-bit range: for pixel lengths and coordinates.
 int32_t DelphiRoundInt(double value);
@@ -25,3 +27,21 @@ bool FloatLess(long double a, long double b);
 bool FloatEqual(long double a, long double b);
 bool FloatGreaterOrEqual(long double a, long double b);
 bool FloatLessOrEqual(long double a, long double b);
+
+// The cold path of DelphiRound: NaN and values at or beyond 2^62.
+int64_t DelphiRoundOutOfRange(double value);
+
+inline int64_t DelphiRound(double value)
+{
+    // Below 2^62 the truncation is exact and value - whole is the exact fraction (for
+    // values of 2^52 and more there is no fraction left).
+    if (!(value < 4.611686018427387904e18 && value > -4.611686018427387904e18))
+        return DelphiRoundOutOfRange(value);
+    const int64_t whole = static_cast<int64_t>(value);
+    const double fraction = value - static_cast<double>(whole);
+    const int64_t odd = whole & 1;
+    // Without branches: the fractions of pixel values are as good as random.
+    const int64_t up = int64_t(fraction > 0.5) | (int64_t(fraction == 0.5) & odd);
+    const int64_t down = int64_t(fraction < -0.5) | (int64_t(fraction == -0.5) & odd);
+    return whole + up - down;
+}

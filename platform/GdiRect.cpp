@@ -1,8 +1,10 @@
 #include "platform/GdiRect.h"
 
 #include <QtGui/QBrush>
+#include <QtGui/QColor>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
+#include <QtGui/QTransform>
 #include <algorithm>
 
 TRect TRect::Intersect(const TRect &o) const
@@ -46,6 +48,18 @@ void GdiRectangle(QPainter &p, const TRect &r)
     const QPen pen = p.pen();
     if (p.brush().style() != Qt::NoBrush)
         p.fillRect(r.ToQRect().adjusted(1, 1, -1, -1), p.brush());
+    if (pen.style() == Qt::SolidLine && pen.widthF() <= 1.0 && pen.brush().style() == Qt::SolidPattern
+        && pen.color().alpha() == 255 && !p.testRenderHint(QPainter::Antialiasing)
+        && p.worldTransform().type() <= QTransform::TxTranslate && r.Width() > 2 && r.Height() > 2) {
+        // The same outer ring as four solid fills: a stroke of a large rectangle is
+        // spread over threads span by span, which costs more than the drawing itself.
+        const QColor c = pen.color();
+        p.fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
+        p.fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
+        p.fillRect(QRect(r.Left, r.Top + 1, 1, r.Height() - 2), c);
+        p.fillRect(QRect(r.Right - 1, r.Top + 1, 1, r.Height() - 2), c);
+        return;
+    }
     if (pen.style() != Qt::NoPen) {
         p.save();
         p.setBrush(Qt::NoBrush);

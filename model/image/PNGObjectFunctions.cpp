@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -101,45 +103,79 @@ void ResizePNG(QImage &image, int width, int height)
     QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int w = src.width();
     const int h = src.height();
-    QImage dst = Blank(width, height);
+    // Every pixel is written below.
+    QImage dst(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (dst.isNull())
         throw std::bad_alloc();
     // A 1-pixel source extent has no second sample: every target takes that one column
     // (or row) instead of dividing by zero.
     const float sx = w > 1 ? static_cast<float>(width) / static_cast<float>(w - 1) : 0.0f;
     const float sy = h > 1 ? static_cast<float>(height) / static_cast<float>(h - 1) : 0.0f;
-    for (int y = 0; y < height; ++y) {
-        const float fy = sy > 0 ? static_cast<float>(y) / sy : 0.0f;
-        const int y0 = std::min(static_cast<int>(fy), h - 1);
-        const int y1 = std::min(y0 + 1, h - 1);
-        const float wy1 = fy - static_cast<float>(y0);
-        const float wy[2] = {1.0f - wy1, wy1};
-        const QRgb *rows[2] = {Row(src, y0), Row(src, y1)};
-        QRgb *out = Row(dst, y);
-        for (int x = 0; x < width; ++x) {
-            const float fx = sx > 0 ? static_cast<float>(x) / sx : 0.0f;
-            const int x0 = std::min(static_cast<int>(fx), w - 1);
-            const int x1 = std::min(x0 + 1, w - 1);
-            const float wx1 = fx - static_cast<float>(x0);
-            const float wx[2] = {1.0f - wx1, wx1};
-            const int xs[2] = {x0, x1};
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int j = 0; j < 2; ++j) {
-                for (int i = 0; i < 2; ++i) {
-                    const double f = static_cast<double>(wx[i]) * static_cast<double>(wy[j]);
-                    const QRgb p = rows[j][xs[i]];
-                    r += f * qRed(p);
-                    g += f * qGreen(p);
-                    b += f * qBlue(p);
-                    a += f * qAlpha(p);
-                }
-            }
-            auto c = [](double v) { return static_cast<int>(std::clamp<int64_t>(DelphiRound(v), 0, 255)); };
-            out[x] = qRgba(c(r), c(g), c(b), alpha ? c(a) : 255);
-        }
+    // The source columns and weights of every target column, worked out once.
+    struct TColumn
+    {
+        int x0, x1;
+        double w0, w1;
+    };
+    std::vector<TColumn> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const float fx = sx > 0 ? static_cast<float>(x) / sx : 0.0f;
+        const int x0 = std::min(static_cast<int>(fx), w - 1);
+        const float wx1 = fx - static_cast<float>(x0);
+        columns[static_cast<size_t>(x)] = {x0, std::min(x0 + 1, w - 1), static_cast<double>(1.0f - wx1),
+                                           static_cast<double>(wx1)};
     }
-    if (!alpha)
-        dst.convertTo(QImage::Format_RGB32);
+    auto c = [](double v) { return static_cast<int>(std::clamp<int64_t>(DelphiRound(v), 0, 255)); };
+    auto rows = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const float fy = sy > 0 ? static_cast<float>(y) / sy : 0.0f;
+            const int y0 = std::min(static_cast<int>(fy), h - 1);
+            const int y1 = std::min(y0 + 1, h - 1);
+            const float wy1 = fy - static_cast<float>(y0);
+            const double wy[2] = {static_cast<double>(1.0f - wy1), static_cast<double>(wy1)};
+            const QRgb *above = Row(std::as_const(src), y0);
+            const QRgb *below = Row(std::as_const(src), y1);
+            QRgb *out = Row(dst, y);
+            for (int x = 0; x < width; ++x) {
+                const TColumn &col = columns[static_cast<size_t>(x)];
+                // The same products and sums, in the same order, as a plain 2 x 2 loop.
+                const double f00 = col.w0 * wy[0];
+                const double f10 = col.w1 * wy[0];
+                const double f01 = col.w0 * wy[1];
+                const double f11 = col.w1 * wy[1];
+                const QRgb p00 = above[col.x0];
+                const QRgb p10 = above[col.x1];
+                const QRgb p01 = below[col.x0];
+                const QRgb p11 = below[col.x1];
+                auto sum = [&](int (*channel)(QRgb)) {
+                    double v = 0;
+                    v += f00 * channel(p00);
+                    v += f10 * channel(p10);
+                    v += f01 * channel(p01);
+                    v += f11 * channel(p11);
+                    return v;
+                };
+                const int r = c(sum([](QRgb p) { return qRed(p); }));
+                const int g = c(sum([](QRgb p) { return qGreen(p); }));
+                const int b = c(sum([](QRgb p) { return qBlue(p); }));
+                out[x] = qRgba(r, g, b, alpha ? c(sum([](QRgb p) { return qAlpha(p); })) : 255);
+            }
+        }
+    };
+    // Rows are independent: large pictures are shared out over a few threads.
+    const int64_t pixels = int64_t(width) * height;
+    const int threads = pixels < 1000000 ? 1 : int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
+    if (threads <= 1) {
+        rows(0, height);
+    } else {
+        std::vector<std::thread> workers;
+        const int step = (height + threads - 1) / threads;
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back(rows, std::min(height, t * step), std::min(height, (t + 1) * step));
+        rows(0, std::min(height, step));
+        for (std::thread &worker : workers)
+            worker.join();
+    }
     image = dst;
 }
 
@@ -347,38 +383,56 @@ void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, co
 {
     if (image.isNull())
         return;
-    const QImage src = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    // Opaque RGB32 pixels read as ARGB32 with alpha 255: no copy is needed for them.
+    const bool readable = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage src = readable ? image : image.convertToFormat(QImage::Format_ARGB32);
     const int w = src.width();
     const int h = src.height();
     const bool maskUsable = mask.format() == QImage::Format_Grayscale8 && !mask.isNull();
-    if (!maskUsable || MaskClearUnder(mask, rect, w, h)) {
-        if (premultiplied && premultiplied->size() == src.size())
-            canvas.drawImage(QPoint(rect.Left, rect.Top), *premultiplied);
-        else
-            canvas.drawImage(QPoint(rect.Left, rect.Top), src.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const bool plain = !maskUsable || MaskClearUnder(mask, rect, w, h);
+    if (plain && premultiplied && premultiplied->size() == src.size()) {
+        canvas.drawImage(QPoint(rect.Left, rect.Top), *premultiplied);
         return;
     }
-    // The weakened copy is made premultiplied at once, ready for blending.
-    QImage q(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (q.isNull())
-        throw std::bad_alloc();
+    // Opaque pixels cover what lies below them whatever the blending.
+    if (plain && src.format() == QImage::Format_RGB32) {
+        canvas.drawImage(QPoint(rect.Left, rect.Top), src);
+        return;
+    }
+    // The premultiplied (and, under the mask, weakened) copy is made a band of rows at a
+    // time: a rendering as large as a printed label never exists twice.
+    constexpr int kBandRows = 64;
+    QImage q;
     const auto &table = MaskTable();
     const int mw = mask.width();
     const int mh = mask.height();
-    for (int j = 0; j < h; ++j) {
-        const QRgb *s = Row(src, j);
-        QRgb *d = Row(q, j);
-        const int mj = std::max(0, rect.Top + j);
-        const uint8_t *m = mj < mh ? mask.constScanLine(mj) : nullptr;
-        for (int i = 0; i < w; ++i) {
-            int a = qAlpha(s[i]);
-            if (m) {
-                const int mi = std::max(0, rect.Left + i);
-                if (mi < mw)
-                    a = table[m[mi] * 256 + a];
-            }
-            d[i] = a == 0 ? 0 : qPremultiply((s[i] & 0xFFFFFF) | (QRgb(a) << 24));
+    for (int top = 0; top < h; top += kBandRows) {
+        const int rows = std::min(kBandRows, h - top);
+        if (plain) {
+            canvas.drawImage(QPoint(rect.Left, rect.Top + top),
+                             src.copy(0, top, w, rows).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            continue;
         }
+        if (q.height() != rows)
+            q = QImage(w, rows, QImage::Format_ARGB32_Premultiplied);
+        if (q.isNull())
+            throw std::bad_alloc();
+        QImage &band = q;
+        for (int j = 0; j < rows; ++j) {
+            const QRgb *s = Row(src, top + j);
+            QRgb *d = Row(band, j);
+            const int mj = std::max(0, rect.Top + top + j);
+            const uint8_t *m = mj < mh ? mask.constScanLine(mj) : nullptr;
+            for (int i = 0; i < w; ++i) {
+                int a = qAlpha(s[i]);
+                if (m) {
+                    const int mi = std::max(0, rect.Left + i);
+                    if (mi < mw)
+                        a = table[m[mi] * 256 + a];
+                }
+                d[i] = a == 0 ? 0 : qPremultiply((s[i] & 0xFFFFFF) | (QRgb(a) << 24));
+            }
+        }
+        canvas.drawImage(QPoint(rect.Left, rect.Top + top), band);
     }
-    canvas.drawImage(QPoint(rect.Left, rect.Top), q);
 }

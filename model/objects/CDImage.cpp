@@ -258,6 +258,11 @@ QImage TCDImage::Render(int)
         return QImage();
     try {
         if (!m_tiled) {
+            // A print, export or preview rendering is made once and kept by the drawing
+            // itself; the cache stays the screen's.
+            const TRenderContext *drawing = Side ? Side->Drawing() : nullptr;
+            if (drawing && !drawing->ForScreen() && m_scaledCache.size() != QSize(w, h))
+                return Scaled(QSize(w, h));
             // The cache is rebuilt whenever its size is not the size drawn.
             if (m_scaledCache.size() != QSize(w, h))
                 m_scaledCache = Scaled(QSize(w, h));

@@ -94,15 +94,22 @@ QImage TCDObject::Render(int)
 
 void TCDObject::Draw(QPainter &canvas, int zoom)
 {
+    // Prints, exports and the preview draw each rendering about once and at sizes up to a
+    // whole printed label: they keep no thumbnail and no premultiplied copy.
+    const TRenderContext *drawing = Side ? Side->Drawing() : nullptr;
+    const bool screen = !drawing || drawing->ForScreen();
     if (Rendering.isNull()) {
         QImage built = Render(zoom);
         if (!built.isNull()) {
             ++RenderingsBuilt;
-            Rendering = built;
-            EnsureRGBA(Rendering);
+            Rendering = std::move(built);
+            // An opaque rendering drawn once is drawn as it is rather than copied to RGBA.
+            if (screen || Rendering.format() != QImage::Format_RGB32)
+                EnsureRGBA(Rendering);
             CachedRect = GetZoomedRect();
             ApplyTransparencyAndShadow();
-            UpdateThumbnail();
+            if (screen)
+                UpdateThumbnail();
         }
     }
     static const QImage noMask;
@@ -112,12 +119,12 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
         const TRect s = r.Offset(zoom * Shadow.OffsetX / 100, zoom * Shadow.OffsetY / 100);
         DrawPNGMasked(canvas, ShadowRendering, mask,
                       TRect::FromSize(s.Left, s.Top, ShadowRendering.width(), ShadowRendering.height()),
-                      &Premultiplied(ShadowRendering, m_blitShadow));
+                      screen ? &Premultiplied(ShadowRendering, m_blitShadow) : nullptr);
     }
     if (!Rendering.isNull())
         DrawPNGMasked(canvas, Rendering, mask, TRect::FromSize(r.Left, r.Top, Rendering.width(), Rendering.height()),
-                      &Premultiplied(Rendering, m_blitRendering));
-    if (Thumbnail.isNull() && !Rendering.isNull())
+                      screen ? &Premultiplied(Rendering, m_blitRendering) : nullptr);
+    if (screen && Thumbnail.isNull() && !Rendering.isNull())
         UpdateThumbnail();
 }
 

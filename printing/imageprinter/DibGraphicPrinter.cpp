@@ -85,15 +85,28 @@ TRect TDibGraphicPrinter::DestinationRect(QSize picture, double resolutionX, dou
     int h = 0;
     bool placed = true;
     switch (m_sizeMode) {
-    case 0:
-        w = TruncInt(double(pw) * m_dpiX / resolutionX);
-        h = TruncInt(double(ph) * m_dpiY / resolutionY);
-        if ((w > m_horzRes || h > m_vertRes) && w > 0 && h > 0) {
+    case 0: {
+        // Both edges are rounded from the exact position, so that a picture lands within
+        // half a pixel of where it belongs and is not cut short by truncated sizes.
+        const double left = m_dpiX * Left;
+        const double top = m_dpiY * Top;
+        const double exactW = double(pw) * m_dpiX / resolutionX;
+        const double exactH = double(ph) * m_dpiY / resolutionY;
+        if (exactW <= m_horzRes && exactH <= m_vertRes) {
+            const int l = DelphiRoundInt(left);
+            const int t = DelphiRoundInt(top);
+            return TRect(l - m_offsetX, t - m_offsetY, DelphiRoundInt(left + exactW) - m_offsetX,
+                         DelphiRoundInt(top + exactH) - m_offsetY);
+        }
+        w = TruncInt(exactW);
+        h = TruncInt(exactH);
+        if (w > 0 && h > 0) {
             const double factor = std::min(double(m_vertRes) / h, double(m_horzRes) / w);
             w = TruncInt(w * factor);
             h = TruncInt(h * factor);
         }
         break;
+    }
     case 2:
         w = TruncInt(m_dpiX * Width);
         h = TruncInt(double(ph) * w / pw);

@@ -21,6 +21,8 @@
 #include "printing/target/PrintTarget.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointF>
+#include <QtCore/QSizeF>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPageSize>
@@ -40,8 +42,21 @@ struct TTempPrintItem
 {
     int ItemID = 0;
     std::vector<QPoint> Positions;
+    // The exact top-left of each label's own edge on the paper, in inches: pictures and
+    // lines are placed by rounding both edges from these, never by adding rounded sizes.
+    std::vector<QPointF> Inches;
     double Width = 0;
     double Height = 0;
+};
+
+// A label's picture and how it maps onto the paper: Margin pixels of ring or bleed lie
+// before the label's own edge, Label pixels span the label, which is Inches long.
+struct TEntryPicture
+{
+    QImage Image;
+    QPointF Margin;
+    QSizeF Label;
+    QSizeF Inches;
 };
 
 // The side of an entry (entries hold only IDs of sides).
@@ -125,8 +140,10 @@ private:
     // The booklet page the job shows: the page of the order, kept within the pages.
     void ShowBookletPage(int page);
     void BuildEntries();
-    QImage RenderEntry(const TTempPrintItem &entry, int p);
-    void DrawPositions(const TTempPrintItem &entry, const QImage &picture, TCDSide *side);
+    TEntryPicture RenderEntry(const TTempPrintItem &entry, int p);
+    // The size of the label of an entry in inches: the layout's, else the design's.
+    QSizeF LabelInches(const TTempPrintItem &entry, const TCDSide *side) const;
+    void DrawPositions(const TTempPrintItem &entry, const TEntryPicture &picture, TCDSide *side);
     void DrawLines(const TTempPrintItem &entry, TCDSide *side, int p);
     void SheetDone();
 
@@ -147,6 +164,7 @@ private:
     std::vector<int> m_order;
     bool m_booklet = false;
     int m_bookletX = 0;
+    double m_bookletInchX = 0;
     std::vector<TCustomRecord *> m_marked; // records this job marked printed
     std::map<const TCDSide *, int> m_rings;
     std::unique_ptr<TRenderScope> m_scope;
@@ -173,8 +191,10 @@ void LabelPrinter::BuildEntries()
         if (!side)
             continue;
         const TSideIndex index = *sideOfId;
-        int x = DelphiRoundInt(m_layout.UnitsToInches(placed[itemIndex].x()) * m_dpi);
-        int y = DelphiRoundInt(m_layout.UnitsToInches(placed[itemIndex].y()) * m_dpi);
+        double inchX = m_layout.UnitsToInches(placed[itemIndex].x());
+        double inchY = m_layout.UnitsToInches(placed[itemIndex].y());
+        int x = DelphiRoundInt(inchX * m_dpi);
+        int y = DelphiRoundInt(inchY * m_dpi);
         if (SideFacts(index).BleedRing) {
             x -= RingPixels(side);
             y -= RingPixels(side);
@@ -182,15 +202,16 @@ void LabelPrinter::BuildEntries()
             // The spread is centred on the sheet as it lies, whatever its orientation.
             const double spreadW = 2.0 * side->Rect.Width() * m_zoom * m_scale / 100.0;
             const double pageH = side->Rect.Height() * m_zoom * m_scale / 100.0;
+            const QSize sheet = m_preview ? m_target.PageSizePixels() : m_target.PaperSizePixels();
             if (m_preview) {
-                const QSize clip = m_target.PageSizePixels();
-                x = (clip.width() - DelphiRoundInt(spreadW)) / 2;
-                y = (clip.height() - DelphiRoundInt(pageH)) / 2;
+                x = (sheet.width() - DelphiRoundInt(spreadW)) / 2;
+                y = (sheet.height() - DelphiRoundInt(pageH)) / 2;
             } else {
-                const QSize paper = m_target.PaperSizePixels();
-                x = DelphiRoundInt(paper.width() - spreadW) / 2;
-                y = DelphiRoundInt(paper.height() - pageH) / 2;
+                x = DelphiRoundInt(sheet.width() - spreadW) / 2;
+                y = DelphiRoundInt(sheet.height() - pageH) / 2;
             }
+            inchX = (double(sheet.width()) / m_dpi - 2.0 * side->Rect.Width() / ScreenPPI()) / 2;
+            inchY = (double(sheet.height()) / m_dpi - double(side->Rect.Height()) / ScreenPPI()) / 2;
         } else if (index != siSleeve && m_label.Bleed) {
             const int b = side->BleedPixels(m_zoom * m_scale);
             x -= b;
@@ -209,9 +230,11 @@ void LabelPrinter::BuildEntries()
             found = m_entries.end() - 1;
         }
         found->Positions.push_back(QPoint(x, y));
+        found->Inches.push_back(QPointF(inchX, inchY));
         if (index == siBooklet) {
             m_booklet = true;
             m_bookletX = found->Positions.front().x();
+            m_bookletInchX = found->Inches.front().x();
         }
     }
     auto round = std::find_if(m_entries.begin(), m_entries.end(),
@@ -220,7 +243,20 @@ void LabelPrinter::BuildEntries()
         std::rotate(m_entries.begin(), round, round + 1);
 }
 
-QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
+QSizeF LabelPrinter::LabelInches(const TTempPrintItem &entry, const TCDSide *side) const
+{
+    const TSideIndex index = SideOf(entry);
+    const TLabelDimensions &d = m_label.Dim;
+    if (entry.Width != 0 && entry.Height != 0)
+        return SideFacts(index).Disc ? QSizeF(entry.Width, entry.Width) : QSizeF(entry.Width, entry.Height);
+    if (SideFacts(index).Disc)
+        return QSizeF(d.DiscOuterDiameter, d.DiscOuterDiameter);
+    if (index == siBusinessCard)
+        return QSizeF(d.BusinessWidth, d.BusinessHeight);
+    return QSizeF(side->PrintWidth(), side->PrintHeight());
+}
+
+TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
 {
     const TSideIndex index = SideOf(entry);
     TCDSide *side = m_label.GetSide(index);
@@ -236,16 +272,40 @@ QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
         w += 2 * bleedZoom;
         h += 2 * bleedZoom;
     }
-    QImage picture(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32);
+    // What the printer draws is opaque: without an alpha channel the objects blend
+    // straight into it and no mask goes to the page.
+    QImage picture(std::max(w, 1), std::max(h, 1), m_preview ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (picture.isNull())
         throw PrintError(QStringLiteral("Not enough memory to render the label"));
-    picture.fill(Qt::white);
     auto *booklet = dynamic_cast<TBooklet *>(side);
     const bool blank = booklet && m_bookletPage != m_order[static_cast<size_t>(p)];
+    // Drawing the side fills it white first; a blank booklet page is only filled.
+    if (blank)
+        picture.fill(Qt::white);
     if (!blank)
         m_scope->Draw(picture, *side);
     if (index == siSleeve && m_label.SleeveSide)
         m_label.SleeveSide->LayoutFolded(picture);
+
+    // The label's pixels in the picture, as the side drew them: inside the ring of a round
+    // label, inside the bleed of others. They are what the label's size in inches covers.
+    TEntryPicture result;
+    const QSizeF rendered(picture.width(), picture.height());
+    int margin = 0;
+    if (SideFacts(index).BleedRing)
+        margin = m_zoom * context.Ring / 100;
+    else if (m_label.Bleed && bleedZoom > 0 && index != siSleeve)
+        margin = bleedZoom;
+    // A round label's outline is drawn as GDI draws ellipses, one pixel inside the right
+    // and bottom of its rectangle.
+    const int inner = SideFacts(index).BleedRing ? 2 * margin + 1 : 0;
+    result.Margin = QPointF(margin, margin);
+    result.Label = QSizeF(zr.Width() - inner, zr.Height() - inner);
+    result.Inches = LabelInches(entry, side);
+    // The printer stretches the picture to the label's size itself; a picture is only
+    // resampled where its pixels are cut against other labels or drawn as they are.
+    const bool crops = !(!m_label.Bleed && SideFacts(index).BleedRing) && side->BleedPixels(100) != 0;
+    const bool resample = m_preview || crops || index == siSleeve;
 
     if (entry.Width != 0 && entry.Height != 0) {
         const TLabelDimensions &d = m_label.Dim;
@@ -262,14 +322,33 @@ QImage LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
             nw = DelphiRoundInt(picture.width() * entry.Width / (side->Rect.Width() / double(ScreenPPI())));
             nh = DelphiRoundInt(picture.height() * entry.Height / (side->Rect.Height() / double(ScreenPPI())));
         }
-        if (nw > 0 && nh > 0 && (nw != picture.width() || nh != picture.height()))
+        if (resample && nw > 0 && nh > 0 && (nw != picture.width() || nh != picture.height())) {
             picture = picture.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const double fx = nw / rendered.width();
+            const double fy = nh / rendered.height();
+            result.Margin = QPointF(result.Margin.x() * fx, result.Margin.y() * fy);
+            result.Label = QSizeF(result.Label.width() * fx, result.Label.height() * fy);
+        }
     }
-    return picture;
+    // The sleeve is printed folded: one panel wide, its panel height sets the scale down
+    // (the picture is two panels and the flap tall). A sleeve of the layout's own size is
+    // printed as large as its resampled picture.
+    if (index == siSleeve) {
+        if (entry.Width != 0 && entry.Height != 0) {
+            result.Label = QSizeF(picture.width(), picture.height());
+            result.Inches = QSizeF(picture.width() * m_scale / m_dpi, picture.height() * m_scale / m_dpi);
+        } else {
+            result.Label = QSizeF(picture.width(), zr.Height());
+            result.Inches = QSizeF(m_label.Dim.SleeveWidth, m_label.Dim.SleeveHeight);
+        }
+    }
+    result.Image = std::move(picture);
+    return result;
 }
 
-void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const QImage &picture, TCDSide *side)
+void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const TEntryPicture &rendered, TCDSide *side)
 {
+    const QImage &picture = rendered.Image;
     const TSideIndex index = SideOf(entry);
     const bool overlapCrop = side->BleedPixels(100) != 0;
     QPainter *painter = m_target.Painter();
@@ -295,30 +374,32 @@ void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const QImage &pict
     TDibGraphicPrinter printer(m_target);
     printer.AutoDoc = false;
     printer.SetSizeMode(0);
-    // The rendering's own pixels per inch, so that w inches print w x dpi pixels wide.
-    const double resolution = ScreenPPI() * m_zoom / 100.0;
-    for (const QPoint &pos : entry.Positions) {
+    // Device pixels per picture pixel: the label's pixels span its exact size.
+    const double sx = rendered.Label.width() > 0 ? rendered.Inches.width() * m_dpi / rendered.Label.width() : m_scale;
+    const double sy = rendered.Label.height() > 0 ? rendered.Inches.height() * m_dpi / rendered.Label.height() : m_scale;
+    for (size_t i = 0; i < entry.Positions.size(); ++i) {
         // Each position crops a copy of its own: a cut for one label never reaches the next.
         QImage copy = picture;
-        double left = double(pos.x() + m_offset.x()) / m_dpi;
-        double top = double(pos.y() + m_offset.y()) / m_dpi;
+        const QPointF label = i < entry.Inches.size() ? entry.Inches[i] : QPointF();
+        double left = label.x() - rendered.Margin.x() * sx / m_dpi;
+        double top = label.y() - rendered.Margin.y() * sy / m_dpi;
         if (!m_label.Bleed && SideFacts(index).BleedRing) {
             if (left < 0) {
                 const int c = RingPixels(side) > 0 ? DelphiRoundInt(RingOf(side) * m_zoom / 100.0) : 0;
                 if (c > 0 && copy.width() > 2 * c && copy.height() > 2 * c) {
                     copy = copy.copy(c, c, copy.width() - 2 * c, copy.height() - 2 * c);
-                    left += double(c) / m_dpi * m_scale;
-                    top += double(c) / m_dpi * m_scale;
+                    left += c * sx / m_dpi;
+                    top += c * sy / m_dpi;
                 }
             }
         } else if (overlapCrop) {
-            CropToPlacedLabels(copy, left, top, m_dpi, m_scale, m_placed);
+            CropToPlacedLabels(copy, left, top, m_dpi, sx, m_placed);
         }
         if (copy.isNull())
             continue;
         printer.Left = left;
         printer.Top = top;
-        printer.Print(copy, resolution, resolution);
+        printer.Print(copy, m_dpi / sx, m_dpi / sy);
     }
 }
 
@@ -331,20 +412,23 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
     const TLabelDimensions &d = m_label.Dim;
     const bool hasSize = entry.Width != 0 && entry.Height != 0;
     const bool odd = p % 2 != 0;
-    const TRect zr = side->GetZoomedRect();
-    const int sideW = DelphiRoundInt(zr.Width() * m_scale);
-    const int sideH = DelphiRoundInt(zr.Height() * m_scale);
-    // The label's own edge inside its bleed.
-    const int edge = (SideFacts(index).BleedRing || index == siSleeve) ? 0 : side->BleedPixels(m_zoom * m_scale);
+    const QSizeF size = LabelInches(entry, side);
+    // Device pixels of a point on the paper, inches from a label's own top-left edge.
+    auto edgeX = [this](const QPointF &label, double inches) {
+        return DelphiRoundInt((label.x() + inches) * m_dpi) - m_offset.x();
+    };
+    auto edgeY = [this](const QPointF &label, double inches) {
+        return DelphiRoundInt((label.y() + inches) * m_dpi) - m_offset.y();
+    };
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setBrush(Qt::NoBrush);
     if (m_label.CutLineStyle != 5) {
         painter->setPen(LineStylePen(m_label.CutLineStyle));
-        for (const QPoint &pos : entry.Positions) {
-            const int X = pos.x() + edge;
-            const int Y = pos.y() + edge;
+        for (const QPointF &L : entry.Inches) {
+            const int X = edgeX(L, 0);
+            const int Y = edgeY(L, 0);
             if (index == siSleeve) {
                 int W = Px(entry.Width);
                 int H = Px(entry.Height);
@@ -374,34 +458,27 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
                     continue;
                 const double outer = hasSize ? entry.Width : d.DiscOuterDiameter;
                 const double inner = hasSize ? entry.Height : d.DiscInnerDiameter;
-                const int D = Px(outer);
-                const int dd = Px(inner);
-                const int r = RingPixels(side);
-                painter->drawEllipse(X + r, Y + r, D - 1, D - 1);
-                const int s = Px((outer - inner) / 2);
-                painter->drawEllipse(X + r + s, Y + r + s, dd - 1, dd - 1);
+                painter->drawEllipse(X, Y, edgeX(L, outer) - X - 1, edgeY(L, outer) - Y - 1);
+                const double s = (outer - inner) / 2;
+                const int hx = edgeX(L, s);
+                const int hy = edgeY(L, s);
+                painter->drawEllipse(hx, hy, edgeX(L, s + inner) - hx - 1, edgeY(L, s + inner) - hy - 1);
             } else if (index == siBusinessCard) {
                 if (m_label.Bleed && !m_preview)
                     continue;
                 const double wi = hasSize ? entry.Width : d.BusinessWidth;
                 const double hi = hasSize ? entry.Height : d.BusinessHeight;
-                const int W = Px(wi);
-                const int H = Px(hi);
-                const int r = RingPixels(side);
                 const auto *card = dynamic_cast<const TBusiness *>(side);
-                DrawLabelOutline(*painter, TRect(X + r, Y + r, X + r + W, Y + r + H), card && card->Rectangular != 0,
+                DrawLabelOutline(*painter, TRect(X, Y, edgeX(L, wi), edgeY(L, hi)), card && card->Rectangular != 0,
                                  Px(d.BusinessCornerRadius));
                 painter->setBrush(Qt::NoBrush);
-                const int hole = Px(d.BusinessHoleDiameter);
-                painter->drawEllipse(X + r + Px((wi - d.BusinessHoleDiameter) / 2),
-                                     Y + r + Px((hi - d.BusinessHoleDiameter) / 2), hole - 1, hole - 1);
+                const double hole = d.BusinessHoleDiameter;
+                const int hx = edgeX(L, (wi - hole) / 2);
+                const int hy = edgeY(L, (hi - hole) / 2);
+                painter->drawEllipse(hx, hy, edgeX(L, (wi + hole) / 2) - hx - 1, edgeY(L, (hi + hole) / 2) - hy - 1);
             } else {
-                int W = Px(entry.Width);
-                int H = Px(entry.Height);
-                if (W == 0 || H == 0) {
-                    W = sideW;
-                    H = sideH;
-                }
+                const int W = edgeX(L, size.width()) - X;
+                const int H = edgeY(L, size.height()) - Y;
                 const bool rightPage = index == siBooklet && odd;
                 const bool leftPage = index == siBooklet && !odd;
                 if (!rightPage)
@@ -415,22 +492,18 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
         // Booklet page numbers go with the cut lines.
         auto *booklet = dynamic_cast<TBooklet *>(side);
         const int page = booklet ? m_order[static_cast<size_t>(p)] : -1;
-        if (booklet && Setting("PrintPageNumbers") && m_bookletPage == page && !entry.Positions.empty()) {
-            int W = Px(entry.Width);
-            int H = Px(entry.Height);
-            if (W == 0 || H == 0) {
-                W = sideW;
-                H = sideH;
-            }
-            const QPoint pos = entry.Positions.front();
+        if (booklet && Setting("PrintPageNumbers") && m_bookletPage == page && !entry.Inches.empty()) {
+            const QPointF L = entry.Inches.front();
+            const int W = edgeX(L, size.width()) - edgeX(L, 0);
+            const int H = edgeY(L, size.height()) - edgeY(L, 0);
             QFont font = painter->font();
             font.setPointSize(10);
             painter->setFont(font);
             painter->setPen(Qt::black);
             const QFontMetrics metrics(font, painter->device());
             const QString text = QString::number(page + 1);
-            const int x = DelphiRoundInt((W - metrics.horizontalAdvance(text)) / 2.0 + pos.x() + edge);
-            const int y = metrics.height() / 2 + H + pos.y() + edge;
+            const int x = DelphiRoundInt((W - metrics.horizontalAdvance(text)) / 2.0 + edgeX(L, 0));
+            const int y = metrics.height() / 2 + H + edgeY(L, 0);
             painter->drawText(QPoint(x, y + metrics.ascent()), text);
         }
     }
@@ -438,31 +511,32 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
         painter->setPen(LineStylePen(m_label.FoldLineStyle));
         painter->setBrush(Qt::NoBrush);
         const bool hasSize2 = entry.Width != 0 && entry.Height != 0;
-        for (const QPoint &pos : entry.Positions) {
-            const int X = pos.x() + edge;
-            const int Y = pos.y() + edge;
+        for (const QPointF &L : entry.Inches) {
+            const int X = edgeX(L, 0);
+            const int Y = edgeY(L, 0);
             if (index == siBack) {
                 const double width = hasSize2 ? entry.Width : d.BackWidth;
                 const double height = hasSize2 ? entry.Height : d.BackHeight;
                 const double spine = d.BackSpine;
-                painter->drawLine(X + Px(spine), Y + 1, X + Px(spine), Y + Px(height) - 1);
-                painter->drawLine(X + Px(width - spine), Y + 1, X + Px(width - spine), Y + Px(height) - 1);
+                const int bottom = edgeY(L, height) - 1;
+                painter->drawLine(edgeX(L, spine), Y + 1, edgeX(L, spine), bottom);
+                painter->drawLine(edgeX(L, width - spine), Y + 1, edgeX(L, width - spine), bottom);
             } else if (index == siDVDBox) {
                 const double width = hasSize2 ? entry.Width : d.DVDWidth;
                 const double height = hasSize2 ? entry.Height : d.DVDHeight;
-                const int x1 = X + Px((width - d.DVDSpine) / 2);
-                const int x2 = x1 + Px(d.DVDSpine);
-                painter->drawLine(x1, Y + 1, x1, Y + Px(height) - 1);
-                painter->drawLine(x2, Y + 1, x2, Y + Px(height) - 1);
+                const int x1 = edgeX(L, (width - d.DVDSpine) / 2);
+                const int x2 = edgeX(L, (width + d.DVDSpine) / 2);
+                painter->drawLine(x1, Y + 1, x1, edgeY(L, height) - 1);
+                painter->drawLine(x2, Y + 1, x2, edgeY(L, height) - 1);
             } else if (index == siSleeve) {
                 const double width = hasSize2 ? entry.Width : d.SleeveWidth;
                 const double height = hasSize2 ? entry.Height : d.SleeveHeight;
-                const TRect r(X - 1, Y + Px(kSleeveFlapInches) - 1, X + Px(width) + 1,
-                              Y + Px(height + kSleeveFlapInches) + 1);
+                const TRect r(X - 1, edgeY(L, kSleeveFlapInches) - 1, edgeX(L, width) + 1,
+                              edgeY(L, height + kSleeveFlapInches) + 1);
                 painter->drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
             } else if (index == siBooklet && odd) {
                 const double height = hasSize2 ? entry.Height : d.BookletHeight;
-                painter->drawLine(X, Y + 1, X, Y + Px(height) - 1);
+                painter->drawLine(X, Y + 1, X, edgeY(L, height) - 1);
             }
         }
     }
@@ -574,16 +648,19 @@ TPrintResult LabelPrinter::Run()
             const bool isBooklet = SideOf(entry) == siBooklet;
             if (isBooklet) {
                 ShowBookletPage(m_order[p]);
-                entry.Positions.front().setX(p % 2 != 0
-                                                 ? m_bookletX + (entry.Width != 0 ? Px(entry.Width)
-                                                                                  : Px(m_label.Dim.BookletWidth))
-                                                 : m_bookletX);
+                const double pageWidth = entry.Width != 0 ? entry.Width : m_label.Dim.BookletWidth;
+                entry.Positions.front().setX(p % 2 != 0 ? m_bookletX + Px(pageWidth) : m_bookletX);
+                entry.Inches.front().setX(p % 2 != 0 ? m_bookletInchX + pageWidth : m_bookletInchX);
             }
             TCDSide *side = m_label.GetSide(SideOf(entry));
             {
-                const QImage picture = RenderEntry(entry, int(p));
+                const TEntryPicture picture = RenderEntry(entry, int(p));
                 DrawPositions(entry, picture, side);
             }
+            // A single sheet draws each rendering once: what the objects rendered for it
+            // goes now rather than at the end of the job.
+            if (m_repetitions <= 1 && !m_preview)
+                m_label.VisitObjects([](TCDObject &object) { object.DropOtherRenderings(); });
             DrawLines(entry, side, int(p));
 
             Services().StepProgress(1);

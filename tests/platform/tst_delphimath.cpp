@@ -1,6 +1,7 @@
 #include "platform/DelphiMath.h"
 
 #include <QtTest/QTest>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -29,6 +30,38 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(qint64, expected);
         QCOMPARE(DelphiRound(value), expected);
+    }
+
+    // The integer form against the straightforward one (nearbyint in round-to-nearest,
+    // clamped), whatever rounding mode is in force while it runs.
+    void roundMatchesNearbyInt_data()
+    {
+        QTest::addColumn<double>("value");
+        const double values[] = {0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 254.5, 255.5, 127.49999999999999,
+                                 0.49999999999999994, -0.49999999999999994, 1e-320, -0.0, 0.75, -7.25,
+                                 4503599627370495.5, 4503599627370496.0, 4503599627370497.0, -4503599627370495.5,
+                                 9007199254740993.0, 4.611686018427387904e18, -4.611686018427387904e18,
+                                 4.6116860184273879e18 + 2048.0, 9.2233720368547748e18, -9.2233720368547758e18,
+                                 2147483647.5, -2147483648.5, 123456789.5, 96.0 * 4.724 * 600 / 96};
+        for (double v : values)
+            QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+        for (int i = -2000; i <= 2000; i += 7)
+            QTest::newRow(qPrintable(QStringLiteral("step %1").arg(i))) << i / 8.0 + i * 1e-3;
+    }
+    void roundMatchesNearbyInt()
+    {
+        QFETCH(double, value);
+        std::fesetround(FE_TONEAREST);
+        const double r = std::nearbyint(value);
+        const qint64 expected = r >= 9.2233720368547758e18    ? std::numeric_limits<qint64>::max()
+                              : r <= -9.2233720368547758e18 ? std::numeric_limits<qint64>::min()
+                                                            : static_cast<qint64>(r);
+        for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+            std::fesetround(mode);
+            const qint64 got = DelphiRound(value);
+            std::fesetround(FE_TONEAREST);
+            QCOMPARE(got, expected);
+        }
     }
 
     void clampToInt_data()

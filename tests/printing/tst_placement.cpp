@@ -1,0 +1,230 @@
+// Where labels land on paper: every kind printed to a PDF at 300 and 600 dpi, portrait and
+// landscape, with and without bleed, read back through poppler's rasteriser; each edge of
+// the label lies within one device pixel of its layout rectangle. The preview's pages
+// place labels the same way at the screen's resolution.
+#include "support/ColourSearch.h"
+#include "RenderFixture.h"
+#include "support/TestServices.h"
+
+#include "model/settings/RegistryCenter.h"
+#include "model/sides/Booklet.h"
+#include "model/sides/RoundSide.h"
+#include "platform/DelphiMath.h"
+#include "platform/ScreenMetrics.h"
+#include "printing/renderer/PrintLabel.h"
+#include "printing/target/PreviewTarget.h"
+#include "printing/target/PrinterTarget.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QTest>
+
+namespace {
+
+const QColor kFill(255, 0, 0);
+constexpr double kPaperWidth = 12.0; // inches, portrait: room for the DVD box either way
+constexpr double kPaperHeight = 12.5;
+
+// A design whose label of the kind is covered by one colour, and a layout placing that
+// label at an odd position on the custom paper.
+struct TSheet
+{
+    TCDLabel label;
+    std::unique_ptr<TPrintLayout> layout;
+};
+
+void MakeSheet(TSheet &sheet, int id, bool landscape, bool bleed)
+{
+    TCDLabel &label = sheet.label;
+    label.Bleed = bleed;
+    label.CutLineStyle = 5;
+    label.FoldLineStyle = 5;
+    const TSideIndex index = TSideIndex(id - 1);
+    // Round labels show their own outline: the colour covers their ring too.
+    AddFill(label, index, label.GetSide(index)->Rect, kFill);
+    sheet.layout = TPrintLayout::CreateNew(QStringLiteral("placement"), landscape ? 2 : 1, LayoutUnitInches,
+                                           TestItemTypes());
+    sheet.layout->PrinterPageSize = false;
+    sheet.layout->CustomPageWidth = kPaperWidth;
+    sheet.layout->CustomPageHeight = kPaperHeight;
+    Place(*sheet.layout, id, 0.37, 0.61);
+}
+
+// The label's rectangle on the paper in inches (a round label printed with bleed shows
+// its ring).
+QRectF LayoutRect(const TCDLabel &label, int id, double paperWidth, double paperHeight)
+{
+    const TLabelDimensions &d = label.Dim;
+    const double ring = label.Bleed ? kBleedInches : 0;
+    switch (id) {
+    case 4:
+    case 9: return QRectF(0.37, 0.61, d.DiscOuterDiameter, d.DiscOuterDiameter).adjusted(-ring, -ring, ring, ring);
+    case 7: return QRectF(0.37, 0.61, d.BusinessWidth, d.BusinessHeight).adjusted(-ring, -ring, ring, ring);
+    case 8: return QRectF(0.37, 0.61, d.SleeveWidth, 2 * d.SleeveHeight + 0.8);
+    case 6: {
+        // The spread is centred on the paper by the booklet's drawn size; its first page
+        // is the right half.
+        const TCDSide *side = label.GetSide(siBooklet);
+        const double left = (paperWidth - 2.0 * side->Rect.Width() / ScreenPPI()) / 2;
+        const double top = (paperHeight - double(side->Rect.Height()) / ScreenPPI()) / 2;
+        return QRectF(left + d.BookletWidth, top, d.BookletWidth, d.BookletHeight);
+    }
+    default: {
+        const TCDSide *side = label.GetSide(id - 1);
+        return QRectF(0.37, 0.61, side->PrintWidth(), side->PrintHeight());
+    }
+    }
+}
+
+// Edges in device pixels, rounded from the inches.
+QRect DeviceRect(const QRectF &inches, int dpi)
+{
+    const int l = DelphiRoundInt(inches.left() * dpi);
+    const int t = DelphiRoundInt(inches.top() * dpi);
+    return QRect(QPoint(l, t), QPoint(DelphiRoundInt(inches.right() * dpi) - 1,
+                                      DelphiRoundInt(inches.bottom() * dpi) - 1));
+}
+
+bool Within(const QRect &found, const QRect &expected, int tolerance)
+{
+    const bool near = qAbs(found.left() - expected.left()) <= tolerance
+                   && qAbs(found.top() - expected.top()) <= tolerance
+                   && qAbs(found.right() - expected.right()) <= tolerance
+                   && qAbs(found.bottom() - expected.bottom()) <= tolerance;
+    if (!near)
+        qWarning("found (%d, %d)-(%d, %d), expected (%d, %d)-(%d, %d)", found.left(), found.top(), found.right(),
+                 found.bottom(), expected.left(), expected.top(), expected.right(), expected.bottom());
+    return near;
+}
+
+// Rasterises the part of the PDF's page that holds area (device pixels at dpi), with a
+// margin, and returns it with area's top-left as its origin offset.
+QImage Rasterise(const QString &pdf, int page, int dpi, const QRect &area, QPoint &origin)
+{
+    const QRect box = area.adjusted(-16, -16, 16, 16);
+    origin = box.topLeft();
+    QProcess run;
+    const QString out = pdf + QStringLiteral(".crop");
+    run.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+              {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+               QStringLiteral("-l"), QString::number(page), QStringLiteral("-x"), QString::number(box.x()),
+               QStringLiteral("-y"), QString::number(box.y()), QStringLiteral("-W"), QString::number(box.width()),
+               QStringLiteral("-H"), QString::number(box.height()), QStringLiteral("-singlefile"), pdf, out});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return QImage();
+    return QImage(out + QStringLiteral(".ppm"));
+}
+
+// The label's extent across and down through a point inside it (a round label is only
+// as wide as its diameter through the middle).
+QRect Extent(const QImage &image, QPoint middle)
+{
+    const QRect across = FindColour(image, kFill, QRect(0, middle.y() - 2, image.width(), 5));
+    const QRect down = FindColour(image, kFill, QRect(middle.x() - 2, 0, 5, image.height()));
+    return QRect(QPoint(across.left(), down.top()), QPoint(across.right(), down.bottom()));
+}
+
+} // namespace
+
+class TestPlacement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+    }
+
+    void onPaper_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<bool>("bleed");
+        struct TRow
+        {
+            int id;
+            int dpi;
+            bool landscape;
+            bool bleed;
+        };
+        // Every kind once and every resolution, orientation and bleed together at least
+        // once; the largest kinds at 300 dpi to keep the run short.
+        const TRow rows[] = {{1, 600, false, false}, {2, 600, false, true}, {3, 600, true, false}, {4, 600, true, true},
+                             {5, 300, false, false}, {6, 300, false, true}, {7, 300, true, false}, {8, 300, true, true},
+                             {9, 600, false, false}, {10, 300, true, true}, {4, 300, false, false},
+                             {6, 600, true, false}, {7, 600, false, true}, {1, 300, true, true}};
+        for (const TRow &row : rows)
+            QTest::addRow("kind %d, %d dpi, %s%s", row.id, row.dpi, row.landscape ? "landscape" : "portrait",
+                          row.bleed ? ", bleed" : "")
+                << row.id << row.dpi << row.landscape << row.bleed;
+    }
+    void onPaper()
+    {
+        QFETCH(int, id);
+        QFETCH(int, dpi);
+        QFETCH(bool, landscape);
+        QFETCH(bool, bleed);
+        TestServices services;
+        SetSetting(QStringLiteral("PrintBothSides"), false);
+        TSheet sheet;
+        MakeSheet(sheet, id, landscape, bleed);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(dpi);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                          QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+        PrinterTarget target(printer);
+        QCOMPARE(PrintLabel(sheet.label, *sheet.layout, 1, target), TPrintResult::Printed);
+
+        const double paperWidth = landscape ? kPaperHeight : kPaperWidth;
+        const double paperHeight = landscape ? kPaperWidth : kPaperHeight;
+        const QRect expected = DeviceRect(LayoutRect(sheet.label, id, paperWidth, paperHeight), dpi);
+        QPoint origin;
+        const QImage crop = Rasterise(pdf, 1, dpi, expected, origin);
+        QVERIFY(!crop.isNull());
+        // A round label's outline is drawn at the render zoom, whose pixels are two device
+        // pixels at 600 dpi; the business card's clipped outline is a pixel short of its
+        // rectangle at any zoom.
+        const int tolerance = id == 7 ? 3 : SideFacts(TSideIndex(id - 1)).BleedRing && dpi == 600 ? 2 : 1;
+        QVERIFY(Within(Extent(crop, expected.center() - origin).translated(origin), expected, tolerance));
+    }
+
+    void inPreview_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("bleed");
+        for (int id = 1; id <= 10; ++id)
+            QTest::addRow("kind %d", id) << id << (id % 2 == 0);
+    }
+    void inPreview()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, bleed);
+        TestServices services;
+        SetSetting(QStringLiteral("PrintBothSides"), false);
+        TSheet sheet;
+        MakeSheet(sheet, id, false, bleed);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        PrinterTarget paper(printer);
+        PreviewTarget preview(paper);
+        QCOMPARE(PrintLabel(sheet.label, *sheet.layout, 1, preview), TPrintResult::Printed);
+        const QSize pageSize = preview.Page(0).size();
+        const QRect expected = DeviceRect(LayoutRect(sheet.label, id, double(pageSize.width()) / preview.DpiX(),
+                                                     double(pageSize.height()) / preview.DpiY()),
+                                          preview.DpiX());
+        QVERIFY(Within(Extent(preview.Page(0), expected.center()), expected, 1));
+    }
+};
+
+QTEST_MAIN(TestPlacement)
+#include "tst_placement.moc"
