@@ -655,6 +655,8 @@ TPrintResult LabelPrinter::Run()
             TCDSide *side = m_label.GetSide(SideOf(entry));
             {
                 const TEntryPicture picture = RenderEntry(entry, int(p));
+                // The side's mask is made again for its next drawing.
+                side->ReleaseDrawMask();
                 // A single sheet draws each rendering once: what the objects rendered for
                 // it goes before the picture goes to the printer rather than at the end.
                 if (m_repetitions <= 1 && !m_preview)
