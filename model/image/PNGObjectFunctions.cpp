@@ -8,6 +8,9 @@
 #include <cmath>
 #include <thread>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -59,6 +62,59 @@ const std::array<uint8_t, 256 * 256> &MaskTable()
     return table;
 }
 
+#ifdef __SSE2__
+// The channels of a pixel as doubles: (blue, green) and (red, alpha).
+inline void Channels(QRgb p, __m128d &bg, __m128d &ra)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero), zero);
+    bg = _mm_cvtepi32_pd(wide);
+    ra = _mm_cvtepi32_pd(_mm_srli_si128(wide, 8));
+}
+
+// Round halves to even of two non-negative values below 2^31, as two 32-bit integers.
+inline __m128i RoundHalfEven(__m128d v)
+{
+    const __m128i whole = _mm_cvttpd_epi32(v);
+    const __m128d fraction = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128i above = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(fraction, half)), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i atHalf = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpeq_pd(fraction, half)), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i odd = _mm_cmpeq_epi32(_mm_and_si128(whole, _mm_set1_epi32(1)), _mm_set1_epi32(1));
+    const __m128i up = _mm_or_si128(above, _mm_and_si128(atHalf, odd));
+    return _mm_sub_epi32(whole, up); // up is -1 where the value rounds up
+}
+
+// One bilinear target pixel: per channel the four products summed in the plain loop's
+// order (two channels a register, so every lane does the very same operations), rounded
+// halves to even and clamped to 0..255.
+inline QRgb BilinearPixel(QRgb p00, QRgb p10, QRgb p01, QRgb p11, double w0, double w1, double wy0, double wy1,
+                          bool alpha)
+{
+    const __m128d f00 = _mm_set1_pd(w0 * wy0);
+    const __m128d f10 = _mm_set1_pd(w1 * wy0);
+    const __m128d f01 = _mm_set1_pd(w0 * wy1);
+    const __m128d f11 = _mm_set1_pd(w1 * wy1);
+    __m128d bg00, ra00, bg10, ra10, bg01, ra01, bg11, ra11;
+    Channels(p00, bg00, ra00);
+    Channels(p10, bg10, ra10);
+    Channels(p01, bg01, ra01);
+    Channels(p11, bg11, ra11);
+    __m128d bg = _mm_mul_pd(f00, bg00);
+    __m128d ra = _mm_mul_pd(f00, ra00);
+    bg = _mm_add_pd(bg, _mm_mul_pd(f10, bg10));
+    ra = _mm_add_pd(ra, _mm_mul_pd(f10, ra10));
+    bg = _mm_add_pd(bg, _mm_mul_pd(f01, bg01));
+    ra = _mm_add_pd(ra, _mm_mul_pd(f01, ra01));
+    bg = _mm_add_pd(bg, _mm_mul_pd(f11, bg11));
+    ra = _mm_add_pd(ra, _mm_mul_pd(f11, ra11));
+    const __m128i bgra = _mm_unpacklo_epi64(RoundHalfEven(bg), RoundHalfEven(ra));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(bgra, bgra), _mm_setzero_si128());
+    const QRgb pixel = QRgb(_mm_cvtsi128_si32(packed));
+    return alpha ? pixel : pixel | 0xFF000000u;
+}
+#endif
+
 } // namespace
 
 bool IsRGBA(const QImage &image)
@@ -95,16 +151,25 @@ QImage GraphicToPNG(const QImage &graphic, TColor transparentColor)
 
 void ResizePNG(QImage &image, int width, int height)
 {
+    image = ResizedRows(image, width, height, 0, height);
+}
+
+QImage ResizedRows(const QImage &image, int width, int height, int firstRow, int rowCount)
+{
     if (IsGreyOrPalette(image.format()))
         throw PNGFormatError();
     if (width < 1 || height < 1)
         throw std::invalid_argument("ResizePNG: the new size must be at least 1 x 1");
+    firstRow = std::clamp(firstRow, 0, height);
+    rowCount = std::clamp(rowCount, 0, height - firstRow);
+    if (rowCount == 0)
+        return QImage();
     const bool alpha = image.hasAlphaChannel();
-    QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int w = src.width();
     const int h = src.height();
     // Every pixel is written below.
-    QImage dst(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage dst(width, rowCount, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (dst.isNull())
         throw std::bad_alloc();
     // A 1-pixel source extent has no second sample: every target takes that one column
@@ -125,7 +190,9 @@ void ResizePNG(QImage &image, int width, int height)
         columns[static_cast<size_t>(x)] = {x0, std::min(x0 + 1, w - 1), static_cast<double>(1.0f - wx1),
                                            static_cast<double>(wx1)};
     }
+#ifndef __SSE2__
     auto c = [](double v) { return static_cast<int>(std::clamp<int64_t>(DelphiRound(v), 0, 255)); };
+#endif
     auto rows = [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             const float fy = sy > 0 ? static_cast<float>(y) / sy : 0.0f;
@@ -135,9 +202,13 @@ void ResizePNG(QImage &image, int width, int height)
             const double wy[2] = {static_cast<double>(1.0f - wy1), static_cast<double>(wy1)};
             const QRgb *above = Row(std::as_const(src), y0);
             const QRgb *below = Row(std::as_const(src), y1);
-            QRgb *out = Row(dst, y);
+            QRgb *out = Row(dst, y - firstRow);
             for (int x = 0; x < width; ++x) {
                 const TColumn &col = columns[static_cast<size_t>(x)];
+#ifdef __SSE2__
+                out[x] = BilinearPixel(above[col.x0], above[col.x1], below[col.x0], below[col.x1], col.w0, col.w1,
+                                       wy[0], wy[1], alpha);
+#else
                 // The same products and sums, in the same order, as a plain 2 x 2 loop.
                 const double f00 = col.w0 * wy[0];
                 const double f10 = col.w1 * wy[0];
@@ -159,25 +230,28 @@ void ResizePNG(QImage &image, int width, int height)
                 const int g = c(sum([](QRgb p) { return qGreen(p); }));
                 const int b = c(sum([](QRgb p) { return qBlue(p); }));
                 out[x] = qRgba(r, g, b, alpha ? c(sum([](QRgb p) { return qAlpha(p); })) : 255);
+#endif
             }
         }
     };
     // Rows are independent: large pictures are shared out over a few threads.
-    const int64_t pixels = int64_t(width) * height;
-    const int threads = pixels < 1000000 ? 1 : int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
+    const int64_t pixels = int64_t(width) * rowCount;
+    const int threads = pixels < 250000 ? 1 : int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
+    const int end = firstRow + rowCount;
     if (threads <= 1) {
-        rows(0, height);
+        rows(firstRow, end);
     } else {
         std::vector<std::thread> workers;
-        const int step = (height + threads - 1) / threads;
+        const int step = (rowCount + threads - 1) / threads;
         for (int t = 1; t < threads; ++t)
-            workers.emplace_back(rows, std::min(height, t * step), std::min(height, (t + 1) * step));
-        rows(0, std::min(height, step));
+            workers.emplace_back(rows, std::min(end, firstRow + t * step), std::min(end, firstRow + (t + 1) * step));
+        rows(firstRow, std::min(end, firstRow + step));
         for (std::thread &worker : workers)
             worker.join();
     }
-    image = dst;
+    return dst;
 }
+
 
 void ScalePNGAlpha(QImage &image, double percent)
 {

@@ -32,6 +32,9 @@ QImage GraphicToPNG(const QImage &graphic, TColor transparentColor = clNone);
 // Bilinear resampling in place; RGB stays RGB, RGBA stays RGBA. Throws PNGFormatError
 // for other formats and std::invalid_argument for a size below 1 x 1.
 void ResizePNG(QImage &image, int width, int height);
+// Rows firstRow .. firstRow + rowCount - 1 of what ResizePNG would make of image at
+// width x height, pixel for pixel the same: a large picture can be resampled a band at a time.
+QImage ResizedRows(const QImage &image, int width, int height, int firstRow, int rowCount);
 // Every alpha := Round(percent / 100 x alpha).
 void ScalePNGAlpha(QImage &image, double percent);
 // Pixels within tolerance percent of the largest colour distance from the colour get

@@ -5,12 +5,14 @@
 #include "model/image/PNGObjectFunctions.h"
 #include "model/services/ModelServices.h"
 #include "model/sides/CDSide.h"
+#include "model/sides/RenderContext.h"
 #include "platform/DelphiMath.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -198,6 +200,8 @@ void TCDImage::InvalidateCache()
 
 void TCDImage::Draw(QPainter &canvas, int zoom)
 {
+    if (DrawInBands(canvas))
+        return;
     // A rendering within a pixel of the wanted size is kept; a larger change (the
     // rectangle set without an invalidation, as for backgrounds and group members)
     // makes a new one.
@@ -209,6 +213,46 @@ void TCDImage::Draw(QPainter &canvas, int zoom)
         }
     }
     TCDObject::Draw(canvas, zoom);
+}
+
+bool TCDImage::DrawInBands(QPainter &canvas)
+{
+    // A print, export or preview draws its rendering once: a large plain picture is
+    // resampled and drawn a band of rows at a time instead, so that no rendering as large
+    // as the label exists beside the side's picture. Every row comes out as the whole
+    // rendering would have it.
+    const TRenderContext *drawing = Side ? Side->Drawing() : nullptr;
+    if (!drawing || drawing->ForScreen() || m_tiled || !Rendering.isNull() || Shadow.Active
+        || Transparency > 0 || m_picture.IsEmpty() || m_picture.IsVector())
+        return false;
+    const int w = ZoomedWidth();
+    const int h = ZoomedHeight();
+    constexpr int64_t kBandedPixels = 2000000;
+    if (w < 1 || h < 1 || int64_t(w) * h < kBandedPixels)
+        return false;
+    const QImage source = HasAlpha() ? m_alpha.Image() : GraphicToPNG(m_picture.Image());
+    if (source.isNull())
+        return false;
+    const QImage readable = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                            : QImage::Format_RGB32);
+    const bool sameSize = readable.size() == QSize(w, h);
+    const QImage &mask = Side->DrawMask();
+    const TRect r = GetCanvasRect();
+    constexpr int kBandRows = 256;
+    try {
+        for (int top = 0; top < h; top += kBandRows) {
+            const int rows = std::min(kBandRows, h - top);
+            QImage band = sameSize ? readable.copy(0, top, w, rows) : ResizedRows(readable, w, h, top, rows);
+            if (band.isNull())
+                throw std::bad_alloc();
+            if (m_transparentColor != clNone)
+                MakeColorTransparent(band, m_transparentColor, kImageTransparentTolerance);
+            DrawPNGMasked(canvas, band, mask, TRect::FromSize(r.Left, r.Top + top, w, rows));
+        }
+    } catch (const std::bad_alloc &) {
+        // What did not fit draws nothing more, as a rendering that could not be made.
+    }
+    return true;
 }
 
 bool TCDImage::IsSeeThrough() const

@@ -86,6 +86,9 @@ protected:
     QImage Render(int zoom) override;
 
 private:
+    // Draws a large plain picture for a print, an export or the preview a band of rows at
+    // a time; false when it is drawn through its rendering instead.
+    bool DrawInBands(QPainter &canvas);
     // The picture (or its alpha copy) at size with the transparent colour applied.
     QImage Scaled(const QSize &size) const;
     void DropCaches();

@@ -4,6 +4,7 @@
 #include "platform/ScreenMetrics.h"
 #include "printing/target/PrintTarget.h"
 
+#include <QtCore/QRect>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -137,6 +138,34 @@ TRect TDibGraphicPrinter::DestinationRect(QSize picture, double resolutionX, dou
     return rect;
 }
 
+void TDibGraphicPrinter::DrawInBands(QPainter &painter, const QImage &picture, const TRect &rect)
+{
+    constexpr qsizetype kBandedBytes = 16 * 1024 * 1024;
+    constexpr int kBandRows = 256;
+    const int h = picture.height();
+    if (picture.sizeInBytes() < kBandedBytes || h <= kBandRows) {
+        painter.drawImage(rect.ToQRect(), picture);
+        return;
+    }
+    // The bands share the picture's pixels.
+    if (m_bandsOf != picture.cacheKey() || m_bands.empty()) {
+        m_bands.clear();
+        for (int top = 0; top < h; top += kBandRows)
+            m_bands.emplace_back(picture.constScanLine(top), picture.width(), std::min(kBandRows, h - top),
+                                 picture.bytesPerLine(), picture.format());
+        m_bandsOf = picture.cacheKey();
+    }
+    // Every band edge is rounded to a whole device row, so that the bands meet without a
+    // seam and the picture keeps its exact rectangle.
+    auto edge = [&](int row) { return rect.Top + DelphiRoundInt(double(row) * rect.Height() / h); };
+    for (size_t i = 0; i < m_bands.size(); ++i) {
+        const int top = int(i) * kBandRows;
+        const int y0 = edge(top);
+        const int y1 = edge(top + m_bands[i].height());
+        painter.drawImage(QRect(rect.Left, y0, rect.Width(), y1 - y0), m_bands[i]);
+    }
+}
+
 void TDibGraphicPrinter::Print(const QImage &picture)
 {
     Print(picture, ResolutionOf(picture.dotsPerMeterX()), ResolutionOf(picture.dotsPerMeterY()));
@@ -162,7 +191,7 @@ void TDibGraphicPrinter::Print(const QImage &picture, double resolutionX, double
         QPainter *painter = m_target.Painter();
         if (!painter)
             throw PrintError(QStringLiteral("No print job is running"));
-        painter->drawImage(rect.ToQRect(), picture);
+        DrawInBands(*painter, picture, rect);
         if (AutoDoc)
             m_target.EndDoc();
     } catch (...) {

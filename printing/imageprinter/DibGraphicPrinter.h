@@ -13,6 +13,9 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
+#include <vector>
+
+class QPainter;
 
 class PrintTarget;
 
@@ -56,7 +59,15 @@ public:
     int BottomMargin() const { return m_bottomMargin; }
 
 private:
+    // Draws a picture into its device rectangle; a large one goes as bands of rows, so that
+    // the device never converts the whole picture at once.
+    void DrawInBands(QPainter &painter, const QImage &picture, const TRect &rect);
+
     PrintTarget &m_target;
+    // Bands of rows over the last large picture, kept so that printing it again at another
+    // position reuses what the device made of them.
+    std::vector<QImage> m_bands;
+    qint64 m_bandsOf = 0;
     int m_sizeMode = 1;
     int m_horzRes = 0;
     int m_vertRes = 0;

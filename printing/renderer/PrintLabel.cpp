@@ -655,12 +655,14 @@ TPrintResult LabelPrinter::Run()
             TCDSide *side = m_label.GetSide(SideOf(entry));
             {
                 const TEntryPicture picture = RenderEntry(entry, int(p));
+                // The side's mask is made again for its next drawing.
+                side->ReleaseDrawMask();
+                // A single sheet draws each rendering once: what the objects rendered for
+                // it goes before the picture goes to the printer rather than at the end.
+                if (m_repetitions <= 1 && !m_preview)
+                    m_label.VisitObjects([](TCDObject &object) { object.DropOtherRenderings(); });
                 DrawPositions(entry, picture, side);
             }
-            // A single sheet draws each rendering once: what the objects rendered for it
-            // goes now rather than at the end of the job.
-            if (m_repetitions <= 1 && !m_preview)
-                m_label.VisitObjects([](TCDObject &object) { object.DropOtherRenderings(); });
             DrawLines(entry, side, int(p));
 
             Services().StepProgress(1);

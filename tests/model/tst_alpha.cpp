@@ -2,6 +2,8 @@
 
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -27,6 +29,56 @@ QList<QRgb> Pixels(const QImage &img)
 }
 
 using Op = std::function<void(QImage &)>;
+
+// Bilinear resampling written the plain way: float positions and weights, double sums,
+// std::nearbyint (halves to even in the default rounding mode) and a clamp.
+QImage PlainResize(const QImage &input, int width, int height)
+{
+    const bool alpha = input.hasAlphaChannel();
+    const QImage src = input.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int w = src.width();
+    const int h = src.height();
+    QImage dst(width, height, src.format());
+    const float sx = w > 1 ? float(width) / float(w - 1) : 0.0f;
+    const float sy = h > 1 ? float(height) / float(h - 1) : 0.0f;
+    auto c = [](double v) { return int(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
+    for (int y = 0; y < height; ++y) {
+        const float fy = sy > 0 ? float(y) / sy : 0.0f;
+        const int y0 = std::min(int(fy), h - 1);
+        const float wy1 = fy - float(y0);
+        const double wy[2] = {double(1.0f - wy1), double(wy1)};
+        for (int x = 0; x < width; ++x) {
+            const float fx = sx > 0 ? float(x) / sx : 0.0f;
+            const int x0 = std::min(int(fx), w - 1);
+            const float wx1 = fx - float(x0);
+            const double wx[2] = {double(1.0f - wx1), double(wx1)};
+            double sum[4] = {0, 0, 0, 0};
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) {
+                    const QRgb p = src.pixel(std::min(x0 + i, w - 1), std::min(y0 + j, h - 1));
+                    const double f = wx[i] * wy[j];
+                    sum[0] += f * qRed(p);
+                    sum[1] += f * qGreen(p);
+                    sum[2] += f * qBlue(p);
+                    sum[3] += f * qAlpha(p);
+                }
+            dst.setPixel(x, y, qRgba(c(sum[0]), c(sum[1]), c(sum[2]), alpha ? c(sum[3]) : 255));
+        }
+    }
+    return dst;
+}
+
+// Noise with every alpha from 0 to 255, so that halves and clamps all occur.
+QImage Noise(int w, int h, bool alpha, quint32 seed)
+{
+    QImage img(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            img.setPixel(x, y, alpha ? seed : (seed | 0xFF000000u));
+        }
+    return img;
+}
 
 } // namespace
 
@@ -141,6 +193,29 @@ private Q_SLOTS:
         ResizePNG(rgb, 3, 3);
         QCOMPARE(rgb.format(), QImage::Format_RGB32);
         QCOMPARE(rgb.pixel(2, 2), QRgb(0xFF336699));
+    }
+
+    // The resampler against the plain form, whole and a band of rows at a time.
+    void resizeMatchesPlainForm_data()
+    {
+        QTest::addColumn<QImage>("input");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("rgb up") << Noise(37, 23, false, 1) << QSize(101, 67);
+        QTest::newRow("rgb down") << Noise(301, 211, false, 2) << QSize(97, 89);
+        QTest::newRow("rgba up") << Noise(19, 31, true, 3) << QSize(64, 100);
+        QTest::newRow("rgba down, one row") << Noise(150, 1, true, 4) << QSize(40, 3);
+        QTest::newRow("halves") << Noise(3, 3, false, 5) << QSize(5, 5);
+    }
+    void resizeMatchesPlainForm()
+    {
+        QFETCH(QImage, input);
+        QFETCH(QSize, size);
+        QImage resized = input;
+        ResizePNG(resized, size.width(), size.height());
+        QCOMPARE(resized, PlainResize(input, size.width(), size.height()));
+        const int first = size.height() / 3;
+        const QImage band = ResizedRows(input, size.width(), size.height(), first, size.height() / 2);
+        QCOMPARE(band, resized.copy(0, first, size.width(), size.height() / 2));
     }
 
     void resizeRejects_data()

@@ -79,6 +79,43 @@ private Q_SLOTS:
         QCOMPARE(calls[0].target, QRectF(300 - 75, 300 - 75, 600, 300));
     }
 
+    // A large picture goes as bands of rows: they meet on whole device rows, cover the
+    // exact rectangle of the whole picture, and a second print draws the same bands.
+    void largePictureGoesInBands()
+    {
+        RecorderTarget target(600, false);
+        TDibGraphicPrinter printer(target);
+        printer.AutoDoc = false;
+        printer.SetSizeMode(0);
+        printer.Left = 1.0;
+        printer.Top = 1.0;
+        QImage picture(2100, 2100, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        target.BeginDoc();
+        // 2100 pixels at 599 per inch: 2103.5 device pixels, rounded from the exact edges.
+        printer.Print(picture, 599, 599);
+        printer.Print(picture, 599, 599);
+        target.EndDoc();
+        const TRect whole = printer.DestinationRect(picture.size(), 599, 599);
+        const auto &calls = target.Pages()[0].calls;
+        QVERIFY(calls.size() > 2 && calls.size() % 2 == 0);
+        const size_t bands = calls.size() / 2;
+        int y = whole.Top;
+        int rows = 0;
+        for (size_t i = 0; i < bands; ++i) {
+            const QRectF band = calls[i].target;
+            QCOMPARE(band.left(), double(whole.Left));
+            QCOMPARE(band.width(), double(whole.Width()));
+            QCOMPARE(band.top(), double(y));
+            QCOMPARE(band, calls[i + bands].target);
+            QCOMPARE(calls[i].sourceSize, calls[i + bands].sourceSize);
+            y += int(band.height());
+            rows += calls[i].sourceSize.height();
+        }
+        QCOMPARE(y, whole.Bottom);
+        QCOMPARE(rows, picture.height());
+    }
+
     void emptyPictureFailsWithoutAJob()
     {
         RecorderTarget target(300, false);
