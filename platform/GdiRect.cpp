@@ -1,5 +1,6 @@
 #include "platform/GdiRect.h"
 
+#include <QtCore/QList>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
 #include <QtGui/QPainter>
@@ -58,6 +59,29 @@ void GdiRectangle(QPainter &p, const TRect &r)
         p.fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
         p.fillRect(QRect(r.Left, r.Top + 1, 1, r.Height() - 2), c);
         p.fillRect(QRect(r.Right - 1, r.Top + 1, 1, r.Height() - 2), c);
+        return;
+    }
+    if (pen.style() == Qt::CustomDashLine && pen.dashPattern() == QList<qreal>{1, 1} && pen.dashOffset() == 0 &&
+        pen.widthF() == 1.0 && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 &&
+        !p.testRenderHint(QPainter::Antialiasing) && p.worldTransform().type() <= QTransform::TxTranslate &&
+        r.Width() > 2 && r.Height() > 2) {
+        // The dotted ring as checkerboard fills: walking the ring from the top-left
+        // corner, every second pixel is set, which are those whose x + y differs in parity
+        // from the top-left corner's. A dashed stroke would be handed to the thread pool;
+        // a fill of fewer than 96 rows is drawn on this thread.
+        const QBrush dots(pen.color(), Qt::Dense4Pattern); // set where x + y is odd
+        const QPointF origin = p.brushOrigin();
+        p.setBrushOrigin(QPointF((r.Left + r.Top) & 1, 0));
+        const int w = r.Width();
+        p.fillRect(QRect(r.Left, r.Top, w, 1), dots);
+        p.fillRect(QRect(r.Left, r.Bottom - 1, w, 1), dots);
+        constexpr int kRows = 64;
+        for (int y = r.Top + 1; y < r.Bottom - 1; y += kRows) {
+            const int rows = std::min(kRows, r.Bottom - 1 - y);
+            p.fillRect(QRect(r.Left, y, 1, rows), dots);
+            p.fillRect(QRect(r.Right - 1, y, 1, rows), dots);
+        }
+        p.setBrushOrigin(origin);
         return;
     }
     if (pen.style() != Qt::NoPen) {

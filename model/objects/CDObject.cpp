@@ -1,7 +1,8 @@
 #include "model/objects/CDObject.h"
 
-#include "model/sides/SideOwner.h"
 #include "model/image/PNGObjectFunctions.h"
+#include "model/objects/CanvasBlend.h"
+#include "model/sides/SideOwner.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/CDSide.h"
@@ -117,13 +118,19 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
     TRect r = GetCanvasRect();
     if (!ShadowRendering.isNull()) {
         const TRect s = r.Offset(zoom * Shadow.OffsetX / 100, zoom * Shadow.OffsetY / 100);
-        DrawPNGMasked(canvas, ShadowRendering, mask,
-                      TRect::FromSize(s.Left, s.Top, ShadowRendering.width(), ShadowRendering.height()),
-                      screen ? &Premultiplied(ShadowRendering, m_blitShadow) : nullptr);
+        const TRect at = TRect::FromSize(s.Left, s.Top, ShadowRendering.width(), ShadowRendering.height());
+        if (screen)
+            DrawCached(canvas, ShadowRendering, mask, at, m_blitShadow);
+        else
+            DrawPNGMasked(canvas, ShadowRendering, mask, at);
     }
-    if (!Rendering.isNull())
-        DrawPNGMasked(canvas, Rendering, mask, TRect::FromSize(r.Left, r.Top, Rendering.width(), Rendering.height()),
-                      screen ? &Premultiplied(Rendering, m_blitRendering) : nullptr);
+    if (!Rendering.isNull()) {
+        const TRect at = TRect::FromSize(r.Left, r.Top, Rendering.width(), Rendering.height());
+        if (screen)
+            DrawCached(canvas, Rendering, mask, at, m_blitRendering);
+        else
+            DrawPNGMasked(canvas, Rendering, mask, at);
+    }
     if (screen && Thumbnail.isNull() && !Rendering.isNull())
         UpdateThumbnail();
 }
@@ -171,13 +178,20 @@ void TCDObject::SwapRenderSlot(TRenderSlot &slot)
     std::swap(m_blitShadow, slot.BlitShadow);
 }
 
-const QImage &TCDObject::Premultiplied(const QImage &image, BlitCache &cache)
+void TCDObject::DrawCached(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
+                           BlitCache &cache)
 {
-    if (cache.key != image.cacheKey() || cache.image.size() != image.size()) {
-        cache.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        cache.key = image.cacheKey();
+    const QPoint at(rect.Left, rect.Top);
+    if (!cache.checked || cache.renderingKey != image.cacheKey() || cache.maskKey != mask.cacheKey() ||
+        cache.at != at) {
+        cache.hides = MaskHidesUnder(mask, rect, image.width(), image.height());
+        cache.masked = cache.hides ? MaskedPremultiplied(image, mask, rect) : QImage();
+        cache.renderingKey = image.cacheKey();
+        cache.maskKey = mask.cacheKey();
+        cache.at = at;
+        cache.checked = true;
     }
-    return cache.image;
+    DrawImageAt(canvas, at.x(), at.y(), cache.hides ? cache.masked : image);
 }
 
 void TCDObject::ApplyTransparencyAndShadow()
@@ -203,6 +217,8 @@ void TCDObject::InvalidateCache()
     CachedRect = z;
     Rendering = QImage();
     ShadowRendering = QImage();
+    m_blitRendering = BlitCache();
+    m_blitShadow = BlitCache();
     m_otherSlots.clear();
 }
 

@@ -140,13 +140,21 @@ public:
     TCDSide *Side = nullptr; // not owned
 
 protected:
-    // A premultiplied copy of a rendering for blitting, remade when the rendering changes.
+    // Where the side's mask hides part of a rendering on the screen, the premultiplied,
+    // masked copy drawn instead; kept for one rendering, mask and canvas position.
     struct BlitCache
     {
-        QImage image;
-        qint64 key = 0;
+        QImage masked;
+        bool checked = false;
+        bool hides = false;
+        qint64 renderingKey = 0;
+        qint64 maskKey = 0;
+        QPoint at;
     };
-    static const QImage &Premultiplied(const QImage &image, BlitCache &cache);
+    // Draws a rendering for the screen at rect's top-left through the mask with the
+    // pixels DrawPNGMasked gives.
+    static void DrawCached(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
+                           BlitCache &cache);
 
     // The renderings of one purpose and zoom; Parts holds those of kinds that render in
     // pieces (the two strips of a spine).

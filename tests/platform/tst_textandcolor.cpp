@@ -87,6 +87,31 @@ private Q_SLOTS:
         QCOMPARE(img.pixelColor(4, 4), QColor(Qt::white));
         QCOMPARE(img.pixelColor(2, 2), QColor(Qt::red));
 
+        // A dotted one-pixel frame sets the pixels a dotted pen's stroke sets.
+        for (const TRect &r : {TRect(3, 2, 10, 7), TRect(4, 2, 12, 8), TRect(1, 1, 4, 4), TRect(2, 5, 11, 8),
+                               TRect(5, 3, 700, 390), TRect(6, 9, 331, 10 + 64 * 3)}) {
+            for (const QPoint &shift : {QPoint(0, 0), QPoint(3, -1)}) {
+                QImage pen(720, 400, QImage::Format_ARGB32);
+                pen.fill(Qt::white);
+                QImage own = pen;
+                QPen dotted(QColor(0x80, 0x80, 0x80), 1);
+                dotted.setDashPattern({1, 1});
+                {
+                    QPainter q(&pen);
+                    q.translate(shift);
+                    q.setPen(dotted);
+                    q.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+                }
+                {
+                    QPainter q(&own);
+                    q.translate(shift);
+                    q.setPen(dotted);
+                    GdiRectangle(q, r);
+                }
+                QVERIFY2(own == pen, qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.Left).arg(r.Top).arg(r.Width()).arg(r.Height())));
+            }
+        }
+
         const TRect a(0, 0, 4, 4);
         QCOMPARE(a.Intersect(TRect(4, 0, 8, 4)), TRect());
         QCOMPARE(a.Union(TRect()), a);
