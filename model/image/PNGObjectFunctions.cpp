@@ -425,13 +425,10 @@ void RotatePNGRight(QImage &image)
     image = out;
 }
 
-namespace {
-
-// True when no mask byte under the image hides anything (the mask pixel of a canvas
-// pixel left of or above the mask is its first column or row; pixels beyond the mask's
-// right or bottom edge are not weakened).
-bool MaskClearUnder(const QImage &mask, const TRect &rect, int w, int h)
+bool MaskHidesUnder(const QImage &mask, const TRect &rect, int w, int h)
 {
+    if (mask.isNull() || mask.format() != QImage::Format_Grayscale8)
+        return false;
     const int mw = mask.width();
     const int mh = mask.height();
     const int c0 = std::max(0, rect.Left);
@@ -442,15 +439,12 @@ bool MaskClearUnder(const QImage &mask, const TRect &rect, int w, int h)
             break;
         const uint8_t *m = mask.constScanLine(mj);
         if (rect.Left < 0 && m[0] != 0)
-            return false;
-        for (int c = c0; c < c1; ++c)
-            if (m[c] != 0)
-                return false;
+            return true;
+        if (c0 < c1 && std::any_of(m + c0, m + c1, [](uint8_t v) { return v != 0; }))
+            return true;
     }
-    return true;
+    return false;
 }
-
-} // namespace
 
 void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
                    const QImage *premultiplied)
@@ -462,8 +456,7 @@ void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, co
     const QImage src = readable ? image : image.convertToFormat(QImage::Format_ARGB32);
     const int w = src.width();
     const int h = src.height();
-    const bool maskUsable = mask.format() == QImage::Format_Grayscale8 && !mask.isNull();
-    const bool plain = !maskUsable || MaskClearUnder(mask, rect, w, h);
+    const bool plain = !MaskHidesUnder(mask, rect, w, h);
     if (plain && premultiplied && premultiplied->size() == src.size()) {
         canvas.drawImage(QPoint(rect.Left, rect.Top), *premultiplied);
         return;

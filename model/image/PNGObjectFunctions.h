@@ -60,5 +60,10 @@ void RotatePNGRight(QImage &image);
 // (an 8-bit image, 0 shows and 255 hides; the mask pixel is that of the canvas pixel).
 // The image is drawn at its own size at rect's top-left and is not changed. premultiplied
 // may give a premultiplied copy of the image, drawn as it is where the mask hides nothing.
+// True when some pixel of the 8-bit mask under rect (an image of w x h at rect's
+// top-left) hides anything: a canvas pixel left of or above the mask reads its first
+// column or row; pixels beyond its right or bottom edge are not weakened. False for a
+// null mask or one that is not 8-bit grey.
+bool MaskHidesUnder(const QImage &mask, const TRect &rect, int w, int h);
 void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
                    const QImage *premultiplied = nullptr);

@@ -169,27 +169,6 @@ void DrawImageAt(QPainter &canvas, int x, int y, const QImage &image)
     }
 }
 
-bool MaskHidesUnder(const QImage &mask, const TRect &rect, int w, int h)
-{
-    if (mask.isNull() || mask.format() != QImage::Format_Grayscale8)
-        return false;
-    const int mw = mask.width();
-    const int mh = mask.height();
-    const int c0 = std::max(0, rect.Left);
-    const int c1 = std::min(mw, rect.Left + w);
-    for (int j = 0; j < h; ++j) {
-        const int mj = std::max(0, rect.Top + j);
-        if (mj >= mh)
-            break;
-        const uint8_t *m = mask.constScanLine(mj);
-        if (rect.Left < 0 && m[0] != 0)
-            return true;
-        if (c0 < c1 && std::any_of(m + c0, m + c1, [](uint8_t v) { return v != 0; }))
-            return true;
-    }
-    return false;
-}
-
 QImage MaskedPremultiplied(const QImage &rgba, const QImage &mask, const TRect &rect)
 {
     const bool readable = rgba.format() == QImage::Format_ARGB32 || rgba.format() == QImage::Format_RGB32;

@@ -16,10 +16,6 @@ class QPainter;
 // the painter draws straight onto an ARGB32 image.
 void DrawImageAt(QPainter &canvas, int x, int y, const QImage &image);
 
-// True when some pixel of the 8-bit mask under rect (an image of w x h at rect's
-// top-left) hides anything; the mask reads as DrawPNGMasked reads it.
-bool MaskHidesUnder(const QImage &mask, const TRect &rect, int w, int h);
-
 // The premultiplied copy of an RGBA image that DrawPNGMasked draws at rect: every alpha
 // weakened by the mask pixel of its canvas pixel.
 QImage MaskedPremultiplied(const QImage &rgba, const QImage &mask, const TRect &rect);
