@@ -4,11 +4,13 @@
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObject.h"
 #include "model/sides/FrontSide.h"
+#include "platform/LargeImage.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
@@ -54,7 +56,7 @@ TRedrawFigures RedrawAt(TCDLabel &label, QImage &canvas, int zoom, int rounds)
     timer.start();
     label.SetZoom(zoom);
     const QPoint extent = side->GetExtent();
-    canvas = QImage(extent.x() + 40, extent.y() + 60, QImage::Format_ARGB32);
+    canvas = NewLargeImage(QSize(extent.x() + 40, extent.y() + 60), QImage::Format_ARGB32);
     label.SetCanvas(&canvas);
     side->PrepareScreenMask(false);
     f.Change = timer.nsecsElapsed() / 1e6;
@@ -81,7 +83,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int rounds = 200;
+    // An optional first argument sets the number of cached redraws (200), e.g. 1 when profiling
+    // the zoom change alone.
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
 
     TCDLabel label(nullptr);
     TCDSide *side = label.FrontSide.get();

@@ -23,6 +23,7 @@
 #include "model/text/CDText.h"
 #include "platform/BinaryStream.h"
 #include "platform/DelphiMath.h"
+#include "platform/LargeImage.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/TColor.h"
 #include "platform/picture/Picture.h"
@@ -296,7 +297,7 @@ void TfrmDoc::UpdateCanvasSize()
     const int w = std::min(kMaxCanvasExtent, std::max(extent.x() + g, zr.Right + z * 40 / 100));
     const int h = std::min(kMaxCanvasExtent, std::max(extent.y() + g, zr.Bottom + z * 80 / 100));
     if (m_offscreen.width() != w || m_offscreen.height() != h) {
-        QImage next(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
+        QImage next = NewLargeImage(QSize(std::max(1, w), std::max(1, h)), QImage::Format_ARGB32);
         if (next.isNull())
             return; // out of memory: keep the old buffer
         m_offscreen = std::move(next);

@@ -196,7 +196,7 @@ void TCDLabel::RemoveChangeListener(int id)
     std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
 }
 
-void TCDLabel::Render(QImage &picture, int sideIndex) const
+void TCDLabel::Render(QImage &picture, int sideIndex, int top) const
 {
     TCDSide *side = GetSide(sideIndex);
     const TRenderContext *drawing = side ? side->Drawing() : nullptr;
@@ -209,9 +209,15 @@ void TCDLabel::Render(QImage &picture, int sideIndex) const
     if (sideIndex == siBooklet)
         page = drawing && drawing->Page >= 0 ? std::clamp(drawing->Page, 0, BookletSide->PageCount() - 1)
                                               : BookletSide->PageIndex;
+    // The screen's mask is built on a side's first draw after what shapes it changed; a
+    // drawing's own is made by its render scope.
+    if (!drawing)
+        side->PrepareScreenMask(side == ScratchSide.get());
     QPainter canvas(&picture);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setRenderHint(QPainter::TextAntialiasing, false);
+    if (top != 0)
+        canvas.translate(0, -top);
     side->DrawPage(canvas, zoom);
     side->DrawBackground(canvas, zoom);
     switch (sideIndex) {
@@ -289,27 +295,17 @@ void TCDLabel::SetZoom(int value)
     FillCanvasBackground();
     if (m_view->Busy)
         return;
+    // Each side's mask follows on its first draw at this zoom.
     for (TCDSide *side : AllSides())
         side->InvalidateObjects(false);
-    for (TCDSide *side : AllSides()) {
-        if (side == ScratchSide.get())
-            side->PrepareScreenMask(true);
-        else
-            side->PrepareScreenMask(false);
-    }
 }
 
 void TCDLabel::UpdateSideRects()
 {
+    // The masks follow on each side's next draw.
     for (TCDSide *side : AllSides())
         if (side != ScratchSide.get())
             side->UpdateRect();
-    for (TCDSide *side : {static_cast<TCDSide *>(FrontSide.get()), static_cast<TCDSide *>(InsideSide.get()),
-                          static_cast<TCDSide *>(BackSide.get()), static_cast<TCDSide *>(DVDSide.get()),
-                          static_cast<TCDSide *>(BookletSide.get()), static_cast<TCDSide *>(DiscSide.get()),
-                          static_cast<TCDSide *>(Disc2Side.get()), static_cast<TCDSide *>(BusinessSide.get()),
-                          static_cast<TCDSide *>(SleeveSide.get()), static_cast<TCDSide *>(AnySide.get())})
-        side->PrepareScreenMask(false);
 }
 
 void TCDLabel::ClearImagePool()

@@ -54,8 +54,9 @@ public:
     // Draws the current side on the canvas for the screen.
     void Redraw();
     // Draws a side into picture with the contexts of the render scope under way (the
-    // screen's without one); the picture's background is filled first.
-    void Render(QImage &picture, int sideIndex) const;
+    // screen's without one); the picture's background is filled first. With top, picture
+    // holds the rows from top on of the side's whole picture (a print's band of rows).
+    void Render(QImage &picture, int sideIndex, int top = 0) const;
     // Every object of the design: backgrounds, every booklet page, group members, spines.
     void VisitObjects(const std::function<void(TCDObject &)> &visit) const;
     // The ten sides and the scratch side in creation order.

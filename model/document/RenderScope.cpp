@@ -51,3 +51,14 @@ void TRenderScope::Draw(QImage &picture, const TCDSide &side)
     drawn.PrepareMask(false);
     m_label.Render(picture, m_label.IndexOfSide(&drawn));
 }
+
+void TRenderScope::DrawRows(QImage &band, const TCDSide &side, QSize whole, int top)
+{
+    TRenderContext &context = ContextOf(side);
+    context.CanvasSize = whole;
+    TCDSide &drawn = *m_sides[static_cast<size_t>(&context - m_contexts.data())];
+    drawn.SetDrawing(&context);
+    if (top == 0)
+        drawn.PrepareMask(false);
+    m_label.Render(band, m_label.IndexOfSide(&drawn), top);
+}

@@ -7,6 +7,7 @@
 
 #include "model/sides/RenderContext.h"
 
+#include <QtCore/QSize>
 #include <array>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     TRenderContext &ContextOf(const TCDSide &side);
     // Prepares the side's mask for picture and draws the side into it.
     void Draw(QImage &picture, const TCDSide &side);
+    // Draws the rows from top on of the side's picture of size whole into band, pixel for
+    // pixel as Draw would make them; the side's mask is made for the whole picture when
+    // top is 0 and serves the bands that follow.
+    void DrawRows(QImage &band, const TCDSide &side, QSize whole, int top);
 
 private:
     const TCDLabel &m_label;

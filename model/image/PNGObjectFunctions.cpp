@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -115,6 +119,47 @@ inline QRgb BilinearPixel(QRgb p00, QRgb p10, QRgb p01, QRgb p11, double w0, dou
 }
 #endif
 
+// The source columns and weights of one target column.
+struct TColumn
+{
+    int x0, x1;
+    double w0, w1;
+};
+
+#if defined(__x86_64__)
+// The channels of a pixel as four doubles (blue, green, red, alpha).
+__attribute__((target("avx2"))) inline __m256d Channels4(QRgb p)
+{
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(p))));
+}
+
+// One target row as BilinearPixel makes it, four channels a register: the same products,
+// summed in the same order (no fused multiply-add), rounded halves to even by the rounding
+// instruction, which reads no rounding mode.
+__attribute__((target("avx2"))) void BilinearRowAVX2(QRgb *out, const QRgb *above, const QRgb *below,
+                                                     const TColumn *columns, int width, double wy0, double wy1,
+                                                     bool alpha)
+{
+    const QRgb opaque = alpha ? 0u : 0xFF000000u;
+    for (int x = 0; x < width; ++x) {
+        const TColumn &col = columns[x];
+        __m256d sum = _mm256_mul_pd(_mm256_set1_pd(col.w0 * wy0), Channels4(above[col.x0]));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(col.w1 * wy0), Channels4(above[col.x1])));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(col.w0 * wy1), Channels4(below[col.x0])));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(col.w1 * wy1), Channels4(below[col.x1])));
+        const __m128i whole = _mm256_cvttpd_epi32(_mm256_round_pd(sum, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
+        out[x] = QRgb(_mm_cvtsi128_si32(packed)) | opaque;
+    }
+}
+
+bool HasAVX2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
 } // namespace
 
 bool IsRGBA(const QImage &image)
@@ -177,11 +222,6 @@ QImage ResizedRows(const QImage &image, int width, int height, int firstRow, int
     const float sx = w > 1 ? static_cast<float>(width) / static_cast<float>(w - 1) : 0.0f;
     const float sy = h > 1 ? static_cast<float>(height) / static_cast<float>(h - 1) : 0.0f;
     // The source columns and weights of every target column, worked out once.
-    struct TColumn
-    {
-        int x0, x1;
-        double w0, w1;
-    };
     std::vector<TColumn> columns(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x) {
         const float fx = sx > 0 ? static_cast<float>(x) / sx : 0.0f;
@@ -203,6 +243,12 @@ QImage ResizedRows(const QImage &image, int width, int height, int firstRow, int
             const QRgb *above = Row(std::as_const(src), y0);
             const QRgb *below = Row(std::as_const(src), y1);
             QRgb *out = Row(dst, y - firstRow);
+#if defined(__x86_64__)
+            if (HasAVX2()) {
+                BilinearRowAVX2(out, above, below, columns.data(), width, wy[0], wy[1], alpha);
+                continue;
+            }
+#endif
             for (int x = 0; x < width; ++x) {
                 const TColumn &col = columns[static_cast<size_t>(x)];
 #ifdef __SSE2__
@@ -425,6 +471,17 @@ void RotatePNGRight(QImage &image)
     image = out;
 }
 
+TRowSpan PainterRows(const QPainter &canvas)
+{
+    constexpr TRowSpan all{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    const QPaintDevice *device = canvas.device();
+    const QTransform t = canvas.deviceTransform();
+    if (!device || t.type() > QTransform::TxTranslate || t.dy() != std::floor(t.dy()))
+        return all;
+    const int dy = static_cast<int>(t.dy());
+    return {-dy, device->height() - dy};
+}
+
 bool MaskHidesUnder(const QImage &mask, const TRect &rect, int w, int h)
 {
     if (mask.isNull() || mask.format() != QImage::Format_Grayscale8)
@@ -455,8 +512,13 @@ void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, co
     const bool readable = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
     const QImage src = readable ? image : image.convertToFormat(QImage::Format_ARGB32);
     const int w = src.width();
-    const int h = src.height();
-    const bool plain = !MaskHidesUnder(mask, rect, w, h);
+    // Rows that do not land on the device are left alone.
+    const TRowSpan shown = PainterRows(canvas);
+    const int first = std::clamp(shown.First - rect.Top, 0, src.height());
+    const int h = std::clamp(shown.End - rect.Top, first, src.height());
+    if (first >= h)
+        return;
+    const bool plain = !MaskHidesUnder(mask, TRect::FromSize(rect.Left, rect.Top + first, w, h - first), w, h - first);
     if (plain && premultiplied && premultiplied->size() == src.size()) {
         canvas.drawImage(QPoint(rect.Left, rect.Top), *premultiplied);
         return;
@@ -473,7 +535,7 @@ void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, co
     const auto &table = MaskTable();
     const int mw = mask.width();
     const int mh = mask.height();
-    for (int top = 0; top < h; top += kBandRows) {
+    for (int top = first; top < h; top += kBandRows) {
         const int rows = std::min(kBandRows, h - top);
         if (plain) {
             canvas.drawImage(QPoint(rect.Left, rect.Top + top),

@@ -56,14 +56,23 @@ void FlipPNGVertical(QImage &image);
 // Quarter turns anticlockwise and clockwise.
 void RotatePNGLeft(QImage &image);
 void RotatePNGRight(QImage &image);
-// Draws a copy of image into rect of the canvas with every alpha weakened by the mask
-// (an 8-bit image, 0 shows and 255 hides; the mask pixel is that of the canvas pixel).
-// The image is drawn at its own size at rect's top-left and is not changed. premultiplied
-// may give a premultiplied copy of the image, drawn as it is where the mask hides nothing.
 // True when some pixel of the 8-bit mask under rect (an image of w x h at rect's
 // top-left) hides anything: a canvas pixel left of or above the mask reads its first
 // column or row; pixels beyond its right or bottom edge are not weakened. False for a
 // null mask or one that is not 8-bit grey.
 bool MaskHidesUnder(const QImage &mask, const TRect &rect, int w, int h);
+// The rows [First, End) of a painter's coordinates that land on its device: all of them
+// unless the painter only translates (a picture drawn a band of rows at a time).
+struct TRowSpan
+{
+    int First = 0;
+    int End = 0;
+};
+TRowSpan PainterRows(const QPainter &canvas);
+// Draws a copy of image into rect of the canvas with every alpha weakened by the mask
+// (an 8-bit image, 0 shows and 255 hides; the mask pixel is that of the canvas pixel).
+// The image is drawn at its own size at rect's top-left and is not changed; only its rows
+// that land on the device are worked on. premultiplied may give a premultiplied copy of
+// the image, drawn as it is where the mask hides nothing.
 void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
                    const QImage *premultiplied = nullptr);

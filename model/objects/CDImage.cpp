@@ -238,10 +238,14 @@ bool TCDImage::DrawInBands(QPainter &canvas)
     const bool sameSize = readable.size() == QSize(w, h);
     const QImage &mask = Side->DrawMask();
     const TRect r = GetCanvasRect();
+    // Only the rows that land on the picture being drawn (a band of a large label) are made.
+    const TRowSpan shown = PainterRows(canvas);
+    const int first = std::clamp(shown.First - r.Top, 0, h);
+    const int end = std::clamp(shown.End - r.Top, first, h);
     constexpr int kBandRows = 256;
     try {
-        for (int top = 0; top < h; top += kBandRows) {
-            const int rows = std::min(kBandRows, h - top);
+        for (int top = first; top < end; top += kBandRows) {
+            const int rows = std::min(kBandRows, end - top);
             QImage band = sameSize ? readable.copy(0, top, w, rows) : ResizedRows(readable, w, h, top, rows);
             if (band.isNull())
                 throw std::bad_alloc();

@@ -109,8 +109,6 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
                 EnsureRGBA(Rendering);
             CachedRect = GetZoomedRect();
             ApplyTransparencyAndShadow();
-            if (screen)
-                UpdateThumbnail();
         }
     }
     static const QImage noMask;
@@ -131,8 +129,6 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
         else
             DrawPNGMasked(canvas, Rendering, mask, at);
     }
-    if (screen && Thumbnail.isNull() && !Rendering.isNull())
-        UpdateThumbnail();
 }
 
 void TCDObject::Paint(QPainter &canvas, int zoom)
@@ -222,10 +218,11 @@ void TCDObject::InvalidateCache()
     m_otherSlots.clear();
 }
 
-// The thumbnail follows the rendering; it is rebuilt whenever a new rendering is made.
-void TCDObject::UpdateThumbnail()
+// The thumbnail: the rendering over the key colour, which DrawThumbnail makes transparent.
+void TCDObject::UpdateThumbnail() const
 {
     Thumbnail = QImage();
+    m_thumbnailOf = Rendering.cacheKey();
     if (Rendering.isNull())
         return;
     Thumbnail = QImage(Rendering.size(), QImage::Format_RGB32);
@@ -236,6 +233,8 @@ void TCDObject::UpdateThumbnail()
 
 void TCDObject::DrawThumbnail(QPainter &canvas, const TRect &r) const
 {
+    if (!Rendering.isNull() && Rendering.cacheKey() != m_thumbnailOf)
+        UpdateThumbnail();
     if (Thumbnail.isNull() || Thumbnail.width() == 0 || Thumbnail.height() == 0)
         return;
     const double s = std::min(static_cast<double>(r.Width()) / Thumbnail.width(),

@@ -110,8 +110,8 @@ public:
     int ZoomedHeight() const { return GetZoomedRect().Height(); }
 
     void ApplyTransparencyAndShadow();
-    void UpdateThumbnail();
-    void FreeThumbnail() { Thumbnail = QImage(); }
+    // Draws the thumbnail of the screen rendering into r, made when the rendering is new
+    // since the last thumbnail (the last one is kept while there is no rendering).
     void DrawThumbnail(QPainter &canvas, const TRect &r) const;
     void KeepInsideSide();
     void DrawGrips(QPainter &canvas) const;
@@ -133,7 +133,7 @@ public:
     bool Locked = false;
     int32_t Transparency = 0;
     TShadowRec Shadow;
-    QImage Thumbnail;
+    mutable QImage Thumbnail;
     QImage Rendering;
     QImage ShadowRendering;
     TRect CachedRect;
@@ -179,7 +179,10 @@ protected:
     virtual QImage Render(int zoom);
 
 private:
+    void UpdateThumbnail() const;
+
     BlitCache m_blitRendering;
     BlitCache m_blitShadow;
+    mutable qint64 m_thumbnailOf = 0; // cache key of the rendering the thumbnail shows
     std::vector<TRenderSlot> m_otherSlots;
 };

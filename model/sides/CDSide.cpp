@@ -5,6 +5,7 @@
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "platform/DelphiMath.h"
+#include "platform/LargeImage.h"
 #include "platform/ScreenMetrics.h"
 
 #include <QtGui/QFont>
@@ -360,21 +361,30 @@ QSize TCDSide::MaskSize(bool growForBleed) const
     return QSize(std::clamp(w, 1, kMaxCanvasExtent), std::clamp(h, 1, kMaxCanvasExtent));
 }
 
-void TCDSide::FillMaskPattern()
+void TCDSide::FillMaskPattern(const TRect &clear)
 {
     QImage &Mask = MaskTarget();
     const bool editing = !PrintMode();
+    const int width = Mask.width();
+    const TRect inside = clear.Intersect(TRect(0, 0, width, Mask.height()));
     for (int y = 0; y < Mask.height(); ++y) {
         uint8_t *row = Mask.scanLine(y);
-        std::fill_n(row, Mask.width(), uint8_t(255));
+        const bool cut = !inside.IsEmpty() && y >= inside.Top && y < inside.Bottom;
+        const int left = cut ? inside.Left : width;
+        std::fill_n(row, left, uint8_t(255));
+        if (cut) {
+            std::fill_n(row + inside.Left, inside.Width(), uint8_t(0));
+            std::fill_n(row + inside.Right, width - inside.Right, uint8_t(255));
+        }
         if (!editing)
             continue;
         // Pixels (0, 0) and (2, 2) of every 4 x 4 cell show.
         const int start = (y % 4 == 0) ? 0 : (y % 4 == 2) ? 2 : -1;
         if (start < 0)
             continue;
-        for (int x = start; x < Mask.width(); x += 4)
-            row[x] = 0;
+        for (int x = start; x < width; x += 4)
+            if (!cut || x < inside.Left || x >= inside.Right)
+                row[x] = 0;
     }
 }
 
@@ -383,13 +393,13 @@ void TCDSide::PrepareMask(bool sizeOnly)
     QImage &Mask = MaskTarget();
     const QSize size = MaskSize(true);
     if (Mask.size() != size || Mask.format() != QImage::Format_Grayscale8)
-        Mask = QImage(size, QImage::Format_Grayscale8);
+        Mask = NewLargeImage(size, QImage::Format_Grayscale8);
     if (Mask.isNull())
         throw std::bad_alloc();
-    Mask.fill(0);
-    if (sizeOnly)
+    if (sizeOnly) {
+        Mask.fill(0);
         return;
-    FillMaskPattern();
+    }
     TRect page = GetZoomedRect();
     if (!PrintMode()) {
         const QPoint o = GetZoomedCanvasOffset();
@@ -399,26 +409,43 @@ void TCDSide::PrepareMask(bool sizeOnly)
         page.Right += 2 * b;
         page.Bottom += 2 * b;
     }
-    const TRect clipped = page.Intersect(TRect(0, 0, Mask.width(), Mask.height()));
-    for (int y = clipped.Top; y < clipped.Bottom; ++y)
-        std::fill_n(Mask.scanLine(y) + clipped.Left, clipped.Width(), uint8_t(0));
+    FillMaskPattern(page);
+}
+
+TCDSide::TMaskKey TCDSide::ScreenMaskKey(bool sizeOnly) const
+{
+    TMaskKey key;
+    key.Image = Mask.cacheKey();
+    key.Size = MaskSize(true);
+    key.Zoom = ZoomPercent();
+    key.Page = GetZoomedRect();
+    key.Offset = GetZoomedCanvasOffset();
+    key.Detail = MaskShapeDetail();
+    key.SizeOnly = sizeOnly;
+    return key;
 }
 
 void TCDSide::PrepareScreenMask(bool sizeOnly)
 {
     const TRenderContext *drawing = m_drawing;
-    if (!drawing) {
-        PrepareMask(sizeOnly);
-        return;
-    }
-    SetDrawing(nullptr);
+    if (drawing)
+        SetDrawing(nullptr);
     struct Back
     {
         TCDSide &side;
         const TRenderContext *drawing;
-        ~Back() { side.SetDrawing(drawing); }
+        ~Back()
+        {
+            if (drawing)
+                side.SetDrawing(drawing);
+        }
     } back{*this, drawing};
+    const TMaskKey key = ScreenMaskKey(sizeOnly);
+    if (key == m_screenMaskKey && !Mask.isNull())
+        return;
     PrepareMask(sizeOnly);
+    m_screenMaskKey = key;
+    m_screenMaskKey.Image = Mask.cacheKey();
 }
 
 QPoint TCDSide::GetExtent() const

@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 #include <QtCore/Qt>
 #include <QtGui/QImage>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -77,7 +78,9 @@ public:
     virtual TSnapLines GetSnapLines() const;
     // Prepares the mask of the drawing under way (the screen's without one).
     virtual void PrepareMask(bool sizeOnly);
-    // Prepares the screen's mask, also while a print or an export draws.
+    // Prepares the screen's mask, also while a print or an export draws. The mask is kept
+    // while what shapes it (size, zoom, page, offset, hole) is unchanged, so a side is masked
+    // once per zoom, on its first draw.
     void PrepareScreenMask(bool sizeOnly);
     virtual void InvalidateObjects(bool selectedOnly);
     // The label's size in inches, from the document's dimensions.
@@ -150,9 +153,12 @@ public:
 protected:
     // Mask size per the page, the objects and the owner's canvas, capped.
     QSize MaskSize(bool growForBleed) const;
-    // Fills the mask with 255 and the 4 x 4 pattern that lets 2 of 16 pixels show while
-    // editing and none in print mode.
-    void FillMaskPattern();
+    // Fills the mask in one pass: 0 inside `clear` (mask coordinates, may be empty), else 255
+    // and the 4 x 4 pattern that lets 2 of 16 pixels show while editing and none in print mode.
+    void FillMaskPattern(const TRect &clear = TRect());
+    // What shapes the mask beyond page, offset and zoom (a disc's hole and ring, a card's
+    // corners).
+    virtual std::array<double, 4> MaskShapeDetail() const { return {}; }
     // The canvas colour around the page.
     TColor CanvasColor() const;
     // The mask PrepareMask fills: the drawing's own while one is under way.
@@ -163,8 +169,24 @@ protected:
     std::unique_ptr<TCDObjectList> m_objects;
 
 private:
+    // What the screen's mask was last built from; Image is the mask's cache key after the
+    // build, so a mask swapped out or written since is built again.
+    struct TMaskKey
+    {
+        qint64 Image = 0;
+        QSize Size;
+        int Zoom = 0;
+        TRect Page;
+        QPoint Offset;
+        std::array<double, 4> Detail{};
+        bool SizeOnly = false;
+        bool operator==(const TMaskKey &) const = default;
+    };
+    TMaskKey ScreenMaskKey(bool sizeOnly) const;
+
     const TRenderContext *m_drawing = nullptr; // not owned
     QImage m_drawMask;
+    TMaskKey m_screenMaskKey;
     TCDObjectList *m_screenObjects = nullptr; // Objects while a drawing shows another page
 };
 

@@ -3,6 +3,7 @@
 #include "model/sides/SideOwner.h"
 #include "model/objects/CDObject.h"
 #include "platform/DelphiMath.h"
+#include "platform/LargeImage.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
@@ -87,7 +88,6 @@ TRect TRoundSide::HoleRect(int zoom) const
 
 void TRoundSide::DrawPage(QPainter &canvas, int zoom)
 {
-    PrepareMask(false);
     const QPoint o = GetZoomedCanvasOffset();
     const TRect q = GetZoomedRect().Offset(o.x(), o.y());
     const int r = zoom * Ring() / 100;
@@ -182,12 +182,13 @@ void TRoundSide::PrepareMask(bool sizeOnly)
     QImage &Mask = MaskTarget();
     const QSize size = MaskSize(false);
     if (Mask.size() != size || Mask.format() != QImage::Format_Grayscale8)
-        Mask = QImage(size, QImage::Format_Grayscale8);
+        Mask = NewLargeImage(size, QImage::Format_Grayscale8);
     if (Mask.isNull())
         throw std::bad_alloc();
-    Mask.fill(0);
-    if (sizeOnly)
+    if (sizeOnly) {
+        Mask.fill(0);
         return;
+    }
     FillMaskPattern();
     const int zoom = ZoomPercent();
     const QPoint o = GetZoomedCanvasOffset();
@@ -244,6 +245,11 @@ void TBusiness::UpdateRect()
 double TBusiness::HoleInches() const
 {
     return Owner ? Owner->Dim.BusinessHoleDiameter : 0;
+}
+
+std::array<double, 4> TBusiness::MaskShapeDetail() const
+{
+    return {HoleInches(), double(Ring()), double(Rectangular), Owner ? Owner->Dim.BusinessCornerRadius : 0.0};
 }
 
 QPainterPath TBusiness::Outline(const TRect &r, int zoom) const

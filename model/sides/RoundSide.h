@@ -33,6 +33,7 @@ protected:
     virtual double HoleInches() const;
     // The hole square of side d centred in the zoomed page on the canvas.
     TRect HoleRect(int zoom) const;
+    std::array<double, 4> MaskShapeDetail() const override { return {HoleInches(), double(Ring()), 0.0, 0.0}; }
 };
 
 class TBusiness : public TRoundSide
@@ -51,6 +52,7 @@ public:
 protected:
     QPainterPath Outline(const TRect &r, int zoom) const override;
     double HoleInches() const override;
+    std::array<double, 4> MaskShapeDetail() const override;
 };
 
 // The outline of a label preview: a rounded rectangle with corner ellipses of radius x

@@ -3,6 +3,7 @@
 #include "platform/picture/PictureCodecs.h"
 
 #include "platform/BinaryStream.h"
+#include "platform/LargeImage.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImageReader>
@@ -257,6 +258,16 @@ DecodedPicture ReadWithQt(const QByteArray &bytes, const char *format)
     if (size.isValid())
         CheckDimensions(size.width(), size.height(), QByteArray(name).toUpper().constData());
     DecodedPicture d;
+    // A reader fills an image of the right size and format as it is: a large photo goes
+    // straight into memory that is quick to touch.
+    // (Only within the readers' allocation limit, which the reader checks when it allocates.)
+    const QImage::Format decoded = reader.imageFormat();
+    const int limitMB = QImageReader::allocationLimit();
+    if (size.isValid() && decoded != QImage::Format_Invalid
+        && (limitMB == 0
+            || qint64(size.width()) * size.height() * QImage::toPixelFormat(decoded).bitsPerPixel() / 8
+                   <= qint64(limitMB) << 20))
+        d.image = NewLargeImage(size, decoded);
     if (!reader.read(&d.image) || d.image.isNull()) {
         throw PictureError(QStringLiteral("The %1 picture cannot be read: %2")
                                .arg(QString::fromLatin1(name).toUpper(), reader.errorString()));

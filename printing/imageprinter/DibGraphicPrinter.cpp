@@ -155,14 +155,50 @@ void TDibGraphicPrinter::DrawInBands(QPainter &painter, const QImage &picture, c
                                  picture.bytesPerLine(), picture.format());
         m_bandsOf = picture.cacheKey();
     }
-    // Every band edge is rounded to a whole device row, so that the bands meet without a
-    // seam and the picture keeps its exact rectangle.
-    auto edge = [&](int row) { return rect.Top + DelphiRoundInt(double(row) * rect.Height() / h); };
     for (size_t i = 0; i < m_bands.size(); ++i) {
         const int top = int(i) * kBandRows;
-        const int y0 = edge(top);
-        const int y1 = edge(top + m_bands[i].height());
+        const int y0 = BandEdge(rect, top, h);
+        const int y1 = BandEdge(rect, top + m_bands[i].height(), h);
         painter.drawImage(QRect(rect.Left, y0, rect.Width(), y1 - y0), m_bands[i]);
+    }
+}
+
+int TDibGraphicPrinter::BandEdge(const TRect &rect, int row, int rows)
+{
+    return rect.Top + DelphiRoundInt(double(row) * rect.Height() / rows);
+}
+
+void TDibGraphicPrinter::PrintRows(QSize size, double resolutionX, double resolutionY,
+                                   const std::vector<QPointF> &positions,
+                                   const std::function<void(QImage &band, int top)> &draw, QImage::Format format)
+{
+    if (size.isEmpty())
+        throw PrintError(QStringLiteral("There is no picture to print"));
+    ReadDevice();
+    QPainter *painter = m_target.Painter();
+    if (!painter)
+        throw PrintError(QStringLiteral("No print job is running"));
+    BusyCursor busy;
+    std::vector<TRect> rects;
+    for (const QPointF &at : positions) {
+        Left = at.x();
+        Top = at.y();
+        rects.push_back(DestinationRect(size, resolutionX, resolutionY));
+    }
+    constexpr int kBandRows = 128;
+    const int h = size.height();
+    for (int top = 0; top < h; top += kBandRows) {
+        const int rows = std::min(kBandRows, h - top);
+        if (m_rows.width() != size.width() || m_rows.height() != rows || m_rows.format() != format)
+            m_rows = QImage(size.width(), rows, format);
+        if (m_rows.isNull())
+            throw PrintError(QStringLiteral("Not enough memory to render the label"));
+        draw(m_rows, top);
+        for (const TRect &rect : rects) {
+            const int y0 = BandEdge(rect, top, h);
+            const int y1 = BandEdge(rect, top + rows, h);
+            painter->drawImage(QRect(rect.Left, y0, rect.Width(), y1 - y0), m_rows);
+        }
     }
 }
 

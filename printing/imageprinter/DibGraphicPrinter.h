@@ -10,9 +10,11 @@
 #include "platform/GdiRect.h"
 
 #include <QtCore/QPoint>
+#include <QtCore/QPointF>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -49,6 +51,14 @@ public:
     // an empty picture or a job that fails; with AutoDoc the job is then aborted.
     void Print(const QImage &picture, double resolutionX, double resolutionY);
 
+    // Prints a picture of size pixels at the given resolution at each of the positions
+    // (inches from the paper's corner, as Left and Top), exactly as Print would, without
+    // the whole picture ever existing: draw fills band with the picture's rows from its top
+    // on, a band of rows at a time, and each band is printed at every position before the
+    // next is drawn (a PDF stores it once). Size mode 0; band is reused between calls.
+    void PrintRows(QSize size, double resolutionX, double resolutionY, const std::vector<QPointF> &positions,
+                   const std::function<void(QImage &band, int top)> &draw, QImage::Format format);
+
     // Device data as last read.
     int PageWidth() const { return m_horzRes; }
     int PageHeight() const { return m_vertRes; }
@@ -62,12 +72,16 @@ private:
     // Draws a picture into its device rectangle; a large one goes as bands of rows, so that
     // the device never converts the whole picture at once.
     void DrawInBands(QPainter &painter, const QImage &picture, const TRect &rect);
+    // The device rows of a band's edge: whole rows, so that bands meet without a seam and
+    // the picture keeps its exact rectangle.
+    static int BandEdge(const TRect &rect, int row, int rows);
 
     PrintTarget &m_target;
     // Bands of rows over the last large picture, kept so that printing it again at another
     // position reuses what the device made of them.
     std::vector<QImage> m_bands;
     qint64 m_bandsOf = 0;
+    QImage m_rows; // the band PrintRows draws into
     int m_sizeMode = 1;
     int m_horzRes = 0;
     int m_vertRes = 0;

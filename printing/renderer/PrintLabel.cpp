@@ -13,6 +13,7 @@
 #include "model/sides/Sleeve.h"
 #include "model/text/CustomFields.h"
 #include "platform/DelphiMath.h"
+#include "platform/LargeImage.h"
 #include "platform/ScreenMetrics.h"
 #include "printing/imageprinter/DibGraphicPrinter.h"
 #include "printing/renderer/OverlapCrop.h"
@@ -53,10 +54,17 @@ struct TTempPrintItem
 // before the label's own edge, Label pixels span the label, which is Inches long.
 struct TEntryPicture
 {
-    QImage Image;
+    QImage Image; // null when the picture is drawn and printed a band of rows at a time
+    QSize Size;
     QPointF Margin;
     QSizeF Label;
     QSizeF Inches;
+    // Device pixels per picture pixel: the label's pixels span its exact size.
+    double ScaleX(double dpi, double fallback) const { return Label.width() > 0 ? Inches.width() * dpi / Label.width() : fallback; }
+    double ScaleY(double dpi, double fallback) const
+    {
+        return Label.height() > 0 ? Inches.height() * dpi / Label.height() : fallback;
+    }
 };
 
 // The side of an entry (entries hold only IDs of sides).
@@ -141,6 +149,10 @@ private:
     void ShowBookletPage(int page);
     void BuildEntries();
     TEntryPicture RenderEntry(const TTempPrintItem &entry, int p);
+    // True when a large picture goes to the printer unchanged at every position (not cut
+    // against other labels or the paper's edge): it is then drawn a band of rows at a time.
+    bool PrintsInRows(const TTempPrintItem &entry, const TEntryPicture &picture, const TCDSide *side) const;
+    void DrawRowsAtPositions(const TTempPrintItem &entry, const TEntryPicture &picture, TCDSide *side);
     // The size of the label of an entry in inches: the layout's, else the design's.
     QSizeF LabelInches(const TTempPrintItem &entry, const TCDSide *side) const;
     void DrawPositions(const TTempPrintItem &entry, const TEntryPicture &picture, TCDSide *side);
@@ -272,25 +284,11 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
         w += 2 * bleedZoom;
         h += 2 * bleedZoom;
     }
-    // What the printer draws is opaque: without an alpha channel the objects blend
-    // straight into it and no mask goes to the page.
-    QImage picture(std::max(w, 1), std::max(h, 1), m_preview ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (picture.isNull())
-        throw PrintError(QStringLiteral("Not enough memory to render the label"));
-    auto *booklet = dynamic_cast<TBooklet *>(side);
-    const bool blank = booklet && m_bookletPage != m_order[static_cast<size_t>(p)];
-    // Drawing the side fills it white first; a blank booklet page is only filled.
-    if (blank)
-        picture.fill(Qt::white);
-    if (!blank)
-        m_scope->Draw(picture, *side);
-    if (index == siSleeve && m_label.SleeveSide)
-        m_label.SleeveSide->LayoutFolded(picture);
 
-    // The label's pixels in the picture, as the side drew them: inside the ring of a round
+    // The label's pixels in the picture, as the side draws them: inside the ring of a round
     // label, inside the bleed of others. They are what the label's size in inches covers.
     TEntryPicture result;
-    const QSizeF rendered(picture.width(), picture.height());
+    result.Size = QSize(std::max(w, 1), std::max(h, 1));
     int margin = 0;
     if (SideFacts(index).BleedRing)
         margin = m_zoom * context.Ring / 100;
@@ -302,6 +300,27 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
     result.Margin = QPointF(margin, margin);
     result.Label = QSizeF(zr.Width() - inner, zr.Height() - inner);
     result.Inches = LabelInches(entry, side);
+
+    QImage picture;
+    const bool rows = PrintsInRows(entry, result, side);
+    if (!rows) {
+        // What the printer draws is opaque: without an alpha channel the objects blend
+        // straight into it and no mask goes to the page.
+        picture = NewLargeImage(result.Size, m_preview ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (picture.isNull())
+            throw PrintError(QStringLiteral("Not enough memory to render the label"));
+        auto *booklet = dynamic_cast<TBooklet *>(side);
+        const bool blank = booklet && m_bookletPage != m_order[static_cast<size_t>(p)];
+        // Drawing the side fills it white first; a blank booklet page is only filled.
+        if (blank)
+            picture.fill(Qt::white);
+        if (!blank)
+            m_scope->Draw(picture, *side);
+        if (index == siSleeve && m_label.SleeveSide)
+            m_label.SleeveSide->LayoutFolded(picture);
+        result.Size = picture.size();
+    }
+    const QSizeF rendered(result.Size);
     // The printer stretches the picture to the label's size itself; a picture is only
     // resampled where its pixels are cut against other labels or drawn as they are.
     const bool crops = !(!m_label.Bleed && SideFacts(index).BleedRing) && side->BleedPixels(100) != 0;
@@ -309,21 +328,22 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
 
     if (entry.Width != 0 && entry.Height != 0) {
         const TLabelDimensions &d = m_label.Dim;
-        int nw = picture.width();
-        int nh = picture.height();
+        int nw = result.Size.width();
+        int nh = result.Size.height();
         if (SideFacts(index).Disc) {
-            nw = nh = DelphiRoundInt(picture.width() * entry.Width / d.DiscOuterDiameter);
+            nw = nh = DelphiRoundInt(nw * entry.Width / d.DiscOuterDiameter);
             SetRing(side, DelphiRoundInt(entry.Width / d.DiscOuterDiameter * RingOf(side)));
         } else if (index == siBusinessCard) {
-            nw = DelphiRoundInt(picture.width() * entry.Width / d.BusinessWidth);
-            nh = DelphiRoundInt(picture.height() * entry.Height / d.BusinessHeight);
+            nw = DelphiRoundInt(nw * entry.Width / d.BusinessWidth);
+            nh = DelphiRoundInt(nh * entry.Height / d.BusinessHeight);
             SetRing(side, DelphiRoundInt(entry.Width / d.BusinessWidth * RingOf(side)));
         } else {
-            nw = DelphiRoundInt(picture.width() * entry.Width / (side->Rect.Width() / double(ScreenPPI())));
-            nh = DelphiRoundInt(picture.height() * entry.Height / (side->Rect.Height() / double(ScreenPPI())));
+            nw = DelphiRoundInt(nw * entry.Width / (side->Rect.Width() / double(ScreenPPI())));
+            nh = DelphiRoundInt(nh * entry.Height / (side->Rect.Height() / double(ScreenPPI())));
         }
-        if (resample && nw > 0 && nh > 0 && (nw != picture.width() || nh != picture.height())) {
+        if (!rows && resample && nw > 0 && nh > 0 && (nw != picture.width() || nh != picture.height())) {
             picture = picture.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            result.Size = picture.size();
             const double fx = nw / rendered.width();
             const double fy = nh / rendered.height();
             result.Margin = QPointF(result.Margin.x() * fx, result.Margin.y() * fy);
@@ -344,6 +364,39 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
     }
     result.Image = std::move(picture);
     return result;
+}
+
+bool LabelPrinter::PrintsInRows(const TTempPrintItem &entry, const TEntryPicture &picture, const TCDSide *side) const
+{
+    const TSideIndex index = SideOf(entry);
+    constexpr qint64 kRowsBytes = 16 * 1024 * 1024;
+    constexpr int kBandRows = 256;
+    if (m_preview || index == siSleeve || index == siBooklet || picture.Size.height() <= kBandRows
+        || qint64(picture.Size.width()) * picture.Size.height() * 4 < kRowsBytes)
+        return false;
+    const bool ringCut = !m_label.Bleed && SideFacts(index).BleedRing;
+    if (!ringCut)
+        return side->BleedPixels(100) == 0;
+    const double sx = picture.ScaleX(m_dpi, m_scale);
+    const double sy = picture.ScaleY(m_dpi, m_scale);
+    return std::none_of(entry.Inches.begin(), entry.Inches.end(), [&](const QPointF &label) {
+        return label.x() - picture.Margin.x() * sx / m_dpi < 0 || label.y() - picture.Margin.y() * sy / m_dpi < 0;
+    });
+}
+
+void LabelPrinter::DrawRowsAtPositions(const TTempPrintItem &entry, const TEntryPicture &rendered, TCDSide *side)
+{
+    const double sx = rendered.ScaleX(m_dpi, m_scale);
+    const double sy = rendered.ScaleY(m_dpi, m_scale);
+    std::vector<QPointF> corners;
+    for (const QPointF &label : entry.Inches)
+        corners.emplace_back(label.x() - rendered.Margin.x() * sx / m_dpi, label.y() - rendered.Margin.y() * sy / m_dpi);
+    TDibGraphicPrinter printer(m_target);
+    printer.AutoDoc = false;
+    printer.SetSizeMode(0);
+    printer.PrintRows(
+        rendered.Size, m_dpi / sx, m_dpi / sy, corners,
+        [&](QImage &band, int top) { m_scope->DrawRows(band, *side, rendered.Size, top); }, QImage::Format_RGB32);
 }
 
 void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const TEntryPicture &rendered, TCDSide *side)
@@ -374,9 +427,8 @@ void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const TEntryPictur
     TDibGraphicPrinter printer(m_target);
     printer.AutoDoc = false;
     printer.SetSizeMode(0);
-    // Device pixels per picture pixel: the label's pixels span its exact size.
-    const double sx = rendered.Label.width() > 0 ? rendered.Inches.width() * m_dpi / rendered.Label.width() : m_scale;
-    const double sy = rendered.Label.height() > 0 ? rendered.Inches.height() * m_dpi / rendered.Label.height() : m_scale;
+    const double sx = rendered.ScaleX(m_dpi, m_scale);
+    const double sy = rendered.ScaleY(m_dpi, m_scale);
     for (size_t i = 0; i < entry.Positions.size(); ++i) {
         // Each position crops a copy of its own: a cut for one label never reaches the next.
         QImage copy = picture;
@@ -655,13 +707,16 @@ TPrintResult LabelPrinter::Run()
             TCDSide *side = m_label.GetSide(SideOf(entry));
             {
                 const TEntryPicture picture = RenderEntry(entry, int(p));
+                if (picture.Image.isNull())
+                    DrawRowsAtPositions(entry, picture, side);
                 // The side's mask is made again for its next drawing.
                 side->ReleaseDrawMask();
                 // A single sheet draws each rendering once: what the objects rendered for
                 // it goes before the picture goes to the printer rather than at the end.
                 if (m_repetitions <= 1 && !m_preview)
                     m_label.VisitObjects([](TCDObject &object) { object.DropOtherRenderings(); });
-                DrawPositions(entry, picture, side);
+                if (!picture.Image.isNull())
+                    DrawPositions(entry, picture, side);
             }
             DrawLines(entry, side, int(p));
 

@@ -205,7 +205,14 @@ private Q_SLOTS:
         label->Redraw();
         QCOMPARE(qAlpha(o->Rendering.pixel(0, 0)), 128);
         QCOMPARE(o->ShadowRendering.pixel(0, 0), QRgb(0x40000000)); // 128 x 128 / 255
-        QVERIFY(!o->Thumbnail.isNull());
+        // The thumbnail shows the rendering over the key colour, which is then left out.
+        QImage chooser(10, 10, QImage::Format_ARGB32);
+        chooser.fill(Qt::transparent);
+        {
+            QPainter p(&chooser);
+            o->DrawThumbnail(p, TRect(0, 0, 10, 10));
+        }
+        QCOMPARE(chooser.pixel(5, 5), QRgb(0xFF7F7FFF));
     }
 
     void drawingOrder()

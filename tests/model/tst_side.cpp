@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 #include "model/document/CDLabel.h"
 #include "model/document/RenderScope.h"
+#include "model/objects/CDImage.h"
 #include "model/sides/AnySide.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/Booklet.h"
@@ -30,9 +31,9 @@ class TestSide : public QObject
         return context;
     }
 
-    TFillObject *Add(TCDSide *side, const TRect &r)
+    TFillObject *Add(TCDSide *side, const TRect &r, QRgb color = 0xFFFF0000)
     {
-        auto *o = new TFillObject(side, r);
+        auto *o = new TFillObject(side, r, color);
         side->Objects->Add(std::unique_ptr<TCDObject>(o));
         return o;
     }
@@ -280,6 +281,52 @@ private Q_SLOTS:
         label->Dim.DiscInnerDiameter = 0.5; // 48 pixels: a 24-pixel white hole
         scope.Draw(canvas, *label->DiscSide);
         QCOMPARE(canvas.pixel(12 + 233, 12 + 233), qRgb(255, 255, 255));
+    }
+
+    // A side drawn a band of rows at a time (a large printed label) comes out pixel for
+    // pixel as the whole picture: page, disc outline and hole, a photo resampled in bands,
+    // objects and shadows across the mask's edge and across band edges.
+    void bandsMatchWholePicture_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("bleed");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("disc, 64-row bands") << int(siDisc) << false << 64;
+        QTest::newRow("disc with bleed, 7-row bands") << int(siDisc) << true << 7;
+        QTest::newRow("card, 100-row bands") << int(siBusinessCard) << false << 100;
+        QTest::newRow("front with bleed, 33-row bands") << int(siFront) << true << 33;
+    }
+    void bandsMatchWholePicture()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, bleed);
+        QFETCH(int, rows);
+        TCDSide *drawn = label->GetSide(side);
+        drawn->Color = clYellow;
+        QImage noise(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 7 + y) & 255, (y * 5) & 255, (x ^ y) & 255));
+        auto photo = std::make_unique<TCDImage>(drawn);
+        photo->SetPicture(Picture(PictureClass::Bitmap, noise));
+        photo->SetRect(TRect(-10, 5, drawn->Rect.Right - 20, drawn->Rect.Bottom + 15));
+        drawn->Objects->Add(std::move(photo));
+        TFillObject *edge = Add(drawn, TRect(-15, 40, 90, 130), 0x80206090);
+        edge->SetShadow(TShadowRec{true, 6, 6, 40});
+        Add(drawn, TRect(100, drawn->Rect.Bottom - 30, 220, drawn->Rect.Bottom + 20), 0xC0F0A000);
+
+        TRenderContext context = PrintContext(bleed);
+        context.Zoom = 400;
+        TRenderScope scope(*label, context);
+        QImage whole(drawn->Rect.Width() * 4 + 40, drawn->Rect.Height() * 4 + 40, QImage::Format_RGB32);
+        scope.Draw(whole, *drawn);
+        QImage band(whole.width(), rows, QImage::Format_RGB32);
+        for (int top = 0; top < whole.height(); top += rows) {
+            if (whole.height() - top < rows)
+                band = QImage(whole.width(), whole.height() - top, QImage::Format_RGB32);
+            scope.DrawRows(band, *drawn, whole.size(), top);
+            QCOMPARE(band, whole.copy(0, top, whole.width(), band.height()));
+        }
     }
 
     void snapLines()
