@@ -116,6 +116,49 @@ private Q_SLOTS:
         QCOMPARE(rows, picture.height());
     }
 
+    // A picture drawn a band of rows at a time: each band is drawn once and printed at
+    // every position before the next; at each position the bands meet on whole device
+    // rows and cover the rectangle Print gives the whole picture there.
+    void rowsPrintAtEachPosition()
+    {
+        RecorderTarget target(600, false);
+        TDibGraphicPrinter printer(target);
+        printer.AutoDoc = false;
+        printer.SetSizeMode(0);
+        const QSize size(2100, 2100);
+        const std::vector<QPointF> positions{{1.0, 1.0}, {4.5, 1.25}};
+        std::vector<int> tops;
+        target.BeginDoc();
+        printer.PrintRows(
+            size, 599, 599, positions,
+            [&](QImage &band, int top) {
+                tops.push_back(top);
+                band.fill(Qt::blue);
+            },
+            QImage::Format_RGB32);
+        target.EndDoc();
+        const auto &calls = target.Pages()[0].calls;
+        QCOMPARE(calls.size(), tops.size() * positions.size());
+        for (size_t p = 0; p < positions.size(); ++p) {
+            printer.Left = positions[p].x();
+            printer.Top = positions[p].y();
+            const TRect whole = printer.DestinationRect(size, 599, 599);
+            int y = whole.Top;
+            int rows = 0;
+            for (size_t b = 0; b < tops.size(); ++b) {
+                QCOMPARE(rows, tops[b]);
+                const auto &call = calls[b * positions.size() + p];
+                QCOMPARE(call.target.left(), double(whole.Left));
+                QCOMPARE(call.target.width(), double(whole.Width()));
+                QCOMPARE(call.target.top(), double(y));
+                y += int(call.target.height());
+                rows += call.sourceSize.height();
+            }
+            QCOMPARE(y, whole.Bottom);
+            QCOMPARE(rows, size.height());
+        }
+    }
+
     void emptyPictureFailsWithoutAJob()
     {
         RecorderTarget target(300, false);
