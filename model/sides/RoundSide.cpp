@@ -192,7 +192,11 @@ void TRoundSide::PrepareMask(bool sizeOnly)
     FillMaskPattern();
     const int zoom = ZoomPercent();
     const QPoint o = GetZoomedCanvasOffset();
-    const int g = DelphiRoundInt(zoom * Ring() / 100.0);
+    // A printed card shows its objects on exactly the pixels its page fills (the ring as
+    // DrawPage sizes it, no pen): a pen on its clipped outline lands a row above its cut
+    // edges and a column right of its rounded ones, outside the card.
+    const bool filled = PrintMode() && Kind() == TSideKind::Business;
+    const int g = filled ? zoom * Ring() / 100 : DelphiRoundInt(zoom * Ring() / 100.0);
     TRect label = GetZoomedRect().Offset(o.x(), o.y()).Inflate(-g, -g);
     const bool printBleed = PrintMode() && Bleed();
     if (printBleed) {
@@ -201,7 +205,10 @@ void TRoundSide::PrepareMask(bool sizeOnly)
     }
     QPainter p(&Mask);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(0, 0, 0), 1));
+    if (filled)
+        p.setPen(Qt::NoPen);
+    else
+        p.setPen(QPen(QColor(0, 0, 0), 1));
     p.setBrush(QColor(0, 0, 0));
     p.drawPath(Outline(label, zoom));
     if (!printBleed) {

@@ -35,10 +35,13 @@ struct TSheet
     std::unique_ptr<TPrintLayout> layout;
 };
 
-void MakeSheet(TSheet &sheet, int id, bool landscape, bool bleed)
+void MakeSheet(TSheet &sheet, int id, bool landscape, bool bleed, bool rounded = false)
 {
     TCDLabel &label = sheet.label;
     label.Bleed = bleed;
+    // A business card is a disc cut at its height, or a rectangle with rounded corners.
+    if (rounded)
+        label.BusinessSide->Rectangular = 1;
     label.CutLineStyle = 5;
     label.FoldLineStyle = 5;
     const TSideIndex index = TSideIndex(id - 1);
@@ -145,23 +148,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("dpi");
         QTest::addColumn<bool>("landscape");
         QTest::addColumn<bool>("bleed");
+        QTest::addColumn<bool>("rounded");
         struct TRow
         {
             int id;
             int dpi;
             bool landscape;
             bool bleed;
+            bool rounded = false;
         };
         // Every kind once and every resolution, orientation and bleed together at least
         // once; the largest kinds at 300 dpi to keep the run short.
         const TRow rows[] = {{1, 600, false, false}, {2, 600, false, true}, {3, 600, true, false}, {4, 600, true, true},
                              {5, 300, false, false}, {6, 300, false, true}, {7, 300, true, false}, {8, 300, true, true},
                              {9, 600, false, false}, {10, 300, true, true}, {4, 300, false, false},
-                             {6, 600, true, false}, {7, 600, false, true}, {1, 300, true, true}};
+                             {6, 600, true, false}, {7, 600, false, true}, {1, 300, true, true},
+                             {7, 600, false, false, true}};
         for (const TRow &row : rows)
-            QTest::addRow("kind %d, %d dpi, %s%s", row.id, row.dpi, row.landscape ? "landscape" : "portrait",
-                          row.bleed ? ", bleed" : "")
-                << row.id << row.dpi << row.landscape << row.bleed;
+            QTest::addRow("kind %d, %d dpi, %s%s%s", row.id, row.dpi, row.landscape ? "landscape" : "portrait",
+                          row.bleed ? ", bleed" : "", row.rounded ? ", rounded corners" : "")
+                << row.id << row.dpi << row.landscape << row.bleed << row.rounded;
     }
     void onPaper()
     {
@@ -169,10 +175,11 @@ private Q_SLOTS:
         QFETCH(int, dpi);
         QFETCH(bool, landscape);
         QFETCH(bool, bleed);
+        QFETCH(bool, rounded);
         TestServices services;
         SetSetting(QStringLiteral("PrintBothSides"), false);
         TSheet sheet;
-        MakeSheet(sheet, id, landscape, bleed);
+        MakeSheet(sheet, id, landscape, bleed, rounded);
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
@@ -191,10 +198,9 @@ private Q_SLOTS:
         QPoint origin;
         const QImage crop = Rasterise(pdf, 1, dpi, expected, origin);
         QVERIFY(!crop.isNull());
-        // A round label's outline is drawn at the render zoom, whose pixels are two device
-        // pixels at 600 dpi; the business card's clipped outline is a pixel short of its
-        // rectangle at any zoom.
-        const int tolerance = id == 7 ? 3 : SideFacts(TSideIndex(id - 1)).BleedRing && dpi == 600 ? 2 : 1;
+        // A disc's objects stop one rendered pixel (two device pixels at 600 dpi) inside its
+        // ring where the ring's width at the render zoom rounds up.
+        const int tolerance = SideFacts(TSideIndex(id - 1)).Disc && dpi == 600 && bleed ? 2 : 1;
         QVERIFY(Within(Extent(crop, expected.center() - origin).translated(origin), expected, tolerance));
     }
 
