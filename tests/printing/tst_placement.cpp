@@ -1,7 +1,8 @@
 // Where labels land on paper: every kind printed to a PDF at 300 and 600 dpi, portrait and
 // landscape, with and without bleed, read back through poppler's rasteriser; each edge of
-// the label lies within one device pixel of its layout rectangle. The preview's pages
-// place labels the same way at the screen's resolution.
+// the label lies within one device pixel of its layout rectangle, on both passes of a
+// booklet printed on both sides too. The preview's pages place labels the same way at the
+// screen's resolution.
 #include "support/ColourSearch.h"
 #include "RenderFixture.h"
 #include "support/TestServices.h"
@@ -15,6 +16,7 @@
 #include "printing/target/PreviewTarget.h"
 #include "printing/target/PrinterTarget.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -122,12 +124,26 @@ QImage Rasterise(const QString &pdf, int page, int dpi, const QRect &area, QPoin
 
 // The label's extent across and down through a point inside it (a round label is only
 // as wide as its diameter through the middle).
-QRect Extent(const QImage &image, QPoint middle)
+QRect Extent(const QImage &image, QPoint middle, const QColor &colour = kFill)
 {
-    const QRect across = FindColour(image, kFill, QRect(0, middle.y() - 2, image.width(), 5));
-    const QRect down = FindColour(image, kFill, QRect(middle.x() - 2, 0, 5, image.height()));
+    const QRect across = FindColour(image, colour, QRect(0, middle.y() - 2, image.width(), 5));
+    const QRect down = FindColour(image, colour, QRect(middle.x() - 2, 0, 5, image.height()));
     return QRect(QPoint(across.left(), down.top()), QPoint(across.right(), down.bottom()));
 }
+
+// Answers the question between a booklet's two passes, first keeping the PDF of the
+// first pass: the printer writes the second pass to the same file.
+class TwoPassServices : public TestServices
+{
+public:
+    bool AskYesNo(const QString &text) override
+    {
+        QFile::copy(pdf, firstPass);
+        return TestServices::AskYesNo(text);
+    }
+    QString pdf;
+    QString firstPass;
+};
 
 } // namespace
 
@@ -202,6 +218,65 @@ private Q_SLOTS:
         // ring where the ring's width at the render zoom rounds up.
         const int tolerance = SideFacts(TSideIndex(id - 1)).Disc && dpi == 600 && bleed ? 2 : 1;
         QVERIFY(Within(Extent(crop, expected.center() - origin).translated(origin), expected, tolerance));
+    }
+
+    // Both passes of a booklet printed on both sides: every sheet shows its left page and
+    // its right page each within a device pixel of its half of the spread.
+    void bothPasses_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("300 dpi, portrait") << 300 << false;
+        QTest::newRow("600 dpi, landscape") << 600 << true;
+    }
+    void bothPasses()
+    {
+        QFETCH(int, dpi);
+        QFETCH(bool, landscape);
+        TwoPassServices services;
+        SetSetting(QStringLiteral("PrintBothSides"), true);
+        TSheet sheet;
+        MakeSheet(sheet, 6, landscape, false);
+        // Four pages, each of its own colour (the two on a sheet far apart): the first pass
+        // prints pages 4 and 1 side by side, the second pages 2 and 3.
+        TBooklet &booklet = *sheet.label.BookletSide;
+        while (booklet.PageCount() < 4)
+            booklet.AddPage();
+        const QColor colours[] = {kFill, QColor(0, 0, 255), QColor(255, 255, 0), QColor(0, 160, 0)};
+        for (int page = 1; page < 4; ++page)
+            booklet.Page(page)->Add(std::make_unique<TFillObject>(&booklet, booklet.Rect, colours[page]));
+
+        QTemporaryDir dir;
+        services.pdf = dir.filePath(QStringLiteral("booklet.pdf"));
+        services.firstPass = dir.filePath(QStringLiteral("first.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(services.pdf);
+        printer.setResolution(dpi);
+        PrinterTarget target(printer);
+        QCOMPARE(PrintLabel(sheet.label, *sheet.layout, 1, target), TPrintResult::Printed);
+        QCOMPARE(services.questions.size(), 1);
+
+        const double paperWidth = landscape ? kPaperHeight : kPaperWidth;
+        const double paperHeight = landscape ? kPaperWidth : kPaperHeight;
+        const QRectF rightPage = LayoutRect(sheet.label, 6, paperWidth, paperHeight);
+        const QRectF leftPage = rightPage.translated(-rightPage.width(), 0);
+        struct TPass
+        {
+            QString pdf;
+            int left;
+            int right;
+        };
+        for (const TPass &pass : {TPass{services.firstPass, 3, 0}, TPass{services.pdf, 1, 2}}) {
+            for (const auto &[inches, page] : {std::pair{leftPage, pass.left}, std::pair{rightPage, pass.right}}) {
+                const QRect expected = DeviceRect(inches, dpi);
+                QPoint origin;
+                const QImage crop = Rasterise(pass.pdf, 1, dpi, expected, origin);
+                QVERIFY(!crop.isNull());
+                const QRect found = Extent(crop, expected.center() - origin, colours[page]).translated(origin);
+                QVERIFY2(Within(found, expected, 1), qPrintable(QStringLiteral("page %1").arg(page + 1)));
+            }
+        }
     }
 
     void inPreview_data()
