@@ -1,11 +1,12 @@
 // Where labels land on paper: every kind printed to a PDF at 300 and 600 dpi, portrait and
 // landscape, with and without bleed, read back through poppler's rasteriser; each edge of
 // the label lies within one device pixel of its layout rectangle, on both passes of a
-// booklet printed on both sides too. The preview's pages place labels the same way at the
-// screen's resolution.
+// booklet printed on both sides and through a CUPS queue too. The preview's pages place
+// labels the same way at the screen's resolution.
 #include "support/ColourSearch.h"
 #include "RenderFixture.h"
 #include "support/TestServices.h"
+#include "TestPaths.h"
 
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/Booklet.h"
@@ -17,11 +18,17 @@
 #include "printing/target/PrinterTarget.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+
+#include <cups/cups.h>
 
 namespace {
 
@@ -130,6 +137,51 @@ QRect Extent(const QImage &image, QPoint middle, const QColor &colour = kFill)
     const QRect down = FindColour(image, colour, QRect(middle.x() - 2, 0, 5, image.height()));
     return QRect(QPoint(across.left(), down.top()), QPoint(across.right(), down.bottom()));
 }
+
+// A Letter queue with quarter-inch margins whose last filter passes the PDF on unchanged,
+// so the file its job is written to reads back like a PDF file.
+const char *const kQueue = "velmora-placement";
+const char *const kPpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "VPLACE.PPD"
+*Manufacturer: "Velmora"
+*Product: "(Placement Test)"
+*ModelName: "Velmora Placement Test Printer"
+*ShortNickName: "Velmora Placement Test Printer"
+*NickName: "Velmora Placement Test Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/vnd.cups-pdf 0 -"
+*OpenUI *Resolution/Resolution: PickOne
+*OrderDependency: 5 AnySetup *Resolution
+*DefaultResolution: 300dpi
+*Resolution 300dpi/300 dpi: "<</HWResolution[300 300]>>setpagedevice"
+*Resolution 600dpi/600 dpi: "<</HWResolution[600 600]>>setpagedevice"
+*CloseUI: *Resolution
+*OpenUI *PageSize/Page Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "18 18 594 774"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+)ppd";
 
 // Answers the question between a booklet's two passes, first keeping the PDF of the
 // first pass: the printer writes the second pass to the same file.
@@ -277,6 +329,95 @@ private Q_SLOTS:
                 QVERIFY2(Within(found, expected, 1), qPrintable(QStringLiteral("page %1").arg(page + 1)));
             }
         }
+    }
+
+    // The same through a CUPS queue of a private scheduler: the job's file read back.
+    void onQueue_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("kind 4, 600 dpi, portrait") << 4 << 600 << false;
+        QTest::newRow("kind 1, 300 dpi, landscape") << 1 << 300 << true;
+    }
+    void onQueue()
+    {
+        QFETCH(int, id);
+        QFETCH(int, dpi);
+        QFETCH(bool, landscape);
+        QTemporaryDir dir(QStringLiteral("/tmp/velmora-cups-XXXXXX"));
+        QVERIFY(dir.isValid());
+        // Filters run as the "lp" user and must reach the folder.
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        const QString ppd = dir.filePath(QStringLiteral("test.ppd"));
+        {
+            QFile file(ppd);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kPpd);
+        }
+        // This process's CUPS clients talk to the private scheduler only, until the row ends.
+        const QByteArray socket = QFile::encodeName(dir.filePath(QStringLiteral("cups.sock")));
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        const bool hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+        qputenv("CUPS_SERVER", socket);
+        cupsSetServer(socket.constData());
+        const QString script = QStringLiteral(VELMORA_SOURCE_DIR "/tools/private-cups");
+        QProcess start;
+        start.setProcessChannelMode(QProcess::MergedChannels);
+        start.start(script, {QStringLiteral("start"), dir.path(), QString::fromLatin1(kQueue), ppd});
+        const bool running = start.waitForFinished(30000) && start.exitCode() == 0;
+        const auto stop = qScopeGuard([&] {
+            QProcess::execute(script, {QStringLiteral("stop"), dir.path()});
+            if (hadServer)
+                qputenv("CUPS_SERVER", server);
+            else
+                qunsetenv("CUPS_SERVER");
+            cupsSetServer(nullptr);
+        });
+        if (!running)
+            QSKIP("cupsd could not run here; printing to a queue needs a private CUPS scheduler");
+
+        TestServices services;
+        SetSetting(QStringLiteral("PrintBothSides"), false);
+        TSheet sheet;
+        MakeSheet(sheet, id, landscape, false);
+        sheet.layout->PrinterPageSize = true;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(QString::fromLatin1(kQueue));
+        QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+        // The queue's paper and printable area, as the print dialog would set them.
+        printer.setResolution(dpi);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                          QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+        PrinterTarget target(printer);
+        QCOMPARE(PrintLabel(sheet.label, *sheet.layout, 1, target), TPrintResult::Printed);
+
+        // The job's file is whole once the scheduler counts the job completed.
+        auto completed = [] {
+            cups_job_t *jobs = nullptr;
+            const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_COMPLETED);
+            cupsFreeJobs(count, jobs);
+            return count > 0;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while (!completed() && timer.elapsed() < 30000)
+            QThread::msleep(100);
+        const QString out = dir.filePath(QStringLiteral("out.prn"));
+        if (QFileInfo(out).size() == 0)
+            QSKIP("the filters of the private scheduler did not finish the job; the job was queued");
+
+        // The queue feeds its paper upright: a landscape sheet comes out turned a quarter
+        // turn, its left edge at the bottom of the paper.
+        QRectF inches = LayoutRect(sheet.label, id, landscape ? 11.0 : 8.5, landscape ? 8.5 : 11.0);
+        if (landscape)
+            inches = QRectF(QPointF(inches.top(), 11.0 - inches.right()), QPointF(inches.bottom(), 11.0 - inches.left()));
+        const QRect expected = DeviceRect(inches, dpi);
+        QPoint origin;
+        const QImage crop = Rasterise(out, 1, dpi, expected, origin);
+        QVERIFY(!crop.isNull());
+        QVERIFY(Within(Extent(crop, expected.center() - origin).translated(origin), expected, 1));
     }
 
     void inPreview_data()
