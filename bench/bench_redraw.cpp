@@ -39,8 +39,8 @@ namespace {
 
 struct TRedrawFigures
 {
-    double Change = 0; // setting the zoom: renderings dropped, canvas and masks remade
-    double First = 0;  // the first redraw at this zoom, renderings rebuilt
+    double Change = 0; // setting the zoom: renderings dropped, canvas remade
+    double First = 0;  // the first redraw at this zoom, mask and renderings rebuilt
     double Mean = 0;   // redraws from cached renderings
     double P95 = 0;
     int Rebuilt = 0;   // renderings rebuilt by the cached redraws (none expected)
@@ -58,7 +58,6 @@ TRedrawFigures RedrawAt(TCDLabel &label, QImage &canvas, int zoom, int rounds)
     const QPoint extent = side->GetExtent();
     canvas = NewLargeImage(QSize(extent.x() + 40, extent.y() + 60), QImage::Format_ARGB32);
     label.SetCanvas(&canvas);
-    side->PrepareScreenMask(false);
     f.Change = timer.nsecsElapsed() / 1e6;
     timer.restart();
     label.Redraw();

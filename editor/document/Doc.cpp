@@ -303,7 +303,6 @@ void TfrmDoc::UpdateCanvasSize()
         m_offscreen = std::move(next);
         m_offscreen.fill(TColorToQColor(CanvasBackColor()));
         m_label->SetCanvas(&m_offscreen);
-        side->PrepareScreenMask(false);
     }
     const QSize viewport = m_scrollBox->viewport()->size();
     m_paintBox->resize(std::max(m_offscreen.width(), viewport.width()), std::max(m_offscreen.height(), viewport.height()));
@@ -319,8 +318,7 @@ void TfrmDoc::resizeEvent(QResizeEvent *event)
 
 void TfrmDoc::RefreshCanvas()
 {
-    if (TCDSide *side = m_label->CurrentSide())
-        side->PrepareScreenMask(false);
+    // The side's mask follows the canvas on the redraw.
     m_label->Redraw();
     m_paintBox->update();
 }

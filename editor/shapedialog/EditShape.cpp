@@ -8,6 +8,7 @@
 #include "editor/widgets/ColorButton.h"
 #include "editor/widgets/GradientList.h"
 #include "editor/widgets/PenStyleList.h"
+#include "editor/widgets/ShapeControls.h"
 #include "model/document/CDLabel.h"
 #include "model/objects/CDShape.h"
 #include "model/sides/FrontSide.h"
@@ -26,9 +27,6 @@
 #include <utility>
 
 namespace {
-
-
-bool IsPointKind(int k) { return k == skStar || k == skPolygon; }
 
 QSlider *MakeSlider(QWidget *parent, const char *name, int min, int max, int step)
 {
@@ -235,7 +233,7 @@ TfrmEditShape::TfrmEditShape(TfrmDoc *doc, TCDShape &shape, QWidget *parent)
         if (m_filling || i < 0)
             return;
         m_work->FillStyle = static_cast<uint8_t>(i);
-        UpdateGradientStates();
+        m_controls.UpdateGradient();
         UpdatePreview();
     });
     connect(btnBrushColor, &TColorButton::ColorChanged, this, [this](TColor c) {
@@ -259,10 +257,13 @@ TfrmEditShape::TfrmEditShape(TfrmDoc *doc, TCDShape &shape, QWidget *parent)
     for (QSlider *s : {slRounded, slStarAdjust, slRotate})
         connect(s, &QSlider::valueChanged, this, [this, s](int v) { SliderChanged(s, v); });
 
-    m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("Number of sides")},
-                                                {QStringLiteral("IDS_1"), QStringLiteral("Sides")},
-                                                {QStringLiteral("IDS_2"), QStringLiteral("Percent rounded")},
-                                                {QStringLiteral("IDS_3"), QStringLiteral("Round")}});
+    m_translator = new TWindowTranslator(this, TShapeControls::Messages());
+    m_controls = {.slRounded = slRounded, .lblRounded = Label3,
+                  .slStarAdjust = slStarAdjust, .lblStarAdjust = lblAdjust,
+                  .slRotate = slRotate, .lblRotate = lblRotate,
+                  .cmbBrushStyle = cmbBrushStyle, .btnBrushColor = btnBrushColor, .lblFill = lblFill,
+                  .cmbGradType = cmbGradType, .btnSecondColor = btnSecondColor, .lblGradient = lblGradient,
+                  .translator = m_translator, .updating = &m_filling};
     m_translator->CaptureDesign();
     m_translator->Apply();
 }
@@ -284,7 +285,8 @@ void TfrmEditShape::FillControls()
     } done{this};
     const TCDShape &s = *m_work;
     cmbShapeType->setCurrentIndex(s.Kind);
-    SetRoundRange(); // the slider takes its value within the kind's range
+    // The slider takes its value within the kind's range.
+    m_controls.SetRoundRange(cmbShapeType->currentIndex());
     sePenWidth->setValue(s.FrameWidth);
     btnPenColor->SetColor(s.FrameColor);
     cmbPenStyle->setCurrentIndex(s.PenStyle == spsInsideFrame ? 0 : s.PenStyle);
@@ -297,57 +299,9 @@ void TfrmEditShape::FillControls()
     slRotate->setValue(s.Rotation);
 }
 
-void TfrmEditShape::SetRoundRange()
-{
-    const int k = cmbShapeType->currentIndex();
-    const bool saved = m_filling;
-    m_filling = true; // a range change must not write a clamped value back
-    if (IsPointKind(k)) {
-        slRounded->setRange(3, 20);
-        slRounded->setSingleStep(1);
-        slRounded->setPageStep(1);
-        slRounded->setTickInterval(1);
-    } else {
-        slRounded->setRange(0, 100);
-        slRounded->setSingleStep(10);
-        slRounded->setPageStep(10);
-        slRounded->setTickInterval(10);
-    }
-    m_filling = saved;
-}
-
 void TfrmEditShape::UpdateControlStates()
 {
-    const int k = cmbShapeType->currentIndex();
-    SetRoundRange();
-    if (IsPointKind(k)) {
-        slRounded->setEnabled(true);
-        slRounded->setToolTip(m_translator->Text(QStringLiteral("IDS_0")));
-        Label3->setText(m_translator->Text(QStringLiteral("IDS_1")));
-    } else {
-        slRounded->setEnabled(k == skRoundRect);
-        slRounded->setToolTip(m_translator->Text(QStringLiteral("IDS_2")));
-        Label3->setText(m_translator->Text(QStringLiteral("IDS_3")));
-    }
-    Label3->setEnabled(slRounded->isEnabled());
-    slStarAdjust->setEnabled(k == skStar);
-    lblAdjust->setEnabled(k == skStar);
-    const bool rotates = k == skDiamond || k == skStar || k == skPolygon;
-    slRotate->setEnabled(rotates);
-    lblRotate->setEnabled(rotates);
-    const bool fills = k < skLineTop;
-    cmbBrushStyle->setEnabled(fills);
-    btnBrushColor->setEnabled(fills);
-    lblFill->setEnabled(fills);
-    UpdateGradientStates();
-}
-
-void TfrmEditShape::UpdateGradientStates()
-{
-    const bool on = cmbBrushStyle->isEnabled() && cmbBrushStyle->currentIndex() == cmbBrushStyle->count() - 1;
-    cmbGradType->setEnabled(on);
-    btnSecondColor->setEnabled(on);
-    lblGradient->setEnabled(on);
+    m_controls.Update(cmbShapeType->currentIndex());
 }
 
 void TfrmEditShape::ShapeTypeChanged(int index)
@@ -357,7 +311,7 @@ void TfrmEditShape::ShapeTypeChanged(int index)
     m_work->SetKind(index);
     // The range of the new kind is set before its value, so that a rounding above 20
     // after a star is not clamped by the star's range.
-    SetRoundRange();
+    m_controls.SetRoundRange(cmbShapeType->currentIndex());
     m_filling = true;
     slRounded->setValue(IsPointKind(index) ? m_work->Points : m_work->Rounding);
     slStarAdjust->setValue(index == skStar ? m_work->StarAdjust : 0);

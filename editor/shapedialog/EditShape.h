@@ -2,6 +2,8 @@
 // preview; the shape itself changes only on Apply or OK.
 #pragma once
 
+#include "editor/widgets/ShapeControls.h"
+
 #include <QtWidgets/QDialog>
 #include <memory>
 
@@ -58,13 +60,12 @@ public:
 private:
     void ShapeTypeChanged(int index);
     void SliderChanged(QSlider *slider, int value);
-    void UpdateGradientStates();
-    void SetRoundRange();
 
     TfrmDoc *m_doc;
     TCDShape &m_edited;
     std::unique_ptr<TCDShape> m_work;
     TWindowTranslator *m_translator = nullptr;
+    TShapeControls m_controls;
     QImage m_preview;
     bool m_filling = false;
 };

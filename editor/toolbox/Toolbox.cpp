@@ -156,10 +156,8 @@ TfrmToolbox::TfrmToolbox(TfrmVelmoraMain *main, QWidget *parent) : QWidget(paren
     m_redrawTimer.setInterval(5);
     connect(&m_redrawTimer, &QTimer::timeout, this, &TfrmToolbox::RedrawTimerTimer);
 
-    m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("Number of sides")},
-                                                {QStringLiteral("IDS_1"), QStringLiteral("Sides")},
-                                                {QStringLiteral("IDS_2"), QStringLiteral("Percent rounded")},
-                                                {QStringLiteral("IDS_3"), QStringLiteral("Round")}});
+    m_translator = new TWindowTranslator(this, TShapeControls::Messages());
+    m_shapeControls.translator = m_translator;
     m_translator->CaptureDesign();
     connect(m_translator, &TWindowTranslator::Applied, this, &TfrmToolbox::LanguageChanged);
     m_translator->Apply();
@@ -486,6 +484,13 @@ void TfrmToolbox::BuildShapeBar()
     slRotate->setTickInterval(45);
     slRotate->setToolTip(tr("Rotation"));
     grid->addWidget(slRotate, 7, 1, 1, 2);
+    // The controls a shape kind turns on and off (the translator comes later).
+    m_shapeControls = {.slRounded = slRounded, .lblRounded = lblRounded,
+                       .slStarAdjust = slStarAdjust, .lblStarAdjust = lblStarAdjust,
+                       .slRotate = slRotate, .lblRotate = lblRotate,
+                       .cmbBrushStyle = cmbBrushStyle, .btnBrushColor = btnBrushColor, .lblFill = lblFill,
+                       .cmbGradType = cmbGradType, .btnSecondColor = btnSecondColor, .lblGradient = lblGradient,
+                       .updating = &Updating, .gradientColors = true};
     UpdateShapeControls();
 }
 
@@ -827,57 +832,14 @@ void TfrmToolbox::ShowShapeProperties(TCDShape *shape)
     cmbGradType->setCurrentIndex(shape->GradientKind - 1);
     btnBrushColor->SetColor(shape->FillColor);
     btnSecondColor->SetColor(shape->GradientColor);
-    SetRoundedRange(kind);
-    slRounded->setValue(kind == skStar || kind == skPolygon ? shape->Points : shape->Rounding);
+    m_shapeControls.SetRoundRange(kind);
+    slRounded->setValue(IsPointKind(kind) ? shape->Points : shape->Rounding);
     slStarAdjust->setValue(kind == skStar ? shape->StarAdjust : 0);
     slRotate->setValue(shape->Rotation);
     UpdateShapeControls();
 }
 
-void TfrmToolbox::SetRoundedRange(int kind)
-{
-    TUpdatingScope updating(Updating); // a range change must not write a clamped value back
-    const bool points = kind == skStar || kind == skPolygon;
-    const int step = points ? 1 : 10;
-    // The same range as the shape dialog: a polygon has at least three corners.
-    slRounded->setRange(points ? kShapeMinPoints : 0, points ? 20 : 100);
-    slRounded->setSingleStep(step);
-    slRounded->setPageStep(step);
-    slRounded->setTickInterval(step);
-}
-
 void TfrmToolbox::UpdateShapeControls()
 {
-    const int k = cmbShapeType->currentIndex();
-    SetRoundedRange(k);
-    if (k == skStar || k == skPolygon) {
-        slRounded->setEnabled(true);
-        slRounded->setToolTip(m_translator ? m_translator->Text(QStringLiteral("IDS_0")) : QString());
-        lblRounded->setText(m_translator ? m_translator->Text(QStringLiteral("IDS_1")) : QString());
-    } else {
-        slRounded->setEnabled(k == skRoundRect);
-        slRounded->setToolTip(m_translator ? m_translator->Text(QStringLiteral("IDS_2")) : QString());
-        lblRounded->setText(m_translator ? m_translator->Text(QStringLiteral("IDS_3")) : QString());
-    }
-    lblRounded->setEnabled(slRounded->isEnabled());
-    slStarAdjust->setEnabled(k == skStar);
-    lblStarAdjust->setEnabled(k == skStar);
-    const bool rotates = k == skDiamond || k == skStar || k == skPolygon;
-    slRotate->setEnabled(rotates);
-    lblRotate->setEnabled(rotates);
-    const bool fills = k < skLineTop;
-    cmbBrushStyle->setEnabled(fills);
-    btnBrushColor->setEnabled(fills);
-    lblFill->setEnabled(fills);
-    UpdateGradientControls();
-}
-
-void TfrmToolbox::UpdateGradientControls()
-{
-    const bool on = cmbBrushStyle->isEnabled() && cmbBrushStyle->currentIndex() == cmbBrushStyle->count() - 1;
-    cmbGradType->setEnabled(on);
-    btnSecondColor->setEnabled(on);
-    lblGradient->setEnabled(on);
-    cmbGradType->SetColors(btnBrushColor->Color(), btnSecondColor->Color());
-    cmbGradType->update();
+    m_shapeControls.Update(cmbShapeType->currentIndex());
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/main/ActionTable.h"
+#include "editor/widgets/ShapeControls.h"
 #include "model/layouts/PrintLayout.h"
 
 #include <QtCore/QPointer>
@@ -168,8 +169,6 @@ private:
     // The button runs the main window's action and follows its enabled state (and its
     // caption and hint when takeText).
     void LinkButton(QToolButton *button, TActionId id, bool takeText);
-    void SetRoundedRange(int kind);
-    void UpdateGradientControls();
 
     TfrmVelmoraMain *m_main; // not owned
     QPointer<TfrmDoc> m_watched;
@@ -179,5 +178,6 @@ private:
     QButtonGroup *m_sideGroup = nullptr;
     QButtonGroup *m_alignGroup = nullptr;
     TWindowTranslator *m_translator = nullptr;
+    TShapeControls m_shapeControls;
     QWidget *m_bars = nullptr;
 };

@@ -40,11 +40,6 @@ namespace {
 // The largest font size the toolbox sets (what new texts are capped at as well).
 constexpr int kMaxFontSize = 1638;
 
-bool IsPointKind(int kind)
-{
-    return kind == skStar || kind == skPolygon;
-}
-
 // A picture mirrored: the image and, when present, its alpha copy. Only an RGBA copy is
 // turned through the alpha routines; a copy without alpha (kept only to be written back)
 // is mirrored as a plain image, so it keeps its format and stays in step.
@@ -316,7 +311,7 @@ void TfrmToolbox::ConnectEdits()
             // The sliders show the shape's values for its new kind, in that kind's range.
             const bool was = Updating;
             Updating = true;
-            SetRoundedRange(kind);
+            m_shapeControls.SetRoundRange(kind);
             if (first) {
                 slRounded->setValue(IsPointKind(kind) ? first->Points : first->Rounding);
                 slStarAdjust->setValue(kind == skStar ? first->StarAdjust : 0);
@@ -358,17 +353,17 @@ void TfrmToolbox::ConnectEdits()
             return;
         EditShapes([index](TCDShape &s) { s.FillStyle = static_cast<uint8_t>(index); });
         Commit();
-        UpdateGradientControls();
+        m_shapeControls.UpdateGradient();
     });
     connect(btnBrushColor, &TColorButton::ColorChanged, this, [this](TColor color) {
-        UpdateGradientControls();
+        m_shapeControls.UpdateGradient();
         if (Updating || !Doc())
             return;
         EditShapes([color](TCDShape &s) { s.FillColor = color; });
         Commit();
     });
     connect(btnSecondColor, &TColorButton::ColorChanged, this, [this](TColor color) {
-        UpdateGradientControls();
+        m_shapeControls.UpdateGradient();
         if (Updating || !Doc())
             return;
         EditShapes([color](TCDShape &s) { s.GradientColor = color; });

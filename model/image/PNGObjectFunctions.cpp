@@ -471,6 +471,24 @@ void RotatePNGRight(QImage &image)
     image = out;
 }
 
+void MaskedPremultipliedRow(const QRgb *src, QRgb *dest, int w, const QImage &mask, int canvasX, int canvasY)
+{
+    const auto &table = MaskTable();
+    const bool usable = !mask.isNull() && mask.format() == QImage::Format_Grayscale8;
+    const int mj = std::max(0, canvasY);
+    const uint8_t *m = usable && mj < mask.height() ? mask.constScanLine(mj) : nullptr;
+    const int mw = usable ? mask.width() : 0;
+    for (int i = 0; i < w; ++i) {
+        int a = qAlpha(src[i]);
+        if (m) {
+            const int mi = std::max(0, canvasX + i);
+            if (mi < mw)
+                a = table[m[mi] * 256 + a];
+        }
+        dest[i] = a == 0 ? 0 : qPremultiply((src[i] & 0xFFFFFF) | (QRgb(a) << 24));
+    }
+}
+
 TRowSpan PainterRows(const QPainter &canvas)
 {
     constexpr TRowSpan all{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
@@ -532,9 +550,6 @@ void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, co
     // time: a rendering as large as a printed label never exists twice.
     constexpr int kBandRows = 64;
     QImage q;
-    const auto &table = MaskTable();
-    const int mw = mask.width();
-    const int mh = mask.height();
     for (int top = first; top < h; top += kBandRows) {
         const int rows = std::min(kBandRows, h - top);
         if (plain) {
@@ -546,22 +561,8 @@ void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, co
             q = QImage(w, rows, QImage::Format_ARGB32_Premultiplied);
         if (q.isNull())
             throw std::bad_alloc();
-        QImage &band = q;
-        for (int j = 0; j < rows; ++j) {
-            const QRgb *s = Row(src, top + j);
-            QRgb *d = Row(band, j);
-            const int mj = std::max(0, rect.Top + top + j);
-            const uint8_t *m = mj < mh ? mask.constScanLine(mj) : nullptr;
-            for (int i = 0; i < w; ++i) {
-                int a = qAlpha(s[i]);
-                if (m) {
-                    const int mi = std::max(0, rect.Left + i);
-                    if (mi < mw)
-                        a = table[m[mi] * 256 + a];
-                }
-                d[i] = a == 0 ? 0 : qPremultiply((s[i] & 0xFFFFFF) | (QRgb(a) << 24));
-            }
-        }
-        canvas.drawImage(QPoint(rect.Left, rect.Top + top), band);
+        for (int j = 0; j < rows; ++j)
+            MaskedPremultipliedRow(Row(src, top + j), Row(q, j), w, mask, rect.Left, rect.Top + top + j);
+        canvas.drawImage(QPoint(rect.Left, rect.Top + top), q);
     }
 }

@@ -61,6 +61,10 @@ void RotatePNGRight(QImage &image);
 // column or row; pixels beyond its right or bottom edge are not weakened. False for a
 // null mask or one that is not 8-bit grey.
 bool MaskHidesUnder(const QImage &mask, const TRect &rect, int w, int h);
+// One row of w pixels of an RGBA image whose first pixel lies on canvas pixel (canvasX,
+// canvasY), premultiplied with every alpha weakened by the mask pixel under it, as
+// DrawPNGMasked draws it (the same reading of the mask's edges as MaskHidesUnder).
+void MaskedPremultipliedRow(const QRgb *src, QRgb *dest, int w, const QImage &mask, int canvasX, int canvasY);
 // The rows [First, End) of a painter's coordinates that land on its device: all of them
 // unless the painter only translates (a picture drawn a band of rows at a time).
 struct TRowSpan

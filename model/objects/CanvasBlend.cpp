@@ -1,11 +1,10 @@
 #include "model/objects/CanvasBlend.h"
 
-#include "platform/DelphiMath.h"
+#include "model/image/PNGObjectFunctions.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -15,19 +14,6 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
-
-// Alpha under a mask byte: Round((255 - m) x a / 255), as DrawPNGMasked weakens it.
-const std::array<uint8_t, 256 * 256> &MaskedAlpha()
-{
-    static const std::array<uint8_t, 256 * 256> table = [] {
-        std::array<uint8_t, 256 * 256> t{};
-        for (int m = 0; m < 256; ++m)
-            for (int a = 0; a < 256; ++a)
-                t[m * 256 + a] = static_cast<uint8_t>(DelphiRound(static_cast<double>((255 - m) * a) / 255.0));
-        return t;
-    }();
-    return table;
-}
 
 // Eight pixels at a time. The painter blends a premultiplied source over the canvas's
 // non-premultiplied ARGB32 in 16 bits per channel: both widened (x 257), the destination
@@ -178,24 +164,8 @@ QImage MaskedPremultiplied(const QImage &rgba, const QImage &mask, const TRect &
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         throw std::bad_alloc();
-    const auto &table = MaskedAlpha();
-    const bool maskUsable = !mask.isNull() && mask.format() == QImage::Format_Grayscale8;
-    const int mw = maskUsable ? mask.width() : 0;
-    const int mh = maskUsable ? mask.height() : 0;
-    for (int j = 0; j < h; ++j) {
-        const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(j));
-        auto *d = reinterpret_cast<QRgb *>(out.scanLine(j));
-        const int mj = std::max(0, rect.Top + j);
-        const uint8_t *m = mj < mh ? mask.constScanLine(mj) : nullptr;
-        for (int i = 0; i < w; ++i) {
-            int a = qAlpha(s[i]);
-            if (m) {
-                const int mi = std::max(0, rect.Left + i);
-                if (mi < mw)
-                    a = table[m[mi] * 256 + a];
-            }
-            d[i] = a == 0 ? 0 : qPremultiply((s[i] & 0xFFFFFF) | (QRgb(a) << 24));
-        }
-    }
+    for (int j = 0; j < h; ++j)
+        MaskedPremultipliedRow(reinterpret_cast<const QRgb *>(src.constScanLine(j)),
+                               reinterpret_cast<QRgb *>(out.scanLine(j)), w, mask, rect.Left, rect.Top + j);
     return out;
 }

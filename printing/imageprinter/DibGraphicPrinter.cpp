@@ -35,6 +35,12 @@ private:
     bool m_active = true;
 };
 
+// Pictures of this size and more go to the device as bands of rows; bands drawn on demand
+// are smaller, as they are made and freed one after another.
+constexpr qint64 kBandedBytes = 16 * 1024 * 1024;
+constexpr int kBandRows = 256;
+constexpr int kDrawnBandRows = 128;
+
 double ResolutionOf(int dotsPerMeter)
 {
     return dotsPerMeter * 0.0254;
@@ -138,12 +144,15 @@ TRect TDibGraphicPrinter::DestinationRect(QSize picture, double resolutionX, dou
     return rect;
 }
 
+bool TDibGraphicPrinter::GoesInBands(qint64 bytes, int rows)
+{
+    return rows > kBandRows && bytes >= kBandedBytes;
+}
+
 void TDibGraphicPrinter::DrawInBands(QPainter &painter, const QImage &picture, const TRect &rect)
 {
-    constexpr qsizetype kBandedBytes = 16 * 1024 * 1024;
-    constexpr int kBandRows = 256;
     const int h = picture.height();
-    if (picture.sizeInBytes() < kBandedBytes || h <= kBandRows) {
+    if (!GoesInBands(picture.sizeInBytes(), h)) {
         painter.drawImage(rect.ToQRect(), picture);
         return;
     }
@@ -185,10 +194,9 @@ void TDibGraphicPrinter::PrintRows(QSize size, double resolutionX, double resolu
         Top = at.y();
         rects.push_back(DestinationRect(size, resolutionX, resolutionY));
     }
-    constexpr int kBandRows = 128;
     const int h = size.height();
-    for (int top = 0; top < h; top += kBandRows) {
-        const int rows = std::min(kBandRows, h - top);
+    for (int top = 0; top < h; top += kDrawnBandRows) {
+        const int rows = std::min(kDrawnBandRows, h - top);
         if (m_rows.width() != size.width() || m_rows.height() != rows || m_rows.format() != format)
             m_rows = QImage(size.width(), rows, format);
         if (m_rows.isNull())

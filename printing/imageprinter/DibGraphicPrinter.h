@@ -59,6 +59,10 @@ public:
     void PrintRows(QSize size, double resolutionX, double resolutionY, const std::vector<QPointF> &positions,
                    const std::function<void(QImage &band, int top)> &draw, QImage::Format format);
 
+    // True for a picture of this many bytes and rows that goes to the device as bands of
+    // rows rather than at once.
+    static bool GoesInBands(qint64 bytes, int rows);
+
     // Device data as last read.
     int PageWidth() const { return m_horzRes; }
     int PageHeight() const { return m_vertRes; }

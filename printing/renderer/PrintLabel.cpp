@@ -60,10 +60,18 @@ struct TEntryPicture
     QSizeF Label;
     QSizeF Inches;
     // Device pixels per picture pixel: the label's pixels span its exact size.
-    double ScaleX(double dpi, double fallback) const { return Label.width() > 0 ? Inches.width() * dpi / Label.width() : fallback; }
+    double ScaleX(double dpi, double fallback) const
+    {
+        return Label.width() > 0 ? Inches.width() * dpi / Label.width() : fallback;
+    }
     double ScaleY(double dpi, double fallback) const
     {
         return Label.height() > 0 ? Inches.height() * dpi / Label.height() : fallback;
+    }
+    // The picture's top-left on the paper in inches, for a label whose own edge is at label.
+    QPointF Corner(const QPointF &label, double sx, double sy, double dpi) const
+    {
+        return label - QPointF(Margin.x() * sx / dpi, Margin.y() * sy / dpi);
     }
 };
 
@@ -369,10 +377,9 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
 bool LabelPrinter::PrintsInRows(const TTempPrintItem &entry, const TEntryPicture &picture, const TCDSide *side) const
 {
     const TSideIndex index = SideOf(entry);
-    constexpr qint64 kRowsBytes = 16 * 1024 * 1024;
-    constexpr int kBandRows = 256;
-    if (m_preview || index == siSleeve || index == siBooklet || picture.Size.height() <= kBandRows
-        || qint64(picture.Size.width()) * picture.Size.height() * 4 < kRowsBytes)
+    const qint64 bytes = qint64(picture.Size.width()) * picture.Size.height() * 4; // RGB32
+    if (m_preview || index == siSleeve || index == siBooklet
+        || !TDibGraphicPrinter::GoesInBands(bytes, picture.Size.height()))
         return false;
     const bool ringCut = !m_label.Bleed && SideFacts(index).BleedRing;
     if (!ringCut)
@@ -380,7 +387,8 @@ bool LabelPrinter::PrintsInRows(const TTempPrintItem &entry, const TEntryPicture
     const double sx = picture.ScaleX(m_dpi, m_scale);
     const double sy = picture.ScaleY(m_dpi, m_scale);
     return std::none_of(entry.Inches.begin(), entry.Inches.end(), [&](const QPointF &label) {
-        return label.x() - picture.Margin.x() * sx / m_dpi < 0 || label.y() - picture.Margin.y() * sy / m_dpi < 0;
+        const QPointF corner = picture.Corner(label, sx, sy, m_dpi);
+        return corner.x() < 0 || corner.y() < 0;
     });
 }
 
@@ -390,7 +398,7 @@ void LabelPrinter::DrawRowsAtPositions(const TTempPrintItem &entry, const TEntry
     const double sy = rendered.ScaleY(m_dpi, m_scale);
     std::vector<QPointF> corners;
     for (const QPointF &label : entry.Inches)
-        corners.emplace_back(label.x() - rendered.Margin.x() * sx / m_dpi, label.y() - rendered.Margin.y() * sy / m_dpi);
+        corners.push_back(rendered.Corner(label, sx, sy, m_dpi));
     TDibGraphicPrinter printer(m_target);
     printer.AutoDoc = false;
     printer.SetSizeMode(0);
@@ -433,8 +441,9 @@ void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const TEntryPictur
         // Each position crops a copy of its own: a cut for one label never reaches the next.
         QImage copy = picture;
         const QPointF label = i < entry.Inches.size() ? entry.Inches[i] : QPointF();
-        double left = label.x() - rendered.Margin.x() * sx / m_dpi;
-        double top = label.y() - rendered.Margin.y() * sy / m_dpi;
+        const QPointF corner = rendered.Corner(label, sx, sy, m_dpi);
+        double left = corner.x();
+        double top = corner.y();
         if (!m_label.Bleed && SideFacts(index).BleedRing) {
             if (left < 0) {
                 const int c = RingPixels(side) > 0 ? DelphiRoundInt(RingOf(side) * m_zoom / 100.0) : 0;

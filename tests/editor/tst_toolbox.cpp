@@ -25,6 +25,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void barVisibility();
     void shapeControls_data();
     void shapeControls();
+    void gradientListShowsFillColours();
     void editsReachEverySelected_data();
     void editsReachEverySelected();
     void fontSizeBox();
@@ -225,6 +227,35 @@ void TestToolbox::shapeControls()
     f.box->cmbPenStyle->setCurrentIndex(spsDash);
     f.box->cmbPenStyle->setCurrentIndex(0);
     QCOMPARE(int(s->PenStyle), int(spsInsideFrame));
+}
+
+void TestToolbox::gradientListShowsFillColours()
+{
+    // The gradient styles are drawn between the fill colour and the second colour: the
+    // shape's when it is shown, then each colour as it is chosen.
+    const auto drawn = [](const TGradientList &list) {
+        QImage img(60, 16, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        list.DrawItem(p, img.rect(), 0, Qt::black);
+        return img;
+    };
+    const auto between = [&drawn](TColor begin, TColor end) {
+        TGradientList list;
+        list.SetColors(begin, end);
+        return drawn(list);
+    };
+    Fixture f;
+    TCDShape *s = f.shape();
+    s->FillStyle = sfsGradient;
+    s->FillColor = RGBColor(0, 160, 0);
+    s->GradientColor = RGBColor(255, 255, 0);
+    f.selectionChanged();
+    QCOMPARE(drawn(*f.box->cmbGradType), between(RGBColor(0, 160, 0), RGBColor(255, 255, 0)));
+    f.box->btnBrushColor->ChooseColor(RGBColor(200, 0, 0));
+    QCOMPARE(drawn(*f.box->cmbGradType), between(RGBColor(200, 0, 0), RGBColor(255, 255, 0)));
+    f.box->btnSecondColor->ChooseColor(RGBColor(0, 0, 200));
+    QCOMPARE(drawn(*f.box->cmbGradType), between(RGBColor(200, 0, 0), RGBColor(0, 0, 200)));
 }
 
 void TestToolbox::editsReachEverySelected_data()
