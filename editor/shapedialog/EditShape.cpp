@@ -9,6 +9,7 @@
 #include "editor/widgets/GradientList.h"
 #include "editor/widgets/PenStyleList.h"
 #include "editor/widgets/ShapeControls.h"
+#include "editor/widgets/StepSlider.h"
 #include "model/document/CDLabel.h"
 #include "model/objects/CDShape.h"
 #include "model/sides/FrontSide.h"
@@ -25,22 +26,6 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-QSlider *MakeSlider(QWidget *parent, const char *name, int min, int max, int step)
-{
-    auto *s = new QSlider(Qt::Horizontal, parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(min, max);
-    s->setSingleStep(step);
-    s->setPageStep(step);
-    s->setTickInterval(step);
-    s->setTickPosition(QSlider::TicksBelow);
-    return s;
-}
-
-} // namespace
 
 QImage RenderShapePreview(const TCDShape &shape, const QSize &area)
 {
@@ -142,9 +127,9 @@ TfrmEditShape::TfrmEditShape(TfrmDoc *doc, TCDShape &shape, QWidget *parent)
     btnSecondColor = new TColorButton(this);
     btnSecondColor->setObjectName(QStringLiteral("btnSecondColor"));
     btnSecondColor->setToolTip(tr("Second color"));
-    slRounded = MakeSlider(this, "slRounded", 0, 100, 10);
-    slStarAdjust = MakeSlider(this, "slStarAdjust", -100, 100, 10);
-    slRotate = MakeSlider(this, "slRotate", -180, 180, 5);
+    slRounded = MakeStepSlider(this, "slRounded", 0, 100, 10);
+    slStarAdjust = MakeStepSlider(this, "slStarAdjust", -100, 100, 10);
+    slRotate = MakeStepSlider(this, "slRotate", -180, 180, 5);
     slRotate->setTickInterval(45);
 
     auto label = [this](const char *name, const QString &text) {

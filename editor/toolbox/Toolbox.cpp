@@ -12,6 +12,7 @@
 #include "editor/widgets/GradientList.h"
 #include "editor/widgets/OwnerDrawnList.h"
 #include "editor/widgets/PenStyleList.h"
+#include "editor/widgets/StepSlider.h"
 #include "model/document/CDLabel.h"
 #include "model/document/SideKinds.h"
 #include "model/globals/DataFolders.h"
@@ -249,24 +250,12 @@ void TfrmToolbox::BuildLabelsBar()
     grid->addWidget(cmbObjects, row++, 0, 1, 2);
 }
 
-QSlider *TfrmToolbox::AddSlider(const char *name, int min, int max, int step)
-{
-    auto *s = new QSlider(Qt::Horizontal);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(min, max);
-    s->setSingleStep(step);
-    s->setPageStep(step);
-    s->setTickInterval(step);
-    s->setTickPosition(QSlider::TicksBelow);
-    return s;
-}
-
 void TfrmToolbox::BuildEffectsBar()
 {
     QWidget *body = tboxEffects->Body();
     QGridLayout *grid = tboxEffects->Grid();
     grid->addWidget(MakeLabel(body, "lblTransparency", tr("Transparency")), 0, 0);
-    slTransparency = AddSlider("slTransparency", 0, 100, 10);
+    slTransparency = MakeStepSlider(nullptr, "slTransparency", 0, 100, 10);
     slTransparency->setToolTip(tr("Transparency"));
     grid->addWidget(slTransparency, 0, 1);
     cbShadowActive = new QCheckBox(tr("Shadow"), body);
@@ -288,7 +277,7 @@ void TfrmToolbox::BuildEffectsBar()
     grid->addWidget(seShOffsetY, 3, 1);
     lblShTransparency = MakeLabel(body, "lblShTransparency", tr("Shadow transparency"));
     grid->addWidget(lblShTransparency, 4, 0);
-    slShTransparency = AddSlider("slShTransparency", 0, 100, 10);
+    slShTransparency = MakeStepSlider(nullptr, "slShTransparency", 0, 100, 10);
     slShTransparency->setValue(50);
     grid->addWidget(slShTransparency, 4, 1);
     for (QSpinBox *spin : {seShOffsetX, seShOffsetY})
@@ -373,7 +362,7 @@ void TfrmToolbox::BuildTextBar()
     grid->addWidget(btnTransparent, 3, 2, 1, 2);
 
     grid->addWidget(MakeLabel(body, "lblAngle", tr("Angle")), 4, 0);
-    slAngle = AddSlider("slAngle", -180, 180, 45);
+    slAngle = MakeStepSlider(nullptr, "slAngle", -180, 180, 45);
     slAngle->setToolTip(tr("Angle"));
     grid->addWidget(slAngle, 4, 1, 1, 3);
     btnTextMore = MakeButton(body, "btnTextMore", tr("More options..."), QString());
@@ -409,7 +398,7 @@ void TfrmToolbox::BuildPictureBar()
     const int row = int(buttons.size() + 1) / 2;
     lblTileScale = MakeLabel(body, "lblTileScale", tr("Tile Scaling"));
     grid->addWidget(lblTileScale, row, 0);
-    slTileScale = AddSlider("slTileScale", 0, 500, 50);
+    slTileScale = MakeStepSlider(nullptr, "slTileScale", 0, 500, 50);
     slTileScale->setToolTip(tr("Tile Scaling"));
     grid->addWidget(slTileScale, row, 1);
     btnPictureMore = MakeButton(body, "btnPictureMore", tr("More options..."), QString());
@@ -471,16 +460,16 @@ void TfrmToolbox::BuildShapeBar()
 
     lblRounded = MakeLabel(body, "lblRounded", tr("Round"));
     grid->addWidget(lblRounded, 5, 0);
-    slRounded = AddSlider("slRounded", 0, 100, 10);
+    slRounded = MakeStepSlider(nullptr, "slRounded", 0, 100, 10);
     grid->addWidget(slRounded, 5, 1, 1, 2);
     lblStarAdjust = MakeLabel(body, "lblStarAdjust", tr("Adjust"));
     grid->addWidget(lblStarAdjust, 6, 0);
-    slStarAdjust = AddSlider("slStarAdjust", -100, 100, 10);
+    slStarAdjust = MakeStepSlider(nullptr, "slStarAdjust", -100, 100, 10);
     slStarAdjust->setToolTip(tr("Star adjustment"));
     grid->addWidget(slStarAdjust, 6, 1, 1, 2);
     lblRotate = MakeLabel(body, "lblRotate", tr("Rotate"));
     grid->addWidget(lblRotate, 7, 0);
-    slRotate = AddSlider("slRotate", -180, 180, 5);
+    slRotate = MakeStepSlider(nullptr, "slRotate", -180, 180, 5);
     slRotate->setTickInterval(45);
     slRotate->setToolTip(tr("Rotation"));
     grid->addWidget(slRotate, 7, 1, 1, 2);

@@ -152,7 +152,6 @@ private:
     void BuildShapeBar();
     void ConnectEdits();
     void WatchActiveDocument();
-    QSlider *AddSlider(const char *name, int min, int max, int step);
     // A slider edit: applies the value, restarts the redraw and records one undo step per
     // change from the keyboard, wheel or groove, or per drag when the handle is released.
     void ConnectSlider(QSlider *slider, bool resize, std::function<void(int)> apply);
