@@ -19,8 +19,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -150,6 +152,8 @@ private Q_SLOTS:
         QTest::newRow("printer's disc tray") << "MG6300" << QStringList{"Canon Type J Tray"} << 1;
         QTest::newRow("two parts of one sheet") << "Z21" << QStringList{"Geha Z20"} << 1;
         QTest::newRow("part number with letters") << "ol5025" << QStringList{"Online Labels OL5025"} << 1;
+        QTest::newRow("sheet turned for its DVD cover") << "VM-6630" << QStringList{"PEARL VM-6630"} << 1;
+        QTest::newRow("three discs") << "6852" << QStringList{"Your Design VM-6852"} << 1;
         QTest::newRow("what, not who") << "business-card" << QStringList{"8 business-card discs", "Neato HandiCD-R",
                                                                            "Online Labels OL5575", "Rayfilm CRD1"}
                                        << 5;
@@ -233,6 +237,14 @@ private Q_SLOTS:
             QVERIFY(std::any_of(offered.begin(), offered.end(),
                                 [](const QString &name) { return name.startsWith(QLatin1String("Herma 4093")); }));
             QVERIFY2(ScatteredMaker(offered).isEmpty(), qPrintable(ScatteredMaker(offered)));
+            if (!qEnvironmentVariableIsEmpty("VELMORA_LOOK_DIR")) {
+                main.show();
+                main.Toolbox()->cmbLayout->setCurrentIndex(offered.indexOf(QRegularExpression(QStringLiteral("^Avery.*"))));
+                main.Toolbox()->cmbLayout->showPopup();
+                KeepForLook(main.Toolbox()->cmbLayout->view()->window(),
+                            QStringLiteral("toolbox-layouts-%1.png").arg(QTest::currentDataTag()));
+                main.Toolbox()->cmbLayout->hidePopup();
+            }
             QVERIFY(main.close());
         }
         for (const QString &file : second)
@@ -274,6 +286,7 @@ private Q_SLOTS:
         for (int i = 0; i < form.LayoutBox->count(); ++i)
             listed << form.LayoutBox->item(i)->text();
         QVERIFY(listed.size() >= 140);
+        KeepForLook(&form, QStringLiteral("wizard-all.png"));
         QVERIFY2(ScatteredMaker(listed).isEmpty(), qPrintable(ScatteredMaker(listed)));
         // Finding a brand in the wizard's search box.
         QTest::mouseClick(form.FindEdit, Qt::LeftButton, {}, form.FindEdit->rect().center());
