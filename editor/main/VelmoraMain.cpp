@@ -736,8 +736,14 @@ void TfrmVelmoraMain::MigrateSettings()
 
 void TfrmVelmoraMain::MoveDataFilesOnce()
 {
-    if (!Get("LayoutsMoved").toBool() && CopySeedDataFiles())
-        Set("LayoutsMoved", true);
+    if (!Get("LayoutsMoved").toBool()) {
+        if (CopySeedDataFiles())
+            Set("LayoutsMoved", true);
+    } else {
+        // Stock layouts of a later release reach a user who was seeded before; a failure
+        // is tried again at the next start.
+        CopyNewStockLayouts();
+    }
     if (!Get("LayoutsMoved2").toBool() && MoveOldUserDataFiles())
         Set("LayoutsMoved2", true);
 }

@@ -14,8 +14,16 @@ bool MoveMissingFiles(const QString &source, const QString &dest, const QStringL
 
 // Puts the stock layouts, templates, "Presets.ini" and sample backgrounds (with their
 // "Tiles" folder) of the program's data folder into the user's data folders where they
-// are missing. True when all went well.
+// are missing, and notes that the user has been offered every stock layout. True when
+// all went well.
 bool CopySeedDataFiles();
+// Later starts: puts the stock layouts of releases newer than the last one offered to the
+// user into the layouts folder, where the user has no file of that name. Each stock layout
+// is offered once: one the user deleted stays deleted. The program's data folder lists its
+// layouts with their release in "StockLayouts.txt" (release, a tab, the file name); a user
+// offered no release yet has the first one. True when all went well (otherwise the next
+// start tries again).
+bool CopyNewStockLayouts();
 // Moves "Presets.ini", layouts and templates from the older per-user folders into the
 // current ones. True when all went well.
 bool MoveOldUserDataFiles();

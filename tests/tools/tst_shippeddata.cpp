@@ -13,10 +13,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRectF>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -37,7 +40,7 @@ QStringList ShippedFiles()
         while (it.hasNext())
             files << QDir(kData).relativeFilePath(it.next());
     }
-    files << QStringLiteral("Presets.ini");
+    files << QStringLiteral("Presets.ini") << QStringLiteral("StockLayouts.txt");
     files.sort();
     return files;
 }
@@ -61,6 +64,44 @@ TPrintItemArray DesignItemTypes()
 // The area a placed label covers on the sheet, in inches: a disc its diameter's square,
 // the booklet its open spread, the sleeve its folded print (one panel wide, both panels
 // and the flap high).
+QRectF PrintedArea(const TPrintLayout &layout, const TPlacedPrintItem &item);
+
+struct TPrinted
+{
+    QRectF area;
+    bool round; // a disc: the circle in its area
+};
+
+// True when two labels share more than a sliver of the sheet; a disc covers only its circle.
+bool Overlap(const TPrinted &a, const TPrinted &b, double sliver)
+{
+    if (a.round && b.round) {
+        const QPointF d = a.area.center() - b.area.center();
+        return std::hypot(d.x(), d.y()) < (a.area.width() + b.area.width()) / 2 - sliver;
+    }
+    if (a.round || b.round) {
+        const QRectF circle = a.round ? a.area : b.area, box = a.round ? b.area : a.area;
+        const QPointF c = circle.center();
+        const QPointF nearest(std::clamp(c.x(), box.left(), box.right()), std::clamp(c.y(), box.top(), box.bottom()));
+        return std::hypot(c.x() - nearest.x(), c.y() - nearest.y()) < circle.width() / 2 - sliver;
+    }
+    const QRectF common = a.area.intersected(b.area);
+    return common.width() > sliver && common.height() > sliver;
+}
+
+// The paper a layout's name ends with, as (width, height) in mm: ", A4", ", Letter" or
+// ", <width> x <height> mm".
+QSizeF NamedPaper(const QString &name)
+{
+    if (name.endsWith(QLatin1String(", A4")))
+        return {210.0, 297.0};
+    if (name.endsWith(QLatin1String(", Letter")))
+        return {215.9, 279.4};
+    static const QRegularExpression own(QStringLiteral(", ([0-9.]+) x ([0-9.]+) mm$"));
+    const QRegularExpressionMatch m = own.match(name);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
 QRectF PrintedArea(const TPrintLayout &layout, const TPlacedPrintItem &item)
 {
     const int id = item.ItemType->ID;
@@ -119,16 +160,20 @@ private Q_SLOTS:
         const auto layout = TPrintLayout::Create(kData + QStringLiteral("Layouts/") + file, DesignItemTypes());
         QVERIFY(!layout->Items.empty());
         QVERIFY(!layout->PrinterPageSize);
-        QVERIFY(layout->Name.endsWith(QLatin1String(", A4")) || layout->Name.endsWith(QLatin1String(", Letter")));
         double paperW = layout->UnitsToInches(layout->CustomPageWidth);
         double paperH = layout->UnitsToInches(layout->CustomPageHeight);
+        // The name says which paper the layout is for.
+        const QSizeF named = NamedPaper(layout->Name);
+        QVERIFY2(!named.isEmpty(), qPrintable(layout->Name));
+        QVERIFY(qAbs(paperW * 25.4 - named.width()) < 0.1 && qAbs(paperH * 25.4 - named.height()) < 0.1);
         if (layout->Orientation != 1)
             std::swap(paperW, paperH);
         const double tolerance = 0.001;
 
-        std::vector<QRectF> areas;
+        std::vector<TPrinted> areas;
         for (const auto &item : layout->Items) {
             const QRectF area = PrintedArea(*layout, *item);
+            const TPrinted printed{area, item->ItemType->ID == 4 || item->ItemType->ID == 9};
             QVERIFY2(area.width() > 0 && area.height() > 0, qPrintable(file));
             QVERIFY2(area.left() >= -tolerance && area.top() >= -tolerance && area.right() <= paperW + tolerance
                          && area.bottom() <= paperH + tolerance,
@@ -138,12 +183,10 @@ private Q_SLOTS:
                                     .arg(area.top())
                                     .arg(area.width())
                                     .arg(area.height())));
-            for (size_t i = 0; i < areas.size(); ++i) {
-                const QRectF common = areas[i].intersected(area);
-                QVERIFY2(common.width() <= tolerance || common.height() <= tolerance,
+            for (size_t i = 0; i < areas.size(); ++i)
+                QVERIFY2(!Overlap(areas[i], printed, tolerance),
                          qPrintable(QStringLiteral("labels %1 and %2 overlap").arg(i).arg(areas.size())));
-            }
-            areas.push_back(area);
+            areas.push_back(printed);
         }
     }
 

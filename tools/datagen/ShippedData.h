@@ -20,6 +20,13 @@ inline constexpr char kShippedLayoutVersion[] = "8.0.0.0";
 
 // Every stock layout, built with the given label types, in table order.
 std::vector<std::unique_ptr<TPrintLayout>> StockLayouts(const TPrintItemArray &itemTypes);
+// The layouts of the stock sold by brand and part number (StockBrands.h), in table order.
+std::vector<std::unique_ptr<TPrintLayout>> BrandStockLayouts(const TPrintItemArray &itemTypes);
+
+// The release of the stock that first shipped a layout: a user seeded with an earlier
+// release is offered the later layouts at start ("StockLayouts.txt" lists them).
+inline constexpr int kGeometryStockRelease = 1;
+inline constexpr int kBrandStockRelease = 2;
 
 // A shipped template: its file name and the design it holds.
 struct TStockTemplate
@@ -42,7 +49,7 @@ struct TStockPicture
 };
 std::vector<TStockPicture> StockBackgrounds();
 
-// Writes everything into folder (Layouts/, Templates/, Presets.ini, Backgrounds/ and
-// Backgrounds/Tiles/); returns the paths written, relative to folder. Throws
+// Writes everything into folder (Layouts/, StockLayouts.txt, Templates/, Presets.ini,
+// Backgrounds/ and Backgrounds/Tiles/); returns the paths written, relative to folder. Throws
 // std::runtime_error naming the file that could not be written.
 QStringList WriteShippedData(const QString &folder);

@@ -1,5 +1,6 @@
 #include "tools/datagen/ShippedData.h"
 
+#include "model/layouts/LayoutFileName.h"
 #include "model/layouts/PrintLayoutFile.h"
 
 #include <QtCore/QCoreApplication>
@@ -40,9 +41,19 @@ QStringList WriteShippedData(const QString &folder)
     // The layout file's Version attribute is the application's version.
     const QString savedVersion = QCoreApplication::applicationVersion();
     QCoreApplication::setApplicationVersion(QLatin1String(kShippedLayoutVersion));
-    for (const auto &layout : StockLayouts(ItemTypes()))
-        write(QStringLiteral("Layouts/") + layout->Name + QStringLiteral(".xml"), PrintLayoutToXml(*layout));
+    // Every layout with the release that first shipped it.
+    QByteArray index = "# The stock print layouts: the stock release that first shipped each, a tab, its file.\n";
+    auto writeLayouts = [&](const std::vector<std::unique_ptr<TPrintLayout>> &layouts, int release) {
+        for (const auto &layout : layouts) {
+            const QString file = MakeLayoutFileName(QString(), layout->Name, false);
+            write(QStringLiteral("Layouts/") + file, PrintLayoutToXml(*layout));
+            index += QByteArray::number(release) + '\t' + file.toUtf8() + '\n';
+        }
+    };
+    writeLayouts(StockLayouts(ItemTypes()), kGeometryStockRelease);
+    writeLayouts(BrandStockLayouts(ItemTypes()), kBrandStockRelease);
     QCoreApplication::setApplicationVersion(savedVersion);
+    write(QStringLiteral("StockLayouts.txt"), index);
 
     for (const TStockTemplate &stock : StockTemplates())
         write(QStringLiteral("Templates/") + stock.FileName, StockTemplateBytes(stock));
