@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
         ReportUnhandledException(QString::fromLocal8Bit(error.what()));
         result = 1;
     } catch (...) {
-        ReportUnhandledException(QStringLiteral("unknown exception"));
+        ReportUnhandledException(QStringLiteral("unknown exception"), false);
         result = 1;
     }
     return result;

@@ -4,6 +4,8 @@
 #include "editor/about/WebAddresses.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "editor/theme/ThemeSwitcher.h"
+#include "editor/theme/ThemeUpdate.h"
 #include "model/globals/WebPage.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/services/ModelServices.h"
@@ -37,6 +39,13 @@ QPixmap ProductPicture()
     painter.drawEllipse(disc.center(), 10, 10);
     return pixmap;
 }
+
+void SetTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
 } // namespace
 
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
@@ -57,11 +66,15 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label4 = new QLabel(QStringLiteral("prerelease"), this);
     m_label4->setObjectName(QStringLiteral("Label4"));
-    m_label4->setStyleSheet(QStringLiteral("color: #b03020; font-weight: bold;"));
+    // Designed colours as palettes, so that the dark theme can make them readable.
+    QFont bold = m_label4->font();
+    bold.setBold(true);
+    m_label4->setFont(bold);
+    SetTextColor(m_label4, QColor(0x80, 0x00, 0x00));
     m_label3 = new QLabel(this);
     m_label3->setObjectName(QStringLiteral("Label3"));
     m_label3->setCursor(Qt::PointingHandCursor);
-    m_label3->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
+    SetTextColor(m_label3, QColor(0x00, 0x00, 0xFF));
     m_label3->installEventFilter(this);
     m_button1 = new QPushButton(QStringLiteral("&OK"), this);
     m_button1->setObjectName(QStringLiteral("Button1"));
@@ -108,7 +121,10 @@ void TfrmAbout::FormShow(const TEXEVersionData &version)
 void TfrmAbout::FormActivate()
 {
     // White, unless the dark theme is in use.
-    if (GetSetting(QStringLiteral("Style")).toString() == QLatin1String("Modern Dark"))
+    const TThemeSwitcher *switcher = TThemeSwitcher::Active();
+    const bool dark = switcher ? switcher->IsDark()
+                               : GetSetting(QStringLiteral("Style")).toString() == QLatin1String("Modern Dark");
+    if (dark)
         return;
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -123,7 +139,8 @@ void TfrmAbout::Label3Click()
 
 bool TfrmAbout::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    // The theme is applied as the window becomes active as well; the white comes after it.
+    if (event->type() == QEvent::WindowActivate || event->type() == TThemeUpdate::ThemeAppliedEvent())
         FormActivate();
     return QDialog::event(event);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/about/EXEVersionData.h"
 #include "editor/about/WebAddresses.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 
@@ -28,6 +29,9 @@
 namespace {
 QString g_lastEmail;
 QString g_lastNotes;
+
+const char *const kWindowName = "frmErrorWindow";
+const char *const kNotSent = "The error report could not be sent: %s";
 
 QString Backtrace()
 {
@@ -90,7 +94,7 @@ QString LastErrorNotes()
 
 TfrmErrorWindow::TfrmErrorWindow(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmErrorWindow"));
+    setObjectName(QLatin1String(kWindowName));
     setWindowTitle(QStringLiteral("Problem"));
 
     m_shape = new QWidget(this);
@@ -109,7 +113,10 @@ TfrmErrorWindow::TfrmErrorWindow(QWidget *parent) : QDialog(parent)
     heading->setFont(bold);
     m_label2 = Text(this, QString(), "Label2");
     m_label2->setTextFormat(Qt::PlainText);
-    m_label2->setStyleSheet(QStringLiteral("color: #a02010;"));
+    // Dark red as a palette colour, which the dark theme lightens.
+    QPalette red = m_label2->palette();
+    red.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    m_label2->setPalette(red);
     auto *please = Text(this, QStringLiteral("Please send us a report about this problem."), "Label3");
     please->setFont(bold);
     auto *explain = Text(this,
@@ -136,7 +143,7 @@ TfrmErrorWindow::TfrmErrorWindow(QWidget *parent) : QDialog(parent)
                       QStringLiteral("You must either enter your Email address or click on the checkbox above to "
                                      "enable sending."),
                       "Label8");
-    hint->setStyleSheet(QStringLiteral("color: #606060;"));
+    hint->setForegroundRole(QPalette::PlaceholderText); // greyed in every theme
     m_copy = new QLabel(QStringLiteral("<a href=\"copy\">Copy to clipboard for manual sending</a>"), this);
     m_copy->setObjectName(QStringLiteral("Label9"));
     m_copy->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -202,7 +209,8 @@ TfrmErrorWindow::TfrmErrorWindow(QWidget *parent) : QDialog(parent)
 
     m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("Error")},
                                                 {QStringLiteral("IDS_1"), QStringLiteral("<Unknown>")},
-                                                {QStringLiteral("IDS_2"), QStringLiteral("&Details")}});
+                                                {QStringLiteral("IDS_2"), QStringLiteral("&Details")},
+                                                {QStringLiteral("IDS_3"), QLatin1String(kNotSent)}});
     m_translator->CaptureDesign();
     m_translator->Apply();
     setWindowTitle(QApplication::applicationDisplayName() + QLatin1Char(' ') + m_translator->Text(QStringLiteral("IDS_0")));
@@ -309,16 +317,20 @@ QNetworkReply *SendErrorReport(const TErrorReport &record, const QUrl &address)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     QNetworkReply *reply = Network()->post(request, body);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply->error() != QNetworkReply::NoError) {
             qWarning("The error report could not be sent: %s", qUtf8Printable(reply->errorString()));
+            const QString text = TLanguageDispatcher::Instance().Text(QLatin1String(kWindowName), QStringLiteral("IDS_3"),
+                                                                      QLatin1String(kNotSent));
+            Dialogs().ShowError(QApplication::activeWindow(), QString(text).replace(QStringLiteral("%s"), reply->errorString()));
+        }
         reply->deleteLater();
     });
     return reply;
 }
 
-void ShowErrorReport(const QString &message)
+void ShowErrorReport(const QString &message, bool isException)
 {
-    TErrorReport record = MakeErrorReport(message);
+    TErrorReport record = MakeErrorReport(message, isException);
     if (ExecuteErrorWindow(record))
         SendErrorReport(record);
 }

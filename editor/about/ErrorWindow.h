@@ -92,8 +92,9 @@ private:
 bool ExecuteErrorWindow(TErrorReport &record);
 
 // Posts a report as form fields to an address (the maker's by default); the reply is
-// owned by the program's network access and deletes itself when finished.
+// owned by the program's network access and deletes itself when finished. A report that
+// cannot be sent is said in a message naming the cause.
 QNetworkReply *SendErrorReport(const TErrorReport &record, const QUrl &address = QUrl());
 
 // The whole path of an unhandled error: the window, then sending when asked.
-void ShowErrorReport(const QString &message);
+void ShowErrorReport(const QString &message, bool isException = true);

@@ -17,7 +17,7 @@
 
 namespace {
 // Contents first; a page may have more than one context (the first is its own).
-constexpr std::array<THelpTopic, 11> kTopics{{
+constexpr std::array<THelpTopic, 17> kTopics{{
     {hcContents, "index.html"},
     {hcGettingStarted, "getting-started.html"},
     {hcSidesAndObjects, "sides-and-objects.html"},
@@ -30,7 +30,22 @@ constexpr std::array<THelpTopic, 11> kTopics{{
     // The contexts the drive selection and the contents editor pass themselves.
     {1260, "disc-contents.html"},
     {1630, "disc-contents.html"},
+    // The options window and its five pages.
+    {1640, "options.html"},
+    {1650, "options.html", "general"},
+    {1660, "options.html", "editing"},
+    {1670, "options.html", "defaults"},
+    {1680, "options.html", "print"},
+    {1690, "options.html", "cddb"},
 }};
+
+const THelpTopic &Topic(int context)
+{
+    for (const THelpTopic &t : kTopics)
+        if (t.Context == context)
+            return t;
+    return kTopics[0];
+}
 
 constexpr std::array<TWindowHelp, 31> kWindows{{
     {"frmVelmoraMain", hcGettingStarted},
@@ -125,13 +140,15 @@ QString HelpFolder()
 
 QString HelpPage(int context)
 {
-    const char *page = kTopics[0].Page;
-    for (const THelpTopic &t : kTopics)
-        if (t.Context == context) {
-            page = t.Page;
-            break;
-        }
-    return HelpFolder() + QLatin1String(page);
+    return HelpFolder() + QLatin1String(Topic(context).Page);
+}
+
+QString HelpUrl(int context)
+{
+    QUrl url = QUrl::fromLocalFile(HelpPage(context));
+    if (const char *section = Topic(context).Section)
+        url.setFragment(QLatin1String(section));
+    return url.toString();
 }
 
 void ShowHelp(int context)
@@ -144,7 +161,7 @@ void ShowHelp(int context)
                             QStringLiteral("The help page \"%1\" is missing: the help is not installed.").arg(page));
         return;
     }
-    Services().OpenUrl(QUrl::fromLocalFile(page).toString());
+    Services().OpenUrl(HelpUrl(context));
 }
 
 void InstallHelpKey()

@@ -21,11 +21,12 @@ enum THelpContext : int {
     hcOptions = 1800,
 };
 
-// One help page and the context that opens it.
+// One help page (or a section of it) and the context that opens it.
 struct THelpTopic
 {
     int Context;
-    const char *Page; // file name inside the help folder
+    const char *Page;              // file name inside the help folder
+    const char *Section = nullptr; // the id of a heading in the page; none: its top
 };
 std::span<const THelpTopic> HelpTopics();
 
@@ -48,6 +49,8 @@ int HelpContextOf(const QWidget *widget);
 QString HelpFolder();
 // The page file of a context; the contents page for an unknown context or 0.
 QString HelpPage(int context);
+// The address that opens a context: its page, at its section when it has one.
+QString HelpUrl(int context);
 
 // Opens the page of a context in the desktop's browser; a negative context means the
 // focused control's. A missing page gives a message naming it.

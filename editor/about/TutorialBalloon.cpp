@@ -148,6 +148,9 @@ TfrmTutorialBalloon::TfrmTutorialBalloon(QWidget *parent)
     m_timer1.setInterval(20000);
     m_timer1.setSingleShot(true);
     connect(&m_timer1, &QTimer::timeout, this, &TfrmTutorialBalloon::CloseBalloon);
+    m_placeTimer.setSingleShot(true);
+    m_placeTimer.setInterval(0);
+    connect(&m_placeTimer, &QTimer::timeout, this, &TfrmTutorialBalloon::Place);
 
     m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("Close")}});
     m_translator->CaptureDesign();
@@ -201,10 +204,43 @@ void TfrmTutorialBalloon::ShowStep()
                      QPoint(step.Tip.X, step.Tip.Y), QSize(), kIndent);
     SetPointer(placement.Pointer);
     adjustSize();
+    Place();
+    // A window that is still being laid out moves its controls after this: the balloon
+    // goes with them. The mouse cursor, once taken, stays where it was.
+    Watch(step.Tip.Kind == 5 ? nullptr : control);
+    show();
+}
+
+void TfrmTutorialBalloon::Place()
+{
+    if (m_index < 0 || m_index >= int(m_steps.size()))
+        return;
+    const TStep &step = m_steps[size_t(m_index)];
+    QWidget *control = step.Control.data();
+    if (!control || !control->isVisible())
+        return;
     move(PlaceBalloon(step.Tip.Kind, QRect(control->mapToGlobal(QPoint(0, 0)), control->size()), QCursor::pos(),
                       QPoint(step.Tip.X, step.Tip.Y), size(), kIndent)
              .TopLeft);
-    show();
+}
+
+void TfrmTutorialBalloon::Watch(QWidget *control)
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_watched))
+        if (w)
+            w->removeEventFilter(this);
+    m_watched.clear();
+    for (QWidget *w = control; w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched << w;
+    }
+}
+
+bool TfrmTutorialBalloon::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible())
+        m_placeTimer.start();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmTutorialBalloon::NextClick()

@@ -61,12 +61,17 @@ public:
     void CloseBalloon();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void SetPointer(TPointerCorner pointer);
     void WriteSetting();
+    // Moves the window to the current step's control (which may have moved since).
+    void Place();
+    // Follows the control and the windows around it while the step shows.
+    void Watch(QWidget *control);
 
     struct TStep
     {
@@ -87,6 +92,8 @@ private:
     QPushButton *m_next;
     QVBoxLayout *m_layout;
     QTimer m_timer1;
+    QTimer m_placeTimer; // places once after a burst of moves
+    QList<QPointer<QWidget>> m_watched;
     TWindowTranslator *m_translator;
 };
 

@@ -16,9 +16,6 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
-namespace {
-}
-
 TfrmSelectDrive::TfrmSelectDrive(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelectDrive"));
@@ -64,9 +61,10 @@ TfrmSelectDrive::TfrmSelectDrive(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto *translator = new TWindowTranslator(this);
-    translator->CaptureDesign();
-    translator->Apply();
+    m_translator = new TWindowTranslator(
+        this, {{QStringLiteral("IDS_0"), QStringLiteral("No CD or DVD drive was found on this computer.")}});
+    m_translator->CaptureDesign();
+    m_translator->Apply();
     UpdateOk();
 }
 
@@ -96,6 +94,11 @@ QString TfrmSelectDrive::SelectedPath() const
     return i >= 0 && i < int(m_drives.size()) ? m_drives[size_t(i)].ReadPath() : QString();
 }
 
+QString TfrmSelectDrive::Text(const QString &id) const
+{
+    return m_translator->Text(id);
+}
+
 void TfrmSelectDrive::UpdateOk()
 {
     Button1->setEnabled(JvDriveCombo1->currentIndex() >= 0);
@@ -104,7 +107,13 @@ void TfrmSelectDrive::UpdateOk()
 bool ChooseDrive(QWidget *parent, QString &drivePath, bool &onlyFolders, int &depth)
 {
     TfrmSelectDrive dialog(parent);
-    dialog.SetDrives(OpticalDrives(), drivePath);
+    const std::vector<TOpticalDrive> drives = OpticalDrives();
+    if (drives.empty()) {
+        // An empty list with a greyed OK would not say why nothing can be read.
+        Dialogs().ShowError(parent, dialog.Text(QStringLiteral("IDS_0")));
+        return false;
+    }
+    dialog.SetDrives(drives, drivePath);
     dialog.CheckBox1->setChecked(onlyFolders);
     dialog.SpinEdit1->setValue(depth);
     // OK without a drive would store a path naming no drive: OK waits for a choice.

@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class TCDLabel;
+class TWindowTranslator;
 
 class TfrmSelectDrive : public QDialog
 {
@@ -24,6 +25,8 @@ public:
     void SetDrives(const std::vector<TOpticalDrive> &drives, const QString &path);
     // The selected drive's read path; empty when none is selected.
     QString SelectedPath() const;
+    // A message of the window ("IDS_0": no drive found) in the active language.
+    QString Text(const QString &id) const;
 
     QLabel *Label1;
     QComboBox *JvDriveCombo1;
@@ -38,11 +41,13 @@ private:
     void UpdateOk();
 
     std::vector<TOpticalDrive> m_drives;
+    TWindowTranslator *m_translator;
 };
 
 // The drive selection dialog. OK: drivePath becomes the chosen drive's read path (its
 // mount point, else its device node), onlyFolders and depth the dialog's values; true.
-// Cancel changes nothing; false.
+// Cancel changes nothing; false. Without any optical drive a message says so instead
+// of the dialog, and nothing changes; false.
 bool ChooseDrive(QWidget *parent, QString &drivePath, bool &onlyFolders, int &depth);
 // ChooseDrive on a document's DrivePath, OnlyFolders and ContentsDepth.
 bool RunSelectDrive(QWidget *parent, TCDLabel &label);

@@ -84,8 +84,9 @@ struct TDialogRoutines
     // The tip of the day with the stored show flag and next index; false (values kept)
     // when there is no tip to show.
     std::function<bool(bool &showAtStart, int &nextIndex)> RunTipOfTheDay;
-    // The error report window for an unhandled error, then sending when the user asks.
-    std::function<void(const QString &message)> ShowErrorReport;
+    // The error report window for an unhandled error, then sending when the user asks;
+    // isException is false for a thrown object that is no exception (no message).
+    std::function<void(const QString &message, bool isException)> ShowErrorReport;
 };
 
 // The one table of the program.

@@ -1,5 +1,6 @@
 #include "editor/dialogs/FileDialogs.h"
 
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/services/DialogServices.h"
 
 #include <QtCore/QDir>
@@ -7,6 +8,103 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+
+namespace {
+
+const char *const kMainWindow = "frmVelmoraMain";
+
+const char *const kDocumentFilter =
+    "Velmora Files (*.vlm)|*.vlm|Tessaly Files (*.tsy)|*.tsy|Velmora Template Files (*.vlt)|*.vlt|"
+    "All Supported Files (*.vlm; *.tsy; *.vlt)|*.vlm;*.tsy;*.vlt|All Files (*.*)|*.*";
+// The picture types the program reads; the export adds PDF after JPEG.
+const char *const kOpenPictureFilter =
+    "All (*.bmp; *.jpg; *.jpeg; *.png; *.pcx; *.pcc; *.tga; *.vst; *.afi;*.tif; *.tiff; *.ico; *.wmf; *.emf)|"
+    "*.bmp;*.jpg;*.jpeg;*.png;*.pcx;*.pcc;*.tga;*.vst;*.afi;*.tif;*.tiff;*.ico;*.wmf;*.emf|"
+    "Bitmap Image (*.bmp)|*.bmp|Jpeg Image (*.jpg; *.jpeg)|*.jpg;*.jpeg|PNG Image (*.png)|*.png|"
+    "PCX Image (*.pcx; *.pcc)|*.pcx;*.pcc|TGA Image (*.tga; *.vst; *.afi)|*.tga;*.vst;*.afi|"
+    "TIFF Image (*.tif; *.tiff)|*.tif;*.tiff|Windows Icon (*.ico)|*.ico|Windows Metafile (*.wmf; *.emf)|*.wmf;*.emf";
+const char *const kExportFilter =
+    "All (*.jpg; *.jpeg; *.png; *.pdf; *.bmp; *.pcx; *.pcc; *.tga; *.vst; *.afi; *.tif; *.tiff; *.ico; *.wmf; *.emf)|"
+    "*.jpg;*.jpeg;*.png;*.pdf;*.bmp;*.pcx;*.pcc;*.tga;*.vst;*.afi;*.tif;*.tiff;*.ico;*.wmf;*.emf|"
+    "Bitmap Image (*.bmp)|*.bmp|Jpeg Image (*.jpg; *.jpeg)|*.jpg;*.jpeg|PDF File (*.pdf)|*.pdf|"
+    "PNG Image (*.png)|*.png|PCX Image (*.pcx; *.pcc)|*.pcx;*.pcc|TGA Image (*.tga; *.vst; *.afi)|*.tga;*.vst;*.afi|"
+    "TIFF Image (*.tif; *.tiff)|*.tif;*.tiff|Windows Icon (*.ico)|*.ico|Windows Metafile (*.wmf; *.emf)|*.wmf;*.emf";
+
+struct TDesignedDialog
+{
+    const char *Window;
+    const char *Name;
+    const char *Title;
+    bool TranslatedTitle; // the picture dialogs keep their English titles
+    const char *Filter;
+    const char *DefaultExt;
+    const char *FileName;
+};
+
+const TDesignedDialog kDesignedDialogs[] = {
+    {kMainWindow, "OD", "Open Velmora file", true, kDocumentFilter, "vlm", "*.vlm"},
+    {kMainWindow, "OTD", "Open Velmora file", true, "Velmora Template Files (*.vlt)|*.vlt|All Files (*.*)|*.*", "vlt",
+     "*.vlt"},
+    {kMainWindow, "SD", "Save Velmora file", true, kDocumentFilter, "vlm", "*.vlm"},
+    {kMainWindow, "OPD", "Open picture", false, kOpenPictureFilter, "", ""},
+    {kMainWindow, "SPD", "Export side graphic to file", false, kExportFilter, "jpg", ""},
+    {"PrintLayoutForm", "OD", "Open Velmora file", true, "XML file|*.xml", "xml", "*.xml"},
+    {"PrintLayoutForm", "SD", "Save Velmora file", true, "XML file|*.xml", "xml", "*.xml"},
+};
+
+const TDesignedDialog *FindDesign(const QString &window, const QString &name)
+{
+    for (const TDesignedDialog &d : kDesignedDialogs)
+        if (window == QLatin1String(d.Window) && name == QLatin1String(d.Name))
+            return &d;
+    return nullptr;
+}
+
+// A standard caption of the file dialogs in the active language; the English key is
+// also the English text, except for the save button's "&Save".
+QString Caption(const char *key, const char *english = nullptr)
+{
+    return TLanguageDispatcher::Instance().Text(QLatin1String(kMainWindow),
+                                                QStringLiteral("FileDialog.") + QLatin1String(key),
+                                                QLatin1String(english ? english : key));
+}
+
+} // namespace
+
+TFileDialogSetup DesignedFileDialog(const QString &window, const QString &name)
+{
+    TFileDialogSetup setup;
+    if (const TDesignedDialog *d = FindDesign(window, name)) {
+        setup.Title = QLatin1String(d->Title);
+        setup.Filter = QLatin1String(d->Filter);
+        setup.DefaultExt = QLatin1String(d->DefaultExt);
+        setup.FileName = QLatin1String(d->FileName);
+    }
+    setup.Window = window;
+    setup.Name = name;
+    return setup;
+}
+
+QString ShownTitle(const TFileDialogSetup &dialog)
+{
+    if (dialog.Name.isEmpty())
+        return dialog.Title;
+    const TDesignedDialog *design = FindDesign(dialog.Window, dialog.Name);
+    if (design && !design->TranslatedTitle)
+        return dialog.Title;
+    return TLanguageDispatcher::Instance().Text(dialog.Window, dialog.Name + QStringLiteral(".Title"), dialog.Title);
+}
+
+QString ShownFilter(const TFileDialogSetup &dialog)
+{
+    if (dialog.Name.isEmpty())
+        return dialog.Filter;
+    const QString text =
+        TLanguageDispatcher::Instance().Text(dialog.Window, dialog.Name + QStringLiteral(".Filter"), dialog.Filter);
+    // A translated filter must keep the design's entries: one that does not is unusable
+    // for the filter index the program stores, so the English filter is kept.
+    return text.count(QLatin1Char('|')) == dialog.Filter.count(QLatin1Char('|')) ? text : dialog.Filter;
+}
 
 QStringList FileDialogNameFilters(const QString &filter)
 {
@@ -45,12 +143,15 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QStri
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !save);
     dialog.setWindowTitle(title);
-    dialog.setLabelText(QFileDialog::FileType, QApplication::translate("FileDialogs", "Files of type:"));
-    dialog.setLabelText(QFileDialog::FileName, QApplication::translate("FileDialogs", "File name:"));
-    dialog.setLabelText(QFileDialog::LookIn, QApplication::translate("FileDialogs", "Look in:"));
-    dialog.setLabelText(QFileDialog::Reject, QApplication::translate("FileDialogs", "Cancel"));
-    dialog.setLabelText(QFileDialog::Accept, save ? QApplication::translate("FileDialogs", "&Save")
-                                                  : QApplication::translate("FileDialogs", "Open"));
+    // Save dialogs show the open dialog's captions; only the OK button says "Save".
+    dialog.setLabelText(QFileDialog::FileType, Caption("Files of type:"));
+    dialog.setLabelText(QFileDialog::FileName, Caption("File name:"));
+    dialog.setLabelText(QFileDialog::LookIn, Caption("Look in:"));
+    dialog.setLabelText(QFileDialog::Reject, Caption("Cancel"));
+    dialog.setLabelText(QFileDialog::Accept, save ? Caption("Save", "&Save") : Caption("Open"));
+    // The descriptions already name their patterns, as the filters are written; the
+    // patterns Qt needs for matching are kept out of sight.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const QStringList filters = FileDialogNameFilters(filter);
     dialog.setNameFilters(filters);
     if (filterIndex >= 0) {
@@ -74,6 +175,20 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QStri
 
 namespace {
 
+// The chosen filter (1-based). The dialog names it by the text it shows, the
+// description without the patterns, which the filters list is searched for.
+int SelectedFilterIndex(const QFileDialog &dialog)
+{
+    const QString selected = dialog.selectedNameFilter();
+    const QStringList filters = dialog.nameFilters();
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString &f = filters[i];
+        if (f == selected || f.left(f.lastIndexOf(QLatin1String(" ("))).simplified() == selected)
+            return i + 1;
+    }
+    return 1;
+}
+
 bool Run(QString &fileName, int *filterIndex, const QString &filter, const QString &defaultExt,
          const QString &title, const QString &initialDir, bool save)
 {
@@ -86,10 +201,8 @@ bool Run(QString &fileName, int *filterIndex, const QString &filter, const QStri
     if (chosen.isEmpty())
         return false;
     fileName = chosen.first();
-    if (filterIndex) {
-        const int at = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
-        *filterIndex = at < 0 ? 1 : at + 1;
-    }
+    if (filterIndex)
+        *filterIndex = SelectedFilterIndex(dialog);
     return true;
 }
 
@@ -109,18 +222,18 @@ bool ExecutePictureFileDialog(QString &fileName, int &filterIndex, const QString
 
 bool ExecuteOpenDialog(QString &fileName, const TFileDialogSetup &d)
 {
-    return ExecuteFileDialog(fileName, d.Filter, d.DefaultExt, d.Title, d.InitialDir, false);
+    return ExecuteFileDialog(fileName, ShownFilter(d), d.DefaultExt, ShownTitle(d), d.InitialDir, false);
 }
 
 bool ExecuteSaveDialog(QString &fileName, const TFileDialogSetup &d)
 {
-    return ExecuteFileDialog(fileName, d.Filter, d.DefaultExt, d.Title, d.InitialDir, true);
+    return ExecuteFileDialog(fileName, ShownFilter(d), d.DefaultExt, ShownTitle(d), d.InitialDir, true);
 }
 
 bool ExecuteOpenPictureDialog(QString &fileName, TFileDialogSetup &d)
 {
     int index = d.FilterIndex;
-    if (!ExecutePictureFileDialog(fileName, index, d.Filter, d.DefaultExt, d.Title, d.InitialDir, false))
+    if (!ExecutePictureFileDialog(fileName, index, ShownFilter(d), d.DefaultExt, ShownTitle(d), d.InitialDir, false))
         return false;
     d.FilterIndex = index;
     return true;
@@ -129,7 +242,7 @@ bool ExecuteOpenPictureDialog(QString &fileName, TFileDialogSetup &d)
 bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSetup &d)
 {
     int index = d.FilterIndex;
-    if (!ExecutePictureFileDialog(fileName, index, d.Filter, d.DefaultExt, d.Title, d.InitialDir, true))
+    if (!ExecutePictureFileDialog(fileName, index, ShownFilter(d), d.DefaultExt, ShownTitle(d), d.InitialDir, true))
         return false;
     d.FilterIndex = index;
     return true;
@@ -137,13 +250,6 @@ bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSetup &d)
 
 TFileDialogSetup &OpenPictureSetup()
 {
-    static TFileDialogSetup setup = [] {
-        TFileDialogSetup s;
-        s.Title = QStringLiteral("Open Picture");
-        s.Filter = QStringLiteral(
-            "All pictures|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.tga;*.tif;*.tiff;*.emf;*.wmf;*.pdf;*.ico|"
-            "All files|*");
-        return s;
-    }();
+    static TFileDialogSetup setup = DesignedFileDialog(QLatin1String(kMainWindow), QStringLiteral("OPD"));
     return setup;
 }

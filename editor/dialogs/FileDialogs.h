@@ -1,6 +1,6 @@
 // The program's file dialogs: Qt's own file dialog (never the platform's), prepared from
-// a title, a "description|patterns|..." filter, a default extension and a starting folder,
-// with the translated OK caption of save dialogs.
+// a title, a "description|patterns|..." filter, a default extension and a starting folder.
+// Titles, filters and the dialog's own captions are shown in the active language.
 #pragma once
 
 #include <QtCore/QString>
@@ -8,8 +8,8 @@
 
 class QFileDialog;
 
-// What a window keeps for one of its dialogs: texts in the active language, the last
-// chosen name and, for picture dialogs, the chosen filter (1-based).
+// What a window keeps for one of its dialogs: texts in English, the last chosen name
+// and, for picture dialogs, the chosen filter (1-based).
 struct TFileDialogSetup
 {
     QString Title;
@@ -18,13 +18,26 @@ struct TFileDialogSetup
     QString FileName;
     QString InitialDir;
     int FilterIndex = 1;
+    // The window and the dialog's name in language files ("frmVelmoraMain", "OD"): the
+    // texts "OD.Title" and "OD.Filter" of that window replace Title and Filter when the
+    // dialog is shown. Empty: Title and Filter are shown as they are.
+    QString Window;
+    QString Name;
 };
 
+// One of the windows' designed dialogs (window and name as in language files: the main
+// window's "OD", "OTD", "SD", "OPD" and "SPD", the print dialog's "OD" and "SD"), in
+// English; an unknown pair gives a setup with only Window and Name set.
+TFileDialogSetup DesignedFileDialog(const QString &window, const QString &name);
+
 // "desc|pat;pat|desc|pat" as Qt name filters ("desc (pat pat)"); an empty filter gives
-// the single entry "All files (*.*)".
+// the single entry "All files (*.*)". The dialog shows only the descriptions.
 QStringList FileDialogNameFilters(const QString &filter);
 // A folder without its trailing slash (the root keeps it).
 QString TrimInitialDir(const QString &dir);
+// The title and the filter a setup shows in the active language.
+QString ShownTitle(const TFileDialogSetup &dialog);
+QString ShownFilter(const TFileDialogSetup &dialog);
 
 // Builds the dialog the routines show (exposed for tests).
 void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QString &filter,
@@ -41,7 +54,9 @@ bool ExecutePictureFileDialog(QString &fileName, int &filterIndex, const QString
 bool ExecuteOpenDialog(QString &fileName, const TFileDialogSetup &dialog);
 bool ExecuteSaveDialog(QString &fileName, const TFileDialogSetup &dialog);
 bool ExecuteOpenPictureDialog(QString &fileName, TFileDialogSetup &dialog);
-// The open-picture dialog's setup shared by every window that opens pictures, so that it
-// starts where the last picture was taken from.
-TFileDialogSetup &OpenPictureSetup();
 bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSetup &dialog);
+
+// The main window's open-picture dialog ("OPD"), one for the whole program: inserting
+// and replacing pictures, background pictures and the picture properties all start
+// where the last picture was taken from, with the filter last chosen.
+TFileDialogSetup &OpenPictureSetup();

@@ -226,19 +226,14 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
         }
     });
     connect(BrowseTemplateB, &QPushButton::clicked, this, [this] {
-        TFileDialogSetup setup;
-        setup.Title = QStringLiteral("Open template");
-        setup.Filter = QStringLiteral("Velmora templates (*.vlt)|*.vlt");
-        setup.DefaultExt = QStringLiteral("vlt");
+        TFileDialogSetup setup = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("OTD"));
         QString name = TemplateEdit->text();
         setup.InitialDir = QFileInfo(name).absolutePath();
         if (ExecuteOpenDialog(name, setup))
             TemplateEdit->setText(name);
     });
     connect(BrowseBackgroundB, &QPushButton::clicked, this, [this] {
-        static TFileDialogSetup setup{QStringLiteral("Open picture"),
-                                      QStringLiteral("Pictures|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.pcx;*.tga"),
-                                      QString(), QString(), BackgroundsFolder(), 1};
+        TFileDialogSetup &setup = OpenPictureSetup();
         QString name = setup.FileName;
         if (ExecuteOpenPictureDialog(name, setup)) {
             setup.FileName = name;

@@ -34,10 +34,6 @@
 
 namespace {
 
-const char *const kDocFilter = "Velmora Files (*.vlm)|*.vlm|Tessaly Files (*.tsy)|*.tsy|Velmora Template Files "
-                               "(*.vlt)|*.vlt|All Supported Files (*.vlm; *.tsy; *.vlt)|*.vlm;*.tsy;*.vlt|All "
-                               "Files (*.*)|*.*";
-
 bool IsOldFormatName(const QString &name)
 {
     return name.endsWith(QLatin1String(".tsy"), Qt::CaseInsensitive);
@@ -48,13 +44,9 @@ bool IsOldFormatName(const QString &name)
 TDocumentManager::TDocumentManager(TfrmVelmoraMain *main) : QObject(main), m_main(main)
 {
     setObjectName(QStringLiteral("DocumentManager"));
-    OD = {QStringLiteral("Open Velmora file"), QLatin1String(kDocFilter), QStringLiteral("vlm"),
-          QStringLiteral("*.vlm"), QString(), 1};
-    OTD = {QStringLiteral("Open Velmora file"),
-           QStringLiteral("Velmora Template Files (*.vlt)|*.vlt|All Files (*.*)|*.*"), QStringLiteral("vlt"),
-           QStringLiteral("*.vlt"), QString(), 1};
-    SD = {QStringLiteral("Save Velmora file"), QLatin1String(kDocFilter), QStringLiteral("vlm"),
-          QStringLiteral("*.vlm"), QString(), 1};
+    OD = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("OD"));
+    OTD = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("OTD"));
+    SD = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("SD"));
 
     auto on = [this](TActionId id, auto slot) { connect(m_main->Action(id), &QAction::triggered, this, slot); };
     on(TActionId::ANew, [this] { ANewExecute(); });

@@ -42,16 +42,6 @@
 
 namespace {
 
-// Every picture type the export writes; the first entry ("All") holds them all.
-const char *const kExportFilter =
-    "All|*.bmp;*.jpg;*.jpeg;*.pdf;*.png;*.pcx;*.pcc;*.tga;*.vst;*.afi;*.tif;*.tiff;*.ico;*.wmf;*.emf|"
-    "Bitmap Image|*.bmp|Jpeg Image|*.jpg;*.jpeg|PDF File|*.pdf|PNG Image|*.png|PCX Image|*.pcx;*.pcc|"
-    "TGA Image|*.tga;*.vst;*.afi|TIFF Image|*.tif;*.tiff|Windows Icon|*.ico|Windows Metafile|*.wmf;*.emf";
-const char *const kOpenPictureFilter =
-    "All|*.bmp;*.jpg;*.jpeg;*.png;*.pcx;*.pcc;*.tga;*.vst;*.afi;*.tif;*.tiff;*.ico;*.wmf;*.emf|"
-    "Bitmap Image|*.bmp|Jpeg Image|*.jpg;*.jpeg|PNG Image|*.png|PCX Image|*.pcx;*.pcc|"
-    "TGA Image|*.tga;*.vst;*.afi|TIFF Image|*.tif;*.tiff|Windows Icon|*.ico|Windows Metafile|*.wmf;*.emf";
-
 // The extension a name typed without one gets in the export dialog, by its filter entry
 // (1-based); "jpg" for "All".
 QString ExportExtension(int filterIndex)
@@ -109,10 +99,10 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
 {
     setObjectName(QStringLiteral("MainCommands"));
     const int lastFilter = GetSetting(QStringLiteral("LastImgFilter")).toInt();
-    SPD = {QStringLiteral("Export side graphic to file"), QLatin1String(kExportFilter), QStringLiteral("jpg"),
-           QString(), QString(), lastFilter};
-    OPD = {QStringLiteral("Open picture"), QLatin1String(kOpenPictureFilter), QString(), QString(), QString(),
-           lastFilter};
+    SPD = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("SPD"));
+    SPD.FilterIndex = lastFilter;
+    OPD = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("OPD"));
+    OPD.FilterIndex = lastFilter;
 
     for (TActionId name : {TActionId::AZoomOut, TActionId::AZoomIn, TActionId::AZoomSelected, TActionId::AZoomPage}) {
         const int tag = Action(name) ? Action(name)->data().toInt() : 0;
@@ -621,10 +611,13 @@ void TMainCommands::AExportCurrentExecute()
                 AExportSideExecute(e.Side);
 }
 
-void TMainCommands::StoreFilterIndex(int index)
+void TMainCommands::StoreLastImgFilter()
 {
-    if (GetSetting(QStringLiteral("LastImgFilter")).toInt() != index)
-        SetSetting(QStringLiteral("LastImgFilter"), index);
+    const int stored = GetSetting(QStringLiteral("LastImgFilter")).toInt();
+    if (OPD.FilterIndex != stored)
+        SetSetting(QStringLiteral("LastImgFilter"), OPD.FilterIndex);
+    else if (SPD.FilterIndex != stored)
+        SetSetting(QStringLiteral("LastImgFilter"), SPD.FilterIndex);
 }
 
 void TMainCommands::AExportSideExecute(TSideIndex sideIndex)
@@ -645,7 +638,6 @@ void TMainCommands::AExportSideExecute(TSideIndex sideIndex)
     if (!ExecuteSavePictureDialog(name, SPD))
         return;
     SPD.FileName = name;
-    StoreFilterIndex(SPD.FilterIndex);
     QCoreApplication::processEvents();
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".jpg");

@@ -91,8 +91,12 @@ public:
     void UpdateCommandStates();
 
     // The export dialog (filters of every picture type the export writes) and the
-    // open-picture dialog; both start from the setting "LastImgFilter".
-    TFileDialogSetup SPD, OPD;
+    // program's open-picture dialog; both start from the setting "LastImgFilter".
+    TFileDialogSetup SPD;
+    TFileDialogSetup &OPD = OpenPictureSetup();
+    // "LastImgFilter" at close: the open-picture dialog's filter when it was changed,
+    // else the export dialog's.
+    void StoreLastImgFilter();
 
 Q_SIGNALS:
     // A side was exported to this file (the first of its files).
@@ -110,7 +114,6 @@ private:
     TCDSide *CurrentSide() const;
     TBooklet *CurrentBooklet() const;
     void AfterBookletChange(bool snapshot);
-    void StoreFilterIndex(int index);
 
     TfrmVelmoraMain *m_main;
     QComboBox *m_zoomBox = nullptr;

@@ -5,6 +5,7 @@
 #include "editor/language/WindowTranslator.h"
 #include "editor/main/ActionTable.h"
 #include "editor/main/DocumentWindow.h"
+#include "editor/main/MainCommands.h"
 #include "editor/main/SettingsLink.h"
 #include "editor/main/SizeSpinEdit.h"
 #include "editor/progress/ProgressDialog.h"
@@ -15,6 +16,7 @@
 #include "editor/startup/FileAssociations.h"
 #include "editor/startup/ProgramData.h"
 #include "editor/startup/VersionNumber.h"
+#include "editor/startup/WizardTemplateFile.h"
 #include "editor/theme/IconSets.h"
 #include "editor/theme/ThemeMenu.h"
 #include "editor/theme/ThemeSwitcher.h"
@@ -662,6 +664,7 @@ void TfrmVelmoraMain::FormCreate()
 
     LoadLanguage(Get("Language").toString());
     LoadDefaultTextFont();
+    MoveWizardTemplateFile(*m_rc);
     Action(TActionId::ALockRatio)->setChecked(Get("LastLockRatio").toBool());
 
     const QByteArray layout = LoadToolbarLayout(*m_rc);
@@ -791,6 +794,9 @@ void TfrmVelmoraMain::FormClose()
         Set("ToolboxStates", m_toolbox->ExpandedBars());
     Set("LastLockRatio", Action(TActionId::ALockRatio)->isChecked());
     Set("Style", m_themeSwitcher->Theme());
+    Set("XPStyle", m_themeSwitcher->UsesSystemStyles());
+    if (auto *commands = findChild<TMainCommands *>())
+        commands->StoreLastImgFilter();
     SaveStore(*m_rc, this);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/options/Options.h"
 
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/about/Help.h"
 #include "editor/dialogs/FileDialogs.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/options/OptionsFiles.h"
@@ -189,6 +190,8 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent), TemplatesDir(Templa
             DialogRoutines().ShowHelp(HelpContext());
     });
     connect(ListView1, &QListWidget::currentRowChanged, Pages, &QStackedWidget::setCurrentIndex);
+    // F1 anywhere in the window opens the help of the page shown, as "&Help" does.
+    connect(Pages, &QStackedWidget::currentChanged, this, [this] { setProperty(kHelpContextProperty, HelpContext()); });
     connect(ListView1, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
         ListView1->setToolTip(m_translator->Text(QStringLiteral("IDS_%1").arg(ListView1->row(item))));
     });
@@ -219,6 +222,7 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent), TemplatesDir(Templa
         ListView1->item(i)->setText(m_translator->Text(QStringLiteral("IDS_%1").arg(i + 5)));
     qApp->installEventFilter(this);
     SetPage(0);
+    setProperty(kHelpContextProperty, HelpContext());
 }
 
 TfrmOptions::~TfrmOptions()
@@ -716,9 +720,9 @@ void TfrmOptions::SpeedButton2Click()
 
 void TfrmOptions::SpeedButton1Click()
 {
-    const TFileDialogSetup setup{QStringLiteral("Open template"),
-                                 QStringLiteral("Velmora Template Files (*.vlt)|*.vlt|All Files (*.*)|*.*"),
-                                 QStringLiteral("vlt"), QString(), TemplatesDir, 1};
+    // The main window's template dialog, started in the templates folder.
+    TFileDialogSetup setup = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("OTD"));
+    setup.InitialDir = TemplatesDir;
     QString name = WithSlash(TemplatesDir) + QStringLiteral("*.vlt");
     if (!ExecuteOpenDialog(name, setup) || name.isEmpty())
         return;

@@ -85,7 +85,7 @@ int ProxyPortFromText(const QString &text)
     const qlonglong value = trimmed.toLongLong(&ok);
     if (!ok)
         return kDefaultProxyPort;
-    return int(std::clamp<qlonglong>(value, 1, 65535));
+    return int(std::clamp<qlonglong>(value, 0, 65535));
 }
 
 void SetupProxyPortEdit(QLineEdit *edit)

@@ -8,8 +8,9 @@
 class QLineEdit;
 class TCDLabel;
 
-// The port a proxy-port box stands for: its digits as a number clamped to 1..65535;
-// empty (after trimming) or not a number gives 8080.
+// The port a proxy-port box stands for: its digits as a number, at most 65535 (0 stays
+// 0: the look-up then names the port it cannot use); empty (after trimming) or not a
+// number gives 8080.
 int ProxyPortFromText(const QString &text);
 // Makes a line edit a proxy-port box: at most 5 characters, digits only (typed or
 // pasted), and when it is left its text becomes ProxyPortFromText of what it holds.

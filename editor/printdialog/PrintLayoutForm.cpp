@@ -894,8 +894,7 @@ void TPrintLayoutForm::AExportExecute()
     TPrintLayout *layout = SelectedLayout();
     if (!layout)
         return;
-    const TFileDialogSetup sd{QStringLiteral("Save Velmora file"), QStringLiteral("XML file|*.xml"),
-                              QStringLiteral("xml"), QString(), QString(), 1};
+    const TFileDialogSetup sd = DesignedFileDialog(objectName(), QStringLiteral("SD"));
     QString fileName = MakeLayoutFileName(QString(), layout->Name, false);
     if (!ExecuteSaveDialog(fileName, sd))
         return;
@@ -908,8 +907,7 @@ void TPrintLayoutForm::AExportExecute()
 
 void TPrintLayoutForm::AImportFileExecute()
 {
-    const TFileDialogSetup od{QStringLiteral("Open Velmora file"), QStringLiteral("XML file|*.xml"),
-                              QStringLiteral("xml"), QStringLiteral("*.xml"), QString(), 1};
+    const TFileDialogSetup od = DesignedFileDialog(objectName(), QStringLiteral("OD"));
     QString fileName = od.FileName;
     if (!ExecuteOpenDialog(fileName, od))
         return;

@@ -10,14 +10,17 @@
 namespace {
 bool g_reporting = false;
 
-QString Describe(std::exception_ptr error)
+// The message of a thrown object; false when it is no exception.
+bool Describe(std::exception_ptr error, QString &message)
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
+        message = QString::fromLocal8Bit(e.what());
+        return true;
     } catch (...) {
-        return QStringLiteral("unknown exception");
+        message = QStringLiteral("unknown exception");
+        return false;
     }
 }
 } // namespace
@@ -29,12 +32,14 @@ bool TVelmoraApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ReportUnhandledException(Describe(std::current_exception()));
+        QString message;
+        const bool isException = Describe(std::current_exception(), message);
+        ReportUnhandledException(message, isException);
     }
     return false;
 }
 
-void ReportUnhandledException(const QString &what)
+void ReportUnhandledException(const QString &what, bool isException)
 {
     qCritical("Unhandled exception: %s", qUtf8Printable(what));
     // An exception thrown while the message is up is only logged, so reports never nest.
@@ -43,7 +48,7 @@ void ReportUnhandledException(const QString &what)
     g_reporting = true;
     try {
         if (DialogRoutines().ShowErrorReport)
-            DialogRoutines().ShowErrorReport(what);
+            DialogRoutines().ShowErrorReport(what, isException);
         else
             Dialogs().ShowFatal(QApplication::activeWindow(), QStringLiteral("An error occurred:\n\n%1").arg(what));
     } catch (...) {
@@ -54,10 +59,13 @@ void ReportUnhandledException(const QString &what)
 void InstallTerminateHandler()
 {
     std::set_terminate([] {
-        if (std::exception_ptr error = std::current_exception())
-            qCritical("Terminating on an unhandled exception: %s", qUtf8Printable(Describe(error)));
-        else
+        if (std::exception_ptr error = std::current_exception()) {
+            QString message;
+            Describe(error, message);
+            qCritical("Terminating on an unhandled exception: %s", qUtf8Printable(message));
+        } else {
             qCritical("Terminating.");
+        }
         std::abort();
     });
 }

@@ -15,7 +15,8 @@ public:
 };
 
 // Logs an exception that reached the top and shows it; used by the event loop guard
-// and by the handler of exceptions thrown where nothing can catch them.
-void ReportUnhandledException(const QString &what);
+// and by the handler of exceptions thrown where nothing can catch them. isException is
+// false for a thrown object that is no exception, which carries no message.
+void ReportUnhandledException(const QString &what, bool isException = true);
 // Installs the std::terminate handler that reports before the process ends.
 void InstallTerminateHandler();

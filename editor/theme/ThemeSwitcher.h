@@ -25,6 +25,9 @@ public:
 
     QString Theme() const { return m_theme; }
     bool IsDark() const { return m_theme == QLatin1String("Modern Dark"); }
+    // Whether controls are drawn through the platform's style engine ("XPStyle" at exit):
+    // they always are, through Qt's styles.
+    bool UsesSystemStyles() const { return true; }
     // Makes a theme current (an unknown name gives "Modern Dark") and emits ThemeChange.
     void SetTheme(const QString &name);
     // The current theme's view colour for view-type bits (0x1000 toolbar, 0x1002 menu

@@ -34,6 +34,14 @@ QColor Classic(TColor color)
     return TColorToQColor(ColorToRGB(color));
 }
 
+// Sets a colour for enabled controls (active and inactive windows). The disabled group is
+// left to the theme's palette, which greys disabled text in every theme.
+void SetEnabledColor(QPalette &palette, QPalette::ColorRole role, const QColor &color)
+{
+    palette.setColor(QPalette::Active, role, color);
+    palette.setColor(QPalette::Inactive, role, color);
+}
+
 bool IsRichEdit(const QWidget *w)
 {
     const auto *edit = qobject_cast<const QTextEdit *>(w);
@@ -94,6 +102,12 @@ void TThemeUpdate::SetColorsFor(const QString &theme)
     }
 }
 
+QEvent::Type TThemeUpdate::ThemeAppliedEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 void TThemeUpdate::ActiveWindowChanged()
 {
     QWidget *active = QApplication::activeWindow();
@@ -108,15 +122,15 @@ void TThemeUpdate::ApplyTheme(QWidget *form)
     const bool dark = m_switcher && m_switcher->IsDark();
 
     QPalette palette = form->palette();
-    palette.setColor(QPalette::Window, FormColor);
-    palette.setColor(QPalette::Button, FormColor);
-    palette.setColor(QPalette::WindowText, TextColor);
-    palette.setColor(QPalette::ButtonText, TextColor);
-    palette.setColor(QPalette::Base, WindowColor);
-    palette.setColor(QPalette::Text, WindowTextColor);
+    SetEnabledColor(palette, QPalette::Window, FormColor);
+    SetEnabledColor(palette, QPalette::Button, FormColor);
+    SetEnabledColor(palette, QPalette::WindowText, TextColor);
+    SetEnabledColor(palette, QPalette::ButtonText, TextColor);
+    SetEnabledColor(palette, QPalette::Base, WindowColor);
+    SetEnabledColor(palette, QPalette::Text, WindowTextColor);
     // The main window's toolbar docks are drawn in the theme's dock colour.
     if (qobject_cast<QMainWindow *>(form) && m_switcher && m_switcher->ModernStyle())
-        palette.setColor(QPalette::Window, TColorToQColor(m_switcher->ViewColor(0x4000)));
+        SetEnabledColor(palette, QPalette::Window, TColorToQColor(m_switcher->ViewColor(0x4000)));
     form->setPalette(palette);
     QFont font = form->font();
     font.setFamily(FontName);
@@ -143,8 +157,13 @@ void TThemeUpdate::ApplyTheme(QWidget *form)
                 ApplyIconSet(child);
             }
         }
-        if (w)
+        if (w) {
             ApplyToControl(w, dark);
+            // A style sheet takes palette colours ("palette(link)") when it is applied:
+            // applied again, it follows the theme's palette.
+            if (!w->styleSheet().isEmpty())
+                w->setStyleSheet(w->styleSheet());
+        }
     }
     for (QWidget *w : std::as_const(kept)) {
         if (w->property(RichEditKeptProperty).toBool())
@@ -157,6 +176,8 @@ void TThemeUpdate::ApplyTheme(QWidget *form)
         w->setFont(ownFont);
         w->setProperty(RichEditKeptProperty, true);
     }
+    QEvent applied(ThemeAppliedEvent());
+    QCoreApplication::sendEvent(form, &applied);
 }
 
 void TThemeUpdate::ApplyToControl(QWidget *w, bool dark)
@@ -180,31 +201,31 @@ void TThemeUpdate::ApplyToControl(QWidget *w, bool dark)
     // Designed colours that stand for the system's text and face colours follow the theme.
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
         if (designed(role) && p.color(role) == systemText)
-            p.setColor(role, TextColor);
+            SetEnabledColor(p, role, TextColor);
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
         if (designed(role) && p.color(role) == systemFace)
-            p.setColor(role, FormColor);
+            SetEnabledColor(p, role, FormColor);
 
     if (IsLabelLike(w)) {
         if (dark && designed(QPalette::WindowText)) {
             // Colours meant for light windows made readable on the dark one.
             const QRgb rgb = p.color(QPalette::WindowText).rgb() & 0xFFFFFF;
             if (rgb == 0x0000FF)
-                p.setColor(QPalette::WindowText, QColor(0xA6, 0xCA, 0xF0));
+                SetEnabledColor(p, QPalette::WindowText, QColor(0xA6, 0xCA, 0xF0));
             else if (rgb == 0x800000)
-                p.setColor(QPalette::WindowText, QColor(0xFF, 0x7F, 0x7F));
+                SetEnabledColor(p, QPalette::WindowText, QColor(0xFF, 0x7F, 0x7F));
             else if (rgb == 0x000080)
-                p.setColor(QPalette::WindowText, Qt::white);
+                SetEnabledColor(p, QPalette::WindowText, Qt::white);
         }
     } else if (qobject_cast<QAbstractButton *>(w)) {
-        p.setColor(QPalette::Button, FormColor);
-        p.setColor(QPalette::ButtonText, TextColor);
+        SetEnabledColor(p, QPalette::Button, FormColor);
+        SetEnabledColor(p, QPalette::ButtonText, TextColor);
     } else if (IsListLike(w)) {
-        p.setColor(QPalette::Base, WindowColor);
-        p.setColor(QPalette::Text, WindowTextColor);
+        SetEnabledColor(p, QPalette::Base, WindowColor);
+        SetEnabledColor(p, QPalette::Text, WindowTextColor);
     } else if (IsEdit(w)) {
-        p.setColor(QPalette::Base, WindowColor);
-        p.setColor(QPalette::Text, dark ? systemText : WindowTextColor);
+        SetEnabledColor(p, QPalette::Base, WindowColor);
+        SetEnabledColor(p, QPalette::Text, dark ? systemText : WindowTextColor);
     }
     if (p.resolveMask() != 0 || w->testAttribute(Qt::WA_SetPalette))
         w->setPalette(p);

@@ -4,6 +4,7 @@
 // ApplyTheme for the main window and its tool windows.
 #pragma once
 
+#include <QtCore/QEvent>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
@@ -28,6 +29,10 @@ public:
     // theme the colours of the application's palette.
     void SetColorsFor(const QString &theme);
     void ApplyTheme(QWidget *form);
+
+    // Sent to a window after the theme was applied to it, so that a window that sets some
+    // colours of its own (the about box) can finish them.
+    static QEvent::Type ThemeAppliedEvent();
 
 private:
     void ActiveWindowChanged();

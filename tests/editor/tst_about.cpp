@@ -259,6 +259,15 @@ void TestAbout::helpPagesResolve()
     QCOMPARE(HelpPage(1260), kData + QStringLiteral("help/disc-contents.html"));
     QCOMPARE(HelpPage(1630), kData + QStringLiteral("help/disc-contents.html"));
     QCOMPARE(HelpPage(4242), HelpPage(hcContents));
+    // A context that opens a section of its page names a heading the page holds.
+    for (const THelpTopic &topic : HelpTopics()) {
+        if (!topic.Section)
+            continue;
+        const QString html = QString::fromUtf8(TempFolders::Read(HelpPage(topic.Context)));
+        QVERIFY2(html.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(topic.Section))), topic.Section);
+        QVERIFY(HelpUrl(topic.Context).endsWith(QLatin1Char('#') + QLatin1String(topic.Section)));
+    }
+    QCOMPARE(HelpPage(1690), kData + QStringLiteral("help/options.html"));
     // Every page links only to pages and files that exist, and reaches every other page.
     const QDir help(kData + QStringLiteral("help"));
     const QStringList pages = help.entryList({QStringLiteral("*.html")});

@@ -1,12 +1,20 @@
 // Tutorial balloons: placement by kind, the step flow with its "Don't show again"
 // setting and timer, one balloon at a time, and clicks while a modal dialog is open.
+#include "ShellTestSupport.h"
+#include "editor/about/RegisterAbout.h"
 #include "editor/about/TutorialBalloon.h"
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/main/DocumentManager.h"
+#include "editor/main/MainCommands.h"
+#include "editor/main/VelmoraMain.h"
 #include "support/TestServices.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -58,6 +66,8 @@ private Q_SLOTS:
     void secondTutorialClosesFirst();
     void clicksReachBalloonOverModalDialog();
     void missingControl();
+    void followsItsControl();
+    void gettingStartedAtStart();
     void cleanup() { CloseTutorial(); QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
@@ -220,6 +230,51 @@ void TestBalloon::missingControl()
     delete gone;
     QTest::mouseClick(CurrentTutorial()->NextButton(), Qt::LeftButton);
     QCOMPARE(CurrentTutorial()->HTMLabel1()->text(), QStringLiteral("One"));
+}
+
+// A balloon placed while its window is still being laid out goes with its control, and
+// with the window when that moves.
+void TestBalloon::followsItsControl()
+{
+    TestServices services;
+    Targets t;
+    ShowTutorial({{QStringLiteral("Here"), t.b, 0, 0, 0}}, QStringLiteral("Getting Started"),
+                 QStringLiteral("TutStart"));
+    QPointer<TfrmTutorialBalloon> balloon = CurrentTutorial();
+    QVERIFY(balloon);
+    auto expected = [&] { return t.b->mapToGlobal(QPoint(0, 0)) - QPoint(balloon->width(), 15); };
+    QCOMPARE(balloon->pos(), expected());
+    t.b->move(200, 20);
+    QTRY_COMPARE(balloon->pos(), expected());
+    t.window.move(t.window.pos() + QPoint(30, 180));
+    QTRY_COMPARE(balloon->pos(), expected());
+}
+
+// At the first start the "Getting Started" balloon points at the toolbox's print-layout
+// list, also though the toolbox is laid out after the balloon appeared.
+void TestBalloon::gettingStartedAtStart()
+{
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    DialogRoutines() = TDialogRoutines();
+    RegisterAboutDialogs();
+    {
+        TfrmVelmoraMain main;
+        new TDocumentManager(&main);
+        new TMainCommands(&main);
+        main.resize(1100, 760);
+        main.Start();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto *list = main.TBToolbox()->findChild<QComboBox *>(QStringLiteral("cmbLayout"));
+        QVERIFY(list && list->isVisible());
+        QPointer<TfrmTutorialBalloon> balloon = CurrentTutorial();
+        QVERIFY(balloon && balloon->isVisible());
+        QCOMPARE(balloon->TitleLabel()->text(), QStringLiteral("  Getting Started"));
+        // Kind 0: the pointer at the window's right, 15 pixels down, on the list's top-left.
+        QTRY_COMPARE(balloon->pos() + QPoint(balloon->width(), 15), list->mapToGlobal(QPoint(0, 0)));
+        CloseTutorial();
+    }
+    DialogRoutines() = TDialogRoutines();
 }
 
 QTEST_MAIN(TestBalloon)

@@ -33,6 +33,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolBar>
 #include <memory>
 
 namespace {
@@ -135,11 +136,14 @@ private Q_SLOTS:
     void createText();
     void chooseDrive_data();
     void chooseDrive();
+    void noDriveFound_data();
+    void noDriveFound();
 };
 
 void TestContentsEditor::commandsOpenWindows()
 {
     Fixture f;
+    SetOpticalDriveSource([] { return std::vector<TOpticalDrive>{{QStringLiteral("/dev/sr0"), QString(), QString()}}; });
     f.doc->UpdateCommandStates();
     f.cmd->UpdateCommandStates();
     for (const char *name : {"AFileList", "AReadDrive"})
@@ -534,6 +538,43 @@ void TestContentsEditor::chooseDrive()
     QCOMPARE(okEnabled, choose != -1);
     QCOMPARE(onlyFolders, ok);
     QCOMPARE(depth, ok ? 6 : 2);
+}
+
+// Read Drive on a machine without an optical drive says so instead of offering an empty
+// list, and changes nothing.
+void TestContentsEditor::noDriveFound_data()
+{
+    QTest::addColumn<bool>("inEditor"); // the contents editor's button, else the main window's
+    QTest::newRow("contents editor") << true;
+    QTest::newRow("main window") << false;
+}
+
+void TestContentsEditor::noDriveFound()
+{
+    QFETCH(bool, inEditor);
+    Fixture f;
+    SetOpticalDriveSource([] { return std::vector<TOpticalDrive>{}; });
+    f.label()->DrivePath = QStringLiteral("/media/before");
+    const QString contents = Describe(*f.label()->Contents);
+    f.main->resize(1000, 700);
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    f.doc->UpdateCommandStates();
+    f.cmd->UpdateCommandStates();
+    QWidget *button = nullptr;
+    if (inEditor) {
+        f.editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.editor.get()));
+        button = f.editor->SpTBXToolbar1->widgetForAction(f.editor->AReadDrive);
+    } else {
+        button = f.main->Toolbar(QStringLiteral("TBEditToolbar"))->widgetForAction(f.main->Action(QStringLiteral("AReadDrive")));
+    }
+    QVERIFY(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("No CD or DVD drive was found on this computer.")});
+    QVERIFY(!f.dialogs.modals.contains(QStringLiteral("frmSelectDrive")));
+    QCOMPARE(f.label()->DrivePath, QStringLiteral("/media/before"));
+    QCOMPARE(Describe(*f.label()->Contents), contents);
 }
 
 QTEST_MAIN(TestContentsEditor)

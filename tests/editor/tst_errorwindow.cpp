@@ -1,5 +1,6 @@
 // The error report window: the e-mail rule, the window's choices and remembered values,
-// the details panel, copying the report, and sending it to a test server.
+// the details panel, copying the report, sending it to a test server (and saying when
+// that fails), and what the window shows for errors that reach the event loop.
 #include "editor/about/ErrorWindow.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/startup/VelmoraApplication.h"
@@ -7,9 +8,11 @@
 #include "support/TinyHttpServer.h"
 #include "ShellTestSupport.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUrlQuery>
 #include <QtGui/QClipboard>
 #include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -18,6 +21,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <stdexcept>
 
 class TestErrorWindow : public QObject
 {
@@ -31,8 +35,33 @@ private Q_SLOTS:
     void details();
     void copyToClipboard();
     void sendToServer();
+    void failedSendIsShown_data();
+    void failedSendIsShown();
     void unhandledErrorShowsWindowOnce();
+    void errorsReachingTheEventLoop_data();
+    void errorsReachingTheEventLoop();
 };
+
+namespace {
+// An object whose events throw what the test asks for.
+class TThrower : public QObject
+{
+public:
+    enum TKind { Exception, NoException };
+    explicit TThrower(TKind kind) : m_kind(kind) {}
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (m_kind == Exception)
+            throw std::runtime_error("Division by zero");
+        throw 42;
+    }
+
+private:
+    TKind m_kind;
+};
+} // namespace
 
 void TestErrorWindow::email_data()
 {
@@ -181,7 +210,7 @@ void TestErrorWindow::unhandledErrorShowsWindowOnce()
     // The program-wide handler shows the window; an error while it is open is only logged.
     RecordingDialogs dialogs;
     QStringList shown;
-    DialogRoutines().ShowErrorReport = [&shown](const QString &message) {
+    DialogRoutines().ShowErrorReport = [&shown](const QString &message, bool) {
         shown << message;
         ReportUnhandledException(QStringLiteral("second"));
     };
@@ -193,5 +222,72 @@ void TestErrorWindow::unhandledErrorShowsWindowOnce()
     DialogRoutines() = TDialogRoutines();
 }
 
-QTEST_MAIN(TestErrorWindow)
+// A report that cannot be sent is said in a message naming the cause, not only logged.
+void TestErrorWindow::failedSendIsShown_data()
+{
+    QTest::addColumn<bool>("serverAnswers"); // with an error status; else nothing listens
+    QTest::newRow("server error") << true;
+    QTest::newRow("nothing listening") << false;
+}
+
+void TestErrorWindow::failedSendIsShown()
+{
+    QFETCH(bool, serverAnswers);
+    RecordingDialogs dialogs;
+    TinyHttpServer server;
+    server.Set(QStringLiteral("/report"), {500, "broken"});
+    QUrl address = server.Url(QStringLiteral("/report"));
+    if (!serverAnswers) {
+        QTcpServer closed; // a port of this machine that is surely free once it closes
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        address.setPort(closed.serverPort());
+    }
+    QNetworkReply *reply = SendErrorReport(MakeErrorReport(QStringLiteral("boom")), address);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The error report could not be sent: ")));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(dialogs.errors.size(), 1);
+    QVERIFY2(dialogs.errors[0].startsWith(QStringLiteral("The error report could not be sent: ")) &&
+                 dialogs.errors[0].size() > 40,
+             qPrintable(dialogs.errors[0]));
+}
+
+// What reaches the event loop shows the error window: an exception with its message, a
+// thrown object that is no exception with "<Unknown>".
+void TestErrorWindow::errorsReachingTheEventLoop_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("exception") << int(TThrower::Exception) << "Division by zero";
+    QTest::newRow("no exception") << int(TThrower::NoException) << "<Unknown>";
+}
+
+void TestErrorWindow::errorsReachingTheEventLoop()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    RecordingDialogs dialogs;
+    DialogRoutines().ShowErrorReport = &ShowErrorReport;
+    QString label;
+    dialogs.onModal = [&label](QDialog &d) {
+        if (auto *w = qobject_cast<TfrmErrorWindow *>(&d))
+            label = w->Label2()->text();
+        return int(QDialog::Rejected);
+    };
+    TThrower thrower{TThrower::TKind(kind)};
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Unhandled exception: ")));
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    QCOMPARE(dialogs.modals, QStringList{QStringLiteral("frmErrorWindow")});
+    QCOMPARE(label, shown);
+    DialogRoutines() = TDialogRoutines();
+}
+
+// The program's own application object, whose event loop guard is under test.
+int main(int argc, char *argv[])
+{
+    TVelmoraApplication app(argc, argv);
+    TestErrorWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_errorwindow.moc"

@@ -1,9 +1,191 @@
-// The file dialogs: filters, starting folders, captions, overwrite prompt and results.
+// The file dialogs: filters, starting folders, captions, overwrite prompt and results;
+// the main window's dialogs as the user meets them, in English and in another language.
+#include "MainWindowFixture.h"
 #include "ShellTestSupport.h"
+#include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/main/MainCommands.h"
+#include "editor/picturedialogs/PicProp.h"
+#include "editor/picturedialogs/PictureDialogs.h"
+#include "editor/services/EditorServices.h"
+#include "model/settings/RegistryCenter.h"
 
+#include <QtGui/QAction>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+namespace {
+
+QStringList Entries(const QComboBox &box)
+{
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items << box.itemText(i);
+    return items;
+}
+
+// The open-picture dialog's list, as the user reads it.
+const QStringList kPictureEntries{
+    "All (*.bmp; *.jpg; *.jpeg; *.png; *.pcx; *.pcc; *.tga; *.vst; *.afi;*.tif; *.tiff; *.ico; *.wmf; *.emf)",
+    "Bitmap Image (*.bmp)", "Jpeg Image (*.jpg; *.jpeg)", "PNG Image (*.png)", "PCX Image (*.pcx; *.pcc)",
+    "TGA Image (*.tga; *.vst; *.afi)", "TIFF Image (*.tif; *.tiff)", "Windows Icon (*.ico)",
+    "Windows Metafile (*.wmf; *.emf)"};
+
+// What a file dialog shows.
+struct TSeen
+{
+    QString Title;
+    QStringList Entries;
+    QString Current; // the chosen entry
+    QString Folder;
+    QString LookIn, FileName, FileType; // the captions beside the boxes
+    QStringList Buttons;
+};
+
+TSeen See(const QFileDialog &d)
+{
+    TSeen seen;
+    seen.Title = d.windowTitle();
+    const auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    seen.Entries = Entries(*types);
+    seen.Current = types->currentText();
+    seen.Folder = d.directory().absolutePath();
+    seen.LookIn = d.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text();
+    seen.FileName = d.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text();
+    seen.FileType = d.findChild<QLabel *>(QStringLiteral("fileTypeLabel"))->text();
+    for (QAbstractButton *b : d.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->buttons())
+        seen.Buttons << b->text();
+    return seen;
+}
+
+// Answers a file dialog as a user does: shows it, moves the file type list down by
+// filterSteps entries with the arrow key, types a full name into the name box (which
+// has the focus) and presses Enter. An empty name presses Esc instead.
+int Answer(QFileDialog &d, int filterSteps, const QString &name)
+{
+    d.show();
+    QApplication::setActiveWindow(&d);
+    (void)QTest::qWaitForWindowActive(&d);
+    auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    types->setFocus();
+    for (int i = 0; i < filterSteps; ++i)
+        QTest::keyClick(types, Qt::Key_Down);
+    auto *edit = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    edit->setFocus();
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : edit;
+    if (name.isEmpty()) {
+        QTest::keyClick(focus, Qt::Key_Escape);
+    } else {
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, name);
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    d.hide();
+    return d.result();
+}
+
+QString WritePicture(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(path);
+    return path;
+}
+
+void Click(TfrmVelmoraMain &main, const char *toolbar, const char *action)
+{
+    QWidget *button = main.Toolbar(QLatin1String(toolbar))->widgetForAction(main.Action(QLatin1String(action)));
+    QVERIFY2(button, action);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The main window's services with addresses recorded instead of opened.
+class RecordingServices : public TEditorServices
+{
+public:
+    using TEditorServices::TEditorServices;
+    bool OpenUrl(const QString &url) override
+    {
+        urls << url;
+        return true;
+    }
+    QStringList urls;
+};
+
+// A shown main window with its commands, a new design and the picture dialogs.
+struct TMainFixture : TMainWindowFixture
+{
+    TMainFixture()
+    {
+        RegisterPictureDialogs();
+        Start();
+        dialogs.modals.clear();
+    }
+    ~TMainFixture()
+    {
+        DialogRoutines() = TDialogRoutines();
+        SetServices(nullptr);
+    }
+    void Start()
+    {
+        dialogs.threeWayAnswer = DialogServices::No; // closing does not save the design
+        services = std::make_unique<RecordingServices>(main->RC(), main.get());
+        SetServices(services.get());
+        new TMainCommands(main.get());
+        main->resize(1100, 760);
+        main->show();
+        (void)QTest::qWaitForWindowExposed(main.get());
+    }
+    // A second start in the same folders: a new main window with a new design.
+    void Restart()
+    {
+        main->close();
+        SetServices(nullptr);
+        services.reset();
+        main = std::make_unique<TfrmVelmoraMain>();
+        mgr = new TDocumentManager(main.get());
+        mgr->ANewExecute();
+        doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
+        Start();
+    }
+    int storedFilter() const { return main->RC()->Values()->GetValue(QStringLiteral("LastImgFilter")).toInt(); }
+
+    std::unique_ptr<RecordingServices> services;
+};
+
+const char kFrench[] = "Velmora language file 1\n"
+                       "language French\n"
+                       "[frmVelmoraMain]\n"
+                       "OD.Title = Ouvrir un fichier Velmora\n"
+                       "OD.Filter = Fichiers Velmora (*.vlm)|*.vlm|Fichiers Tessaly (*.tsy)|*.tsy|"
+                       "Modèles Velmora (*.vlt)|*.vlt|Tous les fichiers pris en charge (*.vlm; *.tsy; *.vlt)|"
+                       "*.vlm;*.tsy;*.vlt|Tous les fichiers (*.*)|*.*\n"
+                       "SD.Title = Enregistrer un fichier Velmora\n"
+                       "OPD.Title = Ouvrir une image\n"
+                       "OPD.Filter = Toutes les images|*.bmp;*.jpg;*.jpeg;*.png;*.pcx;*.pcc;*.tga;*.vst;*.afi;*.tif;"
+                       "*.tiff;*.ico;*.wmf;*.emf|Image bitmap (*.bmp)|*.bmp|Image Jpeg (*.jpg; *.jpeg)|*.jpg;*.jpeg|"
+                       "Image PNG (*.png)|*.png|Image PCX (*.pcx; *.pcc)|*.pcx;*.pcc|Image TGA (*.tga; *.vst; *.afi)|"
+                       "*.tga;*.vst;*.afi|Image TIFF (*.tif; *.tiff)|*.tif;*.tiff|Icône Windows (*.ico)|*.ico|"
+                       "Métafichier Windows (*.wmf; *.emf)|*.wmf;*.emf\n"
+                       "SPD.Filter = Toutes les images|*.jpg\n"
+                       "FileDialog.Look in: = Regarder dans :\n"
+                       "FileDialog.File name: = Nom du fichier :\n"
+                       "FileDialog.Files of type: = Fichiers de type :\n"
+                       "FileDialog.Open = &Ouvrir\n"
+                       "FileDialog.Save = &Enregistrer\n"
+                       "FileDialog.Cancel = Annuler\n";
+
+} // namespace
 
 class TestFileDialogs : public QObject
 {
@@ -16,6 +198,12 @@ private Q_SLOTS:
     void preparedDialog_data();
     void preparedDialog();
     void results();
+    void mainWindowDialogs_data();
+    void mainWindowDialogs();
+    void translated();
+    void openPictureDialogEverywhere();
+    void lastImgFilterAtClose_data();
+    void lastImgFilterAtClose();
 };
 
 void TestFileDialogs::nameFilters_data()
@@ -78,7 +266,11 @@ void TestFileDialogs::preparedDialog()
     QCOMPARE(d.testOption(QFileDialog::DontConfirmOverwrite), !save);
     QCOMPARE(d.defaultSuffix(), QStringLiteral("vlm"));
     QCOMPARE(d.fileMode(), QFileDialog::AnyFile);
-    QCOMPARE(d.selectedNameFilter(), d.nameFilters().at(selected - 1));
+    // The list shows each description once, without the patterns Qt matches with.
+    const auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(Entries(*types), (QStringList{"A", "B", "C"}));
+    QCOMPARE(types->currentIndex(), selected - 1);
 }
 
 void TestFileDialogs::results()
@@ -95,9 +287,10 @@ void TestFileDialogs::results()
         fd.selectNameFilter(fd.nameFilters().at(2));
         return int(QDialog::Accepted);
     };
-    TFileDialogSetup spd{QStringLiteral("Export side graphic to file"),
-                        QStringLiteral("All|*.jpg;*.png|Jpeg Image (*.jpg; *.jpeg)|*.jpg;*.jpeg|PNG Image (*.png)|*.png"),
-                        QStringLiteral("jpg"), QString(), QString(), 1};
+    TFileDialogSetup spd;
+    spd.Title = QStringLiteral("Export side graphic to file");
+    spd.Filter = QStringLiteral("All|*.jpg;*.png|Jpeg Image (*.jpg; *.jpeg)|*.jpg;*.jpeg|PNG Image (*.png)|*.png");
+    spd.DefaultExt = QStringLiteral("jpg");
     QVERIFY(ExecuteSavePictureDialog(name, spd));
     QCOMPARE(name, chosen); // a missing file is returned as typed
     QCOMPARE(spd.FilterIndex, 3);
@@ -105,6 +298,180 @@ void TestFileDialogs::results()
     dialogs.onModal = nullptr;
     QVERIFY(!ExecuteSavePictureDialog(name, spd));
     QCOMPARE(spd.FilterIndex, 3);
+}
+
+// Each of the main window's dialogs shows its title and its filter entries once each.
+void TestFileDialogs::mainWindowDialogs_data()
+{
+    QTest::addColumn<QString>("toolbar");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("accept");
+    const QStringList documents{"Velmora Files (*.vlm)", "Tessaly Files (*.tsy)", "Velmora Template Files (*.vlt)",
+                                "All Supported Files (*.vlm; *.tsy; *.vlt)", "All Files (*.*)"};
+    QTest::newRow("open") << "TBMainToolbar" << "AOpen" << "Open Velmora file" << documents << "Open";
+    QTest::newRow("save") << "TBMainToolbar" << "ASave" << "Save Velmora file" << documents << "&Save";
+    QTest::newRow("insert picture") << "TBEditToolbar" << "AInsertPicture" << "Open picture" << kPictureEntries
+                                    << "Open";
+}
+
+void TestFileDialogs::mainWindowDialogs()
+{
+    QFETCH(QString, toolbar);
+    QFETCH(QString, action);
+    TMainFixture f;
+    QList<TSeen> seen;
+    f.dialogs.onModal = [&seen](QDialog &d) {
+        if (auto *fd = qobject_cast<QFileDialog *>(&d))
+            seen << See(*fd);
+        return int(QDialog::Rejected);
+    };
+    Click(*f.main, qPrintable(toolbar), qPrintable(action));
+    QCOMPARE(seen.size(), 1);
+    QTEST(seen[0].Title, "title");
+    QTEST(seen[0].Entries, "entries");
+    QCOMPARE(seen[0].LookIn, QStringLiteral("Look in:"));
+    QCOMPARE(seen[0].FileType, QStringLiteral("Files of type:"));
+    QFETCH(QString, accept);
+    QVERIFY2(seen[0].Buttons.contains(accept), qPrintable(seen[0].Buttons.join(QLatin1Char(','))));
+    QVERIFY(seen[0].Buttons.contains(QStringLiteral("Cancel")));
+}
+
+// With French active the titles, filters and captions are French; the picture dialogs
+// keep their English titles, and a translated filter that lost entries is not used.
+void TestFileDialogs::translated()
+{
+    TMainFixture f;
+    TempFolders::Write(f.folders.Path(QStringLiteral("seed/French.sil")), kFrench);
+    f.main->LoadLanguage(QStringLiteral("French"));
+    QList<TSeen> seen;
+    f.dialogs.onModal = [&seen](QDialog &d) {
+        if (auto *fd = qobject_cast<QFileDialog *>(&d))
+            seen << See(*fd);
+        if (d.objectName() == QLatin1String("frmGetResolution"))
+            return int(QDialog::Accepted);
+        return int(QDialog::Rejected);
+    };
+    Click(*f.main, "TBMainToolbar", "AOpen");
+    Click(*f.main, "TBMainToolbar", "ASave");
+    Click(*f.main, "TBEditToolbar", "AInsertPicture");
+    Click(*f.main, "TBMainToolbar", "AExportCurrent");
+    QCOMPARE(seen.size(), 4);
+
+    QCOMPARE(seen[0].Title, QStringLiteral("Ouvrir un fichier Velmora"));
+    QCOMPARE(seen[0].Entries.value(0), QStringLiteral("Fichiers Velmora (*.vlm)"));
+    QCOMPARE(seen[0].Entries.size(), 5);
+    QCOMPARE(seen[0].LookIn, QStringLiteral("Regarder dans :"));
+    QCOMPARE(seen[0].FileName, QStringLiteral("Nom du fichier :"));
+    QCOMPARE(seen[0].FileType, QStringLiteral("Fichiers de type :"));
+    QVERIFY(seen[0].Buttons.contains(QStringLiteral("&Ouvrir")) && seen[0].Buttons.contains(QStringLiteral("Annuler")));
+    // The save dialog: its own title, the open dialog's captions, "Save" on its button.
+    QCOMPARE(seen[1].Title, QStringLiteral("Enregistrer un fichier Velmora"));
+    QCOMPARE(seen[1].LookIn, QStringLiteral("Regarder dans :"));
+    QVERIFY(seen[1].Buttons.contains(QStringLiteral("&Enregistrer")));
+    // The open-picture dialog: English title, French entries.
+    QCOMPARE(seen[2].Title, QStringLiteral("Open picture"));
+    QCOMPARE(seen[2].Entries.value(3), QStringLiteral("Image PNG (*.png)"));
+    QCOMPARE(seen[2].Entries.size(), kPictureEntries.size());
+    // The export dialog's French filter has one entry where ten are designed: English.
+    QCOMPARE(seen[3].Title, QStringLiteral("Export side graphic to file"));
+    QCOMPARE(seen[3].Entries.value(4), QStringLiteral("PNG Image (*.png)"));
+    QCOMPARE(seen[3].Entries.size(), 10);
+}
+
+// Insert picture, Replace image, Set background and the picture properties' Open are one
+// dialog: each starts where the last picture came from, with the filter last chosen,
+// and the filter is kept for the next start.
+void TestFileDialogs::openPictureDialogEverywhere()
+{
+    TMainFixture f;
+    const QString first = WritePicture(f.folders.Path(QStringLiteral("pictures/first.png")));
+    const QString second = WritePicture(f.folders.Path(QStringLiteral("pictures/second.png")));
+    QList<TSeen> seen;
+    f.dialogs.onModal = [&](QDialog &d) {
+        if (auto *fd = qobject_cast<QFileDialog *>(&d)) {
+            seen << See(*fd);
+            // PNG is the fourth entry: three steps down from "All", in the first dialog only.
+            return Answer(*fd, seen.size() == 1 ? 3 : 0, seen.size() == 1 ? first : second);
+        }
+        if (auto *prop = qobject_cast<TfrmPicProp *>(&d)) {
+            for (QToolBar *bar : prop->findChildren<QToolBar *>())
+                if (QWidget *open = bar->widgetForAction(prop->AOpenFile))
+                    QTest::mouseClick(open, Qt::LeftButton);
+        }
+        return int(QDialog::Rejected);
+    };
+    Click(*f.main, "TBEditToolbar", "AInsertPicture");
+    QCOMPARE(f.side()->Objects->Count(), 1); // the inserted picture, selected
+    f.main->Action(QStringLiteral("AReplaceImage"))->trigger();
+    f.main->Action(QStringLiteral("ASetBackground"))->trigger();
+    QCOMPARE(seen.size(), 4);
+    const QString folder = QFileInfo(first).absolutePath();
+    for (int i = 0; i < seen.size(); ++i) {
+        QCOMPARE(seen[i].Title, QStringLiteral("Open picture"));
+        QCOMPARE(seen[i].Entries, kPictureEntries);
+        QCOMPARE(seen[i].Current, i == 0 ? kPictureEntries[0] : QStringLiteral("PNG Image (*.png)"));
+        if (i > 0)
+            QCOMPARE(seen[i].Folder, folder);
+    }
+
+    f.Restart();
+    QCOMPARE(f.storedFilter(), 4);
+    seen.clear();
+    Click(*f.main, "TBEditToolbar", "AInsertPicture");
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].Current, QStringLiteral("PNG Image (*.png)"));
+}
+
+// At close "LastImgFilter" takes the open-picture dialog's filter when it changed, else
+// the export dialog's (PNG: 4 in the one, 5 in the other, which lists PDF before it).
+void TestFileDialogs::lastImgFilterAtClose_data()
+{
+    QTest::addColumn<int>("openSteps");   // -1: the dialog is not used
+    QTest::addColumn<int>("exportSteps"); // -1: no export
+    QTest::addColumn<int>("stored");
+    QTest::newRow("neither") << -1 << -1 << 0;
+    QTest::newRow("open picture") << 3 << -1 << 4;
+    QTest::newRow("export") << -1 << 4 << 5;
+    QTest::newRow("both: the open-picture dialog's") << 3 << 4 << 4;
+    // The first entry, chosen, is index 1: it differs from the stored 0 and wins.
+    QTest::newRow("open picture left at All, export") << 0 << 4 << 1;
+}
+
+void TestFileDialogs::lastImgFilterAtClose()
+{
+    QFETCH(int, openSteps);
+    QFETCH(int, exportSteps);
+    TMainFixture f;
+    const QString picture = WritePicture(f.folders.Path(QStringLiteral("pictures/p.png")));
+    const QString exported = f.folders.Path(QStringLiteral("out/front.png"));
+    QDir().mkpath(QFileInfo(exported).absolutePath());
+    int steps = 0;
+    QString name;
+    f.dialogs.onModal = [&](QDialog &d) {
+        if (auto *fd = qobject_cast<QFileDialog *>(&d))
+            return Answer(*fd, steps, name);
+        if (d.objectName() == QLatin1String("frmGetResolution")) {
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+            return d.result();
+        }
+        return int(QDialog::Rejected);
+    };
+    if (openSteps >= 0) {
+        steps = openSteps;
+        name = picture;
+        Click(*f.main, "TBEditToolbar", "AInsertPicture");
+        QCOMPARE(f.side()->Objects->Count(), 1);
+    }
+    if (exportSteps >= 0) {
+        steps = exportSteps;
+        name = exported;
+        Click(*f.main, "TBMainToolbar", "AExportCurrent");
+        QTRY_VERIFY(QFileInfo::exists(exported));
+    }
+    f.main->close();
+    QTEST(f.storedFilter(), "stored");
 }
 
 QTEST_MAIN(TestFileDialogs)

@@ -5,6 +5,7 @@
 // (also when the stored one is damaged), and the menu commands they enable.
 #include "ShellTestSupport.h"
 #include "support/TestServices.h"
+#include "editor/about/Help.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
@@ -14,6 +15,7 @@
 #include "editor/options/Options.h"
 #include "editor/options/OptionsDialogs.h"
 #include "editor/options/OptionsFiles.h"
+#include "editor/services/EditorServices.h"
 #include "model/document/CDLabel.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -22,7 +24,9 @@
 #include "platform/drives/OpticalDriveList.h"
 
 #include <QtGui/QAction>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
@@ -101,10 +105,25 @@ QByteArray TemplateBytes(int columns)
 
 } // namespace
 
+// The program's services with the addresses it opens recorded.
+class UrlRecorder : public TEditorServices
+{
+public:
+    using TEditorServices::TEditorServices;
+    bool OpenUrl(const QString &url) override
+    {
+        urls << url;
+        return true;
+    }
+    QStringList urls;
+};
+
 class TestOptions : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void helpOfEachPage_data();
+    void helpOfEachPage();
     void boundControlsRoundTrip_data();
     void boundControlsRoundTrip();
     void everyBoundControlHasItsSetting();
@@ -239,7 +258,7 @@ void TestOptions::proxyPortInput_data()
     QTest::newRow("letters are swallowed") << QStringLiteral("ab1x2") << QStringLiteral("12");
     QTest::newRow("emptied") << QString() << QStringLiteral("8080");
     QTest::newRow("too large") << QStringLiteral("99999") << QStringLiteral("65535");
-    QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("1");
+    QTest::newRow("zero stays") << QStringLiteral("0") << QStringLiteral("0");
     QTest::newRow("at most five digits") << QStringLiteral("123456") << QStringLiteral("12345");
 }
 
@@ -593,6 +612,48 @@ void TestOptions::commandsOpenTheDialogs()
     dialogs.modals.clear();
     wizard->trigger();
     QCOMPARE(dialogs.modals, QStringList{QStringLiteral("frmConfigWizard")});
+}
+
+// "&Help" and F1 open the help of the page shown: the options page, at its section.
+void TestOptions::helpOfEachPage_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("General") << 0 << "general";
+    QTest::newRow("Editing") << 1 << "editing";
+    QTest::newRow("Defaults") << 2 << "defaults";
+    QTest::newRow("Print") << 3 << "print";
+    QTest::newRow("CDDB") << 4 << "cddb";
+}
+
+void TestOptions::helpOfEachPage()
+{
+    QFETCH(int, row);
+    QFETCH(QString, section);
+    Fixture f;
+    const QString page = f.folders.Path(QStringLiteral("seed/help/options.html"));
+    TempFolders::Write(page, "<html></html>");
+    QWidget mainWindow;
+    UrlRecorder recorder(f.services.SettingsStore(), &mainWindow);
+    SetServices(&recorder);
+    DialogRoutines().ShowHelp = &ShowHelp;
+    InstallHelpKey();
+    {
+        auto dialog = f.options();
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QListWidget *list = dialog->ListView1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(dialog->HelpButton, Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && dialog->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_F1);
+    }
+    SetServices(&f.services);
+    QUrl url = QUrl::fromLocalFile(page);
+    url.setFragment(section);
+    QCOMPARE(recorder.urls, QStringList({url.toString(), url.toString()}));
 }
 
 QTEST_MAIN(TestOptions)

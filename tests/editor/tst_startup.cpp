@@ -1,10 +1,14 @@
 #include "ShellTestSupport.h"
 
+#include "editor/labelprops/NewWizardRec.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/startup/ProgramData.h"
 #include "editor/startup/CommandLine.h"
 #include "editor/startup/DataFileMoves.h"
 #include "editor/startup/FileAssociations.h"
+#include "model/globals/DataFolders.h"
 #include "model/services/ModelServices.h"
+#include "model/settings/SettingsRawValues.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsSchema.h"
 #include "platform/registry/FileRegistry.h"
@@ -211,6 +215,69 @@ private Q_SLOTS:
         QCOMPARE(GetSetting(QStringLiteral("Server")).toString(), expectedServer);
         const bool hasWidth = main.RC()->GetRegistry().GetValue(HKEY_CURRENT_USER, ToolboxKey, "ClientWidth").has_value();
         QCOMPARE(hasWidth, widthKept);
+    }
+
+    // The new-label wizard's template of the program's own templates folder is taken
+    // from the user's templates folder from the first start on.
+    void wizardTemplateMoved_data()
+    {
+        // "@" the program's templates folder, "~" the user's, "%" the program's data folder
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("program's template") << "@Default.vlt" << "~Default.vlt";
+        QTest::newRow("below it") << "@CD/Jewel case.vlt" << "~CD/Jewel case.vlt";
+        QTest::newRow("user's own template stays") << "/home/ann/designs/mine.vlt" << "/home/ann/designs/mine.vlt";
+        QTest::newRow("a folder that only begins alike") << "%TemplatesOld/a.vlt" << "%TemplatesOld/a.vlt";
+        QTest::newRow("cut to 255 characters") << "@" + QString(200, QLatin1Char('x')) + ".vlt"
+                                               << ("~" + QString(200, QLatin1Char('x')) + ".vlt");
+    }
+    void wizardTemplateMoved()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        TempFolders folders;
+        const QString programTemplates = SeedFolder() + QStringLiteral("Templates/");
+        auto expand = [&](QString path) {
+            if (path.startsWith(QLatin1Char('@')))
+                return programTemplates + path.mid(1);
+            if (path.startsWith(QLatin1Char('~')))
+                return (TemplatesFolder() + path.mid(1)).left(255);
+            if (path.startsWith(QLatin1Char('%')))
+                return SeedFolder() + path.mid(1);
+            return path;
+        };
+        TNewWizardRec rec;
+        const QString storedPath = expand(stored);
+        QVERIFY(storedPath.size() <= 255 && rec.SetTemplateFile(storedPath));
+        {
+            FileRegistry registry;
+            registry.SetValue(HKEY_CURRENT_USER, Key, "LastVersionStarted", RegValue::Float(8.0));
+            registry.SetValue(HKEY_CURRENT_USER, Key, "NewWizardData", RegValue::Binary(rec.ToBytes()));
+            registry.Flush();
+        }
+        RecordingDialogs dialogs;
+        TfrmVelmoraMain main;
+        TNewWizardRec now;
+        QVERIFY(TNewWizardRec::FromBytes(ReadNewWizardData(*main.RC()).value_or(QByteArray()), now));
+        QCOMPARE(now.GetTemplateFile(), expand(expected));
+    }
+
+    // "XPStyle" is written at close.
+    void xpStyleAtClose()
+    {
+        TempFolders folders;
+        {
+            FileRegistry registry;
+            registry.SetValue(HKEY_CURRENT_USER, Key + "\\Display", "XPStyle", RegValue::DWord(0));
+            registry.Flush();
+        }
+        RecordingDialogs dialogs;
+        {
+            TfrmVelmoraMain main;
+            QCOMPARE(GetSetting(QStringLiteral("XPStyle")).toBool(), false);
+            QVERIFY(main.close());
+        }
+        QCOMPARE(StoredSettings()->Values()->GetValue(QStringLiteral("XPStyle")).toBool(), true);
     }
 
     void moveMissingFiles_data()

@@ -1,6 +1,15 @@
 #include "ShellTestSupport.h"
 
+#include "editor/about/About.h"
+#include "editor/about/RegisterAbout.h"
+#include "editor/dialogs/DialogRoutines.h"
+#include "editor/imagebrowser/ImageBrowser.h"
+#include "editor/labelprops/NewWizard.h"
+#include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/options/ConfigWizard.h"
+#include "editor/options/Options.h"
+#include "editor/options/OptionsDialogs.h"
 #include "editor/theme/IconSets.h"
 #include "editor/theme/ModernColorCache.h"
 #include "editor/theme/ModernStyle.h"
@@ -9,6 +18,7 @@
 #include "editor/theme/ThemeSwitcher.h"
 #include "editor/theme/ThemeUpdate.h"
 #include "model/globals/CanvasBackColor.h"
+#include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsSchema.h"
 #include "platform/registry/FileRegistry.h"
@@ -20,12 +30,14 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -60,6 +72,93 @@ int Count(const QImage &image, const QString &hex)
         for (int x = 0; x < rgb.width(); ++x)
             n += rgb.pixel(x, y) == want ? 1 : 0;
     return n;
+}
+
+// Relative luminance and contrast ratio of two colours, as readability is judged.
+double Luminance(const QColor &c)
+{
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int Distance(const QColor &a, const QColor &b)
+{
+    const int r = a.red() - b.red(), g = a.green() - b.green(), bl = a.blue() - b.blue();
+    return int(std::sqrt(double(r * r + g * g + bl * bl)));
+}
+
+// What a widget shows in an area: the colour most of its pixels have (the background)
+// and the one farthest from it (the core of the text drawn there).
+struct TInk
+{
+    QColor Background;
+    QColor Text;
+};
+
+TInk InkOf(QWidget *w, const QRect &area)
+{
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels(QPoint(int(area.left() * ratio), int(area.top() * ratio)), area.size() * ratio);
+    QHash<QRgb, int> counts;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    QColor text(background);
+    int farthest = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const int d = Distance(QColor(it.key()), QColor(background));
+        if (d > farthest) {
+            farthest = d;
+            text = QColor(it.key());
+        }
+    }
+    return {QColor(background), text};
+}
+
+// The middle of a button (its caption) and the left part of an edit (its text), away
+// from their frames.
+TInk ButtonInk(QWidget *button)
+{
+    return InkOf(button, button->rect().adjusted(button->width() / 5, button->height() / 4, -button->width() / 5,
+                                                 -button->height() / 4));
+}
+
+TInk EditInk(QWidget *edit)
+{
+    return InkOf(edit, edit->rect().adjusted(4, edit->height() / 4, -edit->width() / 3, -edit->height() / 4));
+}
+
+// Shows a modal window the way RunModal would, activated, so that the theme reaches it.
+void ShowActive(QWidget &w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    (void)QTest::qWaitForWindowActive(&w);
+    QCoreApplication::processEvents();
+}
+
+void SaveRender(QWidget &w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
+    if (!dir.isEmpty())
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -400,6 +499,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        DialogRoutines() = TDialogRoutines();
         m_main.reset();
         m_dialogs.reset();
         m_folders.reset();
@@ -470,6 +570,144 @@ private Q_SLOTS:
         QFETCH(QString, colour);
         m_main->TBXSwitcher1()->SetTheme(theme);
         QCOMPARE(Hex(CanvasBackColor()), colour);
+    }
+
+    // In every theme a disabled control's text is greyed: drawn clearly apart from an
+    // enabled one's and still apart from its background. Seen in the options dialog
+    // (Apply before a change, the proxy fields while the proxy is off) and in the
+    // configuration wizard ("< Back" on its first page, the proxy fields). With
+    // VELMORA_RENDER_DIR set the two dialogs and the new-label wizard are written there.
+    void disabledControls_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("Modern Dark") << "Modern Dark";
+        QTest::newRow("Modern Light") << "Modern Light";
+        QTest::newRow("Default") << "Default";
+    }
+    void disabledControls()
+    {
+        QFETCH(QString, theme);
+        const QString name = QString(theme).remove(QLatin1Char(' '));
+        RegisterOptionsDialogs(*m_main);
+        RegisterNewWizard();
+        new TMainCommands(m_main.get()); // its commands are enabled by the windows registered
+        SetSetting(QStringLiteral("Enabled"), 1);  // CDDB on: its server field is enabled,
+        SetSetting(QStringLiteral("UseProxy"), 0); // the proxy fields are not
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        m_main->resize(1000, 700);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+
+        struct TPair
+        {
+            QString What;
+            TInk Enabled, Disabled;
+        };
+        QList<TPair> pairs;
+        m_dialogs->onModal = [&](QDialog &d) {
+            ShowActive(d);
+            if (auto *options = dynamic_cast<TfrmOptions *>(&d)) {
+                QListWidget *list = options->ListView1;
+                const QRect cddb = list->visualItemRect(list->item(4));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cddb.center());
+                QCoreApplication::processEvents();
+                pairs << TPair{QStringLiteral("options: Apply / OK"), ButtonInk(options->OkButton),
+                               ButtonInk(options->ApplyButton)};
+                pairs << TPair{QStringLiteral("options: proxy port / server"), EditInk(options->Edit1),
+                               EditInk(options->Edit4)};
+                SaveRender(d, QStringLiteral("velmora-options-%1").arg(name));
+            } else if (auto *wizard = dynamic_cast<TfrmConfigWizard *>(&d)) {
+                pairs << TPair{QStringLiteral("wizard: Back / Next"), ButtonInk(wizard->NextBtn),
+                               ButtonInk(wizard->BackBtn)};
+                SaveRender(d, QStringLiteral("velmora-configwizard-%1-page1").arg(name));
+                QTest::mouseClick(wizard->NextBtn, Qt::LeftButton);
+                QTest::mouseClick(wizard->NextBtn, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                pairs << TPair{QStringLiteral("wizard: proxy port / server"), EditInk(wizard->Edit1),
+                               EditInk(wizard->Edit4)};
+                SaveRender(d, QStringLiteral("velmora-configwizard-%1-page3").arg(name));
+            } else if (d.objectName() == QLatin1String("frmNewWizard")) {
+                SaveRender(d, QStringLiteral("velmora-newwizard-%1").arg(name));
+            }
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        QTest::mouseClick(m_main->Toolbar(QStringLiteral("TBMainToolbar"))
+                              ->widgetForAction(m_main->Action(QStringLiteral("AConfig"))),
+                          Qt::LeftButton);
+        m_main->Action(QStringLiteral("AConfigWizard"))->trigger();
+        m_main->Action(QStringLiteral("ANewWizard"))->trigger();
+        QCOMPARE(pairs.size(), 4);
+        for (const TPair &p : std::as_const(pairs)) {
+            const QString detail = QStringLiteral("%1: enabled %2 on %3, disabled %4 on %5")
+                                       .arg(p.What, p.Enabled.Text.name(), p.Enabled.Background.name(),
+                                            p.Disabled.Text.name(), p.Disabled.Background.name());
+            QVERIFY2(Distance(p.Enabled.Text, p.Disabled.Text) >= 60, qPrintable(detail));
+            QVERIFY2(ContrastRatio(p.Disabled.Text, p.Disabled.Background) >= 1.5, qPrintable(detail));
+            QVERIFY2(ContrastRatio(p.Enabled.Text, p.Enabled.Background) >= 3.0, qPrintable(detail));
+        }
+        DialogRoutines() = TDialogRoutines();
+    }
+
+    // The about box: white in every theme but Modern Dark, and its link readable on it.
+    void aboutBox_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("background");
+        QTest::newRow("Modern Dark") << "Modern Dark" << "4C5054";
+        QTest::newRow("Modern Light") << "Modern Light" << "FFFFFF";
+        QTest::newRow("Default") << "Default" << "FFFFFF";
+    }
+    void aboutBox()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, background);
+        RegisterAboutDialogs();
+        new TMainCommands(m_main.get());
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        TInk window, link;
+        m_dialogs->onModal = [&](QDialog &d) {
+            ShowActive(d);
+            auto &about = static_cast<TfrmAbout &>(d);
+            window = InkOf(&about, about.rect());
+            link = InkOf(about.Label3(), about.Label3()->rect());
+            SaveRender(d, QStringLiteral("velmora-about-%1").arg(QString(theme).remove(QLatin1Char(' '))));
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        m_main->Action(QStringLiteral("AAbout"))->trigger();
+        QCOMPARE(Hex(window.Background), background);
+        QCOMPARE(Hex(link.Background), background);
+        QVERIFY2(ContrastRatio(link.Text, link.Background) >= 3.0,
+                 qPrintable(link.Text.name() + QStringLiteral(" on ") + link.Background.name()));
+        DialogRoutines() = TDialogRoutines();
+    }
+
+    // The image browser's "Download more backgrounds" link takes the link colour of each
+    // theme it is switched to from the style menu.
+    void downloadLinkFollowsTheme()
+    {
+        QVERIFY(CreateImageBrowser(*m_main));
+        auto *link = m_main->findChild<QWidget *>(QStringLiteral("SpeedButton1"));
+        QVERIFY(link);
+        m_main->resize(1100, 760);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QMenu *style = m_main->MainMenu(QStringLiteral("mnuStyle"));
+        for (const int entry : {0, 1, 3, 0}) { // Dark, Light, Default, Dark again
+            style->actions().at(entry)->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY(link->isVisible());
+            const TInk ink = InkOf(link, link->rect().adjusted(2, 2, -2, -2));
+            const QColor expected = QApplication::palette().color(QPalette::Link);
+            const QString detail = QStringLiteral("%1: %2 on %3, link colour %4")
+                                       .arg(style->actions().at(entry)->text(), ink.Text.name(),
+                                            ink.Background.name(), expected.name());
+            QVERIFY2(Distance(ink.Text, expected) < 60, qPrintable(detail));
+            QVERIFY2(ContrastRatio(ink.Text, ink.Background) >= 3.0, qPrintable(detail));
+        }
     }
 
     // Grabs of the toolbar, the menu bar and an open menu with their colours sampled; with
