@@ -160,7 +160,7 @@ QWidget *TfrmConfigWizard::BuildCDDB()
     Label11 = Named(new QLabel(QStringLiteral("Port"), proxy), "Label11");
     Edit4 = Named(new QLineEdit(proxy), "Edit4");
     Edit4->setToolTip(QStringLiteral("Proxy server port"));
-    SetupProxyPortEdit(Edit4);
+    SetupProxyPortEdit(Edit4, 0);
     connect(CheckBox2, &QCheckBox::clicked, this, &TfrmConfigWizard::UpdateEnabledStates);
     connect(CheckBox3, &QCheckBox::clicked, this, &TfrmConfigWizard::UpdateEnabledStates);
 
@@ -358,7 +358,7 @@ void TfrmConfigWizard::StorePage(int page)
             SetSetting(QStringLiteral("Server"), Edit1->text().trimmed());
         SetSetting(QStringLiteral("UseProxy"), int(CheckBox3->isChecked()));
         SetSetting(QStringLiteral("ProxyServer"), Edit3->text());
-        SetSetting(QStringLiteral("ProxyPort"), ProxyPortFromText(Edit4->text()));
+        SetSetting(QStringLiteral("ProxyPort"), ProxyPortFromText(Edit4->text(), 0));
         break;
     }
     case 3: {

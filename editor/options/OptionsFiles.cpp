@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kDefaultProxyPort = 8080;
-
 // The canonical form of a folder that may not exist yet: the canonical path of its
 // nearest existing parent with the rest appended; always ending in "/".
 QString CanonicalFolder(const QString &folder)
@@ -78,22 +76,22 @@ QString WriteAtomically(const QString &fileName, const QByteArray &data)
 
 } // namespace
 
-int ProxyPortFromText(const QString &text)
+int ProxyPortFromText(const QString &text, int emptyPort)
 {
     const QString trimmed = text.trimmed();
     bool ok = false;
     const qlonglong value = trimmed.toLongLong(&ok);
     if (!ok)
-        return kDefaultProxyPort;
+        return emptyPort;
     return int(std::clamp<qlonglong>(value, 0, 65535));
 }
 
-void SetupProxyPortEdit(QLineEdit *edit)
+void SetupProxyPortEdit(QLineEdit *edit, int emptyPort)
 {
     edit->setMaxLength(5);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit));
     QObject::connect(edit, &QLineEdit::editingFinished, edit,
-                     [edit] { edit->setText(QString::number(ProxyPortFromText(edit->text()))); });
+                     [edit, emptyPort] { edit->setText(QString::number(ProxyPortFromText(edit->text(), emptyPort))); });
 }
 
 int ZoomIndexOfSetting(int zoom)

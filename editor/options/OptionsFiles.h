@@ -10,11 +10,11 @@ class TCDLabel;
 
 // The port a proxy-port box stands for: its digits as a number, at most 65535 (0 stays
 // 0: the look-up then names the port it cannot use); empty (after trimming) or not a
-// number gives 8080.
-int ProxyPortFromText(const QString &text);
+// number gives emptyPort (8080 in the options dialog, 0 in the configuration wizard).
+int ProxyPortFromText(const QString &text, int emptyPort = 8080);
 // Makes a line edit a proxy-port box: at most 5 characters, digits only (typed or
 // pasted), and when it is left its text becomes ProxyPortFromText of what it holds.
-void SetupProxyPortEdit(QLineEdit *edit);
+void SetupProxyPortEdit(QLineEdit *edit, int emptyPort = 8080);
 
 // The zoom list's item (0 for 25% .. 7 for 200%) of a stored DefaultZoom; values outside
 // 25..200 give the nearest end.

@@ -255,17 +255,20 @@ void TestOptions::proxyPortInput_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letters are swallowed") << QStringLiteral("ab1x2") << QStringLiteral("12");
-    QTest::newRow("emptied") << QString() << QStringLiteral("8080");
-    QTest::newRow("too large") << QStringLiteral("99999") << QStringLiteral("65535");
-    QTest::newRow("zero stays") << QStringLiteral("0") << QStringLiteral("0");
-    QTest::newRow("at most five digits") << QStringLiteral("123456") << QStringLiteral("12345");
+    QTest::addColumn<QString>("wizardShown"); // the configuration wizard's box
+    QTest::newRow("letters are swallowed") << QStringLiteral("ab1x2") << QStringLiteral("12") << QStringLiteral("12");
+    QTest::newRow("emptied") << QString() << QStringLiteral("8080") << QStringLiteral("0");
+    QTest::newRow("too large") << QStringLiteral("99999") << QStringLiteral("65535") << QStringLiteral("65535");
+    QTest::newRow("zero stays") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
+    QTest::newRow("at most five digits") << QStringLiteral("123456") << QStringLiteral("12345")
+                                         << QStringLiteral("12345");
 }
 
 void TestOptions::proxyPortInput()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(QString, wizardShown);
     Fixture f;
     SetSetting(QStringLiteral("UseProxy"), 1);
     auto dialog = f.options();
@@ -277,14 +280,16 @@ void TestOptions::proxyPortInput()
     QCOMPARE(edit->text(), shown);
     dialog->ApplySettings();
     QCOMPARE(GetSetting(QStringLiteral("ProxyPort")), QVariant(shown.toInt()));
-    // The wizard's port box follows the same rule.
+    // The wizard's port box follows the same rule, but an emptied box stands for 0.
     TfrmConfigWizard wizard;
     wizard.TemplatesDir = f.templates();
     wizard.SetPage(2);
     wizard.Edit4->clear();
     QTest::keyClicks(wizard.Edit4, typed);
+    QTest::keyClick(wizard.Edit4, Qt::Key_Return);
+    QCOMPARE(wizard.Edit4->text(), wizardShown);
     wizard.SetPage(3);
-    QCOMPARE(GetSetting(QStringLiteral("ProxyPort")), QVariant(shown.toInt()));
+    QCOMPARE(GetSetting(QStringLiteral("ProxyPort")), QVariant(wizardShown.toInt()));
 }
 
 void TestOptions::changedPagesAndApply()
