@@ -850,11 +850,10 @@ void TestImageBrowser::webTab()
     QComboBox *box = browser.SpTBXComboBox1;
     // The first start of the engine is slow on a loaded machine; one that never asks for
     // the home page did not start at all.
-    if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 60000)) {
-        if (server.Requests().isEmpty())
-            QSKIP("The web engine did not start within a minute");
-        QVERIFY(!loaded.isEmpty());
-    }
+    (void)QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 60000);
+    if (server.Requests().isEmpty())
+        QSKIP("The web engine did not start within a minute");
+    QVERIFY(!loaded.isEmpty());
     QCOMPARE(box->currentText(), one);
     // Each step waits for its page to be loaded whole, as a user would before the next.
     const auto shows = [&](const QString &address) {
