@@ -23,9 +23,11 @@ QByteArray ListFileBytes(const QStringList &list);
 QStringList ListFromBytes(const QByteArray &bytes);
 
 // Bounds against files that are not lists: far beyond any list a user makes (the
-// history of 100,000 searches), within a second's reading and a few megabytes.
+// history of ten thousand searches), and a list within them is read and shown in its
+// menus within a second and some tens of megabytes. Older history entries beyond the
+// bound drop off when the file is read.
 constexpr qint64 kMaxListFileBytes = 16 * 1024 * 1024;
-constexpr qsizetype kMaxListEntries = 100000;
+constexpr qsizetype kMaxListEntries = 10000;
 
 // A missing file gives an empty list. A file that cannot be read, or one larger than
 // kMaxListFileBytes, gives an empty list too and the reason, naming the file, in error.

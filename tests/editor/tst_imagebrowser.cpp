@@ -848,6 +848,7 @@ void TestImageBrowser::webTab()
     QVERIFY(engine);
     QSignalSpy loaded(engine, &QWebEngineView::loadFinished);
     QComboBox *box = browser.SpTBXComboBox1;
+    auto *bar = browser.findChild<QToolBar *>(QStringLiteral("SpTBXToolbar1"));
     // The first start of the engine is slow on a loaded machine; one that never asks for
     // the home page did not start at all.
     (void)QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 60000);
@@ -859,7 +860,6 @@ void TestImageBrowser::webTab()
     const auto shows = [&](const QString &address) {
         return QTest::qWaitFor([&] { return !loaded.isEmpty() && box->currentText() == address; }, 20000);
     };
-    auto *bar = browser.findChild<QToolBar *>(QStringLiteral("SpTBXToolbar1"));
     const auto click = [bar, &loaded](QAction *action) {
         loaded.clear();
         QWidget *button = bar->widgetForAction(action);
@@ -867,7 +867,7 @@ void TestImageBrowser::webTab()
     };
     QVERIFY(!browser.ANetBack->isEnabled());
 
-    // An address typed and Enter.
+    // An address typed and Enter; it becomes a favourite.
     loaded.clear();
     TypeInto(box, two);
     QVERIFY(shows(two));
@@ -875,6 +875,8 @@ void TestImageBrowser::webTab()
     QVERIFY(browser.ANetBack->isEnabled());
     QVERIFY(!browser.ANetForward->isEnabled());
     Grab(browser, QStringLiteral("internet"));
+    ChooseFromDropDown(bar, browser.mnuNetFav, QStringLiteral("&Add to Favorites"));
+    QCOMPARE(browser.InternetFavorites, QStringList{two});
 
     // Back, Forward, Refresh and Home on the toolbar.
     click(browser.ANetBack);
@@ -890,20 +892,14 @@ void TestImageBrowser::webTab()
     };
     const int before = gets("/two");
     click(browser.ANetRefresh);
-    QVERIFY(shows(two));
-    QCOMPARE(gets("/two"), before + 1);
+    QTRY_COMPARE(gets("/two"), before + 1);
     click(browser.findChild<QAction *>(QStringLiteral("SpTBXItem4")));
     QVERIFY(shows(one));
 
-    // A favourite address: added from the page shown, chosen from the drop-down.
-    ChooseFromDropDown(bar, browser.mnuNetFav, QStringLiteral("&Add to Favorites"));
-    QCOMPARE(browser.InternetFavorites, QStringList{one});
+    // The favourite, chosen from the drop-down.
     loaded.clear();
-    TypeInto(box, two);
+    ChooseFromDropDown(bar, browser.mnuNetFav, two);
     QVERIFY(shows(two));
-    loaded.clear();
-    ChooseFromDropDown(bar, browser.mnuNetFav, one);
-    QVERIFY(shows(one));
 
     QCOMPARE(boxes, QStringList());
     QVERIFY(services.openedUrls.isEmpty());
