@@ -7,6 +7,7 @@
 #include "editor/picturedialogs/PictureDialogs.h"
 #include "editor/shapedialog/EditShape.h"
 #include "editor/imagebrowser/ImageBrowser.h"
+#include "editor/imagebrowser/webengine/WebEngineView.h"
 #include "editor/labelprops/FieldsEditor.h"
 #include "editor/labelprops/LabelProperties.h"
 #include "editor/labelprops/NewWizard.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     RegisterShapeDialog();
     RegisterTextEditor();
     RegisterPictureDialogs();
+    RegisterWebPageView();
 
     int result = 0;
     try {

@@ -1,10 +1,14 @@
-# velmora_library(NAME folder DEPS ...): a static library made of every source in the folder
-# (sub-folders included), so new files need no change here.
+# velmora_library(NAME folder DEPS ... [EXCLUDE subfolder...]): a static library made of every
+# source in the folder (sub-folders included, except those EXCLUDE names), so new files need no
+# change here.
 function(velmora_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
   if(NOT sources)
     # A subsystem with no sources yet still gives a library to link against.
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "// No sources yet.\n")

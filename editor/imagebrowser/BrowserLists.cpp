@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 #include "platform/SaveFile.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStringDecoder>
 
@@ -35,33 +36,74 @@ QByteArray ListFileBytes(const QStringList &list)
     return bytes;
 }
 
+namespace {
+
+// UTF-16 code units as they stand: a lone surrogate or a U+FEFF stays what it was.
+QString FromUtf16(const QByteArray &bytes, bool bigEndian)
+{
+    const qsizetype units = bytes.size() / 2;
+    QString text(units, Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto *in = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qsizetype i = 0; i < units; ++i, in += 2)
+        out[i] = QChar(bigEndian ? char16_t(in[0] << 8 | in[1]) : char16_t(in[1] << 8 | in[0]));
+    return text;
+}
+
+} // namespace
+
 QStringList ListFromBytes(const QByteArray &bytes)
 {
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {
-        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+        text = FromUtf16(bytes.mid(2), false);
     } else if (bytes.startsWith("\xFE\xFF")) {
-        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+        text = FromUtf16(bytes.mid(2), true);
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.mid(3));
+        // The signature is taken off here; the decoder keeps any that follows.
+        text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(bytes.mid(3));
     } else {
         text = Cp1252ToString(bytes);
     }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    // The last line's break ends the text; it starts no empty line.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start < size && lines.size() < kMaxListEntries) {
+        qsizetype end = start;
+        while (end < size && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        lines << text.mid(start, end - start);
+        // CR LF, LF or CR ends a line; the last line's break starts no empty line.
+        if (end < size && text.at(end) == QLatin1Char('\r') && end + 1 < size && text.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
+    }
     return lines;
 }
 
-QStringList LoadListFile(const QString &fileName)
+QStringList LoadListFile(const QString &fileName, QString *error)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return {};
-    return ListFromBytes(file.readAll());
+    const auto refuse = [&](const QString &cause) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(fileName), cause);
+        return QStringList();
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+    // The size first: a huge file is never read into memory.
+    if (file.size() > kMaxListFileBytes)
+        return refuse(QStringLiteral("the file is larger than %1 MB and cannot be a list.")
+                          .arg(kMaxListFileBytes / (1024 * 1024)));
+    const QByteArray bytes = file.read(kMaxListFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(file.errorString());
+    if (bytes.size() > kMaxListFileBytes)
+        return refuse(QStringLiteral("the file is larger than %1 MB and cannot be a list.")
+                          .arg(kMaxListFileBytes / (1024 * 1024)));
+    return ListFromBytes(bytes);
 }
 
 bool SaveListFile(const QString &fileName, const QStringList &list, QString *cause)
@@ -91,8 +133,6 @@ void AddToHistory(QStringList &history, const QString &text)
         if (history.at(i).compare(text, Qt::CaseInsensitive) == 0)
             history.removeAt(i);
     history.prepend(text);
-    while (history.size() > kMaxHistory)
-        history.removeLast();
 }
 
 void MoveSelected(QStringList &entries, QList<bool> &selected, bool up)

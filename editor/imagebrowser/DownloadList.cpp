@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
 #include <QtCore/QStringList>
+#include <algorithm>
 
 namespace {
 const char *const kPhotosAddress = "https://www.quillark.com/photos/";
@@ -26,9 +27,13 @@ QList<TDownloadEntry> ParseFileList(const QString &text)
         TDownloadEntry entry;
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
         if (bar >= 0) {
+            const QString text = line.mid(bar + 1).trimmed();
             bool ok = false;
-            const qint64 size = line.mid(bar + 1).trimmed().toLongLong(&ok);
-            entry.Size = ok && size > 0 ? size : 0;
+            const qint64 size = text.toLongLong(&ok);
+            entry.Size = ok && size > 0 && size <= kMaxDownloadBytes ? size : 0;
+            // Digits beyond 64 bits are a size too, and too large.
+            entry.TooLarge = ok ? size > kMaxDownloadBytes
+                                : !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
             line.truncate(bar);
         }
         line = line.trimmed();

@@ -5,11 +5,19 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+// The largest file the list may name: far beyond any background picture, and a bound
+// that keeps the run's total (and a file held in memory while it arrives) in range.
+constexpr qint64 kMaxDownloadBytes = 256 * 1024 * 1024;
+// The largest file list: some hundred thousand lines.
+constexpr qint64 kMaxFileListBytes = 8 * 1024 * 1024;
+
 struct TDownloadEntry
 {
     QString Url;
     // Bytes; 0 while not known (no size in the list and none from the server).
     qint64 Size = 0;
+    // The list gave a size beyond kMaxDownloadBytes (Size is then 0): the line is refused.
+    bool TooLarge = false;
 };
 
 // The address of the background-picture list on the maker's site, with the program's
@@ -17,7 +25,8 @@ struct TDownloadEntry
 QString BackgroundListAddress();
 
 // The lines of a list body: blank lines are ignored; "address|size" gives the size
-// (0 when missing or not a number); a doubled slash after ".com" is made single.
+// (0 when missing or not a number; beyond kMaxDownloadBytes the entry is marked
+// TooLarge); a doubled slash after ".com" is made single.
 QList<TDownloadEntry> ParseFileList(const QString &text);
 
 // The list address up to, not including, its first "?".

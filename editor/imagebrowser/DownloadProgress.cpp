@@ -120,14 +120,7 @@ qint64 TfrmDownloadProgress::LocalFileSize(const QString &path)
 
 bool TfrmDownloadProgress::Succeeded() const
 {
-    if (Cancelled || m_state != Done || !Refused.isEmpty())
-        return false;
-    for (const TDownloadEntry &entry : Listed) {
-        const qint64 size = LocalFileSize(LocalPath(entry.Url));
-        if (size < 0 || (entry.Size > 0 && size != entry.Size))
-            return false;
-    }
-    return true;
+    return m_state == Done && !Cancelled;
 }
 
 void TfrmDownloadProgress::showEvent(QShowEvent *event)
@@ -180,7 +173,14 @@ void TfrmDownloadProgress::FetchFileList()
     AdvProgressBar1->setTextVisible(false);
     Label1->setText(Text(5));
     Label2->clear();
+    m_tooLarge = false;
     QNetworkReply *reply = Send(ListURL, false);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+        if (received > kMaxFileListBytes && !m_tooLarge) {
+            m_tooLarge = true;
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { FileListReceived(reply); });
 }
 
@@ -192,7 +192,10 @@ void TfrmDownloadProgress::FileListReceived(QNetworkReply *reply)
         Finish();
         return;
     }
-    const QString failure = ReplyFailure(reply);
+    const QString failure = m_tooLarge ? QStringLiteral("The file list at %1 is larger than %2 MB.")
+                                             .arg(reply->url().toDisplayString())
+                                             .arg(kMaxFileListBytes / (1024 * 1024))
+                                       : ReplyFailure(reply);
     if (!failure.isEmpty()) {
         Dialogs().ShowError(this, failure);
         m_state = Done;
@@ -201,19 +204,22 @@ void TfrmDownloadProgress::FileListReceived(QNetworkReply *reply)
         return;
     }
     Files.clear();
-    Listed.clear();
     Refused.clear();
     for (const TDownloadEntry &entry : ParseFileList(Cp1252ToString(reply->readAll()))) {
         if (RelativePath(entry.Url).isEmpty())
-            Refused << entry.Url;
+            Refused << entry.Url + QStringLiteral(" (not a picture inside the backgrounds folder)");
+        else if (entry.TooLarge)
+            Refused << entry.Url + QStringLiteral(" (larger than %1 MB)").arg(kMaxDownloadBytes / (1024 * 1024));
         else
             Files << entry;
     }
-    Listed = Files;
-    if (!Refused.isEmpty())
-        Dialogs().ShowError(this, QStringLiteral("These entries of the file list are not pictures inside the "
-                                                 "backgrounds folder and are skipped:\n") +
-                                      Refused.mid(0, 10).join(QLatin1Char('\n')));
+    if (!Refused.isEmpty()) {
+        QStringList shown = Refused.mid(0, 10);
+        if (Refused.size() > shown.size())
+            shown << QStringLiteral("and %1 more").arg(Refused.size() - shown.size());
+        Dialogs().ShowError(this, QStringLiteral("These entries of the file list are skipped:\n") +
+                                      shown.join(QLatin1Char('\n')));
+    }
     if (Cancelled) { // answered while the message was up
         Finish();
         return;
@@ -269,10 +275,9 @@ void TfrmDownloadProgress::SizeReceived(QNetworkReply *reply)
         const qint64 size = length.isValid() ? qMax<qint64>(0, length.toLongLong()) : 0;
         const QString url = Files.at(m_check).Url;
         Files[m_check].Size = size;
-        for (TDownloadEntry &listed : Listed)
-            if (listed.Url == url)
-                listed.Size = size;
-        if (size > 0 && LocalFileSize(LocalPath(url)) == size)
+        if (size > kMaxDownloadBytes)
+            Files.removeAt(m_check); // beyond the bound: left out as a failed size query is
+        else if (size > 0 && LocalFileSize(LocalPath(url)) == size)
             Files.removeAt(m_check);
         else
             TotalBytes += size;
@@ -307,6 +312,7 @@ void TfrmDownloadProgress::DownloadNext()
     const TDownloadEntry &entry = Files.at(m_current);
     Label1->setText(RelativePath(entry.Url) + QStringLiteral(" (") + QString::number(m_current + 1) +
                     QStringLiteral(" / ") + QString::number(m_count) + QLatin1Char(')'));
+    m_tooLarge = false;
     QNetworkReply *reply = Send(entry.Url, false);
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) { DownloadProgress(received); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { FileReceived(reply); });
@@ -314,6 +320,12 @@ void TfrmDownloadProgress::DownloadNext()
 
 void TfrmDownloadProgress::DownloadProgress(qint64 received)
 {
+    // A file arrives in memory: one that runs past the bound is stopped.
+    if (received > kMaxDownloadBytes && !m_tooLarge && m_reply) {
+        m_tooLarge = true;
+        m_reply->abort();
+        return;
+    }
     const qint64 size = Files.at(m_current).Size;
     if (size <= 0 || m_state != Downloading)
         return; // a file of unknown size is not counted
@@ -331,7 +343,10 @@ void TfrmDownloadProgress::FileReceived(QNetworkReply *reply)
         return;
     }
     const TDownloadEntry entry = Files.at(m_current);
-    QString failure = ReplyFailure(reply);
+    QString failure = m_tooLarge ? QStringLiteral("%1 is larger than %2 MB: it was not written.")
+                                       .arg(reply->url().toDisplayString())
+                                       .arg(kMaxDownloadBytes / (1024 * 1024))
+                                 : ReplyFailure(reply);
     if (failure.isEmpty()) {
         const QString path = LocalPath(entry.Url);
         QString cause;

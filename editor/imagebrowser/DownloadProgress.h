@@ -34,10 +34,8 @@ public:
     QString TargetFolder;
     // The files still to fetch.
     QList<TDownloadEntry> Files;
-    // Every file the list named (with a safe path), present or not: the run succeeded
-    // only when each of them is present at its end.
-    QList<TDownloadEntry> Listed;
-    // List lines refused because their names would leave the target folder.
+    // List lines refused, each with its reason: names that would leave the target folder
+    // or are not pictures, sizes beyond kMaxDownloadBytes. They are told; the run goes on.
     QStringList Refused;
     qint64 TotalBytes = 0;
     qint64 DoneBytes = 0;
@@ -52,7 +50,8 @@ public:
     QString LocalPath(const QString &url) const;
     // The local file's size; -1 when it cannot be read.
     static qint64 LocalFileSize(const QString &path);
-    // Not cancelled, and every listed file present with its listed size.
+    // The run came to its end without being cancelled (a file that failed and was passed
+    // over with OK does not make it fail).
     bool Succeeded() const;
 
     // Starts the run (the timer does this 100 ms after the window is shown).
@@ -96,10 +95,11 @@ private:
     int m_check = -1;   // entry being checked (from the last to the first)
     int m_current = -1; // entry being downloaded
     int m_count = 0;    // entries to download in this run
+    bool m_tooLarge = false; // the transfer was stopped for passing its bound
 };
 
 // Downloads the files of the list at listUrl into targetFolder under the window; true
-// when the run was not cancelled and every listed file is present at its end.
+// when the run came to its end without being cancelled.
 // fileWritten is called after each file written.
 bool RunBackgroundDownload(const QString &listUrl, const QString &targetFolder, QWidget *parent = nullptr,
                            std::function<void()> fileWritten = {});

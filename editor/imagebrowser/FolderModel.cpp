@@ -3,6 +3,7 @@
 #include "editor/imagebrowser/PicturePatterns.h"
 #include "platform/picture/Picture.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
@@ -22,13 +23,14 @@ class TThumbnailSink
 {
 public:
     explicit TThumbnailSink(TFolderModel *model) : m_model(model) {}
-    void Post(const QString &path, const QImage &image, void (TFolderModel::*done)(const QString &, const QImage &))
+    using TDone = void (TFolderModel::*)(const QString &, const QImage &, const QByteArray &);
+    void Post(const QString &path, const QImage &image, const QByteArray &png, TDone done)
     {
         QMutexLocker lock(&m_mutex);
         if (m_model) {
             TFolderModel *model = m_model;
             QMetaObject::invokeMethod(
-                m_model, [model, path, image, done] { (model->*done)(path, image); }, Qt::QueuedConnection);
+                m_model, [model, path, image, png, done] { (model->*done)(path, image, png); }, Qt::QueuedConnection);
         }
     }
     void Detach()
@@ -50,17 +52,27 @@ QMutex g_vectorReaders;
 class TThumbnailJob : public QRunnable
 {
 public:
-    TThumbnailJob(std::shared_ptr<TThumbnailSink> sink, QString path,
-                  void (TFolderModel::*done)(const QString &, const QImage &))
+    TThumbnailJob(std::shared_ptr<TThumbnailSink> sink, QString path, TThumbnailSink::TDone done)
         : m_sink(std::move(sink)), m_path(std::move(path)), m_done(done)
     {
     }
-    void run() override { m_sink->Post(m_path, TFolderModel::MakeThumbnail(m_path), m_done); }
+    void run() override
+    {
+        const QImage image = TFolderModel::MakeThumbnail(m_path);
+        // Encoded here, off the user-interface thread, for the store.
+        QByteArray png;
+        if (!image.isNull()) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        m_sink->Post(m_path, image, png, m_done);
+    }
 
 private:
     std::shared_ptr<TThumbnailSink> m_sink;
     QString m_path;
-    void (TFolderModel::*m_done)(const QString &, const QImage &);
+    TThumbnailSink::TDone m_done;
 };
 
 QSize FitSize(const QSize &size, int edge)
@@ -89,6 +101,15 @@ TFolderModel::~TFolderModel()
     m_sink->Detach();
     m_pool.clear();
     m_pool.waitForDone();
+    // The store is a cache: a failure to write it costs only the time to make them again.
+    if (!m_storeFile.isEmpty())
+        m_store.Save(m_storeFile);
+}
+
+void TFolderModel::SetStoreFile(const QString &fileName)
+{
+    m_storeFile = fileName;
+    m_store.Load(fileName);
 }
 
 bool TFolderModel::SetFolder(const QString &path)
@@ -195,7 +216,11 @@ QVariant TFolderModel::data(const QModelIndex &index, int role) const
         if (m_thumbnails && !info.isDir() && IsBrowserPicture(info.fileName())) {
             const QString path = info.absoluteFilePath();
             const QString stamp = Stamp(info);
-            const auto found = m_thumbs.constFind(path);
+            auto found = m_thumbs.constFind(path);
+            if ((found == m_thumbs.constEnd() || found->Stamp != stamp) && m_pending.value(path) != stamp) {
+                if (const std::optional<QByteArray> stored = m_store.Find(path, stamp))
+                    found = m_thumbs.insert(path, {stamp, QImage::fromData(*stored, "PNG")});
+            }
             if (found != m_thumbs.constEnd() && found->Stamp == stamp) {
                 if (!found->Image.isNull())
                     return found->Image;
@@ -254,13 +279,14 @@ void TFolderModel::RequestThumbnail(const QString &path, const QString &stamp) c
     m_pool.start(new TThumbnailJob(m_sink, path, &TFolderModel::ThumbnailDone));
 }
 
-void TFolderModel::ThumbnailDone(const QString &path, const QImage &image)
+void TFolderModel::ThumbnailDone(const QString &path, const QImage &image, const QByteArray &png)
 {
     const auto pending = m_pending.constFind(path);
     if (pending == m_pending.constEnd())
         return; // asked for in a folder that is no longer shown
     // A file that cannot be read keeps its icon; the null entry stops asking again.
     m_thumbs.insert(path, {*pending, image});
+    m_store.Insert(path, *pending, png);
     m_pending.erase(pending);
     for (int row = 0; row < m_entries.size(); ++row)
         if (m_entries.at(row).absoluteFilePath() == path) {

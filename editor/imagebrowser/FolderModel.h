@@ -1,7 +1,7 @@
 // The image browser's folder listing: subfolders, then the files its pattern lists, by
 // name; columns for the details view; small, large or thumbnail pictures. Thumbnails are
 // made on a pool of worker threads with the program's own picture readers and arrive one
-// by one as they are done.
+// by one as they are done; they are kept in a store file between starts.
 #pragma once
 
 #include <QtCore/QAbstractTableModel>
@@ -12,6 +12,8 @@
 #include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 #include <memory>
+
+#include "editor/imagebrowser/ThumbnailStore.h"
 
 class TThumbnailSink;
 
@@ -25,6 +27,10 @@ public:
 
     explicit TFolderModel(QObject *parent = nullptr);
     ~TFolderModel() override;
+
+    // Reads the thumbnail store from this file, which keeps it when the model goes.
+    void SetStoreFile(const QString &fileName);
+    const TThumbnailStore &Store() const { return m_store; }
 
     // Lists a folder; false (and nothing changed) when it is not a readable folder.
     bool SetFolder(const QString &path);
@@ -62,7 +68,7 @@ private:
     void Load();
     void RequestThumbnail(const QString &path, const QString &stamp) const;
     static QString Stamp(const QFileInfo &info);
-    void ThumbnailDone(const QString &path, const QImage &image);
+    void ThumbnailDone(const QString &path, const QImage &image, const QByteArray &png);
 
     QString m_folder;
     QList<QFileInfo> m_entries;
@@ -79,4 +85,6 @@ private:
     mutable QHash<QString, QString> m_pending; // path -> stamp asked for
     mutable QThreadPool m_pool;
     std::shared_ptr<TThumbnailSink> m_sink;
+    mutable TThumbnailStore m_store;
+    QString m_storeFile;
 };

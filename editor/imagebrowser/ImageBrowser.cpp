@@ -6,6 +6,7 @@
 #include "editor/imagebrowser/FolderModel.h"
 #include "editor/imagebrowser/ManageFavorites.h"
 #include "editor/imagebrowser/PicturePatterns.h"
+#include "editor/imagebrowser/WebPageView.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
 #include "model/globals/DataFolders.h"
@@ -96,28 +97,39 @@ TfrmImageBrowser::TfrmImageBrowser(std::function<TfrmDoc *()> activeDocument, QW
     Label3->setVisible(!Setting("ImagesDownloaded").toBool());
     JvTabBar1->setCurrentIndex(qBound(0, Setting("LastTab").toInt(), JvTabBar1->count() - 1));
     PageControl1->setCurrentIndex(JvTabBar1->currentIndex());
-    // The home page is shown in the box; it opens in the web browser only when asked
-    // for, never by itself at start.
+    // The home page is shown in the box; the page view goes there when the tab is first
+    // shown (it is made only then).
     SpTBXComboBox1->setEditText(Setting("NetHome").toString());
 
+    FolderModel->SetStoreFile(UserDataFolder() + QStringLiteral("Thumbnails.album"));
     SetFileView(Setting("FileView").toInt());
     const QString last = Setting("LastFolder").toString();
     if (!(!last.isEmpty() && SetRoot(last, false)) && !SetRoot(BackgroundsFolder(), false) &&
         !SetRoot(DocumentsFolder(), false))
         SetRoot(QDir::homePath(), false);
 
-    FolderFavorites = LoadListFile(FolderFavoritesFile());
+    // A list file that cannot be read is told and left as it is until the list changes.
+    QStringList refused;
+    const auto load = [&refused](const QString &fileName) {
+        QString error;
+        QStringList list = LoadListFile(fileName, &error);
+        if (!error.isEmpty())
+            refused << error;
+        return list;
+    };
+    FolderFavorites = load(FolderFavoritesFile());
     if (FolderFavorites.isEmpty()) {
         FolderFavorites << WithoutSlash(BackgroundsFolder());
-        SaveList(this, FolderFavoritesFile(), FolderFavorites);
+        if (refused.isEmpty())
+            SaveList(this, FolderFavoritesFile(), FolderFavorites);
     }
     BuildFavoritesMenu(FolderFavorites, mnuFileFav);
-    InternetFavorites = LoadListFile(InternetFavoritesFile());
+    InternetFavorites = load(InternetFavoritesFile());
     BuildFavoritesMenu(InternetFavorites, mnuNetFav);
-    InternetHistory = LoadListFile(InternetHistoryFile());
-    while (InternetHistory.size() > kMaxHistory)
-        InternetHistory.removeLast();
+    InternetHistory = load(InternetHistoryFile());
     ShowHistory();
+    if (!refused.isEmpty())
+        Dialogs().ShowError(this, refused.join(QLatin1Char('\n')));
     mnuKeepHistory->setChecked(Setting("KeepHistory").toBool());
 }
 
@@ -190,7 +202,7 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
     VirtualExplorerCombobox1->setObjectName(QStringLiteral("VirtualExplorerCombobox1"));
     VirtualExplorerCombobox1->setEditable(true);
     VirtualExplorerCombobox1->setInsertPolicy(QComboBox::NoInsert);
-    VirtualExplorerCombobox1->lineEdit()->installEventFilter(this);
+    VirtualExplorerCombobox1->installEventFilter(this);
     connect(VirtualExplorerCombobox1, &QComboBox::textActivated, this, [this](const QString &text) {
         if (!SetRoot(QDir::fromNativeSeparators(text)))
             ShowFolderError(text);
@@ -263,20 +275,22 @@ QWidget *TfrmImageBrowser::BuildInternetPage()
     auto *bar = new QToolBar(page);
     bar->setObjectName(QStringLiteral("SpTBXToolbar1"));
     bar->setIconSize(QSize(16, 16));
-    // Pages open in the desktop's web browser, which keeps its own history: the page
-    // commands of an embedded browser have nothing to act on here.
-    QAction *back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
-    QAction *forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
+    // The page commands act on the page view; they wait for it (and for its history).
+    ANetBack = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"), this,
+                              [this] { if (m_web) m_web->Back(); });
+    ANetBack->setObjectName(QStringLiteral("ANetBack"));
+    ANetForward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"), this,
+                                 [this] { if (m_web) m_web->Forward(); });
+    ANetForward->setObjectName(QStringLiteral("ANetForward"));
     bar->addSeparator();
     QAction *home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Home"), this,
                                    &TfrmImageBrowser::NetHomeExecute);
     home->setObjectName(QStringLiteral("SpTBXItem4"));
     home->setToolTip(QStringLiteral("Navigate to home"));
-    QAction *refresh = bar->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Refresh"));
-    for (QAction *a : {back, forward, refresh}) {
-        a->setEnabled(false);
-        a->setToolTip(a->text() + QStringLiteral(" (in your web browser)"));
-    }
+    ANetRefresh = bar->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Refresh"), this,
+                                 [this] { if (m_web) m_web->Reload(); });
+    ANetRefresh->setObjectName(QStringLiteral("ANetRefresh"));
+    UpdateWebCommands();
     bar->addSeparator();
     auto *settings = new QMenu(QStringLiteral("Settings"), this);
     settings->setObjectName(QStringLiteral("mnuNetSettings"));
@@ -304,18 +318,20 @@ QWidget *TfrmImageBrowser::BuildInternetPage()
     SpTBXComboBox1->setEditable(true);
     SpTBXComboBox1->setInsertPolicy(QComboBox::NoInsert);
     SpTBXComboBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    SpTBXComboBox1->lineEdit()->installEventFilter(this);
+    // The combo box holds the focus and hands keys to its line edit itself, past any
+    // filter on the line edit: Enter is caught on the combo box.
+    SpTBXComboBox1->installEventFilter(this);
     connect(SpTBXComboBox1, &QComboBox::textActivated, this, &TfrmImageBrowser::ChooseAddress);
     addressRow->addWidget(addressLabel);
     addressRow->addWidget(SpTBXComboBox1, 1);
 
-    auto *browser = new QLabel(QStringLiteral("Type an address, or words to search for pictures, and press "
-                                              "Enter: the page opens in your web browser."),
-                               page);
-    browser->setObjectName(QStringLiteral("WebBrowser1"));
-    browser->setWordWrap(true);
-    browser->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    browser->setMargin(12);
+    // The page view starts a browser process: it is made when the tab is first shown.
+    WebBrowser1 = new QWidget(page);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *browserLayout = new QVBoxLayout(WebBrowser1);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    WebBrowser1->installEventFilter(this);
     auto *note = new QLabel(QStringLiteral("Not every image available on the Internet is free to use in your "
                                            "designs. Please check specific artwork terms."),
                             page);
@@ -328,21 +344,27 @@ QWidget *TfrmImageBrowser::BuildInternetPage()
     layout->setSpacing(2);
     layout->addWidget(bar);
     layout->addLayout(addressRow);
-    layout->addWidget(browser, 1);
+    layout->addWidget(WebBrowser1, 1);
     layout->addWidget(note);
     return page;
 }
 
 bool TfrmImageBrowser::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == WebBrowser1 && event->type() == QEvent::Show && !m_webTried) {
+        EnsureWebView();
+        // The home page is the first page shown.
+        if (m_web && m_web->Url().isEmpty())
+            NetHomeExecute();
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == SpTBXComboBox1->lineEdit()) {
+            if (watched == SpTBXComboBox1) {
                 ChooseAddress(SpTBXComboBox1->currentText());
                 return true;
             }
-            if (watched == VirtualExplorerCombobox1->lineEdit()) {
+            if (watched == VirtualExplorerCombobox1) {
                 const QString text = VirtualExplorerCombobox1->currentText();
                 if (!SetRoot(QDir::fromNativeSeparators(text)))
                     ShowFolderError(text);
@@ -476,11 +498,16 @@ void TfrmImageBrowser::SetFileView(int code)
 
 QStringList TfrmImageBrowser::SelectedPictures() const
 {
-    QModelIndexList rows = VirtualExplorerEasyListview1->selectionModel()->selectedRows(TFolderModel::ColName);
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    // A click in the list, icon and thumbnail views selects the name's cell only, in the
+    // details view the whole row: every row with a selected cell counts, once.
+    QList<int> rows;
+    for (const QModelIndex &index : VirtualExplorerEasyListview1->selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QStringList files;
-    for (const QModelIndex &row : rows) {
-        const QFileInfo info = FolderModel->FileInfo(row);
+    for (const int row : rows) {
+        const QFileInfo info = FolderModel->FileInfo(FolderModel->index(row, TFolderModel::ColName));
         if (info.isFile() && IsBrowserPicture(info.fileName()))
             files << info.absoluteFilePath();
     }
@@ -539,13 +566,41 @@ void TfrmImageBrowser::DownloadMoreExecute()
 
 // ------------------------------------------------------------------------ internet
 
+void TfrmImageBrowser::EnsureWebView()
+{
+    if (m_webTried)
+        return;
+    m_webTried = true;
+    m_web = CreateWebPageView(WebBrowser1);
+    if (!m_web)
+        return;
+    m_web->setObjectName(QStringLiteral("WebPageView"));
+    WebBrowser1->layout()->addWidget(m_web);
+    connect(m_web, &TWebPageView::NavigationCompleted, this, [this](const QUrl &url) {
+        if (!url.isEmpty())
+            SpTBXComboBox1->setEditText(url.toString());
+        UpdateWebCommands();
+    });
+    UpdateWebCommands();
+}
+
+void TfrmImageBrowser::UpdateWebCommands()
+{
+    ANetBack->setEnabled(m_web && m_web->CanGoBack());
+    ANetForward->setEnabled(m_web && m_web->CanGoForward());
+    ANetRefresh->setEnabled(m_web != nullptr);
+}
+
 void TfrmImageBrowser::Navigate(const QUrl &url)
 {
     if (url.isEmpty())
         return;
     m_address = url.toString(QUrl::FullyEncoded);
-    if (m_address != QLatin1String("about:blank"))
-        Services().OpenUrl(m_address);
+    EnsureWebView();
+    if (m_web)
+        m_web->Navigate(url);
+    else if (m_address != QLatin1String("about:blank"))
+        Services().OpenUrl(m_address); // no page view in this build: the desktop's browser
 }
 
 void TfrmImageBrowser::ShowHistory()

@@ -1,8 +1,8 @@
 // The image browser docked in the main window. "Local disk": a folder view (list, icons,
 // details, thumbnails) from which pictures are added to the active document, with folder
-// history, favourite folders and the download of more backgrounds. "Internet": an
-// address-or-search box whose pages open in the desktop's web browser, with a home page,
-// favourite addresses and a history of what was typed.
+// history, favourite folders and the download of more backgrounds. "Internet": a page
+// view with an address-or-search box, a home page, favourite addresses and a history of
+// what was typed.
 #pragma once
 
 #include <QtCore/QStringList>
@@ -23,6 +23,7 @@ class QToolBar;
 class QTreeView;
 class QUrl;
 class TFolderModel;
+class TWebPageView;
 class TfrmDoc;
 class TfrmVelmoraMain;
 
@@ -63,8 +64,10 @@ public:
     void SetHomePageExecute();
     void SetBlankHomePageExecute();
     void KeepHistoryExecute();
-    // The last address handed to the web browser.
+    // The last address navigated to.
     QString CurrentAddress() const { return m_address; }
+    // The page view; null until the Internet tab was first shown (and in a build without one).
+    TWebPageView *WebPage() const { return m_web; }
 
     // ---- favourites of the page shown ----
     void AddToFavoritesExecute();
@@ -86,6 +89,10 @@ public:
     QAction *ABack = nullptr;
     QAction *AForward = nullptr;
     QAction *AUp = nullptr;
+    QWidget *WebBrowser1 = nullptr; // holds the page view
+    QAction *ANetBack = nullptr;
+    QAction *ANetForward = nullptr;
+    QAction *ANetRefresh = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,6 +104,8 @@ private:
     void BuildFavoritesMenu(const QStringList &list, QMenu *menu);
     void ShowHistory();
     void Navigate(const QUrl &url);
+    void EnsureWebView();
+    void UpdateWebCommands();
     void ItemActivated(const QModelIndex &index);
     void UpdateNavigation();
     bool InternetPage() const;
@@ -109,6 +118,8 @@ private:
     QStackedWidget *m_views = nullptr;
     int m_fileView = 4;
     QString m_address;
+    TWebPageView *m_web = nullptr;
+    bool m_webTried = false;
 };
 
 // Creates the image browser in the main window's image-browser dock.

@@ -1,7 +1,7 @@
 // Background picture downloads against an HTTP server on 127.0.0.1 started by the test:
 // the list's lines, sizes asked for with HEAD, present files never fetched again, failed
 // files, cancelling mid-transfer (button, close box), names that would leave the target
-// folder, redirects not followed, and the amounts shown.
+// folder, sizes beyond the bound, redirects not followed, and the amounts shown.
 #include "ShellTestSupport.h"
 #include "editor/imagebrowser/DownloadProgress.h"
 #include "model/settings/RegistryCenter.h"
@@ -19,6 +19,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <limits>
 
 namespace {
 
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void refusedNames();
     void unknownLength();
     void sizeQueryFails();
+    void sizesBeyondTheBound();
     void proxyFromSettings();
 };
 
@@ -163,17 +165,24 @@ void TestDownloadProgress::parseList_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<QList<qint64>>("sizes");
-    QTest::newRow("sizes and CR LF") << "http://h.com/p/a.jpg|10\r\nhttp://h.com/p/b.jpg|3000000000\r\n"
+    QTest::addColumn<QList<bool>>("tooLarge");
+    QTest::newRow("sizes and CR LF") << "http://h.com/p/a.jpg|10\r\nhttp://h.com/p/b.jpg|268435456\r\n"
                                      << QStringList{"http://h.com/p/a.jpg", "http://h.com/p/b.jpg"}
-                                     << QList<qint64>{10, 3000000000LL};
+                                     << QList<qint64>{10, 268435456} << QList<bool>{false, false};
     QTest::newRow("no size, bad size, LF") << "http://h.com/p/a.jpg\nhttp://h.com/p/b.jpg|ten\n"
                                            << QStringList{"http://h.com/p/a.jpg", "http://h.com/p/b.jpg"}
-                                           << QList<qint64>{0, 0};
+                                           << QList<qint64>{0, 0} << QList<bool>{false, false};
     QTest::newRow("blank lines") << "\r\n   \r\nhttp://h.com/p/a.jpg|1\r\n \t \r\n"
-                                 << QStringList{"http://h.com/p/a.jpg"} << QList<qint64>{1};
-    QTest::newRow("doubled slash after the host") << "http://h.com//p/a.jpg|5|6"
-                                                  << QStringList{"http://h.com/p/a.jpg"} << QList<qint64>{0};
-    QTest::newRow("empty") << "" << QStringList() << QList<qint64>();
+                                 << QStringList{"http://h.com/p/a.jpg"} << QList<qint64>{1} << QList<bool>{false};
+    QTest::newRow("doubled slash after the host") << "http://h.com//p/a.jpg|5|6" << QStringList{"http://h.com/p/a.jpg"}
+                                                  << QList<qint64>{0} << QList<bool>{false};
+    QTest::newRow("empty") << "" << QStringList() << QList<qint64>() << QList<bool>();
+    // Beyond the bound: just past it, the largest 64-bit number, and more digits than that.
+    QTest::newRow("sizes beyond the bound")
+        << "http://h.com/p/a.jpg|268435457\nhttp://h.com/p/b.jpg|9223372036854775807\n"
+           "http://h.com/p/c.jpg|99999999999999999999999\nhttp://h.com/p/d.jpg|-5"
+        << QStringList{"http://h.com/p/a.jpg", "http://h.com/p/b.jpg", "http://h.com/p/c.jpg", "http://h.com/p/d.jpg"}
+        << QList<qint64>{0, 0, 0, 0} << QList<bool>{true, true, true, false};
 }
 
 void TestDownloadProgress::parseList()
@@ -181,15 +190,19 @@ void TestDownloadProgress::parseList()
     QFETCH(QString, text);
     QFETCH(QStringList, urls);
     QFETCH(QList<qint64>, sizes);
+    QFETCH(QList<bool>, tooLarge);
     const QList<TDownloadEntry> entries = ParseFileList(text);
     QStringList gotUrls;
     QList<qint64> gotSizes;
+    QList<bool> gotTooLarge;
     for (const TDownloadEntry &e : entries) {
         gotUrls << e.Url;
         gotSizes << e.Size;
+        gotTooLarge << e.TooLarge;
     }
     QCOMPARE(gotUrls, urls);
     QCOMPARE(gotSizes, sizes);
+    QCOMPARE(gotTooLarge, tooLarge);
 }
 
 void TestDownloadProgress::relativePath_data()
@@ -317,8 +330,8 @@ void TestDownloadProgress::failingFile()
     f.File("elsewhere.png", "elsewhere");
     f.File("good.png", "good");
     f.List(f.Line("bad.png", 1) + f.Line("good.png", 4));
-    // OK goes on with the next file; the run is not a success while a file is missing.
-    QVERIFY(!f.Run(QMessageBox::Ok));
+    // OK goes on with the next file; the run comes to its end and counts as done.
+    QVERIFY(f.Run(QMessageBox::Ok));
     QCOMPARE(f.dialogs.modals, (QStringList{"frmDownloadProgress", "DownloadFailed"}));
     QVERIFY(!QFile::exists(f.target + QStringLiteral("bad.png")));
     QCOMPARE(TempFolders::Read(f.target + QStringLiteral("good.png")), QByteArray("good"));
@@ -400,10 +413,12 @@ void TestDownloadProgress::refusedNames()
     f.File("ok.png", "ok");
     f.List(f.Line("../evil.png", 3) + f.Line("Tiles/../../evil.png", 3) + "http://127.0.0.2/photos/x.png|3\r\n" +
            f.Line("script.sh", 3) + f.Line("ok.png", 2));
-    QVERIFY(!f.Run()); // the list named files that are not there
+    // The refused lines are told; the run still counts as done.
+    QVERIFY(f.Run());
     QCOMPARE(f.Gets(), (QStringList{"GET /photos/", "GET /photos/ok.png"}));
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(f.dialogs.errors.first().contains(QLatin1String("evil.png")));
+    QVERIFY(f.dialogs.errors.first().contains(QLatin1String("script.sh")));
     QCOMPARE(TempFolders::Read(f.target + QStringLiteral("ok.png")), QByteArray("ok"));
     QVERIFY(!QFile::exists(f.folders.Path(QStringLiteral("evil.png"))));
     QCOMPARE(QDir(f.target).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"ok.png"});
@@ -435,10 +450,43 @@ void TestDownloadProgress::sizeQueryFails()
     dialog.TargetFolder = f.target;
     dialog.show();
     QTRY_COMPARE(dialog.State(), TfrmDownloadProgress::Done);
-    // Left out silently, but the run did not bring every listed file.
+    // Left out silently; the run counts as done.
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(f.Gets(), QStringList{"GET /photos/"});
-    QVERIFY(!dialog.Succeeded());
+    QVERIFY(dialog.Succeeded());
+}
+
+void TestDownloadProgress::sizesBeyondTheBound()
+{
+    // Sizes no background picture has, from the list or from the server, are refused; the
+    // total stays that of the files fetched.
+    Fixture f;
+    f.File("ok.png", "okay");
+    // HEAD answers a length of 2^63 - 1 for this one.
+    f.server.answers["/photos/huge.png"] = {200, "", false, false, "Content-Length: 9223372036854775807\r\n"};
+    f.List(f.Line("max.png", std::numeric_limits<qint64>::max()) + f.Line("max2.png", std::numeric_limits<qint64>::max()) +
+           f.server.Url(QStringLiteral("digits.png")).toLatin1() + "|99999999999999999999999\r\n" + f.Line("huge.png") +
+           f.Line("ok.png", 4));
+    qint64 total = -1;
+    f.dialogs.onModal = [&](QDialog &d) {
+        if (d.objectName() != QLatin1String("frmDownloadProgress"))
+            return int(QMessageBox::Ok);
+        auto &dialog = static_cast<TfrmDownloadProgress &>(d);
+        d.show();
+        if (!QTest::qWaitFor([&] { return dialog.State() == TfrmDownloadProgress::Done; }, 20000))
+            return int(QDialog::Rejected);
+        total = dialog.TotalBytes;
+        return d.result();
+    };
+    QVERIFY(RunBackgroundDownload(f.server.ListUrl(), f.target));
+    QCOMPARE(total, qint64(4));
+    QCOMPARE(f.Gets(), (QStringList{"GET /photos/", "GET /photos/ok.png"}));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    for (const char *name : {"max.png", "max2.png", "digits.png"})
+        QVERIFY2(f.dialogs.errors.first().contains(QLatin1String(name)), name);
+    QVERIFY(f.dialogs.errors.first().contains(QLatin1String("larger than 256 MB")));
+    QVERIFY(!f.dialogs.errors.first().contains(QLatin1String("ok.png")));
+    QCOMPARE(TempFolders::Read(f.target + QStringLiteral("ok.png")), QByteArray("okay"));
 }
 
 void TestDownloadProgress::proxyFromSettings()

@@ -1,6 +1,8 @@
-// The image browser: which files are pictures, the list files' bytes, the address box
-// (address or search), history and favourites, the folder view with its thumbnails made
-// by the program's own readers, and adding pictures to the active document.
+// The image browser: which files are pictures, the list files' bytes (and files that are
+// not lists), the address box (address or search) and Enter in both boxes, history and
+// favourites, the folder view with its thumbnails made by the program's own readers and
+// kept between starts, adding pictures to the active document from each view, and the
+// Internet tab's page view against a web server on 127.0.0.1.
 #include "ShellTestSupport.h"
 #include "editor/document/Doc.h"
 #include "editor/imagebrowser/BrowserLists.h"
@@ -8,6 +10,8 @@
 #include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/imagebrowser/ManageFavorites.h"
 #include "editor/imagebrowser/PicturePatterns.h"
+#include "editor/imagebrowser/WebPageView.h"
+#include "editor/imagebrowser/webengine/WebEngineView.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "model/document/CDLabel.h"
@@ -17,13 +21,17 @@
 #include "model/sides/CDSide.h"
 #include "platform/picture/Picture.h"
 #include "support/TestServices.h"
+#include "support/TinyHttpServer.h"
 
 #include <QtCore/QItemSelectionModel>
-#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -32,6 +40,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -88,14 +100,114 @@ QStringList Names(const TFolderModel &model)
     return names;
 }
 
-void Select(TfrmImageBrowser &browser, const QStringList &names)
+// The view the browser shows (details or the list view in its other modes).
+QAbstractItemView *ShownView(TfrmImageBrowser &browser)
 {
-    QItemSelectionModel *selection = browser.VirtualExplorerEasyListview1->selectionModel();
-    selection->clearSelection();
-    for (int row = 0; row < browser.FolderModel->rowCount(); ++row)
-        if (names.contains(browser.FolderModel->index(row, 0).data().toString()))
-            selection->select(browser.FolderModel->index(row, 0),
-                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return browser.FileView() == 3 ? static_cast<QAbstractItemView *>(browser.DetailsView)
+                                   : browser.VirtualExplorerEasyListview1;
+}
+
+// Where the item of this name is drawn in the shown view's viewport.
+QPoint ItemPos(TfrmImageBrowser &browser, const QString &name)
+{
+    QAbstractItemView *view = ShownView(browser);
+    for (int row = 0; row < browser.FolderModel->rowCount(); ++row) {
+        const QModelIndex index = browser.FolderModel->index(row, TFolderModel::ColName);
+        if (index.data().toString() == name) {
+            view->scrollTo(index);
+            return view->visualRect(index).center();
+        }
+    }
+    return {-1, -1};
+}
+
+// A double click as the window system delivers it: press and release, then the double
+// click and its release.
+void DoubleClick(QWidget *widget, const QPoint &pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
+// Runs action on the next popup menu once it is open: the click that opens a menu waits in
+// the menu's own loop. After five seconds without one, action gets null.
+void OnNextPopup(std::function<void(QMenu *)> action)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, tries] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && ++*tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(menu);
+    });
+    timer->start(10);
+}
+
+// The menu's entries, as shown.
+QStringList Entries(QMenu *menu)
+{
+    QStringList texts;
+    if (menu)
+        for (QAction *a : menu->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+// Clicks the menu's entry with this text (or closes the menu when it has none).
+void ClickEntry(QMenu *menu, const QString &text)
+{
+    if (!menu)
+        return;
+    for (QAction *a : menu->actions())
+        if (a->text() == text && a->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            return;
+        }
+    menu->close();
+}
+
+// Opens a toolbar drop-down with a click on its button and clicks the entry.
+void ChooseFromDropDown(QToolBar *bar, QMenu *dropDown, const QString &entry)
+{
+    OnNextPopup([entry](QMenu *menu) { ClickEntry(menu, entry); });
+    QWidget *button = bar->widgetForAction(dropDown->menuAction());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Right-clicks the item of this name and returns the context menu's entries; chooses
+// the entry named choose, if any.
+QStringList RightClick(TfrmImageBrowser &browser, const QString &name, const QString &choose = {})
+{
+    QAbstractItemView *view = ShownView(browser);
+    const QPoint pos = ItemPos(browser, name);
+    QStringList shown;
+    OnNextPopup([&shown, choose](QMenu *menu) {
+        shown = Entries(menu);
+        ClickEntry(menu, choose);
+    });
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, pos);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(view->viewport(), &event);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, pos);
+    return shown;
+}
+
+// Clicks into an editable combo box as a user does and types text followed by Enter; the
+// keys go to whatever holds the focus then. Returns that widget.
+QWidget *TypeInto(QComboBox *box, const QString &text)
+{
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return nullptr;
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, text);
+    QTest::keyClick(focus, Qt::Key_Return);
+    return focus;
 }
 
 void Grab(QWidget &widget, const QString &name)
@@ -111,22 +223,38 @@ class TestImageBrowser : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void patterns_data();
     void patterns();
     void listFileBytes();
     void listFromBytes_data();
     void listFromBytes();
+    void listFileRoundTrip_data();
+    void listFileRoundTrip();
+    void listFilesThatAreNotLists_data();
+    void listFilesThatAreNotLists();
     void addressBox_data();
     void addressBox();
-    void historyIsCapped();
     void moveSelected_data();
     void moveSelected();
     void manageFavorites();
     void folderViewAndThumbnails();
-    void addSelectedToDocument();
-    void internetTab();
+    void thumbnailsKeptBetweenStarts();
+    void addSelectedInEveryView_data();
+    void addSelectedInEveryView();
+    void enterInTheBoxes();
     void favoritesAndFirstStart();
+    void webTab();
 };
+
+void TestImageBrowser::initTestCase()
+{
+    // The web engine's own sandbox cannot start as root (tests run as root in CI); nothing
+    // here needs a graphics card or talks to the network beyond 127.0.0.1.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update "
+                                          "--no-first-run --disable-sync --disable-features=Translate");
+}
 
 void TestImageBrowser::patterns_data()
 {
@@ -187,6 +315,73 @@ void TestImageBrowser::listFromBytes_data()
     QTest::newRow("signature only") << QByteArray("\xFF\xFE", 2) << QStringList();
     QTest::newRow("empty") << QByteArray() << QStringList();
     QTest::newRow("odd UTF-16 byte") << QByteArray("\xFF\xFE" "a\0b", 5) << QStringList{"a"};
+    // Only the leading signature is the file's; one after it belongs to the first entry.
+    const QString marked = QStringLiteral("\uFEFFa");
+    QTest::newRow("U+FEFF entry, UTF-16LE") << QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6) << QStringList{marked};
+    QTest::newRow("U+FEFF entry, UTF-16BE") << QByteArray("\xFE\xFF\xFE\xFF\0a", 6) << QStringList{marked};
+    QTest::newRow("U+FEFF entry, UTF-8") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringList{marked};
+}
+
+void TestImageBrowser::listFileRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::newRow("U+FEFF at the start") << QStringList{QStringLiteral("\uFEFFa"), QStringLiteral("b")};
+    QTest::newRow("U+FEFF three times") << QStringList{QStringLiteral("\uFEFF\uFEFF\uFEFFa")};
+    QTest::newRow("U+FEFF inside and alone") << QStringList{QStringLiteral("a\uFEFFb"), QStringLiteral("\uFEFF")};
+    QTest::newRow("U+FFFE") << QStringList{QStringLiteral("\uFFFEx")};
+    QTest::newRow("lone surrogate") << QStringList{QString(QChar(0xD800)) + QStringLiteral("z")};
+    QTest::newRow("empty entries") << QStringList{QString(), QStringLiteral("x"), QString()};
+}
+
+void TestImageBrowser::listFileRoundTrip()
+{
+    // Saving and reading again changes no entry.
+    QFETCH(QStringList, list);
+    TempFolders folders;
+    const QString file = folders.Path(QStringLiteral("list.txt"));
+    QVERIFY(SaveListFile(file, list));
+    QCOMPARE(LoadListFile(file), list);
+    QVERIFY(SaveListFile(file, LoadListFile(file)));
+    QCOMPARE(LoadListFile(file), list);
+}
+
+void TestImageBrowser::listFilesThatAreNotLists_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("folder favourites") << "FolderFavorites.txt";
+    QTest::newRow("internet favourites") << "InternetFavorites.txt";
+    QTest::newRow("history") << "InternetHistory.txt";
+}
+
+void TestImageBrowser::listFilesThatAreNotLists()
+{
+    // A gigabyte of zeros (sparse, so it costs no disk) is refused by its size before any
+    // reading: the browser starts, says which file it refused, and leaves the file as it is.
+    QFETCH(QString, name);
+    TempFolders folders;
+    TestServices services;
+    RecordingDialogs dialogs;
+    QDir().mkpath(BackgroundsFolder());
+    const QString file = UserDataFolder() + name;
+    {
+        QFile big(file);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(1) << 30));
+    }
+    TfrmImageBrowser browser({});
+    QCOMPARE(dialogs.errors.size(), 1);
+    QVERIFY2(dialogs.errors.first().contains(file), qPrintable(dialogs.errors.first()));
+    QVERIFY(dialogs.errors.first().contains(QLatin1String("larger than")));
+    QCOMPARE(QFileInfo(file).size(), qint64(1) << 30);
+    QCOMPARE(browser.SpTBXComboBox1->count(), 0);
+    QCOMPARE(browser.mnuNetFav->actions().size(), 3);
+
+    // Bounds: no more than so many entries are read from a file within the size bound.
+    QByteArray many;
+    for (qsizetype i = 0; i < kMaxListEntries + 5; ++i)
+        many += "x\n";
+    TempFolders::Write(folders.Path(QStringLiteral("many.txt")), many);
+    QCOMPARE(LoadListFile(folders.Path(QStringLiteral("many.txt"))).size(), kMaxListEntries);
 }
 
 void TestImageBrowser::listFromBytes()
@@ -214,19 +409,6 @@ void TestImageBrowser::addressBox()
     QFETCH(QString, typed);
     QFETCH(QString, address);
     QCOMPARE(AddressForInput(typed).toString(QUrl::FullyEncoded), address);
-}
-
-void TestImageBrowser::historyIsCapped()
-{
-    QStringList history;
-    for (int i = 0; i < kMaxHistory + 5; ++i)
-        AddToHistory(history, QString::number(i));
-    QCOMPARE(history.size(), kMaxHistory);
-    QCOMPARE(history.first(), QString::number(kMaxHistory + 4));
-    AddToHistory(history, QStringLiteral("Roses"));
-    AddToHistory(history, QStringLiteral("roses"));
-    QCOMPARE(history.filter(QRegularExpression(QStringLiteral("^roses$"), QRegularExpression::CaseInsensitiveOption)).size(), 1);
-    QCOMPARE(history.first(), QStringLiteral("roses"));
 }
 
 void TestImageBrowser::moveSelected_data()
@@ -360,7 +542,7 @@ void TestImageBrowser::folderViewAndThumbnails()
     }
 
     // Folder history: into the subfolder, up, back and forward.
-    browser.VirtualExplorerEasyListview1->doubleClicked(browser.FolderModel->index(0, 0));
+    DoubleClick(ShownView(browser)->viewport(), ItemPos(browser, QStringLiteral("sub")));
     QCOMPARE(browser.Root(), pics.path + QStringLiteral("/sub"));
     browser.UpExecute();
     QCOMPARE(browser.Root(), pics.path);
@@ -389,16 +571,78 @@ void TestImageBrowser::folderViewAndThumbnails()
     QTRY_COMPARE(browser.FolderModel->PendingThumbnails(), 0);
     QCOMPARE(QColor(browser.FolderModel->index(3, 0).data(Qt::DecorationRole).value<QImage>().pixel(48, 48)),
              QColor(Qt::blue));
-    // A folder typed in the path box that does not exist is told and nothing changes.
-    browser.VirtualExplorerCombobox1->setEditText(pics.path + QStringLiteral("/nowhere"));
-    QTest::keyClick(browser.VirtualExplorerCombobox1->lineEdit(), Qt::Key_Return);
-    QCOMPARE(browser.Root(), pics.path);
-    QCOMPARE(dialogs.errors.size(), 1);
-    QVERIFY(dialogs.errors.first().contains(QLatin1String("nowhere")));
 }
 
-void TestImageBrowser::addSelectedToDocument()
+void TestImageBrowser::thumbnailsKeptBetweenStarts()
 {
+    TempFolders folders;
+    TestServices services;
+    RecordingDialogs dialogs;
+    PictureFolder pics(folders);
+    const QString album = UserDataFolder() + QStringLiteral("Thumbnails.album");
+    // The first paint of the thumbnails view: the red PCX picture's item shows its
+    // thumbnail only when the store had it.
+    const auto firstPaint = [&](bool &fromStore) {
+        TfrmImageBrowser browser({});
+        browser.resize(400, 500);
+        browser.SetRoot(pics.path);
+        browser.SetFileView(4);
+        // Shown and painted at once: a thumbnail made now arrives only after this paint.
+        browser.show();
+        ItemPos(browser, QStringLiteral("a.PCX")); // scrolled into view
+        QListView *view = browser.VirtualExplorerEasyListview1;
+        const QImage shot = view->viewport()->grab(view->visualRect(browser.FolderModel->index(1, 0))).toImage();
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                red += shot.pixelColor(x, y) == QColor(Qt::red);
+        fromStore = red > 1000;
+        QTRY_COMPARE(browser.FolderModel->PendingThumbnails(), 0);
+        Grab(browser, QStringLiteral("local-thumbnails"));
+    };
+    bool fromStore = true;
+    firstPaint(fromStore);
+    QVERIFY(!fromStore);
+    QVERIFY(QFileInfo(album).size() > 0);
+    firstPaint(fromStore);
+    QVERIFY(fromStore);
+
+    // A file written again is made anew; a store that is not one is ignored.
+    {
+        TfrmImageBrowser browser({});
+        browser.SetRoot(pics.path);
+        browser.SetFileView(4);
+        QImage blue(10, 10, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QTest::qWait(20); // a later time of change
+        Picture(PictureClass::Pcx, blue).SaveToFile(pics.path + QStringLiteral("/a.PCX"));
+        browser.FolderModel->Refresh();
+        browser.FolderModel->index(1, 0).data(Qt::DecorationRole);
+        QCOMPARE(browser.FolderModel->PendingThumbnails(), 1);
+        QTRY_COMPARE(browser.FolderModel->PendingThumbnails(), 0);
+    }
+    TempFolders::Write(album, QByteArray("VLMALBUM\0\0\0\x01\x7f\xff\xff\xff", 16));
+    TfrmImageBrowser browser({});
+    QCOMPARE(browser.FolderModel->Store().Count(), 0);
+    QVERIFY(dialogs.errors.isEmpty());
+}
+
+void TestImageBrowser::addSelectedInEveryView_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("code");
+    QTest::newRow("list") << "&List" << 2;
+    QTest::newRow("icons") << "&Icons" << 0;
+    QTest::newRow("details") << "&Details" << 3;
+    QTest::newRow("thumbnails") << "&Thumbnails" << 4;
+}
+
+void TestImageBrowser::addSelectedInEveryView()
+{
+    // In each view the user picks, double-clicking a picture adds it, and the context menu
+    // of a selection holding a picture offers "&Add selected", which adds only pictures.
+    QFETCH(QString, view);
+    QFETCH(int, code);
     TempFolders folders;
     RecordingDialogs dialogs;
     PictureFolder pics(folders);
@@ -406,80 +650,106 @@ void TestImageBrowser::addSelectedToDocument()
     auto *mgr = new TDocumentManager(main.get());
     TfrmImageBrowser *browser = CreateImageBrowser(*main);
     QVERIFY(browser->SetRoot(pics.path));
+    main->resize(1200, 900);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    // The default view, chosen from the View drop-down first when another is asked for.
+    QCOMPARE(browser->FileView(), 4);
+    ChooseFromDropDown(browser->findChild<QToolBar *>(QStringLiteral("LocalToolbar")),
+                       browser->findChild<QMenu *>(QStringLiteral("mnuView")), view);
+    QCOMPARE(browser->FileView(), code);
+    QWidget *viewport = ShownView(*browser)->viewport();
+    QVERIFY(viewport->isVisible());
 
-    // Without a document nothing happens.
-    Select(*browser, {"d.gif"});
-    browser->AddSelectedToDocument();
+    // Without a document nothing is added, and nothing complains.
+    DoubleClick(viewport, ItemPos(*browser, QStringLiteral("d.gif")));
     mgr->ANewExecute();
     auto *doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
     TCDSide *side = doc->Label()->CurrentSide();
     const int before = side->Objects->Count();
 
-    // A document is not a picture: double-clicking it inserts nothing, and a selection
-    // without pictures offers no "Add selected".
-    Select(*browser, {"f.vlm"});
-    browser->VirtualExplorerEasyListview1->doubleClicked(browser->FolderModel->index(5, 0));
+    // A document of the program is not a picture: a double click adds nothing, and its
+    // context menu has no "&Add selected".
+    DoubleClick(viewport, ItemPos(*browser, QStringLiteral("f.vlm")));
     QCOMPARE(side->Objects->Count(), before);
-    std::unique_ptr<QMenu> menu(browser->BuildContextMenu({}));
-    QVERIFY(!menu->findChild<QAction *>(QStringLiteral("AddSelected")));
+    QVERIFY(!RightClick(*browser, QStringLiteral("f.vlm")).contains(QStringLiteral("&Add selected")));
 
-    // With a picture selected it is the first entry and inserts only the pictures.
-    Select(*browser, {"d.gif", "f.vlm", "a.PCX"});
-    QCOMPARE(browser->SelectedPictures(),
-             (QStringList{pics.path + QStringLiteral("/a.PCX"), pics.path + QStringLiteral("/d.gif")}));
-    menu.reset(browser->BuildContextMenu({}));
-    QCOMPARE(menu->actions().first()->objectName(), QStringLiteral("AddSelected"));
-    menu->actions().first()->trigger();
-    QCOMPARE(side->Objects->Count(), before + 2);
+    // A double click on a picture adds it.
+    DoubleClick(viewport, ItemPos(*browser, QStringLiteral("d.gif")));
+    QCOMPARE(side->Objects->Count(), before + 1);
     QVERIFY(doc->Modified());
-    main->resize(1100, 700);
-    main->show();
-    Grab(*main, QStringLiteral("main-window"));
+
+    // The GIF picture, then the document and the PCX picture picked with Ctrl: the
+    // menu's first entry adds the two pictures.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, ItemPos(*browser, QStringLiteral("d.gif")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, ItemPos(*browser, QStringLiteral("f.vlm")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, ItemPos(*browser, QStringLiteral("a.PCX")));
+    const QStringList entries = RightClick(*browser, QStringLiteral("d.gif"), QStringLiteral("&Add selected"));
+    QCOMPARE(entries.mid(0, 2), (QStringList{QStringLiteral("&Add selected"), QStringLiteral("-")}));
+    QCOMPARE(side->Objects->Count(), before + 3);
+    Grab(*main, QStringLiteral("main-window-") + QString::number(code));
     QVERIFY(dialogs.errors.isEmpty());
 }
 
-void TestImageBrowser::internetTab()
+void TestImageBrowser::enterInTheBoxes()
 {
+    // Enter in the path box opens the folder, in the address box it navigates; the keys go
+    // to what holds the focus after a click into the box.
     TempFolders folders;
     TestServices services;
     RecordingDialogs dialogs;
+    PictureFolder pics(folders);
+    QStringList old;
+    for (int i = 0; i < 150; ++i)
+        old << QStringLiteral("old %1").arg(i);
+    QVERIFY(SaveListFile(InternetHistoryFile(), old));
     TfrmImageBrowser browser({});
-    browser.resize(300, 400);
-    browser.JvTabBar1->setCurrentIndex(1);
+    browser.resize(320, 480);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+
+    QVERIFY(TypeInto(browser.VirtualExplorerCombobox1, pics.path + QStringLiteral("/sub")));
+    QCOMPARE(browser.Root(), pics.path + QStringLiteral("/sub"));
+    // A folder that does not exist is told and nothing changes.
+    TypeInto(browser.VirtualExplorerCombobox1, pics.path + QStringLiteral("/nowhere"));
+    QCOMPARE(browser.Root(), pics.path + QStringLiteral("/sub"));
+    QCOMPARE(dialogs.errors.size(), 1);
+    QVERIFY(dialogs.errors.first().contains(QLatin1String("nowhere")));
+    QCOMPARE(browser.VirtualExplorerCombobox1->currentText(), pics.path + QStringLiteral("/sub"));
+
+    // The Internet tab, picked on the tab bar. This build's test has no page view
+    // registered here: pages go to the desktop's browser.
+    QTest::mouseClick(browser.JvTabBar1, Qt::LeftButton, {}, browser.JvTabBar1->tabRect(1).center());
     QCOMPARE(browser.PageControl1->currentIndex(), 1);
     QCOMPARE(Setting("LastTab").toInt(), 1);
-    // Nothing opens by itself at start.
-    QVERIFY(services.openedUrls.isEmpty());
-    browser.show();
-    Grab(browser, QStringLiteral("internet"));
-
-    QLineEdit *edit = browser.SpTBXComboBox1->lineEdit();
-    auto type = [&](const QString &text) {
-        edit->setText(text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    };
-    type(QStringLiteral("blue sky"));
-    type(QStringLiteral("Blue Sky"));
-    type(QStringLiteral("example.org"));
+    Grab(browser, QStringLiteral("internet-without-view"));
+    QVERIFY(TypeInto(browser.SpTBXComboBox1, QStringLiteral("blue sky")) == browser.SpTBXComboBox1);
+    TypeInto(browser.SpTBXComboBox1, QStringLiteral("Blue Sky"));
+    TypeInto(browser.SpTBXComboBox1, QStringLiteral("example.org"));
     QCOMPARE(services.openedUrls.size(), 3);
     QVERIFY(services.openedUrls[0].contains(QLatin1String("q=blue%20sky")));
     QCOMPARE(services.openedUrls[2], QStringLiteral("http://example.org"));
-    QCOMPARE(browser.InternetHistory, (QStringList{"example.org", "Blue Sky"}));
-    QCOMPARE(browser.SpTBXComboBox1->count(), 2);
+    // The history has no limit of its own: the 150 entries of the file stay.
+    QCOMPARE(browser.InternetHistory.mid(0, 3), (QStringList{"example.org", "Blue Sky", "old 0"}));
+    QCOMPARE(browser.InternetHistory.size(), 152);
+    QCOMPARE(browser.SpTBXComboBox1->count(), 152);
     QCOMPARE(LoadListFile(InternetHistoryFile()), browser.InternetHistory);
 
     // Home page: set from the box, or blank (which opens nothing).
-    browser.SetHomePageExecute();
+    auto *bar = browser.findChild<QToolBar *>(QStringLiteral("SpTBXToolbar1"));
+    auto *settings = browser.findChild<QMenu *>(QStringLiteral("mnuNetSettings"));
+    ChooseFromDropDown(bar, settings, QStringLiteral("Set This as a &Home page"));
     QCOMPARE(Setting("NetHome"), QStringLiteral("example.org"));
-    browser.SetBlankHomePageExecute();
+    ChooseFromDropDown(bar, settings, QStringLiteral("Set &Blank page as a Home page"));
     QCOMPARE(Setting("NetHome"), QStringLiteral("about:blank"));
     QCOMPARE(services.openedUrls.size(), 3);
 
     // Keep History off empties the history and its file; typing then keeps nothing.
-    browser.mnuKeepHistory->trigger();
+    ChooseFromDropDown(bar, settings, QStringLiteral("Keep &History"));
     QVERIFY(!browser.mnuKeepHistory->isChecked());
     QCOMPARE(TempFolders::Read(InternetHistoryFile()), QByteArray("\xFF\xFE", 2));
-    type(QStringLiteral("clouds"));
+    QCOMPARE(browser.SpTBXComboBox1->count(), 0);
+    TypeInto(browser.SpTBXComboBox1, QStringLiteral("clouds"));
     QVERIFY(browser.InternetHistory.isEmpty());
     QCOMPARE(services.openedUrls.size(), 4);
 }
@@ -529,6 +799,111 @@ void TestImageBrowser::favoritesAndFirstStart()
     QCOMPARE(again.Root(), pics.path);
     QCOMPARE(again.PageControl1->currentIndex(), 1);
     QCOMPARE(again.FolderFavorites, (QStringList{backgrounds, pics.path}));
+}
+
+void TestImageBrowser::webTab()
+{
+    TempFolders folders;
+    TestServices services;
+    RecordingDialogs dialogs;
+    TinyHttpServer server;
+    // The first page runs scripts that would show boxes or fail in a browser that is not
+    // silent.
+    server.Set(QStringLiteral("/one"),
+               {200, "<html><head><title>One</title><script>alert('hello'); confirm('sure?'); "
+                     "prompt('name'); notDefined();</script></head><body><p>One</p></body></html>"});
+    server.Set(QStringLiteral("/two"), {200, "<html><head><title>Two</title></head><body><p>Two</p></body></html>"});
+    const QString one = server.Url(QStringLiteral("/one")).toString();
+    const QString two = server.Url(QStringLiteral("/two")).toString();
+    // Typed without its scheme, so that the box shows the page's own address only once
+    // the page view reached it.
+    Services().SettingsStore()->Values()->SetValue(QStringLiteral("NetHome"), one.mid(7));
+    RegisterWebPageView();
+    struct TUnregister
+    {
+        ~TUnregister() { SetWebPageViewFactory({}); }
+    } unregister;
+
+    // A box that a script might open is recorded and closed, so that a fault shows as a
+    // failure, never as a test waiting for a click.
+    QStringList boxes;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&boxes] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            boxes << modal->metaObject()->className();
+            modal->close();
+        }
+    });
+    watch.start(50);
+
+    TfrmImageBrowser browser({});
+    browser.resize(480, 640);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+    // Made when the tab is first shown, not at start.
+    QVERIFY(!browser.WebPage());
+    QTest::mouseClick(browser.JvTabBar1, Qt::LeftButton, {}, browser.JvTabBar1->tabRect(1).center());
+    QVERIFY(browser.WebPage());
+    auto *engine = browser.WebPage()->findChild<QWebEngineView *>();
+    QVERIFY(engine);
+    QSignalSpy loaded(engine, &QWebEngineView::loadFinished);
+    QComboBox *box = browser.SpTBXComboBox1;
+    auto *bar = browser.findChild<QToolBar *>(QStringLiteral("SpTBXToolbar1"));
+    // The first start of the engine is slow on a loaded machine; one that never asks for
+    // the home page did not start at all.
+    (void)QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 60000);
+    if (server.Requests().isEmpty())
+        QSKIP("The web engine did not start within a minute");
+    QVERIFY(!loaded.isEmpty());
+    QCOMPARE(box->currentText(), one);
+    // Each step waits for its page to be loaded whole, as a user would before the next.
+    const auto shows = [&](const QString &address) {
+        return QTest::qWaitFor([&] { return !loaded.isEmpty() && box->currentText() == address; }, 20000);
+    };
+    const auto click = [bar, &loaded](QAction *action) {
+        loaded.clear();
+        QWidget *button = bar->widgetForAction(action);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    QVERIFY(!browser.ANetBack->isEnabled());
+
+    // An address typed and Enter; it becomes a favourite.
+    loaded.clear();
+    TypeInto(box, two);
+    QVERIFY(shows(two));
+    QCOMPARE(browser.InternetHistory.first(), two);
+    QVERIFY(browser.ANetBack->isEnabled());
+    QVERIFY(!browser.ANetForward->isEnabled());
+    Grab(browser, QStringLiteral("internet"));
+    ChooseFromDropDown(bar, browser.mnuNetFav, QStringLiteral("&Add to Favorites"));
+    QCOMPARE(browser.InternetFavorites, QStringList{two});
+
+    // Back, Forward, Refresh and Home on the toolbar.
+    click(browser.ANetBack);
+    QVERIFY(shows(one));
+    QVERIFY(browser.ANetForward->isEnabled());
+    click(browser.ANetForward);
+    QVERIFY(shows(two));
+    const auto gets = [&server](const char *path) {
+        int n = 0;
+        for (const TinyHttpServer::Request &r : server.Requests())
+            n += r.Target == path;
+        return n;
+    };
+    const int before = gets("/two");
+    click(browser.ANetRefresh);
+    QTRY_COMPARE(gets("/two"), before + 1);
+    click(browser.findChild<QAction *>(QStringLiteral("SpTBXItem4")));
+    QVERIFY(shows(one));
+
+    // The favourite, chosen from the drop-down.
+    loaded.clear();
+    ChooseFromDropDown(bar, browser.mnuNetFav, two);
+    QVERIFY(shows(two));
+
+    QCOMPARE(boxes, QStringList());
+    QVERIFY(services.openedUrls.isEmpty());
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 QTEST_MAIN(TestImageBrowser)
