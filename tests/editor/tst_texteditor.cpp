@@ -101,6 +101,8 @@ private Q_SLOTS:
     void fontColour();
     void keys_data();
     void keys();
+    void clickBelowTheTextKeepsTyping_data();
+    void clickBelowTheTextKeepsTyping();
     void readDrive_data();
     void readDrive();
     void fieldPlaceholderIsUnicode();
@@ -486,6 +488,55 @@ void TestTextEditor::keys()
         QCOMPARE(blocksAfter, blocksBefore + 1);
     if (focus == QLatin1String("cmbFontSize"))
         QCOMPARE(size, QStringLiteral("20")); // the box took its value
+}
+
+void TestTextEditor::clickBelowTheTextKeepsTyping_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("right"); // clicked right of the text's end, else left of its start
+    QTest::newRow("100%, right") << 100 << true;
+    QTest::newRow("100%, left") << 100 << false;
+    QTest::newRow("50%, right") << 50 << true;
+}
+
+void TestTextEditor::clickBelowTheTextKeepsTyping()
+{
+    // A click in the empty part of the box under the last line puts the caret on the
+    // nearest place of that line; typing reaches the text and Enter starts a new line.
+    QFETCH(int, zoom);
+    QFETCH(bool, right);
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 one\\par two}");
+    QString typed;
+    int blocks = 0;
+    bool open = false;
+    f.run(*t, [&](TfrmTextEdit &d) {
+        d.AcceptZoom(QString::number(zoom));
+        d.resize(700, 420);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QWidget *box = d.Memo1->viewport();
+        // Somewhere else first, so that the click must bring the typing back.
+        d.cmbFontSize->setFocus();
+        const QPoint below(right ? box->width() - 8 : 3, box->height() - 8);
+        QTest::mouseClick(box, Qt::LeftButton, {}, below);
+        // Keys go where the application sends them; none when nothing has the focus.
+        auto keys = [&](auto send) {
+            if (QWidget *focus = QApplication::focusWidget())
+                send(focus);
+        };
+        keys([](QWidget *w) { QTest::keyClicks(w, QStringLiteral("xy")); });
+        keys([](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); });
+        keys([](QWidget *w) { QTest::keyClicks(w, QStringLiteral("z")); });
+        typed = d.Memo1->Document()->toPlainText();
+        blocks = d.Memo1->Document()->blockCount();
+        open = d.isVisible();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(open); // Enter did not close the dialog
+    QCOMPARE(blocks, 3);
+    QCOMPARE(typed, right ? QStringLiteral("one\ntwoxy\nz") : QStringLiteral("one\nxy\nztwo"));
 }
 
 void TestTextEditor::readDrive_data()
