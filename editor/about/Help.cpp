@@ -17,7 +17,7 @@
 
 namespace {
 // Contents first; a page may have more than one context (the first is its own).
-constexpr std::array<THelpTopic, 11> kTopics{{
+constexpr std::array<THelpTopic, 14> kTopics{{
     {hcContents, "index.html"},
     {hcGettingStarted, "getting-started.html"},
     {hcSidesAndObjects, "sides-and-objects.html"},
@@ -30,6 +30,9 @@ constexpr std::array<THelpTopic, 11> kTopics{{
     // The contexts the drive selection and the contents editor pass themselves.
     {1260, "disc-contents.html"},
     {1630, "disc-contents.html"},
+    {hcPlainText, "texts.html", "texts"},
+    {hcSpineText, "texts.html", "spines"},
+    {hcCircledText, "texts.html", "circled"},
 }};
 
 constexpr std::array<TWindowHelp, 31> kWindows{{
@@ -144,7 +147,14 @@ void ShowHelp(int context)
                             QStringLiteral("The help page \"%1\" is missing: the help is not installed.").arg(page));
         return;
     }
-    Services().OpenUrl(QUrl::fromLocalFile(page).toString());
+    QUrl url = QUrl::fromLocalFile(page);
+    for (const THelpTopic &t : kTopics)
+        if (t.Context == context) {
+            if (t.Anchor)
+                url.setFragment(QLatin1String(t.Anchor));
+            break;
+        }
+    Services().OpenUrl(url.toString());
 }
 
 void InstallHelpKey()

@@ -16,7 +16,11 @@ enum THelpContext : int {
     hcTexts = 1200,
     hcPictures = 1300,
     hcPrinting = 1550,
-    hcMergeFields = 1600,
+    // The text editor's, one per kind of text.
+    hcPlainText = 1590,
+    hcSpineText = 1600,
+    hcCircledText = 1610,
+    hcMergeFields = 1640,
     hcDiscContents = 1700,
     hcOptions = 1800,
 };
@@ -25,7 +29,8 @@ enum THelpContext : int {
 struct THelpTopic
 {
     int Context;
-    const char *Page; // file name inside the help folder
+    const char *Page;             // file name inside the help folder
+    const char *Anchor = nullptr; // a section of the page, or none
 };
 std::span<const THelpTopic> HelpTopics();
 

@@ -1,5 +1,6 @@
 #include "editor/texteditor/TextEdit.h"
 
+#include "editor/about/Help.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/language/WindowTranslator.h"
@@ -634,6 +635,8 @@ void TfrmTextEdit::Fill()
     }
     for (QToolBar *bar : {SpTBXToolbar1, SpTBXToolbar2, SpTBXToolbar3})
         TidySeparators(bar);
+    // F1 opens the help on the kind of text being edited.
+    setProperty(kHelpContextProperty, int(m_circled ? hcCircledText : m_spine ? hcSpineText : hcPlainText));
 
     // The text, without undo steps: what the dialog was given is where undo stops.
     QTextDocument *doc = Memo1->Document();
@@ -861,8 +864,8 @@ void TfrmTextEdit::cmbAngleChange()
     const bool right = a % 90 == 0;
     for (QAction *v : {AVTop, AVCenter, AVBottom})
         v->setEnabled(right);
-    // While filling, an object's own flags stay as they are (OK without edits keeps them).
-    if (!right && !Filling) {
+    // Also while filling: a text turned off the right angles is neither sized nor stretched.
+    if (!right) {
         AAutoSize->setChecked(false);
         AStretch->setChecked(false);
     }

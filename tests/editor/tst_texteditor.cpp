@@ -2,7 +2,10 @@
 // each kind, the boxes' acceptance, formatting on the text, the dialog's keys, the text
 // made of the contents list, field placeholders and the clipboard's RTF.
 #include "MainWindowFixture.h"
+#include "TestPaths.h"
+#include "editor/about/Help.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/services/EditorServices.h"
 #include "editor/texteditor/RichMemo.h"
 #include "editor/texteditor/TextEdit.h"
 #include "editor/widgets/ColorButton.h"
@@ -17,6 +20,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
+#include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
@@ -101,6 +105,8 @@ private Q_SLOTS:
     void fontColour();
     void keys_data();
     void keys();
+    void helpOfEachKind_data();
+    void helpOfEachKind();
     void clickBelowTheTextKeepsTyping_data();
     void clickBelowTheTextKeepsTyping();
     void readDrive_data();
@@ -118,11 +124,13 @@ void TestTextEditor::okWithoutEditsKeepsEveryField_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("angle");
     QTest::addColumn<bool>("autoSize");
-    QTest::newRow("plain") << "plain" << 0 << true;
-    // Auto size stays on an angle that disables it in the dialog.
-    QTest::newRow("plain at 30 degrees") << "plain" << 30 << true;
-    QTest::newRow("circled") << "circled" << -135 << false;
-    QTest::newRow("spine") << "spine" << 0 << false;
+    QTest::addColumn<bool>("autoSizeAfter");
+    QTest::newRow("plain") << "plain" << 0 << true << true;
+    // An angle off the right angles unchecks Auto Size and Stretch while the dialog fills.
+    QTest::newRow("plain at 30 degrees") << "plain" << 30 << true << false;
+    QTest::newRow("plain at -90 degrees") << "plain" << -90 << true << true;
+    QTest::newRow("circled") << "circled" << -135 << false << false;
+    QTest::newRow("spine") << "spine" << 0 << false << false;
 }
 
 void TestTextEditor::okWithoutEditsKeepsEveryField()
@@ -130,6 +138,7 @@ void TestTextEditor::okWithoutEditsKeepsEveryField()
     QFETCH(QString, kind);
     QFETCH(int, angle);
     QFETCH(bool, autoSize);
+    QFETCH(bool, autoSizeAfter);
     Fixture f;
     TCDText *t = f.text(kind);
     t->GetEditor().SetRtf(kSizesRtf);
@@ -143,12 +152,17 @@ void TestTextEditor::okWithoutEditsKeepsEveryField()
     t->FrameColor = RGBColor(200, 100, 50);
     if (auto *c = dynamic_cast<TCDCircledText *>(t))
         c->InsideOut = true;
-    QVERIFY(f.run(*t, [](TfrmTextEdit &) { return int(QDialog::Accepted); }));
+    bool shownChecked = false;
+    QVERIFY(f.run(*t, [&](TfrmTextEdit &d) {
+        shownChecked = d.AAutoSize->isChecked();
+        return int(QDialog::Accepted);
+    }));
+    QCOMPARE(shownChecked, autoSizeAfter);
     QCOMPARE(t->GetEditor().Rtf(), kSizesRtf);
     QCOMPARE(t->Transparent, false);
     QCOMPARE(t->BackColor, RGBColor(1, 2, 3));
     QCOMPARE(t->VAlign, uint8_t(2));
-    QCOMPARE(t->AutoSize, autoSize);
+    QCOMPARE(t->AutoSize, autoSizeAfter);
     QCOMPARE(t->Stretch, false);
     if (kind != QLatin1String("spine")) // a spine takes its strips' angles when drawn
         QCOMPARE(t->Angle, angle);
@@ -488,6 +502,50 @@ void TestTextEditor::keys()
         QCOMPARE(blocksAfter, blocksBefore + 1);
     if (focus == QLatin1String("cmbFontSize"))
         QCOMPARE(size, QStringLiteral("20")); // the box took its value
+}
+
+void TestTextEditor::helpOfEachKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("plain") << "plain" << "texts";
+    QTest::newRow("circled") << "circled" << "circled";
+    QTest::newRow("spine") << "spine" << "spines";
+}
+
+void TestTextEditor::helpOfEachKind()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data/"));
+    InstallHelpKey();
+    DialogRoutines().ShowHelp = &ShowHelp;
+    struct Recorder : TEditorServices
+    {
+        using TEditorServices::TEditorServices;
+        bool OpenUrl(const QString &url) override
+        {
+            urls << url;
+            return true;
+        }
+        QStringList urls;
+    } recorder(Services().SettingsStore(), f.main.get());
+    ModelServices *before = &Services();
+    SetServices(&recorder);
+    TCDText *t = f.text(kind);
+    f.run(*t, [](TfrmTextEdit &d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_F1);
+        return int(QDialog::Rejected);
+    });
+    SetServices(before);
+    DialogRoutines().ShowHelp = nullptr;
+    QCOMPARE(recorder.urls.size(), 1);
+    const QUrl url(recorder.urls.first());
+    QVERIFY(url.path().endsWith(QLatin1String("/help/texts.html")));
+    QTEST(url.fragment(), "section");
 }
 
 void TestTextEditor::clickBelowTheTextKeepsTyping_data()
