@@ -9,6 +9,7 @@
 #include "editor/texteditor/RichMemo.h"
 #include "editor/texteditor/TextEdit.h"
 #include "editor/widgets/ColorButton.h"
+#include "editor/widgets/FontDialog.h"
 #include "model/contents/FileList.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -16,12 +17,14 @@
 #include "model/text/CDCircledText.h"
 #include "model/text/CDSpine.h"
 #include "model/text/CustomFields.h"
+#include "platform/rtf/RtfFormat.h"
 #include "platform/rtf/RtfReader.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtGui/QTextBlock>
@@ -31,6 +34,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
@@ -105,6 +111,8 @@ private Q_SLOTS:
     void fontColour();
     void keys_data();
     void keys();
+    void fontDialogSetsColourAndCharset();
+    void fontDialogRefusesUnknownFace();
     void helpOfEachKind_data();
     void helpOfEachKind();
     void clickBelowTheTextKeepsTyping_data();
@@ -502,6 +510,110 @@ void TestTextEditor::keys()
         QCOMPARE(blocksAfter, blocksBefore + 1);
     if (focus == QLatin1String("cmbFontSize"))
         QCOMPARE(size, QStringLiteral("20")); // the box took its value
+}
+
+void TestTextEditor::fontDialogSetsColourAndCharset()
+{
+    // Choose Font on two selected letters: a face clicked in the list, Bold Italic, Red
+    // and Cyrillic through the boxes' keys; OK sets all of them on those letters only.
+    const QString face = QStringLiteral("DejaVu Sans");
+    if (!QFontDatabase::families().contains(face))
+        QSKIP("needs the DejaVu Sans face (fonts-dejavu-core)");
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 abcd}");
+    bool fontDialogShown = false;
+    QString sampleFamily;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        if (dialog.objectName() == QLatin1String("FD")) {
+            auto &fd = static_cast<TFontDialog &>(dialog);
+            fontDialogShown = true;
+            fd.show();
+            QApplication::setActiveWindow(&fd);
+            QListWidgetItem *item = fd.FontList->findItems(face, Qt::MatchExactly).value(0);
+            fd.FontList->scrollToItem(item);
+            QTest::mouseClick(fd.FontList->viewport(), Qt::LeftButton, {}, fd.FontList->visualItemRect(item).center());
+            // Keys to whatever has the focus (nothing when no widget has it).
+            auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+                if (QWidget *focus = QApplication::focusWidget())
+                    QTest::keyClick(focus, k, m);
+            };
+            key(Qt::Key_Y, Qt::AltModifier); // Font st&yle
+            key(Qt::Key_End);                // Bold Italic
+            key(Qt::Key_C, Qt::AltModifier); // &Color
+            for (int i = 0; i < 9; ++i)      // Black .. Red
+                key(Qt::Key_Down);
+            key(Qt::Key_R, Qt::AltModifier); // Sc&ript
+            key(Qt::Key_C, Qt::ShiftModifier);
+            key(Qt::Key_Y);                  // "Cy": Cyrillic
+            sampleFamily = fd.Sample->font().family();
+            if (const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+                fd.grab().save(dir + QStringLiteral("/fontdialog.png"));
+            QTest::mouseClick(fd.OkB, Qt::LeftButton);
+            return fd.result();
+        }
+        auto &d = static_cast<TfrmTextEdit &>(dialog);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QWidget *memo = QApplication::focusWidget();
+        if (memo) {
+            QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_Right);
+            QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+        }
+        QTest::mouseClick(d.SpTBXToolbar2->widgetForAction(d.AChooseFont), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(RunTextEditor(*f.doc, *t));
+    QVERIFY(fontDialogShown);
+    QCOMPARE(sampleFamily, face);
+    QTextDocument doc;
+    ReadRtf(t->GetEditor().Rtf(), doc);
+    QTextCursor at(&doc);
+    for (int i = 1; i <= 4; ++i) {
+        at.setPosition(i);
+        const QTextCharFormat c = at.charFormat();
+        const bool chosen = i == 2 || i == 3; // "b" and "c"
+        QCOMPARE(c.fontFamilies().toStringList().value(0) == face, chosen);
+        QCOMPARE(c.fontWeight() >= QFont::DemiBold, chosen);
+        QCOMPARE(c.fontItalic(), chosen);
+        QCOMPARE(c.foreground().color() == QColor(255, 0, 0), chosen);
+        QCOMPARE(RtfCharsetOf(c), chosen ? 204 : 0);
+    }
+}
+
+void TestTextEditor::fontDialogRefusesUnknownFace()
+{
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    const QByteArray before = t->GetEditor().Rtf();
+    bool stayedOpen = false;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        if (dialog.objectName() == QLatin1String("FD")) {
+            auto &fd = static_cast<TFontDialog &>(dialog);
+            fd.show();
+            QApplication::setActiveWindow(&fd);
+            QTest::mouseClick(fd.FontEdit, Qt::LeftButton);
+            fd.FontEdit->selectAll();
+            if (QWidget *focus = QApplication::focusWidget()) {
+                QTest::keyClicks(focus, QStringLiteral("No such face"));
+                QTest::keyClick(focus, Qt::Key_Return);
+            }
+            stayedOpen = fd.isVisible();
+            QTest::mouseClick(fd.CancelB, Qt::LeftButton);
+            return fd.result();
+        }
+        auto &d = static_cast<TfrmTextEdit &>(dialog);
+        d.show();
+        QTest::mouseClick(d.SpTBXToolbar2->widgetForAction(d.AChooseFont), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(RunTextEditor(*f.doc, *t));
+    QVERIFY(stayedOpen);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors.first().startsWith(QLatin1String("There is no font with that name.")));
+    QCOMPARE(t->GetEditor().Rtf(), before);
 }
 
 void TestTextEditor::helpOfEachKind_data()
