@@ -227,10 +227,18 @@ TPresetArray ReadPresets(const QByteArray &bytes, const TPreset &design)
             last = std::max(last, number);
     const qint64 n = std::min<qint64>(last + 1, kMaxPresets);
     static const TPresetKeys keys;
+    // What a missing section gives: the design's values in inches, named "Preset".
+    TPreset missing = design;
+    missing.Name = QStringLiteral("Preset");
+    ConvertPresetUnits(missing, muInches);
     TPresetArray presets;
     presets.reserve(size_t(std::max<qint64>(n, 0)));
     for (qint64 i = 0; i < n; ++i) {
         const QString section = QStringLiteral("Preset") + QString::number(i);
+        if (!ini.SectionExists(section)) {
+            presets.push_back(missing);
+            continue;
+        }
         TPreset p;
         p.Name = ini.ReadString(section, QStringLiteral("Name"), QStringLiteral("Preset"));
         p.Units = ini.ReadInteger(section, QStringLiteral("Units"), 0);
