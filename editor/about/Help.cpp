@@ -17,7 +17,7 @@
 
 namespace {
 // Contents first; a page may have more than one context (the first is its own).
-constexpr std::array<THelpTopic, 17> kTopics{{
+constexpr std::array<THelpTopic, 20> kTopics{{
     {hcContents, "index.html"},
     {hcGettingStarted, "getting-started.html"},
     {hcSidesAndObjects, "sides-and-objects.html"},
@@ -37,6 +37,10 @@ constexpr std::array<THelpTopic, 17> kTopics{{
     {1670, "options.html", "defaults"},
     {1680, "options.html", "print"},
     {1690, "options.html", "cddb"},
+    // The text editor's, one section of the texts page per kind of text.
+    {hcPlainText, "texts.html", "texts"},
+    {hcSpineText, "texts.html", "spines"},
+    {hcCircledText, "texts.html", "circled"},
 }};
 
 const THelpTopic &Topic(int context)

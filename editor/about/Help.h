@@ -15,8 +15,12 @@ enum THelpContext : int {
     hcSidesAndObjects = 1100,
     hcTexts = 1200,
     hcPictures = 1300,
+    hcMergeFields = 1400,
     hcPrinting = 1550,
-    hcMergeFields = 1600,
+    // The text editor's, one per kind of text.
+    hcPlainText = 1590,
+    hcSpineText = 1600,
+    hcCircledText = 1610,
     hcDiscContents = 1700,
     hcOptions = 1800,
 };

@@ -1,5 +1,8 @@
 #include "editor/document/ScanDialog.h"
 
+#include "editor/services/DialogServices.h"
+#include "model/services/ModelServices.h"
+
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -83,4 +86,28 @@ TScanOptions TScanDialog::Options() const
     o.Resolution = m_resolution->currentData().toInt();
     o.Mode = m_mode->currentText();
     return o;
+}
+
+TScanResult RunScan(QWidget *parent)
+{
+    TScanResult result;
+    TScanDialog dialog(parent);
+    if (!dialog.LoadDevices(&result.Error))
+        return result;
+    if (Dialogs().RunModal(dialog) != QDialog::Accepted) {
+        result.Cancelled = true;
+        return result;
+    }
+    const TScanOptions options = dialog.Options();
+    Services().ShowProgress(QStringLiteral("Scanning..."), 1000);
+    int shown = 0;
+    result = Scanner::Acquire(options, [&shown](int done) {
+        if (done > shown) {
+            Services().StepProgress(done - shown);
+            shown = done;
+        }
+        return !Services().ProgressCancelled();
+    });
+    Services().CloseProgress();
+    return result;
 }

@@ -28,3 +28,8 @@ private:
     QComboBox *m_resolution;
     QComboBox *m_mode;
 };
+
+// The whole scan as a command runs it: the scanners listed (none is an error), the dialog
+// answered, then one image acquired under the progress window, which can cancel it. A
+// result without an image that was not cancelled names the cause in Error.
+TScanResult RunScan(QWidget *parent);

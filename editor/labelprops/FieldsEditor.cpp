@@ -20,6 +20,8 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
@@ -33,6 +35,89 @@ QString FieldHeader(int column)
 {
     return QStringLiteral("FIELD_") + QString::number(column - 1);
 }
+
+// The grid whose first row (Nr, Used and the field names) stays in sight: a second view of
+// the same model shows that row over the top of the grid and scrolls sideways with it, and
+// the grid brings a data row it scrolls to below it, never under it. A click on a name in
+// that row edits the name.
+class TFieldsGrid : public QTableWidget
+{
+public:
+    explicit TFieldsGrid(QWidget *parent) : QTableWidget(parent), m_frozen(new QTableView(this))
+    {
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_frozen->setObjectName(QStringLiteral("FrozenRow"));
+        m_frozen->setModel(model());
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->horizontalHeader()->hide();
+        m_frozen->verticalHeader()->hide();
+        m_frozen->verticalHeader()->setDefaultSectionSize(kRowHeight);
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setHorizontalScrollMode(horizontalScrollMode());
+        m_frozen->setSelectionMode(QAbstractItemView::NoSelection);
+        m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        viewport()->stackUnder(m_frozen);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int column, int, int size) { m_frozen->setColumnWidth(column, size); });
+        connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+            if (row == 0) {
+                m_frozen->setRowHeight(0, size);
+                PlaceFrozenRow();
+            }
+        });
+        connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->horizontalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(m_frozen, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+            if (index.row() == 0 && (index.flags() & Qt::ItemIsEditable))
+                m_frozen->edit(index);
+        });
+        connect(model(), &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex &, int first, int last) {
+            for (int c = first; c <= last; ++c)
+                m_frozen->setColumnWidth(c, columnWidth(c));
+        });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableWidget::resizeEvent(event);
+        PlaceFrozenRow();
+    }
+    void updateGeometries() override
+    {
+        QTableWidget::updateGeometries();
+        PlaceFrozenRow();
+    }
+    void scrollTo(const QModelIndex &index, ScrollHint hint) override
+    {
+        QTableWidget::scrollTo(index, hint);
+        if (index.row() <= 0 || rowCount() == 0)
+            return;
+        if (const int top = visualRect(index).top(); top < rowHeight(0))
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - (rowHeight(0) - top));
+    }
+    // The keys move among the data rows; the names are edited in the row that stays.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex to = QTableWidget::moveCursor(action, modifiers);
+        if (to.isValid() && to.row() == 0 && rowCount() > 1)
+            return model()->index(1, to.column());
+        return to;
+    }
+
+private:
+    void PlaceFrozenRow()
+    {
+        const QRect area = viewport()->geometry();
+        m_frozen->setGeometry(area.x(), area.y(), area.width(), rowCount() > 0 ? rowHeight(0) : 0);
+        m_frozen->setVisible(rowCount() > 0);
+        m_frozen->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    }
+
+    QTableView *m_frozen;
+};
 } // namespace
 
 TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
@@ -77,7 +162,7 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
     SpinEdit1->setToolTip(QStringLiteral("Number of columns"));
     SpTBXToolbar1->addWidget(SpinEdit1);
 
-    AdvStringGrid1 = new QTableWidget(this);
+    AdvStringGrid1 = new TFieldsGrid(this);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     AdvStringGrid1->horizontalHeader()->hide();
     AdvStringGrid1->verticalHeader()->hide();

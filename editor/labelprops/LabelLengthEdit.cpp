@@ -5,7 +5,10 @@
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
 
-TLabelLengthEdit::TLabelLengthEdit(QWidget *parent) : QLineEdit(parent) {}
+TLabelLengthEdit::TLabelLengthEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+}
 
 QString TLabelLengthEdit::Format(double value)
 {
@@ -23,6 +26,7 @@ bool TLabelLengthEdit::TypedValue(double &value) const
 
 void TLabelLengthEdit::Normalize()
 {
+    m_edited = false;
     if (text().trimmed().isEmpty())
         setText(QStringLiteral("0"));
     double value = 0.0;
@@ -37,8 +41,10 @@ void TLabelLengthEdit::keyPressEvent(QKeyEvent *event)
 {
     const QString typed = event->text();
     // Keys without a character (arrows, Delete, Tab) and shortcuts work as usual.
+    // Enter goes on to the dialog's default button, as a dialog key does.
     if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Escape) {
+        || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return
+        || event->key() == Qt::Key_Enter) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -20,6 +20,8 @@ public:
     bool TypedValue(double &value) const;
     // What leaving the box does: empty becomes 0, then the limits, then the fixed form.
     void Normalize();
+    // The user typed into the box since it last took its value.
+    bool Edited() const { return m_edited; }
 
 Q_SIGNALS:
     // Leaving the box set its final value.
@@ -28,4 +30,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool m_edited = false;
 };

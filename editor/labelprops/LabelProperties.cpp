@@ -276,8 +276,17 @@ void TfrmLabelProperties::FillPresetBox(int selectPreset)
     Updating = was;
 }
 
+void TfrmLabelProperties::CommitEdits()
+{
+    for (int i = 0; i < 4; ++i)
+        if (DimEdit(i)->Edited())
+            DimEdit(i)->Normalize();
+}
+
 void TfrmLabelProperties::ShowTab()
 {
+    // The boxes still show the entry of the tab before.
+    CommitEdits();
     const int tab = JvTabBar1->currentIndex();
     const int entry = TabEntry(tab);
     const TPresetEntry &e = Current.Entries[entry];
@@ -289,6 +298,7 @@ void TfrmLabelProperties::ShowTab()
         DimEdit(i)->setText(TLabelLengthEdit::Format(e.Dim(i)));
     }
     CheckBox2->setChecked(e.Val1 > 0);
+    m_shownEntry = entry;
     Updating = was;
 
     Label1->setText(Text(entry == pkDisc ? QStringLiteral("IDS_30") : QStringLiteral("IDS_27")));
@@ -314,7 +324,7 @@ void TfrmLabelProperties::DimChanged(int i)
 {
     if (Updating)
         return;
-    const int entry = TabEntry(JvTabBar1->currentIndex());
+    const int entry = m_shownEntry;
     double value = 0.0;
     if (DimEdit(i)->TypedValue(value))
         Current.Entries[entry].Dim(i) = value;
@@ -326,6 +336,7 @@ void TfrmLabelProperties::DimChanged(int i)
 
 void TfrmLabelProperties::UnitsChanged(int units)
 {
+    CommitEdits(); // in the unit it was typed in
     ConvertPresetUnits(Current, units);
     ShowTab();
 }
@@ -335,6 +346,7 @@ void TfrmLabelProperties::ChoosePreset(int boxIndex)
     const int index = mbTBXComboBox1->itemData(boxIndex).toInt();
     if (boxIndex < 0 || index < 0 || index >= int(Presets.size()))
         return;
+    CommitEdits();
     Current = Presets[index];
     Updating = true;
     mbTBXComboBox2->setCurrentIndex(Current.Units);
@@ -354,6 +366,7 @@ void TfrmLabelProperties::AskSavePreset()
 
 void TfrmLabelProperties::SavePreset(const QString &name)
 {
+    CommitEdits();
     Current.Name = name;
     int found = -1;
     for (size_t i = 0; i < Presets.size() && found < 0; ++i)
@@ -386,6 +399,7 @@ void TfrmLabelProperties::DeletePreset()
 
 void TfrmLabelProperties::ApplyLayoutSizesToDialog(const TPrintLayout &layout)
 {
+    CommitEdits();
     ApplyLayoutSizesToPreset(layout, Current);
     ShowTab();
 }
@@ -394,6 +408,7 @@ void TfrmLabelProperties::done(int result)
 {
     if (result == QDialog::Accepted) {
         // A box still being edited counts as left.
+        CommitEdits();
         for (int i = 0; i < 4; ++i)
             if (DimEdit(i)->hasFocus())
                 DimEdit(i)->Normalize();

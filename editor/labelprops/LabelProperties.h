@@ -82,11 +82,15 @@ protected:
 private:
     TLabelLengthEdit *DimEdit(int i) const;
     void DimChanged(int i);
+    // A length box typed into takes its value (limited) for the entry it shows, however
+    // it is left: by the focus, a tab change, a unit change, a preset or OK.
+    void CommitEdits();
     void UnitsChanged(int units);
     void FillPresetBox(int selectPreset);
     void AskSavePreset();
 
     TWindowTranslator *m_translator = nullptr;
+    int m_shownEntry = pkFront; // the entry the side panel shows
 };
 
 // The dialog while RunLabelProperties shows it, else null.

@@ -354,6 +354,7 @@ bool TfrmNewWizard::LoadScratch(bool quiet)
         return true;
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
+        ApplyChosenLayout();
         if (fromLayout || quiet)
             return true;
         Dialogs().ShowError(this, Text(QStringLiteral("IDS_1")).replace(QLatin1String("%s"), name));
@@ -364,7 +365,21 @@ bool TfrmNewWizard::LoadScratch(bool quiet)
     if (!loaded->LoadFromStream(file.readAll(), false, name))
         return fromLayout || quiet;
     Scratch = std::move(loaded);
+    ApplyChosenLayout();
     return true;
+}
+
+void TfrmNewWizard::ApplyChosenLayout()
+{
+    // A design started from a print layout has the sides of the layout's labels as well.
+    if (!RadioButton1->isChecked() || !LayoutBox->currentItem() || !Scratch)
+        return;
+    const QString name = LayoutBox->currentItem()->text();
+    for (const auto &layout : Layouts)
+        if (layout->Name == name) {
+            Scratch->ApplyLayoutSizes(*layout);
+            return;
+        }
 }
 
 void TfrmNewWizard::Start(const TNewWizardRec &rec)

@@ -95,6 +95,8 @@ private:
     void LoadPreview(const QString &fileName);
     // quiet: at opening, where a bad template is reported only when the page is left.
     bool LoadScratch(bool quiet);
+    // The chosen print layout's sides added to the scratch design.
+    void ApplyChosenLayout();
     void UpdateButtons();
 
     TWindowTranslator *m_translator = nullptr;

@@ -14,6 +14,7 @@
 #include "model/objects/CDObjectList.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/CDSide.h"
+#include "model/services/ModelServices.h"
 #include "model/sides/DVDBox.h"
 #include "model/text/CDCircledText.h"
 #include "model/text/CDText.h"
@@ -60,10 +61,31 @@ std::unique_ptr<TPrintLayout> FindLayout(const QString &name)
     return nullptr;
 }
 
+// The side's own title placeholder, as templates hold one: the first text of the kind the
+// wizard adds (circled or flat) that reads "Title" alone (in English or the language
+// shown), or none.
+TCDText *TitlePlaceholder(TCDSide &side, bool circled)
+{
+    const QString word = QStringLiteral("Title");
+    const QString translated = Services().MainText(QStringLiteral("IDS_12"));
+    for (int i = 0; i < side.Objects->Count(); ++i) {
+        auto *text = dynamic_cast<TCDText *>(side.Objects->GetItem(i));
+        if (!text || bool(dynamic_cast<TCDCircledText *>(text)) != circled)
+            continue;
+        const QString shown = text->GetPlainText().trimmed();
+        if (shown.compare(word, Qt::CaseInsensitive) == 0
+            || (!translated.isEmpty() && shown.compare(translated, Qt::CaseInsensitive) == 0))
+            return text;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void AddWizardTitles(TCDLabel &label, const TNewWizardRec &rec, const QString &title)
 {
+    // Each side shows one title: a template's placeholder takes the title in its own place;
+    // a side without one gets a new text.
     struct Flat
     {
         uint8_t flag;
@@ -77,6 +99,10 @@ void AddWizardTitles(TCDLabel &label, const TNewWizardRec &rec, const QString &t
         TCDSide *side = f.flag ? label.GetSide(f.side) : nullptr;
         if (!side || !side->Objects)
             continue;
+        if (TCDText *placeholder = TitlePlaceholder(*side, false)) {
+            SetTitleText(*placeholder, title, rec.TitleFont);
+            continue;
+        }
         auto text = std::make_unique<TCDText>(side);
         int left = 0;
         int right = side->Rect.Right;
@@ -103,6 +129,10 @@ void AddWizardTitles(TCDLabel &label, const TNewWizardRec &rec, const QString &t
         TCDSide *side = flag ? label.GetSide(index) : nullptr;
         if (!side || !side->Objects)
             continue;
+        if (TCDText *placeholder = TitlePlaceholder(*side, true)) {
+            SetTitleText(*placeholder, title, rec.TitleFont);
+            continue;
+        }
         auto circled = std::make_unique<TCDCircledText>(side);
         circled->Rect = side->Rect.Inflate(-20, -20);
         SetTitleText(*circled, title, rec.TitleFont);

@@ -4,6 +4,8 @@
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
 #include "model/globals/Lengths.h"
+#include "model/layouts/LayoutDesignSize.h"
+#include "model/layouts/PrintLayout.h"
 #include "model/sides/RoundSide.h"
 #include "platform/SaveFile.h"
 
@@ -11,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,6 +57,16 @@ QString Key(const char *name, int j)
 int PresetEntrySide(int entry)
 {
     return entry >= 0 && entry < kPresetEntries ? kEntrySide[entry] : siFront;
+}
+
+int PresetEntryOfSide(int side)
+{
+    if (side == siDisc2)
+        return pkDisc;
+    for (int j = 0; j < kPresetEntries; ++j)
+        if (kEntrySide[j] == side)
+            return j;
+    return pkFront;
 }
 
 TPreset PresetFromLabel(const TCDLabel &label)
@@ -152,15 +165,80 @@ std::optional<double> PresetTextToFloat(const QString &text)
     return value;
 }
 
+namespace {
+
+// The lengths an entry gives the design (and shows in its boxes): width and height always,
+// the spine of the back inlay and the DVD box, the card's hole and corner.
+bool EntryUsesDim(int entry, int dim)
+{
+    if (dim < 2)
+        return true;
+    if (dim == 2)
+        return entry == pkBack || entry == pkDVDBox || entry == pkBusiness;
+    return entry == pkBusiness;
+}
+
+// The key names of one preset section, built once.
+struct TPresetKeys
+{
+    std::array<QString, kPresetEntries> Visible;
+    std::array<std::array<QString, 4>, kPresetEntries> Dims;
+    std::array<QString, kPresetEntries> Val1;
+    TPresetKeys()
+    {
+        static const char *const dimKeys[4] = {"Dim1", "Dim2", "Dim3", "Dim4"};
+        for (int j = 0; j < kPresetEntries; ++j) {
+            Visible[j] = Key("Visible", j);
+            for (int k = 0; k < 4; ++k)
+                Dims[j][k] = Key(dimKeys[k], j);
+            Val1[j] = Key("Val1", j);
+        }
+    }
+};
+
+// The number of the section "Preset<i>" (any letter case), or -1.
+qint64 PresetSectionNumber(const QString &name)
+{
+    static const QString prefix = QStringLiteral("Preset");
+    if (!name.startsWith(prefix, Qt::CaseInsensitive) || name.size() == prefix.size())
+        return -1;
+    const QStringView digits = QStringView(name).mid(prefix.size());
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+    bool ok = false;
+    const qint64 number = digits.toLongLong(&ok);
+    // The section name the writer would give it: no leading zeros.
+    return ok && QString::number(number).size() == digits.size() ? number : -1;
+}
+
+} // namespace
+
 TPresetArray ReadPresets(const QByteArray &bytes, const TPreset &design)
 {
     const TIniFile ini = TIniFile::FromBytes(bytes);
-    const int count = ini.ReadInteger(QStringLiteral("General"), QStringLiteral("NrOfPresets"), 0);
+    const qint64 count = ini.ReadInteger(QStringLiteral("General"), QStringLiteral("NrOfPresets"), 0);
+    // Every preset up to the count, a missing section with the defaults; the count is
+    // bounded by the last section present (later presets would be defaults alone) and by
+    // kMaxPresets, so that a damaged count cannot make up presets.
+    qint64 last = -1;
+    for (const QString &name : ini.SectionNames())
+        if (const qint64 number = PresetSectionNumber(name); number >= 0 && number < count)
+            last = std::max(last, number);
+    const qint64 n = std::min<qint64>(last + 1, kMaxPresets);
+    static const TPresetKeys keys;
+    // What a missing section gives: the design's values in inches, named "Preset".
+    TPreset missing = design;
+    missing.Name = QStringLiteral("Preset");
+    ConvertPresetUnits(missing, muInches);
     TPresetArray presets;
-    for (int i = 0; i < count; ++i) {
+    presets.reserve(size_t(std::max<qint64>(n, 0)));
+    for (qint64 i = 0; i < n; ++i) {
         const QString section = QStringLiteral("Preset") + QString::number(i);
-        if (!ini.SectionExists(section))
-            break;
+        if (!ini.SectionExists(section)) {
+            presets.push_back(missing);
+            continue;
+        }
         TPreset p;
         p.Name = ini.ReadString(section, QStringLiteral("Name"), QStringLiteral("Preset"));
         p.Units = ini.ReadInteger(section, QStringLiteral("Units"), 0);
@@ -171,11 +249,13 @@ TPresetArray ReadPresets(const QByteArray &bytes, const TPreset &design)
         for (int j = 0; j < kPresetEntries; ++j) {
             TPresetEntry &e = p.Entries[j];
             const TPresetEntry &d = fallback.Entries[j];
-            e.Visible = ini.ReadInteger(section, Key("Visible", j), d.Visible ? 1 : 0) != 0;
-            static const char *const dimKeys[4] = {"Dim1", "Dim2", "Dim3", "Dim4"};
-            for (int k = 0; k < 4; ++k)
-                e.Dim(k) = PresetTextToFloat(ini.ReadString(section, Key(dimKeys[k], j))).value_or(d.Dim(k));
-            e.Val1 = ini.ReadInteger(section, Key("Val1", j), d.Val1);
+            e.Visible = ini.ReadInteger(section, keys.Visible[j], d.Visible ? 1 : 0) != 0;
+            for (int k = 0; k < 4; ++k) {
+                const std::optional<double> read = PresetTextToFloat(ini.ReadString(section, keys.Dims[j][k]));
+                // A length from the file is limited as a length box limits a typed one.
+                e.Dim(k) = !read ? d.Dim(k) : EntryUsesDim(j, k) ? ClampLength(*read, p.Units) : *read;
+            }
+            e.Val1 = ini.ReadInteger(section, keys.Val1[j], d.Val1);
         }
         presets.push_back(p);
     }
@@ -225,6 +305,14 @@ bool LoadPresetsFile(const QString &fileName, const QString &seedFileName, const
             *cause = file.errorString();
         return false;
     }
+    // The size first: a file far larger than any set of presets is not read at all.
+    if (file.size() > kMaxPresetsFileSize) {
+        if (cause)
+            *cause = QStringLiteral("The file is too large for a presets file (%1 MB; at most %2 MB).")
+                         .arg(file.size() >> 20)
+                         .arg(kMaxPresetsFileSize >> 20);
+        return false;
+    }
     presets = ReadPresets(file.readAll(), design);
     return true;
 }
@@ -236,19 +324,24 @@ bool SavePresetsFile(const QString &fileName, const TPresetArray &presets, QStri
 
 void ApplyLayoutSizesToPreset(const TPrintLayout &layout, TPreset &preset)
 {
-    // The design's own mapping decides: a scratch design takes the sizes, and every value
-    // it changed comes back into the preset.
-    TCDLabel scratch;
-    PresetToLabel(preset, scratch);
-    const TPreset before = PresetFromLabel(scratch);
-    scratch.ApplyLayoutSizes(layout);
-    const TPreset after = PresetFromLabel(scratch);
-    for (int j = 0; j < kPresetEntries; ++j) {
-        TPresetEntry &e = preset.Entries[j];
-        if (after.Entries[j].Visible)
-            e.Visible = true;
-        for (int i = 0; i < 4; ++i)
-            if (after.Entries[j].Dim(i) != before.Entries[j].Dim(i))
-                e.Dim(i) = InchesToMeasUnit(preset.Units, after.Entries[j].Dim(i));
+    for (const auto &item : layout.Items) {
+        if (!item->ItemType)
+            continue;
+        const std::optional<TSideIndex> side = SideOfItemId(item->ItemType->ID);
+        if (!side)
+            continue;
+        const int entry = PresetEntryOfSide(*side);
+        TPresetEntry &e = preset.Entries[entry];
+        e.Visible = true;
+        // A label of its own size sets its entry's width and height only (a spine width
+        // stays as it is); sizes the design would not take are left out.
+        if (item->Width == 0.0 || item->Height == 0.0 || !item->Layout)
+            continue;
+        const TPrintLayout &owner = *item->Layout;
+        if (const auto size = CheckedDesignSize(item->ItemType->ID, owner.UnitsToInches(item->Width),
+                                                owner.UnitsToInches(item->Height))) {
+            e.Dim1 = InchesToMeasUnit(preset.Units, size->Width);
+            e.Dim2 = InchesToMeasUnit(preset.Units, size->Height);
+        }
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QtGlobal>
 #include <QtCore/QString>
 #include <array>
 #include <cstdint>
@@ -51,8 +52,15 @@ struct TPreset
 };
 using TPresetArray = std::vector<TPreset>;
 
-// The side index of the design for an entry.
+// The side index of the design for an entry, and the entry of a side (the second disc
+// shares the disc's).
 int PresetEntrySide(int entry);
+int PresetEntryOfSide(int side);
+
+// Bounds against damaged or hostile presets files: a larger file is refused before it is
+// read (a preset takes under a kilobyte), and no more presets than this are made of one.
+inline constexpr qint64 kMaxPresetsFileSize = 1024 * 1024;
+inline constexpr int kMaxPresets = 10000;
 
 // The design's values in inches (Units 0).
 TPreset PresetFromLabel(const TCDLabel &label);
@@ -73,22 +81,25 @@ QString PresetFloatToText(double value);
 // Read with the locale's separator only; empty when it is no number.
 std::optional<double> PresetTextToFloat(const QString &text);
 
-// The presets of an INI text. A missing or unreadable value takes the one of design
-// (converted from inches into the preset's units). The count is bounded by the
-// "Preset<i>" sections present, so a damaged count cannot make up presets.
+// The presets of an INI text: every "Preset<i>" section below "NrOfPresets", a missing
+// one with the defaults. A missing or unreadable value takes the one of design (converted
+// from inches into the preset's units); a length outside what a length box accepts is
+// limited to it. The count ends at the last section present and at kMaxPresets.
 TPresetArray ReadPresets(const QByteArray &ini, const TPreset &design);
 QByteArray WritePresets(const TPresetArray &presets);
 
 // SharedDataFolder() + "Presets.ini".
 QString PresetsFileName();
 // Reads the presets file, first copying the program's own "Presets.ini" there when it is
-// missing. A missing file gives no presets; false (and the cause) when it cannot be read.
+// missing. A missing file gives no presets; false (and the cause) when it cannot be read
+// or is larger than kMaxPresetsFileSize.
 bool LoadPresetsFile(const QString &fileName, const QString &seedFileName, const TPreset &design,
                      TPresetArray &presets, QString *cause);
 // Replaces the file only when the whole new text was written.
 bool SavePresetsFile(const QString &fileName, const TPresetArray &presets, QString *cause);
 
-// Takes the sizes of the labels a layout places into a preset, as the design would take
-// them: the same mapping, spines and range checks as TCDLabel::ApplyLayoutSizes. Every
-// placed label's entry becomes visible.
+// Takes the sizes of the labels a layout places into a preset: every placed label's entry
+// becomes visible, and one with a size of its own sets that entry's width and height (a
+// sleeve's printed height becomes one panel; sizes a design would refuse are left out).
+// Spine widths are not changed.
 void ApplyLayoutSizesToPreset(const TPrintLayout &layout, TPreset &preset);

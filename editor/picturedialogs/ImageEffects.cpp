@@ -13,22 +13,52 @@
 
 namespace {
 
+// Rows done as a percentage, reported only when it changes.
+class TRowProgress
+{
+public:
+    TRowProgress(const TEffectProgress &progress, int rows) : m_progress(progress), m_rows(std::max(rows, 1)) {}
+    void Row(int y)
+    {
+        if (!m_progress)
+            return;
+        const int percent = int(qint64(y + 1) * 100 / m_rows);
+        if (percent != m_last) {
+            m_last = percent;
+            m_progress(percent);
+        }
+    }
+
+private:
+    const TEffectProgress &m_progress;
+    int m_rows;
+    int m_last = -1;
+};
+
+void Done(const TEffectProgress &progress)
+{
+    if (progress)
+        progress(100);
+}
+
 void ToRgb32(QImage &image)
 {
     if (image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
 }
 
-template <class F> void MapChannels(QImage &image, F f)
+template <class F> void MapChannels(QImage &image, F f, const TEffectProgress &progress)
 {
     ToRgb32(image);
     std::array<uint8_t, 256> table{};
     for (int c = 0; c < 256; ++c)
         table[size_t(c)] = uint8_t(std::clamp(f(c), 0, 255));
+    TRowProgress rows(progress, image.height());
     for (int y = 0; y < image.height(); ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
             row[x] = qRgb(table[size_t(qRed(row[x]))], table[size_t(qGreen(row[x]))], table[size_t(qBlue(row[x]))]);
+        rows.Row(y);
     }
 }
 
@@ -96,11 +126,13 @@ std::vector<QRgb> MedianCut(const QImage &image, int count)
 
 // Maps every pixel to the nearest palette colour, spreading the error (Floyd-Steinberg)
 // when dithering.
-void MapToPalette(QImage &image, const std::vector<QRgb> &palette, bool dithering)
+void MapToPalette(QImage &image, const std::vector<QRgb> &palette, bool dithering, const TEffectProgress &progress)
 {
     const int w = image.width();
     std::vector<std::array<int, 3>> err(size_t(w + 2)), next(size_t(w + 2));
+    TRowProgress rows(progress, image.height());
     for (int y = 0; y < image.height(); ++y) {
+        rows.Row(y);
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         std::fill(next.begin(), next.end(), std::array<int, 3>{0, 0, 0});
         for (int x = 0; x < w; ++x) {
@@ -159,49 +191,51 @@ std::vector<QRgb> GreyLevels(int count)
 
 } // namespace
 
-void BrightnessEffect(QImage &image, int percent)
+void BrightnessEffect(QImage &image, int percent, const TEffectProgress &progress)
 {
     const int add = DelphiRoundInt(percent * 255 / 100.0);
-    MapChannels(image, [add](int c) { return c + add; });
+    MapChannels(image, [add](int c) { return c + add; }, progress);
 }
 
-void ContrastEffect(QImage &image, bool increase, int amount)
+void ContrastEffect(QImage &image, bool increase, int amount, const TEffectProgress &progress)
 {
     const double f = increase ? 1.0 + amount / 100.0 : 1.0 - amount / 100.0;
-    MapChannels(image, [f](int c) { return DelphiRoundInt((c - 128) * f + 128); });
+    MapChannels(image, [f](int c) { return DelphiRoundInt((c - 128) * f + 128); }, progress);
 }
 
-void GammaEffect(QImage &image, double gamma)
+void GammaEffect(QImage &image, double gamma, const TEffectProgress &progress)
 {
     if (gamma <= 0)
-        return;
-    MapChannels(image, [gamma](int c) { return DelphiRoundInt(255.0 * std::pow(c / 255.0, 1.0 / gamma)); });
+        return Done(progress);
+    MapChannels(image, [gamma](int c) { return DelphiRoundInt(255.0 * std::pow(c / 255.0, 1.0 / gamma)); }, progress);
 }
 
-void ColorFormatEffect(QImage &image, int format, bool dithering)
+void ColorFormatEffect(QImage &image, int format, bool dithering, const TEffectProgress &progress)
 {
     ToRgb32(image);
     switch (format) {
-    case 4: MapToPalette(image, MedianCut(image, 256), dithering); break;
-    case 3: MapToPalette(image, MedianCut(image, 16), dithering); break;
+    case 4: MapToPalette(image, MedianCut(image, 256), dithering, progress); break;
+    case 3: MapToPalette(image, MedianCut(image, 16), dithering, progress); break;
     case 2: ToGrey(image); break;
     case 1:
         ToGrey(image);
-        MapToPalette(image, GreyLevels(16), dithering);
+        MapToPalette(image, GreyLevels(16), dithering, progress);
         break;
     case 0:
         ToGrey(image);
-        MapToPalette(image, GreyLevels(2), dithering);
+        MapToPalette(image, GreyLevels(2), dithering, progress);
         break;
     default: break;
     }
+    Done(progress);
 }
 
-void SmoothEffect(QImage &image, int factor)
+void SmoothEffect(QImage &image, int factor, const TEffectProgress &progress)
 {
     ToRgb32(image);
     const QImage src = image;
     const int w = image.width(), h = image.height();
+    TRowProgress rows(progress, h);
     for (int y = 0; y < h; ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
@@ -220,13 +254,15 @@ void SmoothEffect(QImage &image, int factor)
             };
             row[x] = qRgb(mix(qRed(p), r), mix(qGreen(p), g), mix(qBlue(p), b));
         }
+        rows.Row(y);
     }
 }
 
-void NegativeEffect(QImage &image)
+void NegativeEffect(QImage &image, const TEffectProgress &progress)
 {
     ToRgb32(image);
     image.invertPixels();
+    Done(progress);
 }
 
 namespace {
@@ -249,28 +285,31 @@ void TransformOnto(QImage &image, const QTransform &transform, TColor background
 }
 } // namespace
 
-void RotateEffect(QImage &image, int degrees, TColor background)
+void RotateEffect(QImage &image, int degrees, TColor background, const TEffectProgress &progress)
 {
     TransformOnto(image, QTransform().rotate(-degrees), background);
+    Done(progress);
 }
 
-void ShearEffect(QImage &image, int degrees, bool vertical, TColor background)
+void ShearEffect(QImage &image, int degrees, bool vertical, TColor background, const TEffectProgress &progress)
 {
     const double k = std::tan(degrees * std::numbers::pi / 180.0);
     TransformOnto(image, vertical ? QTransform(1, k, 0, 1, 0, 0) : QTransform(1, 0, k, 1, 0, 0), background);
+    Done(progress);
 }
 
-void EmbossColorEffect(QImage &image)
+void EmbossColorEffect(QImage &image, const TEffectProgress &progress)
 {
     TConvolutionTransformEx t;
     const int16_t k[3][3] = {{-1, -1, 0}, {-1, 1, 1}, {0, 1, 1}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             t.SetKernelValue(r + 2, c + 2, k[r][c]);
+    t.OnProgress = progress;
     t.ApplyInPlace(image);
 }
 
-void MotionBlurEffect(QImage &image)
+void MotionBlurEffect(QImage &image, const TEffectProgress &progress)
 {
     TConvolutionTransformEx t;
     t.KernelSize = 2;
@@ -279,5 +318,6 @@ void MotionBlurEffect(QImage &image)
     t.SetKernelValue(4, 4, 3);
     t.SetKernelValue(5, 5, 2);
     t.SetKernelValue(6, 6, 1);
+    t.OnProgress = progress;
     t.ApplyInPlace(image);
 }

@@ -31,10 +31,11 @@ namespace {
 
 constexpr int kThumbSide = 150;
 
-template <class T> std::function<void(QImage &)> Filter()
+template <class T> TfrmImgTransform::TEffect Filter()
 {
-    return [](QImage &img) {
+    return [](QImage &img, const TEffectProgress &progress) {
         T t;
+        t.OnProgress = progress;
         t.ApplyInPlace(img);
     };
 }
@@ -296,17 +297,17 @@ void TfrmImgTransform::done(int result)
     QDialog::done(result);
 }
 
-std::vector<std::function<void(QImage &)>> TfrmImgTransform::PageTransforms(bool &geometric, bool &shear) const
+std::vector<TfrmImgTransform::TEffect> TfrmImgTransform::PageTransforms(bool &geometric, bool &shear) const
 {
     geometric = false;
     shear = false;
-    std::vector<std::function<void(QImage &)>> list;
+    std::vector<TEffect> list;
     switch (m_page) {
     case 0: {
         const int b = slBrightness->value(), c = slContrast->value(), g = slGamma->value();
-        list.push_back([b](QImage &i) { BrightnessEffect(i, b); });
-        list.push_back([c](QImage &i) { ContrastEffect(i, c >= 0, std::abs(c)); });
-        list.push_back([g](QImage &i) { GammaEffect(i, g / 10.0); });
+        list.push_back([b](QImage &i, const TEffectProgress &p) { BrightnessEffect(i, b, p); });
+        list.push_back([c](QImage &i, const TEffectProgress &p) { ContrastEffect(i, c >= 0, std::abs(c), p); });
+        list.push_back([g](QImage &i, const TEffectProgress &p) { GammaEffect(i, g / 10.0, p); });
         break;
     }
     case 1: {
@@ -314,19 +315,19 @@ std::vector<std::function<void(QImage &)>> TfrmImgTransform::PageTransforms(bool
         const int id = std::max(0, rgColors->checkedId());
         const int format = formats[id];
         const bool dither = cbDithering->isChecked();
-        list.push_back([format, dither](QImage &i) { ColorFormatEffect(i, format, dither); });
+        list.push_back([format, dither](QImage &i, const TEffectProgress &p) { ColorFormatEffect(i, format, dither, p); });
         break;
     }
     case 2: {
         const int f = slSmooth->value();
-        list.push_back([f](QImage &i) { SmoothEffect(i, f); });
+        list.push_back([f](QImage &i, const TEffectProgress &p) { SmoothEffect(i, f, p); });
         break;
     }
-    case 3: list.push_back([](QImage &i) { NegativeEffect(i); }); break;
+    case 3: list.push_back([](QImage &i, const TEffectProgress &p) { NegativeEffect(i, p); }); break;
     case 4: {
         const int a = slAngle->value();
         geometric = true;
-        list.push_back([a](QImage &i) { RotateEffect(i, a, clWhite); });
+        list.push_back([a](QImage &i, const TEffectProgress &p) { RotateEffect(i, a, clWhite, p); });
         break;
     }
     case 5: {
@@ -334,14 +335,14 @@ std::vector<std::function<void(QImage &)>> TfrmImgTransform::PageTransforms(bool
         geometric = true;
         shear = true;
         if (h != 0)
-            list.push_back([h](QImage &i) { ShearEffect(i, h, false, clWhite); });
+            list.push_back([h](QImage &i, const TEffectProgress &p) { ShearEffect(i, h, false, clWhite, p); });
         if (v != 0)
-            list.push_back([v](QImage &i) { ShearEffect(i, v, true, clWhite); });
+            list.push_back([v](QImage &i, const TEffectProgress &p) { ShearEffect(i, v, true, clWhite, p); });
         break;
     }
     case 6:
         switch (rgEmboss->checkedId()) {
-        case 0: list.push_back([](QImage &i) { EmbossColorEffect(i); }); break;
+        case 0: list.push_back([](QImage &i, const TEffectProgress &p) { EmbossColorEffect(i, p); }); break;
         case 1: list.push_back(Filter<TEmbossLightTransform>()); break;
         case 2: list.push_back(Filter<TEmbossMediumTransform>()); break;
         default: list.push_back(Filter<TEmbossDarkTransform>()); break;
@@ -355,7 +356,7 @@ std::vector<std::function<void(QImage &)>> TfrmImgTransform::PageTransforms(bool
         case 3: list.push_back(Filter<TBlurAverageTransform>()); break;
         case 4: list.push_back(Filter<TBlurBartlettTransform>()); break;
         case 5: list.push_back(Filter<TBlurGaussianTransform>()); break;
-        default: list.push_back([](QImage &i) { MotionBlurEffect(i); }); break;
+        default: list.push_back([](QImage &i, const TEffectProgress &p) { MotionBlurEffect(i, p); }); break;
         }
         break;
     case 8:
@@ -376,7 +377,7 @@ std::vector<std::function<void(QImage &)>> TfrmImgTransform::PageTransforms(bool
         }
         break;
     default: {
-        static const std::vector<std::function<void(QImage &)>> misc = {
+        static const std::vector<TEffect> misc = {
             Filter<TGlowTransform>(),        Filter<TGlowingEdgeTransform>(),      Filter<TAverageTransform>(),
             Filter<TPrewittTransform>(),     Filter<TTraceContourTransform>(),     Filter<TEtchTransform>(),
             Filter<TLaplacianHVTransform>(), Filter<TLaplacianOmniTransform>(),    Filter<TSobelPassTransform>(),
@@ -411,17 +412,19 @@ void TfrmImgTransform::ApplyEffect(TMode mode)
     bool geometric = false, shear = false;
     const auto transforms = PageTransforms(geometric, shear);
     // Turned and sheared pictures are filled with white and cropped back to their content.
-    for (const auto &t : transforms) {
+    const int count = int(transforms.size());
+    for (int n = 0; n < count; ++n) {
+        const TEffect &t = transforms[size_t(n)];
         if (mode == Preview) {
-            t(m_preview);
+            t(m_preview, {});
             if (geometric)
                 AutoCrop(m_preview, clWhite);
             m_effectApplied = false;
         } else {
-            t(m_thumbnail);
-            ProgressBar1->setValue(50);
+            t(m_thumbnail, {});
             m_effectApplied = true;
-            t(m_work);
+            // The bar follows the work on the picture itself, over all of the page's steps.
+            t(m_work, [this, n, count](int percent) { ProgressBar1->setValue((n * 100 + percent) / count); });
             if (geometric) {
                 AutoCrop(m_thumbnail, clWhite);
                 AutoCrop(m_work, clWhite);

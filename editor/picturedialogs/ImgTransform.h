@@ -2,6 +2,8 @@
 // applied to a working copy of the picture; the picture itself changes only on OK.
 #pragma once
 
+#include "editor/picturedialogs/ImageEffects.h"
+
 #include <QtGui/QImage>
 #include <QtWidgets/QDialog>
 #include <functional>
@@ -26,6 +28,8 @@ public:
     // The thumbnail: the picture resized (not interpolated) so that its longer side is
     // 150 pixels.
     static QImage MakeThumbnail(const QImage &picture);
+    // One step of an effect on a picture, reporting its progress in percent.
+    using TEffect = std::function<void(QImage &, const TEffectProgress &)>;
     enum TMode { Preview, Apply };
     void ApplyEffect(TMode mode);
     // True when no previewed effect waits; else asks whether to apply it.
@@ -54,7 +58,7 @@ public:
 
 private:
     // The transforms of the current page, each run on the image.
-    std::vector<std::function<void(QImage &)>> PageTransforms(bool &geometric, bool &shear) const;
+    std::vector<TEffect> PageTransforms(bool &geometric, bool &shear) const;
     void EffectChanged(int index);
     void ShowViews();
 

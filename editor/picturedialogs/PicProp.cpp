@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/document/ScanDialog.h"
 #include "editor/document/Doc.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/picturedialogs/ImageView.h"
@@ -18,6 +19,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -102,8 +104,6 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     modes->addAction(AModeSelect);
     AModeDrag->setChecked(true);
     ACrop->setEnabled(false);
-    // Scanning into the dialog is not built yet.
-    AScan->setEnabled(false);
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -190,6 +190,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     connect(ARotateLeft, &QAction::triggered, this, [this] { QuarterTurn(2); });
     connect(AResize, &QAction::triggered, this, &TfrmPicProp::ResizePicture);
     connect(AEffects, &QAction::triggered, this, &TfrmPicProp::RunEffects);
+    connect(AScan, &QAction::triggered, this, &TfrmPicProp::Scan);
     connect(AOpenFile, &QAction::triggered, this, [this] {
         TFileDialogSetup &setup = OpenPictureSetup();
         QString name = setup.FileName;
@@ -199,7 +200,8 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
         OpenFile(name);
     });
     connect(ATransparent, &QAction::toggled, this, &TfrmPicProp::TransparentToggled);
-    connect(TransColorPalette, &TColorButton::ColorChanged, this, &TfrmPicProp::PaletteChanged);
+    // Every choice from the palette, the colour already shown included, ticks Transparent.
+    connect(TransColorPalette, &TColorButton::ColorPicked, this, &TfrmPicProp::PaletteChanged);
     connect(APickColor, &QAction::toggled, this, &TfrmPicProp::SetPicking);
     connect(ATile, &QAction::toggled, this, [this](bool on) {
         if (m_filling)
@@ -244,14 +246,19 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     AEffects->setEnabled(image.AlphaPNG().isNull() && bool(DialogRoutines().RunImageEffects));
     m_filling = false;
 
-    auto *translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("Unable to acquire an image")}});
-    translator->CaptureDesign();
-    translator->Apply();
+    m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("Unable to acquire an image")}});
+    m_translator->CaptureDesign();
+    m_translator->Apply();
 
-    if (Setting("PicDlgLeft").toInt() != 0)
-        move(Setting("PicDlgLeft").toInt(), Setting("PicDlgTop").toInt());
+    // The stored size, then the stored place, else the middle of the screen.
     if (Setting("PicDlgWidth").toInt() != 0 && Setting("PicDlgHeight").toInt() != 0)
         resize(Setting("PicDlgWidth").toInt(), Setting("PicDlgHeight").toInt());
+    if (Setting("PicDlgLeft").toInt() != 0) {
+        move(Setting("PicDlgLeft").toInt(), Setting("PicDlgTop").toInt());
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move((s.width() - width()) / 2, (s.height() - height()) / 2);
+    }
 }
 
 TfrmPicProp::~TfrmPicProp()
@@ -429,6 +436,27 @@ void TfrmPicProp::RunEffects()
     }
 }
 
+void TfrmPicProp::Scan()
+{
+    const TScanResult result = RunScan(this);
+    if (result.Cancelled)
+        return;
+    if (result.Image.isNull()) {
+        const QString text = m_translator->Text(QStringLiteral("IDS_0"));
+        Dialogs().ShowError(this, result.Error.isEmpty() ? text : text + QStringLiteral("\n(") + result.Error + QLatin1Char(')'));
+        return;
+    }
+    // The working picture becomes the scan, with the scanner's resolution.
+    PictureType = PictureClass::Pcx;
+    ImageScrollBox1->SetImage(result.Image);
+    m_dpiX = result.DpiX;
+    m_dpiY = result.DpiY;
+    AlphaCopy = QImage();
+    CropOffsetX = 0;
+    CropOffsetY = 0;
+    m_edited = true;
+}
+
 void TfrmPicProp::OpenFile(const QString &fileName)
 {
     Picture loaded;
@@ -440,6 +468,8 @@ void TfrmPicProp::OpenFile(const QString &fileName)
     }
     PictureType = loaded.Class();
     ImageScrollBox1->SetImage(loaded.Image());
+    m_dpiX = loaded.DpiX();
+    m_dpiY = loaded.DpiY();
     // The alpha copy belonged to the old picture; a new picture brings its own alpha.
     AlphaCopy = loaded.Image().hasAlphaChannel() ? loaded.Image() : QImage();
     CropOffsetX = 0;
@@ -457,7 +487,8 @@ void TfrmPicProp::ApplyPicture()
         // raster from now on.
         const Picture &old = m_image.GetPicture();
         const bool vector = PictureType == PictureClass::Metafile || PictureType == PictureClass::Pdf;
-        Picture picture(vector ? PictureClass::Png : PictureType, work, old.DpiX(), old.DpiY());
+        Picture picture(vector ? PictureClass::Png : PictureType, work, m_dpiX > 0 ? m_dpiX : old.DpiX(),
+                        m_dpiY > 0 ? m_dpiY : old.DpiY());
         picture.SetTransparentColor(old.Transparent(), old.TransparentColor());
         m_image.SetPicture(picture, AlphaCopy);
         m_edited = false;

@@ -22,6 +22,7 @@ class TCDImage;
 class TColorButton;
 class TfrmDoc;
 class TImageView;
+class TWindowTranslator;
 
 // The rectangle an applied picture gets: r shifted by the crop offsets (fractions of its
 // size), sized to the picture times the scales, then moved back onto the side when it
@@ -46,6 +47,8 @@ public:
     void ResizePicture();
     void RunEffects();
     void OpenFile(const QString &fileName);
+    // A scanned image becomes the working picture; a failure says it could not acquire.
+    void Scan();
 
     TImageView *ImageScrollBox1;
     QComboBox *SpTBXComboBoxItem1;
@@ -79,6 +82,9 @@ private:
 
     TfrmDoc *m_doc;
     TCDImage &m_image;
+    TWindowTranslator *m_translator = nullptr;
+    double m_dpiX = 0; // the working picture's resolution when it came from a file or a scan
+    double m_dpiY = 0;
     bool m_edited = false; // the working picture differs from the object's
     bool m_filling = false;
 };

@@ -9,10 +9,12 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainterPath>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsTextItem>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionGraphicsItem>
@@ -32,6 +34,25 @@ class TRichMemoItem : public QGraphicsTextItem
 public:
     explicit TRichMemoItem(TRichMemo *memo) : m_memo(memo) {}
 
+    // The item answers clicks in the whole box, also in the empty part below the last line,
+    // so that such a click puts the caret on the nearest place instead of taking the focus
+    // away from the text.
+    QRectF boundingRect() const override { return QGraphicsTextItem::boundingRect().united(m_area); }
+    QPainterPath shape() const override
+    {
+        QPainterPath path;
+        path.addRect(boundingRect());
+        return path;
+    }
+    bool contains(const QPointF &point) const override { return boundingRect().contains(point); }
+    void SetArea(const QRectF &area)
+    {
+        if (area == m_area)
+            return;
+        prepareGeometryChange();
+        m_area = area;
+    }
+
     // Without the dashed frame of a focused or selected item: the box is the frame.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
     {
@@ -41,6 +62,28 @@ public:
     }
 
 protected:
+    // Below the last line the nearest place is on that line (the text's own hit test would
+    // give the end of the text).
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        IntoText(event);
+        QGraphicsTextItem::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        IntoText(event);
+        QGraphicsTextItem::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        IntoText(event);
+        QGraphicsTextItem::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        IntoText(event);
+        QGraphicsTextItem::mouseDoubleClickEvent(event);
+    }
     bool sceneEvent(QEvent *event) override
     {
         const bool result = QGraphicsTextItem::sceneEvent(event);
@@ -65,7 +108,19 @@ protected:
     }
 
 private:
+    void IntoText(QGraphicsSceneMouseEvent *event) const
+    {
+        const QTextDocument *doc = document();
+        const double bottom = doc->size().height() - doc->documentMargin() - 1;
+        QPointF pos = event->pos();
+        if (pos.y() > bottom) {
+            pos.setY(std::max(0.0, bottom));
+            event->setPos(pos);
+        }
+    }
+
     TRichMemo *m_memo;
+    QRectF m_area;
 };
 
 TRichMemo::TRichMemo(QWidget *parent)
@@ -82,6 +137,8 @@ TRichMemo::TRichMemo(QWidget *parent)
     m_item->setDocument(m_document);
     m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
     m_scene->addItem(m_item);
+    // A click beside the item never takes the focus from it.
+    m_scene->setStickyFocus(true);
     m_scene->setFocusItem(m_item);
     SetBackColor(m_back);
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -129,7 +186,9 @@ void TRichMemo::LayoutText()
     if (std::abs(m_item->textWidth() - width) > 0.5)
         m_item->setTextWidth(width);
     const QSizeF size = m_document->size();
-    m_scene->setSceneRect(0, 0, width, std::max(size.height(), viewport()->height() / scale));
+    const QRectF area(0, 0, width, std::max(size.height(), viewport()->height() / scale));
+    m_scene->setSceneRect(area);
+    m_item->SetArea(area);
 }
 
 void TRichMemo::resizeEvent(QResizeEvent *event)
@@ -147,6 +206,14 @@ void TRichMemo::focusInEvent(QFocusEvent *event)
 {
     QGraphicsView::focusInEvent(event);
     m_scene->setFocusItem(m_item);
+}
+
+void TRichMemo::keyPressEvent(QKeyEvent *event)
+{
+    // Whatever was clicked in the box, typing goes into the text.
+    if (m_scene->focusItem() != m_item)
+        m_scene->setFocusItem(m_item, Qt::OtherFocusReason);
+    QGraphicsView::keyPressEvent(event);
 }
 
 void TRichMemo::CursorMoved()

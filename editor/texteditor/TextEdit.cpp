@@ -1,5 +1,6 @@
 #include "editor/texteditor/TextEdit.h"
 
+#include "editor/about/Help.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/language/WindowTranslator.h"
@@ -11,6 +12,7 @@
 #include "editor/texteditor/SwitchKeyboard.h"
 #include "editor/texteditor/TextEditRules.h"
 #include "editor/widgets/ColorButton.h"
+#include "editor/widgets/FontDialog.h"
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
 #include "model/services/ModelServices.h"
@@ -19,6 +21,7 @@
 #include "model/text/CDSpine.h"
 #include "model/text/CustomFields.h"
 #include "platform/DelphiMath.h"
+#include "platform/rtf/RtfFormat.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -37,7 +40,6 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -634,6 +636,8 @@ void TfrmTextEdit::Fill()
     }
     for (QToolBar *bar : {SpTBXToolbar1, SpTBXToolbar2, SpTBXToolbar3})
         TidySeparators(bar);
+    // F1 opens the help on the kind of text being edited.
+    setProperty(kHelpContextProperty, int(m_circled ? hcCircledText : m_spine ? hcSpineText : hcPlainText));
 
     // The text, without undo steps: what the dialog was given is where undo stops.
     QTextDocument *doc = Memo1->Document();
@@ -794,20 +798,32 @@ void TfrmTextEdit::ChooseFont()
     QTextCursor at(Memo1->Document());
     at.setPosition(Memo1->TextCursor().selectionStart());
     const QTextCharFormat current = at.charFormat();
-    QFont font = current.font();
-    font.setPointSizeF(std::max(1.0, PointSizeOf(current)));
-    QFontDialog dialog(font, this);
-    dialog.setObjectName(QStringLiteral("FD"));
+    TFontChoice start;
+    const QStringList families = current.fontFamilies().toStringList();
+    start.Name = families.isEmpty() ? current.font().family() : families.front();
+    start.Size = std::max(1.0, PointSizeOf(current));
+    start.Bold = current.fontWeight() >= QFont::DemiBold;
+    start.Italic = current.fontItalic();
+    start.Underline = current.fontUnderline();
+    start.StrikeOut = current.fontStrikeOut();
+    start.Color = current.foreground().style() != Qt::NoBrush ? QColorToTColor(current.foreground().color()) : clBlack;
+    start.Charset = RtfCharsetOf(current);
+    TFontDialog dialog(start, kMaxPointSize, this);
     if (Dialogs().RunModal(dialog) != QDialog::Accepted)
         return;
-    const QFont chosen = dialog.currentFont();
+    const TFontChoice chosen = dialog.Choice();
     QTextCharFormat f;
-    f.setFontFamilies(QStringList{chosen.family()});
-    f.setFontPointSize(std::clamp(chosen.pointSizeF(), 1.0, double(kMaxPointSize)));
-    f.setFontWeight(chosen.bold() ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(chosen.italic());
-    f.setFontUnderline(chosen.underline());
-    f.setFontStrikeOut(chosen.strikeOut());
+    f.setFontFamilies(QStringList{chosen.Name});
+    f.setFontPointSize(std::clamp(chosen.Size, 1.0, double(kMaxPointSize)));
+    f.setFontWeight(chosen.Bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(chosen.Italic);
+    f.setFontUnderline(chosen.Underline);
+    f.setFontStrikeOut(chosen.StrikeOut);
+    f.setForeground(TColorToQColor(chosen.Color));
+    // A set left as it was stays per run: Hebrew and Arabic runs keep telling their
+    // direction by their own set.
+    if (chosen.Charset != start.Charset)
+        f.setProperty(RtfCharsetProperty, chosen.Charset);
     MergeCharFormat(f);
     UpdateToolbar();
 }
@@ -861,8 +877,8 @@ void TfrmTextEdit::cmbAngleChange()
     const bool right = a % 90 == 0;
     for (QAction *v : {AVTop, AVCenter, AVBottom})
         v->setEnabled(right);
-    // While filling, an object's own flags stay as they are (OK without edits keeps them).
-    if (!right && !Filling) {
+    // Also while filling: a text turned off the right angles is neither sized nor stretched.
+    if (!right) {
         AAutoSize->setChecked(false);
         AStretch->setChecked(false);
     }

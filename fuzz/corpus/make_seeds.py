@@ -22,6 +22,7 @@ copy("tests/fixtures/documents/*.tsy", "document")
 copy("tests/fixtures/rtf/*.rtf", "rtf")
 copy("tests/fixtures/layouts/*.xml", "layout")
 copy("data/*.sil", "language")
+copy("data/Presets.ini", "presets")
 
 # Audio tags: an MP3 ending in an ID3 version 1 tag, and a WMA header with its file and
 # stream properties, a content description and an extended content description.
@@ -72,3 +73,11 @@ write("cddb", "read.txt", b"210 rock 940aac0d CD database entry follows\r\nDISCI
       b"DTITLE=The Band / First \r\nDTITLE=Album\r\nDYEAR=1999\r\nTTITLE0=Intro\r\nTTITLE1=Song\r\n"
       b"TTITLE1= continued\r\nTTITLE2=Outro\r\n.\r\n")
 write("cddb", "matches.txt", b"211 close matches found\nrock 11111111 A / B\njazz 22222222 C / D\n.\n")
+
+# Presets files: a gap among the sections, lengths beyond what the boxes accept, a damaged
+# count, and keys in another letter case with a comma for the decimal point.
+write("presets", "gap.ini", b"[General]\nNrOfPresets=4\n[Preset0]\nName=A\nUnits=2\nDim10=120\n"
+      b"[Preset2]\nName=C\nVisible7=1\nDim17=1E20\nDim27=-3\n[Preset3]\nName=D\n")
+write("presets", "huge-count.ini", b"[General]\nNrOfPresets=1000000000\n[Preset0]\nUnits=1\nDim32=0\nDim46=1E-300\n")
+write("presets", "cases.ini", b"[general]\r\nnrofpresets=1\r\n[PRESET0]\r\nNAME=Mixed\r\nunits=0\r\n"
+      b"DIM16=3,15\r\nval16=1\r\n; a comment\r\n")

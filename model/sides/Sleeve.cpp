@@ -6,6 +6,8 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
+#include <algorithm>
+#include <cstdint>
 
 TSleeve::TSleeve(TSideOwner *owner) : TCDSide(owner)
 {
@@ -15,8 +17,10 @@ TSleeve::TSleeve(TSideOwner *owner) : TCDSide(owner)
 
 void TSleeve::UpdateRect()
 {
+    // Two panels; a huge width is limited to the integer range instead of overflowing.
     if (Owner)
-        Rect = TRect(0, 0, 2 * SidePx(Owner->Dim.SleeveWidth), SidePx(Owner->Dim.SleeveHeight));
+        Rect = TRect(0, 0, int(std::min<int64_t>(2 * int64_t(SidePx(Owner->Dim.SleeveWidth)), INT32_MAX)),
+                     SidePx(Owner->Dim.SleeveHeight));
 }
 
 void TSleeve::DrawObjects(QPainter &canvas, int zoom)

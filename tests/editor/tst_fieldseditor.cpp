@@ -8,8 +8,11 @@
 #include "model/text/CustomFields.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 
 namespace {
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void refusedNames_data();
     void refusedNames();
     void rowActions();
+    void namesStayInSight();
     void screenshot();
 };
 
@@ -219,6 +223,58 @@ void TestFieldsEditor::rowActions()
     QCOMPARE(Describe(form), QStringLiteral("F|x|"));
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(grid->rowCount(), 3);
+}
+
+void TestFieldsEditor::namesStayInSight()
+{
+    // Sixty records, the grid scrolled to the end with the keys: the names still show at
+    // its top, a click there edits a name, and back at the start the first record shows
+    // below the names, where the arrow keys keep the current cell.
+    TestServices services;
+    RecordingDialogs dialogs;
+    TCustomFields fields;
+    QList<QStringList> records;
+    for (int i = 0; i < 60; ++i)
+        records << QStringList{QStringLiteral("v%1").arg(i)};
+    Fill(fields, {QStringLiteral("TITLE")}, records);
+    TfrmFieldsEditor form;
+    form.LoadFields(fields);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTableWidget *grid = form.AdvStringGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(5, 2)).center());
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, k, m);
+    };
+    key(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->currentRow(), 60);
+    QVERIFY(grid->verticalScrollBar()->value() > 0);
+    if (const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+        form.grab().save(dir + QStringLiteral("/fieldseditor-scrolled.png"));
+    // What lies at the top of the grid, over the name column, is the row of names.
+    const QPoint top = grid->viewport()->mapTo(grid, QPoint(grid->columnViewportPosition(2) + 20, 5));
+    QWidget *atTop = grid->childAt(top);
+    QVERIFY(atTop);
+    auto *names = qobject_cast<QTableView *>(atTop->parentWidget());
+    QVERIFY(names);
+    const QPoint inNames = atTop->mapFrom(grid, top);
+    QCOMPARE(names->indexAt(inNames), grid->model()->index(0, 2));
+    QTest::mouseClick(atTop, Qt::LeftButton, {}, inNames);
+    if (QWidget *focus = QApplication::focusWidget()) {
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, QStringLiteral("Name"));
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    QTRY_COMPARE(form.Cell(0, 2), QStringLiteral("Name")); // the editor commits from the event loop
+    // Back to the start: the first record is below the names, and Up stays on it.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(60, 2)).center());
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Up);
+    QCOMPARE(grid->currentRow(), 1);
+    QVERIFY(grid->visualItemRect(grid->item(1, 2)).top() >= grid->rowHeight(0));
+    form.StoreFields(fields);
+    QCOMPARE(fields.GetFieldName(0), QStringLiteral("NAME"));
 }
 
 void TestFieldsEditor::screenshot()

@@ -12,10 +12,12 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStackedWidget>
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void colourFormats();
     void pages_data();
     void pages();
+    void progressFollowsTheEffect_data();
+    void progressFollowsTheEffect();
     void pendingEffectQuestion();
     void okAsksFirst();
     void screenshots();
@@ -185,6 +189,46 @@ void TestImageEffects::pages()
     else
         QVERIFY(d.WorkPicture().width() > 40);
     QVERIFY(d.isEnabled());
+}
+
+void TestImageEffects::progressFollowsTheEffect_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("steps"); // least count of values shown between 0 and 100
+    QTest::newRow("brightness, contrast, gamma") << 0 << 20;
+    QTest::newRow("16 colours") << 1 << 20;
+    QTest::newRow("smooth") << 2 << 20;
+    QTest::newRow("blur") << 7 << 20;
+    QTest::newRow("negative") << 3 << 0;
+}
+
+void TestImageEffects::progressFollowsTheEffect()
+{
+    // Applying to the original moves the bar along with the work, up to 100, and back to
+    // 0 when it is done.
+    QFETCH(int, page);
+    QFETCH(int, steps);
+    RecordingDialogs dialogs;
+    TfrmImgTransform d(Fixture(QSize(300, 200)));
+    d.ComboBox1->setCurrentIndex(page);
+    if (page == 1)
+        d.rgColors->button(2)->click();
+    if (page == 7)
+        d.rgBlur->button(0)->click();
+    d.show();
+    QList<int> shown;
+    connect(d.ProgressBar1, &QProgressBar::valueChanged, &d, [&shown](int v) { shown << v; });
+    QTest::mouseClick(d.Button3, Qt::LeftButton);
+    QVERIFY(d.EffectApplied());
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last(), 0);
+    shown.removeLast();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last(), 100);
+    QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+    const auto between = std::count_if(shown.begin(), shown.end(), [](int v) { return v > 0 && v < 100; });
+    QVERIFY2(between >= steps, qPrintable(QString::number(between)));
+    QVERIFY(!shown.contains(50) || between > 1); // no jump to the middle alone
 }
 
 void TestImageEffects::pendingEffectQuestion()

@@ -15,10 +15,14 @@
 #include "model/sides/Booklet.h"
 #include "model/sides/FrontSide.h"
 #include "model/sides/RoundSide.h"
+#include "model/sides/Sleeve.h"
+#include "platform/BinaryStream.h"
 #include "platform/SaveFile.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -57,6 +61,12 @@ private Q_SLOTS:
     void shippedPresetsRoundTrip();
     void damagedPresets_data();
     void damagedPresets();
+    void presetLengthsLimited_data();
+    void presetLengthsLimited();
+    void hostilePresetChosen();
+    void hugePresetsFileRefused();
+    void lengthTakenWhenBoxIsLeft_data();
+    void lengthTakenWhenBoxIsLeft();
     void failedWriteKeepsOldFile();
     void unitsAndLimits_data();
     void unitsAndLimits();
@@ -121,33 +131,177 @@ void TestLabelProperties::shippedPresetsRoundTrip()
 void TestLabelProperties::damagedPresets_data()
 {
     QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("names");
     QTest::addColumn<double>("frontWidth"); // of the first preset, in its units
-    QTest::addColumn<QString>("name");
     const QByteArray one = "[Preset0]\nUnits=0\nDim10=2.5\n";
-    QTest::newRow("count beyond sections") << "[General]\nNrOfPresets=1000000000\n" + one << 1 << 2.5 << "Preset";
-    QTest::newRow("negative count") << "[General]\nNrOfPresets=-3\n" + one << 0 << 0.0 << "";
-    QTest::newRow("no general") << one << 0 << 0.0 << "";
+    QTest::newRow("count beyond sections") << "[General]\nNrOfPresets=1000000000\n" + one << QStringList{"Preset"} << 2.5;
+    QTest::newRow("negative count") << "[General]\nNrOfPresets=-3\n" + one << QStringList{} << 0.0;
+    QTest::newRow("no general") << one << QStringList{} << 0.0;
     QTest::newRow("comma on point locale") << QByteArray("[General]\nNrOfPresets=1\n[Preset0]\nName=A\nDim10=2,5\n")
-                                           << 1 << 4.75 << "A";
-    QTest::newRow("mm, missing length") << QByteArray("[general]\nnrofpresets=1\n[preset0]\nUnits=2\n") << 1
-                                        << 120.65 << "Preset";
-    QTest::newRow("garbage") << QByteArray("\x01\xff[[\n=\n[General\nNrOfPresets=x\n") << 0 << 0.0 << "";
+                                           << QStringList{"A"} << 4.75;
+    QTest::newRow("mm, missing length") << QByteArray("[general]\nnrofpresets=1\n[preset0]\nUnits=2\n")
+                                        << QStringList{"Preset"} << 120.65;
+    QTest::newRow("garbage") << QByteArray("\x01\xff[[\n=\n[General\nNrOfPresets=x\n") << QStringList{} << 0.0;
+    // A missing section in the middle gives a preset of defaults; the later ones stay.
+    QTest::newRow("gap") << QByteArray("[General]\nNrOfPresets=4\n[Preset0]\nName=A\n[Preset2]\nName=C\n"
+                                       "[Preset3]\nName=D\n[Preset4]\nName=beyond the count\n")
+                         << QStringList{"A", "Preset", "C", "D"} << 4.75;
+    QTest::newRow("sections out of order") << QByteArray("[Preset1]\nName=B\n[General]\nNrOfPresets=2\n[Preset0]\nName=A\n")
+                                           << QStringList{"A", "B"} << 4.75;
+    QTest::newRow("leading zero is another section") << QByteArray("[General]\nNrOfPresets=2\n[Preset0]\nName=A\n[Preset01]\nName=X\n")
+                                                     << QStringList{"A"} << 4.75;
 }
 
 void TestLabelProperties::damagedPresets()
 {
     QFETCH(QByteArray, ini);
+    QFETCH(QStringList, names);
     QFETCH(double, frontWidth);
     TestServices services;
     TCDLabel label;
     const TPresetArray presets = ReadPresets(ini, PresetFromLabel(label));
-    QTEST(int(presets.size()), "count");
+    QStringList read;
+    for (const TPreset &p : presets)
+        read << p.Name;
+    QCOMPARE(read, names);
     if (!presets.empty()) {
         QVERIFY(qAbs(presets[0].Entries[pkFront].Dim1 - frontWidth) < 1e-9);
-        QTEST(presets[0].Name, "name");
         QVERIFY(presets[0].Entries[pkFront].Visible); // from the design
     }
+    for (size_t i = 1; i < presets.size(); ++i)
+        QCOMPARE(presets[i].Entries[pkFront].Dim1, 4.75); // a missing section: the design's values
+}
+
+void TestLabelProperties::presetLengthsLimited_data()
+{
+    // The value one key holds, and what the preset keeps: a length the design takes is
+    // limited to what a length box accepts (0.1 to 20 inches in the preset's unit).
+    QTest::addColumn<int>("units");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("dim");
+    QTest::addColumn<double>("kept");
+    QTest::newRow("sleeve width 1E20") << 0 << "Dim17" << "1E20" << int(pkSleeve) << 0 << 20.0;
+    QTest::newRow("front height 0") << 0 << "Dim20" << "0" << int(pkFront) << 1 << 0.1;
+    QTest::newRow("negative spine") << 0 << "Dim32" << "-5" << int(pkBack) << 2 << 0.1;
+    QTest::newRow("card corner 1E-300") << 0 << "Dim46" << "1E-300" << int(pkBusiness) << 3 << 0.1;
+    QTest::newRow("mm back width 1E300") << 2 << "Dim12" << "1E300" << int(pkBack) << 0 << 508.0;
+    QTest::newRow("cm disc hole 0.01") << 1 << "Dim25" << "0.01" << int(pkDisc) << 1 << 0.254;
+    QTest::newRow("in range kept") << 2 << "Dim17" << "125" << int(pkSleeve) << 0 << 125.0;
+    QTest::newRow("unused length kept") << 0 << "Dim30" << "0" << int(pkFront) << 2 << 0.0;
+    QTest::newRow("infinity is no number") << 0 << "Dim17" << "1E999" << int(pkSleeve) << 0 << 4.92;
+}
+
+void TestLabelProperties::presetLengthsLimited()
+{
+    QFETCH(int, units);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(int, entry);
+    QFETCH(int, dim);
+    TestServices services;
+    TCDLabel label;
+    const QByteArray ini = "[General]\nNrOfPresets=1\n[Preset0]\nUnits=" + QByteArray::number(units) + "\n"
+                           + key.toLatin1() + "=" + value.toLatin1() + "\n";
+    const TPresetArray presets = ReadPresets(ini, PresetFromLabel(label));
+    QCOMPARE(presets.size(), size_t(1));
+    QTEST(presets[0].Entries[entry].Dim(dim), "kept");
+}
+
+void TestLabelProperties::hostilePresetChosen()
+{
+    // A preset whose sleeve is 1E20 inches wide, chosen from the presets box and taken
+    // with OK: the design gets the widest sleeve a box allows, drawn with a positive width.
+    TestServices services;
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    TempFolders::Write(PresetsFileName(), "[General]\nNrOfPresets=1\n[Preset0]\nName=Wide\nUnits=0\n"
+                                          "Visible7=1\nDim17=1E20\n");
+    TCDLabel label;
+    dialogs.onModal = [](QDialog &dialog) {
+        auto &form = static_cast<TfrmLabelProperties &>(dialog);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QComboBox *box = form.mbTBXComboBox1;
+        // The list opened by a click, its only entry chosen with the keys.
+        QTest::mouseClick(box, Qt::LeftButton);
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Return})
+            if (QWidget *focus = QApplication::focusWidget())
+                QTest::keyClick(focus, key);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        return form.result();
+    };
+    QVERIFY(RunLabelProperties(label, siSleeve));
+    QCOMPARE(label.Dim.SleeveWidth, 20.0);
+    QVERIFY(label.SleeveSide->GetEnabled());
+    QCOMPARE(label.SleeveSide->Rect.Width(), 2 * 20 * 96);
+}
+
+void TestLabelProperties::hugePresetsFileRefused()
+{
+    // A 1 GiB presets file (sparse: nothing is written) is refused by its size, with a
+    // message naming it, before anything is read.
+    TestServices services;
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    const QString name = PresetsFileName();
+    TempFolders::Write(name, "[General]\n");
+    QFile file(name);
+    QVERIFY(file.resize(qint64(1) << 30));
+    TCDLabel label;
+    QVERIFY(!RunLabelProperties(label, siFront));
+    QVERIFY(dialogs.modals.isEmpty()); // the dialog did not open
+    QCOMPARE(dialogs.errors.size(), 1);
+    QVERIFY2(dialogs.errors[0].startsWith(QLatin1String("Error reading presets")), qPrintable(dialogs.errors[0]));
+    QVERIFY2(dialogs.errors[0].contains(name), qPrintable(dialogs.errors[0]));
+    QVERIFY2(dialogs.errors[0].contains(QLatin1String("1024 MB")), qPrintable(dialogs.errors[0]));
+}
+
+void TestLabelProperties::lengthTakenWhenBoxIsLeft_data()
+{
+    QTest::addColumn<QString>("leave"); // how the Height box is left before OK
+    QTest::newRow("Back tab clicked") << "tab";
+    QTest::newRow("Enter") << "enter";
+}
+
+void TestLabelProperties::lengthTakenWhenBoxIsLeft()
+{
+    // Front tab, Height selected, 0 typed, the box left (by the Back tab or Enter), OK:
+    // the front is 0.1 inch high, the back keeps its height, and the saved design reads.
+    QFETCH(QString, leave);
+    TestServices services;
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    TCDLabel label;
+    dialogs.onModal = [leave](QDialog &dialog) {
+        auto &form = static_cast<TfrmLabelProperties &>(dialog);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QTabBar *tabs = form.JvTabBar1;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QTest::mouseClick(form.Dim2Edit, Qt::LeftButton);
+        if (QWidget *focus = QApplication::focusWidget()) {
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focus, QStringLiteral("0"));
+        }
+        if (leave == QLatin1String("tab")) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        } else if (QWidget *focus = QApplication::focusWidget()) {
+            QTest::keyClick(focus, Qt::Key_Return);
+        }
+        return form.result();
+    };
+    QVERIFY(RunLabelProperties(label, siFront));
+    QCOMPARE(label.Dim.FrontHeight, 0.1);
+    QCOMPARE(label.Dim.BackHeight, 4.625);
+    StreamWriter out;
+    label.SaveToStream(out, false);
+    TCDLabel reopened;
+    QVERIFY(reopened.LoadFromStream(out.TakeData(), false, QStringLiteral("front.vlm")));
+    QCOMPARE(reopened.Dim.FrontHeight, 0.1);
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 void TestLabelProperties::failedWriteKeepsOldFile()
@@ -344,6 +498,7 @@ void TestLabelProperties::layoutSizes()
     TestServices services;
     TCDLabel label;
     label.BookletSide->Enabled = false;
+    label.InsideSide->Enabled = false;
     TfrmLabelProperties form;
     form.Fill(label, {}, 2, siFront);
     auto layout = TPrintLayout::CreateWithOwnItems(QString());
@@ -357,11 +512,23 @@ void TestLabelProperties::layoutSizes()
     QVERIFY(e[pkBooklet].Visible);
     QVERIFY(qAbs(e[pkBooklet].Dim1 - 139.7) < 1e-9);
     QVERIFY(qAbs(e[pkBooklet].Dim2 - 215.9) < 1e-9);
-    QVERIFY(qAbs(e[pkFront].Dim1 - 127.0) < 1e-9); // the inside label sizes the front
+    // An inside label of its own size sets the Inside entry alone.
+    QVERIFY(e[pkInside].Visible);
+    QVERIFY(qAbs(e[pkInside].Dim1 - 127.0) < 1e-9);
+    QVERIFY(qAbs(e[pkInside].Dim2 - 101.6) < 1e-9);
+    QVERIFY(qAbs(e[pkFront].Dim1 - 4.75 * 25.4) < 1e-9);
+    QVERIFY(qAbs(e[pkFront].Dim2 - 4.7 * 25.4) < 1e-9);
     QVERIFY(qAbs(e[pkSleeve].Dim2 - 127.0) < 1e-9); // one panel: (10.8 - 0.8) / 2 inches
     QVERIFY(qAbs(e[pkDisc].Dim1 - 114.3) < 1e-9);
-    QVERIFY(qAbs(e[pkBack].Dim3 - 7.62) < 1e-9);
+    // The back takes its size, not the layout's spine.
+    QVERIFY(qAbs(e[pkBack].Dim1 - 152.4) < 1e-9);
+    QVERIFY(qAbs(e[pkBack].Dim3 - 0.25 * 25.4) < 1e-9);
     QVERIFY(qAbs(e[pkDVDBox].Dim1 - 10.433 * 25.4) < 1e-9); // untouched
+    // OK writes the front's size, never the inside entry's.
+    form.WriteTo(label);
+    QVERIFY(label.InsideSide->GetEnabled());
+    QCOMPARE(label.Dim.FrontWidth, 4.75);
+    QCOMPARE(label.Dim.BackSpine, 0.25);
 }
 
 void TestLabelProperties::screenshots()

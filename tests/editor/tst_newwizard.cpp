@@ -3,13 +3,16 @@
 // (only when it will be used), the title's length, the background check on Finish, and
 // the record handed back after Cancel.
 #include "ShellTestSupport.h"
+#include "TestPaths.h"
 #include "support/TestServices.h"
 #include "editor/labelprops/NewWizard.h"
 #include "model/document/CDLabel.h"
+#include "model/globals/DataFolders.h"
 #include "model/sides/Sleeve.h"
 #include "platform/BinaryStream.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void sourcePage();
     void titleAndBackground();
     void cancelHandsBackRecord();
+    void sidesOfTheChosenLayout();
     void screenshots();
 };
 
@@ -208,6 +212,50 @@ void TestNewWizard::cancelHandsBackRecord()
     TNewWizardRec rec = Defaults();
     QVERIFY(!RunNewWizard(rec));
     QCOMPARE(rec.GetTitle(), QStringLiteral("Holiday"));
+}
+
+void TestNewWizard::sidesOfTheChosenLayout()
+{
+    // Started from a print layout, the side boxes follow the layout clicked in the list:
+    // a folded insert offers the Inside side that the default template lacks.
+    TestServices services;
+    RecordingDialogs dialogs;
+    TempFolders folders;
+    const QString layouts = folders.Path("layouts/");
+    const QString insert = QStringLiteral("Folded insert 240 x 120 mm (inside and front), A4");
+    const QString disc = QStringLiteral("1 disc 117 mm, 41 mm hole, A4");
+    for (const QString &name : {insert, disc}) {
+        TempFolders::Write(layouts + name + QStringLiteral(".xml"),
+                           TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Layouts/") + name + QStringLiteral(".xml")));
+    }
+    const QString templ = TemplatesFolder() + QStringLiteral("Default.vlt");
+    TempFolders::Write(templ, TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
+    TfrmNewWizard form;
+    form.LoadLayouts(layouts, disc);
+    TNewWizardRec rec = Defaults(templ);
+    rec.UseLayout = 1;
+    form.Start(rec);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto choose = [&form](const QString &name) {
+        QListWidgetItem *item = form.LayoutBox->findItems(name, Qt::MatchExactly).value(0);
+        QVERIFY(item);
+        form.LayoutBox->scrollToItem(item);
+        QTest::mouseClick(form.LayoutBox->viewport(), Qt::LeftButton, {}, form.LayoutBox->visualItemRect(item).center());
+        QCOMPARE(form.LayoutBox->currentItem(), item);
+    };
+    choose(insert);
+    QTest::mouseClick(form.NextB, Qt::LeftButton);
+    QCOMPARE(form.PageControl1->currentIndex(), 1);
+    QVERIFY(form.TitleSide[1]->isEnabled()); // Inside
+    QTest::mouseClick(form.NextB, Qt::LeftButton);
+    QVERIFY(form.BackSide[1]->isEnabled());
+    QTest::mouseClick(form.BackB, Qt::LeftButton);
+    QTest::mouseClick(form.BackB, Qt::LeftButton);
+    choose(disc);
+    QTest::mouseClick(form.NextB, Qt::LeftButton);
+    QVERIFY(!form.TitleSide[1]->isEnabled());
+    QVERIFY(form.TitleSide[3]->isEnabled()); // Disc
 }
 
 void TestNewWizard::screenshots()

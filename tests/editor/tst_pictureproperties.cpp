@@ -4,6 +4,7 @@
 // immediate changes marking the document, and opening that changes nothing.
 #include "MainWindowFixture.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/document/ScanDialog.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
@@ -16,13 +17,22 @@
 #include "model/document/CDLabel.h"
 #include "model/objects/CDImage.h"
 #include "model/objects/CDObjectList.h"
+#include "model/services/ModelServices.h"
+#include "model/settings/RegistryCenter.h"
 #include "model/sides/CDSide.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <memory>
 
 namespace {
@@ -86,6 +96,10 @@ private Q_SLOTS:
     void zoomBox_data();
     void zoomBox();
     void commandsOpenTheDialogs();
+    void windowPlace_data();
+    void windowPlace();
+    void transparentColourPickedAgain();
+    void scan();
     void screenshot();
 };
 
@@ -311,6 +325,117 @@ void TestPictureProperties::commandsOpenTheDialogs()
     insertShape->trigger();
     QCOMPARE(f.dialogs.modals,
              QStringList({QStringLiteral("frmPicProp"), QStringLiteral("frmPicResize"), QStringLiteral("frmEditShape")}));
+}
+
+void TestPictureProperties::windowPlace_data()
+{
+    QTest::addColumn<int>("left"); // the stored PicDlgLeft; 0 centres
+    QTest::newRow("stored left 0: centred") << 0;
+    QTest::newRow("stored left 40") << 40;
+}
+
+void TestPictureProperties::windowPlace()
+{
+    QFETCH(int, left);
+    Fixture f;
+    f.setPicture(PositionImage(QSize(20, 20)));
+    ModelServices &s = Services();
+    s.SettingsStore()->Values()->SetValue(QStringLiteral("PicDlgLeft"), left);
+    s.SettingsStore()->Values()->SetValue(QStringLiteral("PicDlgTop"), 30);
+    s.SettingsStore()->Values()->SetValue(QStringLiteral("PicDlgWidth"), 600);
+    s.SettingsStore()->Values()->SetValue(QStringLiteral("PicDlgHeight"), 400);
+    QRect shown;
+    f.dialogs.onModal = [&shown](QDialog &dialog) {
+        shown = QRect(dialog.pos(), dialog.size());
+        return int(QDialog::Rejected);
+    };
+    RunPictureProperties(*f.doc, *f.image);
+    QCOMPARE(shown.size(), QSize(600, 400));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint expected = left == 0 ? QPoint((screen.width() - 600) / 2, (screen.height() - 400) / 2) : QPoint(40, 30);
+    QCOMPARE(shown.topLeft(), expected);
+}
+
+void TestPictureProperties::transparentColourPickedAgain()
+{
+    // Transparent unticked on its toolbar button, then the same colour chosen again from
+    // the palette: Transparent is ticked again and the object is transparent in it.
+    Fixture f;
+    f.setPicture(PositionImage(QSize(20, 20)));
+    f.image->SetTransparentColor(clRed);
+    const int red = TColorButton::PaletteColors().indexOf(clRed);
+    QVERIFY(red >= 0);
+    bool ticked = false;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        auto &d = static_cast<TfrmPicProp &>(dialog);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QToolBar *bar = d.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+        QTest::mouseClick(bar->widgetForAction(d.ATransparent), Qt::LeftButton);
+        // The palette opens as a menu; its red cell is clicked while it is up.
+        QTimer::singleShot(0, &d, [&d, red] {
+            QWidget *grid = d.TransColorPalette->menu()->findChild<QWidget *>(QStringLiteral("Palette"));
+            const QList<QToolButton *> cells = grid->findChildren<QToolButton *>();
+            QTest::mouseClick(cells.at(red), Qt::LeftButton);
+        });
+        QTest::mouseClick(d.TransColorPalette, Qt::LeftButton);
+        ticked = d.ATransparent->isChecked();
+        return int(QDialog::Rejected);
+    };
+    RunPictureProperties(*f.doc, *f.image);
+    QVERIFY(ticked);
+    QCOMPARE(f.image->TransparentColor(), clRed);
+}
+
+void TestPictureProperties::scan()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(20, 20)));
+    // SANE reads only its test backend, from a configuration of our own.
+    TempFolders::Write(f.folders.Path(QStringLiteral("sane/dll.conf")), "test\n");
+    const QByteArray oldConfig = qgetenv("SANE_CONFIG_DIR");
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(f.folders.Path(QStringLiteral("sane"))));
+    struct Restore
+    {
+        QByteArray value;
+        ~Restore() { qputenv("SANE_CONFIG_DIR", value); }
+    } restore{oldConfig};
+    QString device = QStringLiteral("test");
+    QSize viewed;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        if (dialog.objectName() == QLatin1String("frmScan")) {
+            auto &scan = static_cast<TScanDialog &>(dialog);
+            if (scan.DeviceBox()->count() == 0)
+                return int(QDialog::Rejected);
+            if (device != QLatin1String("test")) {
+                scan.DeviceBox()->addItem(device, device);
+                scan.DeviceBox()->setCurrentIndex(scan.DeviceBox()->count() - 1);
+            }
+            scan.ResolutionBox()->setCurrentIndex(scan.ResolutionBox()->findData(75));
+            return int(QDialog::Accepted);
+        }
+        auto &d = static_cast<TfrmPicProp &>(dialog);
+        d.show();
+        QToolBar *bar = d.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+        QTest::mouseClick(bar->widgetForAction(d.AScan), Qt::LeftButton);
+        viewed = d.ImageScrollBox1->Image().size();
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(RunPictureProperties(*f.doc, *f.image));
+    if (f.dialogs.modals.count(QStringLiteral("frmScan")) == 0)
+        QSKIP("SANE's test backend is not installed");
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(QLatin1Char('\n'))));
+    QVERIFY(viewed.width() > 100);
+    QCOMPARE(f.image->GetPicture().Image().size(), viewed);
+    QCOMPARE(f.image->GetPicture().DpiX(), 75.0);
+
+    // A scanner that cannot be opened: the dialog says it could not acquire, the picture stays.
+    device = QStringLiteral("nosuchbackend:0");
+    f.dialogs.errors.clear();
+    QVERIFY(RunPictureProperties(*f.doc, *f.image));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors.first().startsWith(QLatin1String("Unable to acquire an image")));
+    QCOMPARE(viewed, f.image->GetPicture().Image().size());
 }
 
 void TestPictureProperties::screenshot()

@@ -2,10 +2,14 @@
 // each kind, the boxes' acceptance, formatting on the text, the dialog's keys, the text
 // made of the contents list, field placeholders and the clipboard's RTF.
 #include "MainWindowFixture.h"
+#include "TestPaths.h"
+#include "editor/about/Help.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/services/EditorServices.h"
 #include "editor/texteditor/RichMemo.h"
 #include "editor/texteditor/TextEdit.h"
 #include "editor/widgets/ColorButton.h"
+#include "editor/widgets/FontDialog.h"
 #include "model/contents/FileList.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -13,11 +17,14 @@
 #include "model/text/CDCircledText.h"
 #include "model/text/CDSpine.h"
 #include "model/text/CustomFields.h"
+#include "platform/rtf/RtfFormat.h"
 #include "platform/rtf/RtfReader.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
+#include <QtCore/QUrl>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtGui/QTextBlock>
@@ -27,6 +34,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
@@ -101,6 +111,12 @@ private Q_SLOTS:
     void fontColour();
     void keys_data();
     void keys();
+    void fontDialogSetsColourAndCharset();
+    void fontDialogRefusesUnknownFace();
+    void helpOfEachKind_data();
+    void helpOfEachKind();
+    void clickBelowTheTextKeepsTyping_data();
+    void clickBelowTheTextKeepsTyping();
     void readDrive_data();
     void readDrive();
     void fieldPlaceholderIsUnicode();
@@ -116,11 +132,13 @@ void TestTextEditor::okWithoutEditsKeepsEveryField_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("angle");
     QTest::addColumn<bool>("autoSize");
-    QTest::newRow("plain") << "plain" << 0 << true;
-    // Auto size stays on an angle that disables it in the dialog.
-    QTest::newRow("plain at 30 degrees") << "plain" << 30 << true;
-    QTest::newRow("circled") << "circled" << -135 << false;
-    QTest::newRow("spine") << "spine" << 0 << false;
+    QTest::addColumn<bool>("autoSizeAfter");
+    QTest::newRow("plain") << "plain" << 0 << true << true;
+    // An angle off the right angles unchecks Auto Size and Stretch while the dialog fills.
+    QTest::newRow("plain at 30 degrees") << "plain" << 30 << true << false;
+    QTest::newRow("plain at -90 degrees") << "plain" << -90 << true << true;
+    QTest::newRow("circled") << "circled" << -135 << false << false;
+    QTest::newRow("spine") << "spine" << 0 << false << false;
 }
 
 void TestTextEditor::okWithoutEditsKeepsEveryField()
@@ -128,6 +146,7 @@ void TestTextEditor::okWithoutEditsKeepsEveryField()
     QFETCH(QString, kind);
     QFETCH(int, angle);
     QFETCH(bool, autoSize);
+    QFETCH(bool, autoSizeAfter);
     Fixture f;
     TCDText *t = f.text(kind);
     t->GetEditor().SetRtf(kSizesRtf);
@@ -141,12 +160,17 @@ void TestTextEditor::okWithoutEditsKeepsEveryField()
     t->FrameColor = RGBColor(200, 100, 50);
     if (auto *c = dynamic_cast<TCDCircledText *>(t))
         c->InsideOut = true;
-    QVERIFY(f.run(*t, [](TfrmTextEdit &) { return int(QDialog::Accepted); }));
+    bool shownChecked = false;
+    QVERIFY(f.run(*t, [&](TfrmTextEdit &d) {
+        shownChecked = d.AAutoSize->isChecked();
+        return int(QDialog::Accepted);
+    }));
+    QCOMPARE(shownChecked, autoSizeAfter);
     QCOMPARE(t->GetEditor().Rtf(), kSizesRtf);
     QCOMPARE(t->Transparent, false);
     QCOMPARE(t->BackColor, RGBColor(1, 2, 3));
     QCOMPARE(t->VAlign, uint8_t(2));
-    QCOMPARE(t->AutoSize, autoSize);
+    QCOMPARE(t->AutoSize, autoSizeAfter);
     QCOMPARE(t->Stretch, false);
     if (kind != QLatin1String("spine")) // a spine takes its strips' angles when drawn
         QCOMPARE(t->Angle, angle);
@@ -486,6 +510,203 @@ void TestTextEditor::keys()
         QCOMPARE(blocksAfter, blocksBefore + 1);
     if (focus == QLatin1String("cmbFontSize"))
         QCOMPARE(size, QStringLiteral("20")); // the box took its value
+}
+
+void TestTextEditor::fontDialogSetsColourAndCharset()
+{
+    // Choose Font on two selected letters: a face clicked in the list, Bold Italic, Red
+    // and Cyrillic through the boxes' keys; OK sets all of them on those letters only.
+    const QString face = QStringLiteral("DejaVu Sans");
+    if (!QFontDatabase::families().contains(face))
+        QSKIP("needs the DejaVu Sans face (fonts-dejavu-core)");
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 abcd}");
+    bool fontDialogShown = false;
+    QString sampleFamily;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        if (dialog.objectName() == QLatin1String("FD")) {
+            auto &fd = static_cast<TFontDialog &>(dialog);
+            fontDialogShown = true;
+            fd.show();
+            QApplication::setActiveWindow(&fd);
+            QListWidgetItem *item = fd.FontList->findItems(face, Qt::MatchExactly).value(0);
+            fd.FontList->scrollToItem(item);
+            QTest::mouseClick(fd.FontList->viewport(), Qt::LeftButton, {}, fd.FontList->visualItemRect(item).center());
+            // Keys to whatever has the focus (nothing when no widget has it).
+            auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+                if (QWidget *focus = QApplication::focusWidget())
+                    QTest::keyClick(focus, k, m);
+            };
+            key(Qt::Key_Y, Qt::AltModifier); // Font st&yle
+            key(Qt::Key_End);                // Bold Italic
+            key(Qt::Key_C, Qt::AltModifier); // &Color
+            for (int i = 0; i < 9; ++i)      // Black .. Red
+                key(Qt::Key_Down);
+            key(Qt::Key_R, Qt::AltModifier); // Sc&ript
+            key(Qt::Key_C, Qt::ShiftModifier);
+            key(Qt::Key_Y);                  // "Cy": Cyrillic
+            sampleFamily = fd.Sample->font().family();
+            if (const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS"); !dir.isEmpty())
+                fd.grab().save(dir + QStringLiteral("/fontdialog.png"));
+            QTest::mouseClick(fd.OkB, Qt::LeftButton);
+            return fd.result();
+        }
+        auto &d = static_cast<TfrmTextEdit &>(dialog);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QWidget *memo = QApplication::focusWidget();
+        if (memo) {
+            QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_Right);
+            QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+        }
+        QTest::mouseClick(d.SpTBXToolbar2->widgetForAction(d.AChooseFont), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(RunTextEditor(*f.doc, *t));
+    QVERIFY(fontDialogShown);
+    QCOMPARE(sampleFamily, face);
+    QTextDocument doc;
+    ReadRtf(t->GetEditor().Rtf(), doc);
+    QTextCursor at(&doc);
+    for (int i = 1; i <= 4; ++i) {
+        at.setPosition(i);
+        const QTextCharFormat c = at.charFormat();
+        const bool chosen = i == 2 || i == 3; // "b" and "c"
+        QCOMPARE(c.fontFamilies().toStringList().value(0) == face, chosen);
+        QCOMPARE(c.fontWeight() >= QFont::DemiBold, chosen);
+        QCOMPARE(c.fontItalic(), chosen);
+        QCOMPARE(c.foreground().color() == QColor(255, 0, 0), chosen);
+        QCOMPARE(RtfCharsetOf(c), chosen ? 204 : 0);
+    }
+}
+
+void TestTextEditor::fontDialogRefusesUnknownFace()
+{
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    const QByteArray before = t->GetEditor().Rtf();
+    bool stayedOpen = false;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        if (dialog.objectName() == QLatin1String("FD")) {
+            auto &fd = static_cast<TFontDialog &>(dialog);
+            fd.show();
+            QApplication::setActiveWindow(&fd);
+            QTest::mouseClick(fd.FontEdit, Qt::LeftButton);
+            fd.FontEdit->selectAll();
+            if (QWidget *focus = QApplication::focusWidget()) {
+                QTest::keyClicks(focus, QStringLiteral("No such face"));
+                QTest::keyClick(focus, Qt::Key_Return);
+            }
+            stayedOpen = fd.isVisible();
+            QTest::mouseClick(fd.CancelB, Qt::LeftButton);
+            return fd.result();
+        }
+        auto &d = static_cast<TfrmTextEdit &>(dialog);
+        d.show();
+        QTest::mouseClick(d.SpTBXToolbar2->widgetForAction(d.AChooseFont), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(RunTextEditor(*f.doc, *t));
+    QVERIFY(stayedOpen);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.dialogs.errors.first().startsWith(QLatin1String("There is no font with that name.")));
+    QCOMPARE(t->GetEditor().Rtf(), before);
+}
+
+void TestTextEditor::helpOfEachKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("plain") << "plain" << "texts";
+    QTest::newRow("circled") << "circled" << "circled";
+    QTest::newRow("spine") << "spine" << "spines";
+}
+
+void TestTextEditor::helpOfEachKind()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data/"));
+    InstallHelpKey();
+    DialogRoutines().ShowHelp = &ShowHelp;
+    struct Recorder : TEditorServices
+    {
+        using TEditorServices::TEditorServices;
+        bool OpenUrl(const QString &url) override
+        {
+            urls << url;
+            return true;
+        }
+        QStringList urls;
+    } recorder(Services().SettingsStore(), f.main.get());
+    ModelServices *before = &Services();
+    SetServices(&recorder);
+    TCDText *t = f.text(kind);
+    f.run(*t, [](TfrmTextEdit &d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_F1);
+        return int(QDialog::Rejected);
+    });
+    SetServices(before);
+    DialogRoutines().ShowHelp = nullptr;
+    QCOMPARE(recorder.urls.size(), 1);
+    const QUrl url(recorder.urls.first());
+    QVERIFY(url.path().endsWith(QLatin1String("/help/texts.html")));
+    QTEST(url.fragment(), "section");
+}
+
+void TestTextEditor::clickBelowTheTextKeepsTyping_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("right"); // clicked right of the text's end, else left of its start
+    QTest::newRow("100%, right") << 100 << true;
+    QTest::newRow("100%, left") << 100 << false;
+    QTest::newRow("50%, right") << 50 << true;
+}
+
+void TestTextEditor::clickBelowTheTextKeepsTyping()
+{
+    // A click in the empty part of the box under the last line puts the caret on the
+    // nearest place of that line; typing reaches the text and Enter starts a new line.
+    QFETCH(int, zoom);
+    QFETCH(bool, right);
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 one\\par two}");
+    QString typed;
+    int blocks = 0;
+    bool open = false;
+    f.run(*t, [&](TfrmTextEdit &d) {
+        d.AcceptZoom(QString::number(zoom));
+        d.resize(700, 420);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QWidget *box = d.Memo1->viewport();
+        // Somewhere else first, so that the click must bring the typing back.
+        d.cmbFontSize->setFocus();
+        const QPoint below(right ? box->width() - 8 : 3, box->height() - 8);
+        QTest::mouseClick(box, Qt::LeftButton, {}, below);
+        // Keys go where the application sends them; none when nothing has the focus.
+        auto keys = [&](auto send) {
+            if (QWidget *focus = QApplication::focusWidget())
+                send(focus);
+        };
+        keys([](QWidget *w) { QTest::keyClicks(w, QStringLiteral("xy")); });
+        keys([](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); });
+        keys([](QWidget *w) { QTest::keyClicks(w, QStringLiteral("z")); });
+        typed = d.Memo1->Document()->toPlainText();
+        blocks = d.Memo1->Document()->blockCount();
+        open = d.isVisible();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(open); // Enter did not close the dialog
+    QCOMPARE(blocks, 3);
+    QCOMPARE(typed, right ? QStringLiteral("one\ntwoxy\nz") : QStringLiteral("one\nxy\nztwo"));
 }
 
 void TestTextEditor::readDrive_data()

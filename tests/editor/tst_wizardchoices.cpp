@@ -9,6 +9,7 @@
 #include "editor/labelprops/NewWizardApply.h"
 #include "model/globals/DataFolders.h"
 #include "model/layouts/PrintLayout.h"
+#include "model/objects/CDObjectList.h"
 #include "model/objects/CDImage.h"
 #include "model/services/ModelServices.h"
 #include "model/sides/BackSide.h"
@@ -24,6 +25,7 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
+#include <memory>
 
 namespace {
 
@@ -60,6 +62,8 @@ private Q_SLOTS:
     void titles_data();
     void titles();
     void noTitleFlags();
+    void titleTakesThePlaceholder_data();
+    void titleTakesThePlaceholder();
     void backgrounds_data();
     void backgrounds();
     void fromLayout();
@@ -132,6 +136,39 @@ void TestWizardChoices::noTitleFlags()
     AddWizardTitles(label, rec, QStringLiteral("Spine"));
     QCOMPARE(dynamic_cast<TCDText *>(label.BackSide->Spine.get())->GetText(), QStringLiteral("Spine"));
     QCOMPARE(dynamic_cast<TCDText *>(label.DVDSide->Spine.get())->GetText(), QStringLiteral("Spine"));
+}
+
+void TestWizardChoices::titleTakesThePlaceholder_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("circled");
+    QTest::newRow("front") << int(siFront) << false;
+    QTest::newRow("sleeve") << int(siSleeve) << false;
+    QTest::newRow("disc") << int(siDisc) << true;
+}
+
+void TestWizardChoices::titleTakesThePlaceholder()
+{
+    // A side whose template holds a "Title" text shows one title: the placeholder's,
+    // in its own place, with the wizard's title and font.
+    QFETCH(int, side);
+    QFETCH(bool, circled);
+    TestServices services;
+    TCDLabel label;
+    TCDSide *s = label.GetSide(side);
+    s->Enabled = true;
+    std::unique_ptr<TCDText> owned = circled ? std::make_unique<TCDCircledText>(s) : std::make_unique<TCDText>(s);
+    TCDText *placeholder = owned.get();
+    placeholder->SetText(QStringLiteral("Title"));
+    const TRect place(30, 40, 230, 90);
+    placeholder->SetRect(place);
+    s->Objects->Add(std::move(owned));
+    const int before = s->Objects->Count();
+    AddWizardTitles(label, Defaults(), QStringLiteral("My Album"));
+    QCOMPARE(s->Objects->Count(), before);
+    QCOMPARE(placeholder->GetText(), QStringLiteral("My Album"));
+    QCOMPARE(placeholder->Rect, place);
+    QCOMPARE(FirstFormat(*placeholder).fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
 }
 
 void TestWizardChoices::backgrounds_data()
@@ -209,7 +246,16 @@ void TestWizardChoices::fromLayout()
     QCOMPARE(doc->Label()->Dim.DiscInnerDiameter, expected.Dim.DiscInnerDiameter);
     QCOMPARE(doc->Label()->View().CurrentSideIndex, int(siDisc));
     QCOMPARE(GetSetting(QStringLiteral("LastPrintLayout")).toString(), layout->Name);
-    QCOMPARE(Last<TCDText>(doc->Label()->GetSide(siFront))->GetText(), QStringLiteral("From Layout"));
+    // The default template's own title placeholders take the title: one per side.
+    for (TSideIndex index : {siFront, siDisc}) {
+        QStringList texts;
+        const TCDObjectList &objects = *doc->Label()->GetSide(index)->Objects;
+        for (int i = 0; i < objects.Count(); ++i)
+            if (const auto *text = dynamic_cast<const TCDText *>(objects.GetItem(i)))
+                texts << text->GetText();
+        QCOMPARE(texts.count(QStringLiteral("From Layout")), 1);
+        QVERIFY2(!texts.contains(QStringLiteral("Title")), qPrintable(texts.join(QLatin1Char('|'))));
+    }
     QVERIFY(!doc->Modified());
     QCOMPARE(int(doc->UndoList().size()), 1);
     // The history's start is the built design: sizes and title included.

@@ -146,6 +146,17 @@ private Q_SLOTS:
         QCOMPARE(label.Dim.DiscInnerDiameter, 1.6);
     }
 
+    void hugeSleeveWidthStaysPositive()
+    {
+        // Two panels of a width read from a damaged file: the rectangle ends at the
+        // integer limit instead of wrapping to a negative width.
+        TCDLabel label;
+        label.Dim.SleeveWidth = 1e20;
+        label.UpdateSideRects();
+        QCOMPARE(label.SleeveSide->Rect.Right, INT32_MAX);
+        QVERIFY(label.SleeveSide->Rect.Width() > 0);
+    }
+
     void layoutSizes()
     {
         TCDLabel label;
