@@ -6,6 +6,8 @@
 #include "platform/registry/RegistryTree.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <cstdio>
 #include <functional>
@@ -64,6 +66,31 @@ void Placement(int count)
     });
 }
 
+// The program's own path for a layout file: read, checked and every label placed.
+void LayoutFile(int count)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chain.xml"));
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<Layout Name=\"chain\" Units=\"0\" Orientation=\"1\" "
+                     "PrinterPageSize=\"True\" CustomPageWidth=\"0\" CustomPageHeight=\"0\">\n"
+                     "<Front ID=\"1\" Aligned=\"0\" Left=\"0\" Top=\"0\" Width=\"1\" Height=\"1\" AlignWith=\"-1\" AlignTo=\"0\"/>\n";
+    for (int i = 1; i < count; ++i)
+        xml += "<Front ID=\"1\" Aligned=\"1\" Left=\"0\" Top=\"0\" Width=\"1\" Height=\"1\" AlignWith=\""
+               + QByteArray::number(i - 1) + "\" AlignTo=\"0\"/>\n";
+    xml += "</Layout>\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
+        return;
+    file.close();
+    const QByteArray what = "layout file of " + QByteArray::number(count) + " chained labels, read and placed";
+    Time(what.constData(), [&] {
+        auto layout = TPrintLayout::CreateWithOwnItems(path);
+        const std::vector<QPointF> placed = PlacedPositions(*layout);
+        if (placed.size() != size_t(count) || placed.back().x() != count - 1)
+            std::printf("  wrong placement\n");
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -91,5 +118,6 @@ int main(int argc, char **argv)
     });
     Placement(20000);
     Placement(100000);
+    LayoutFile(20000);
     return 0;
 }
