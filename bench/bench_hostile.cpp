@@ -8,6 +8,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtGui/QGuiApplication>
 #include <cstdio>
 #include <functional>
@@ -110,6 +111,18 @@ int main(int argc, char **argv)
             Le({{2, 1}, {2, 9}, {2, 0x300}, {4, 24}, {2, 0}, {4, 7}, {2, 0}, {4, 5}, {2, 0x020C}, {2, 6144}, {2, 5208},
                 {4, 7}, {2, 0x041B}, {2, 6000}, {2, 5000}, {2, 0}, {2, 0}, {4, 3}, {2, 0}}),
             2);
+    {
+        // A SETDIBTODEV record names its bitmap's size itself: 65535 x 20480 at 24 bits.
+        Picture small(PictureClass::Metafile, QImage(8, 4, QImage::Format_RGB32));
+        small.SetEnhanced(false);
+        QByteArray wmf = small.SaveToBytes();
+        const QByteArray dib = wmf.mid(60 + 28, wmf.size() - 6 - 60 - 28);
+        wmf.truncate(60);
+        wmf += Le({{4, quint32(3 + 9 + dib.size() / 2)}, {2, 0x0D33}, {2, 0}, {2, 0x5000}, {2, 0xFFFF}, {2, 0}, {2, 0},
+                   {2, 4}, {2, 8}, {2, 0}, {2, 0}})
+               + dib + Le({{4, 3}, {2, 0}});
+        Refused("WMF bitmap record claiming 4 GB", wmf, 2);
+    }
     Time("settings file with keys 200,000 deep", [] {
         RegistryTree tree;
         QString error;
