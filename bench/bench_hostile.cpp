@@ -6,6 +6,9 @@
 #include "platform/registry/RegistryTree.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtGui/QGuiApplication>
 #include <cstdio>
 #include <functional>
@@ -64,6 +67,31 @@ void Placement(int count)
     });
 }
 
+// The program's own path for a layout file: read, checked and every label placed.
+void LayoutFile(int count)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chain.xml"));
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<Layout Name=\"chain\" Units=\"0\" Orientation=\"1\" "
+                     "PrinterPageSize=\"True\" CustomPageWidth=\"0\" CustomPageHeight=\"0\">\n"
+                     "<Front ID=\"1\" Aligned=\"0\" Left=\"0\" Top=\"0\" Width=\"1\" Height=\"1\" AlignWith=\"-1\" AlignTo=\"0\"/>\n";
+    for (int i = 1; i < count; ++i)
+        xml += "<Front ID=\"1\" Aligned=\"1\" Left=\"0\" Top=\"0\" Width=\"1\" Height=\"1\" AlignWith=\""
+               + QByteArray::number(i - 1) + "\" AlignTo=\"0\"/>\n";
+    xml += "</Layout>\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
+        return;
+    file.close();
+    const QByteArray what = "layout file of " + QByteArray::number(count) + " chained labels, read and placed";
+    Time(what.constData(), [&] {
+        auto layout = TPrintLayout::CreateWithOwnItems(path);
+        const std::vector<QPointF> placed = PlacedPositions(*layout);
+        if (placed.size() != size_t(count) || placed.back().x() != count - 1)
+            std::printf("  wrong placement\n");
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,6 +111,18 @@ int main(int argc, char **argv)
             Le({{2, 1}, {2, 9}, {2, 0x300}, {4, 24}, {2, 0}, {4, 7}, {2, 0}, {4, 5}, {2, 0x020C}, {2, 6144}, {2, 5208},
                 {4, 7}, {2, 0x041B}, {2, 6000}, {2, 5000}, {2, 0}, {2, 0}, {4, 3}, {2, 0}}),
             2);
+    {
+        // A SETDIBTODEV record names its bitmap's size itself: 65535 x 20480 at 24 bits.
+        Picture small(PictureClass::Metafile, QImage(8, 4, QImage::Format_RGB32));
+        small.SetEnhanced(false);
+        QByteArray wmf = small.SaveToBytes();
+        const QByteArray dib = wmf.mid(60 + 28, wmf.size() - 6 - 60 - 28);
+        wmf.truncate(60);
+        wmf += Le({{4, quint32(3 + 9 + dib.size() / 2)}, {2, 0x0D33}, {2, 0}, {2, 0x5000}, {2, 0xFFFF}, {2, 0}, {2, 0},
+                   {2, 4}, {2, 8}, {2, 0}, {2, 0}})
+               + dib + Le({{4, 3}, {2, 0}});
+        Refused("WMF bitmap record claiming 4 GB", wmf, 2);
+    }
     Time("settings file with keys 200,000 deep", [] {
         RegistryTree tree;
         QString error;
@@ -91,5 +131,6 @@ int main(int argc, char **argv)
     });
     Placement(20000);
     Placement(100000);
+    LayoutFile(20000);
     return 0;
 }

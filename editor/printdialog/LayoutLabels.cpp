@@ -75,16 +75,50 @@ void CopySizeToSameType(TPrintLayout &layout, int index)
     }
 }
 
+std::vector<bool> AlignTargets(const TPrintLayout &layout, int selected)
+{
+    // Each label's walk stops at a label whose answer is known, so every chain is
+    // followed once: a sheet of labels each aligned to the one before stays linear.
+    const int n = int(layout.Items.size());
+    enum : char { Unknown, OnWalk, Leads, Free };
+    std::vector<char> state(size_t(std::max(n, 0)), Unknown);
+    std::vector<int> walk;
+    for (int start = 0; start < n; ++start) {
+        walk.clear();
+        int k = start;
+        char end = Free;
+        for (;;) {
+            if (k == selected) {
+                end = Leads;
+                break;
+            }
+            if (k < 0 || k >= n) // a reference past the list ends the chain
+                break;
+            if (state[size_t(k)] == Leads || state[size_t(k)] == Free) {
+                end = state[size_t(k)];
+                break;
+            }
+            if (state[size_t(k)] == OnWalk) // a circle elsewhere ends where it closes
+                break;
+            state[size_t(k)] = OnWalk;
+            walk.push_back(k);
+            if (layout.Items[size_t(k)]->Aligned != PlaceAligned)
+                break;
+            k = layout.Items[size_t(k)]->AlignWith;
+        }
+        for (int i : walk)
+            state[size_t(i)] = end;
+    }
+    std::vector<bool> may(size_t(std::max(n, 0)));
+    for (int k = 0; k < n; ++k)
+        may[size_t(k)] = k != selected && state[size_t(k)] != Leads;
+    return may;
+}
+
 bool MayAlignTo(const TPrintLayout &layout, int candidate, int selected)
 {
-    const int n = int(layout.Items.size());
-    std::vector<bool> visited(size_t(std::max(n, 0)), false);
-    int k = candidate;
-    while (k != selected && k >= 0 && k < n && layout.Items[k]->Aligned == PlaceAligned && !visited[k]) {
-        visited[k] = true;
-        k = layout.Items[k]->AlignWith;
-    }
-    return k != selected;
+    const std::vector<bool> may = AlignTargets(layout, selected);
+    return candidate >= 0 && candidate < int(may.size()) ? may[size_t(candidate)] : candidate != selected;
 }
 
 void RemovePlacedLabel(TPrintLayout &layout, int index)

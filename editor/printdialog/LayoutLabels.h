@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QtCore/QStringList>
+#include <vector>
 
 class TCDLabel;
 class TPrintLayout;
@@ -30,6 +31,8 @@ void CopySizeToSameType(TPrintLayout &layout, int index);
 // following the alignments from candidate must not lead back to selected. A chain that
 // runs in a circle elsewhere ends where it closes.
 bool MayAlignTo(const TPrintLayout &layout, int candidate, int selected);
+// MayAlignTo for every label of the layout at once (false for selected itself).
+std::vector<bool> AlignTargets(const TPrintLayout &layout, int selected);
 
 // Takes label index out: labels aligned to it become absolute top-left where they are
 // stored, references past it move up by one.

@@ -53,6 +53,11 @@ QRect TPreviewMapping::PaperRect() const
 
 QRect TPreviewMapping::LabelRect(const TPlacedPrintItem &item) const
 {
+    return LabelRect(item, QPointF(PlacedLeft(item), PlacedTop(item)));
+}
+
+QRect TPreviewMapping::LabelRect(const TPlacedPrintItem &item, const QPointF &placed) const
+{
     const TPrintLayout *layout = item.Layout;
     if (!layout)
         return QRect();
@@ -66,15 +71,18 @@ QRect TPreviewMapping::LabelRect(const TPlacedPrintItem &item) const
         w = item.ItemType->UnitsToInches(item.ItemType->Width);
         h = item.ItemType->UnitsToInches(item.ItemType->Height);
     }
-    const QPoint topLeft = Map(layout->UnitsToInches(PlacedLeft(item)), layout->UnitsToInches(PlacedTop(item)));
+    const QPoint topLeft = Map(layout->UnitsToInches(placed.x()), layout->UnitsToInches(placed.y()));
     return QRect(topLeft, QSize(Length(w), Length(h)));
 }
 
 int TPreviewMapping::LabelAtPoint(const TPrintLayout &layout, const QPoint &point) const
 {
     int found = -1;
+    // Every label placed at once: placing each by itself walks its chain of references
+    // again, which for a sheet of labels aligned one to the next takes quadratic time.
+    const std::vector<QPointF> placed = PlacedPositions(layout);
     for (size_t i = 0; i < layout.Items.size(); ++i) {
-        const QRect r = LabelRect(*layout.Items[i]);
+        const QRect r = LabelRect(*layout.Items[i], placed[i]);
         // Strictly inside: the frame's own pixels belong to no label.
         if (point.x() > r.left() && point.x() < r.left() + r.width() && point.y() > r.top()
             && point.y() < r.top() + r.height())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QtCore/QPoint>
+#include <QtCore/QPointF>
 #include <QtCore/QRect>
 #include <QtCore/QSizeF>
 
@@ -32,6 +33,9 @@ struct TPreviewMapping
     // The label's rectangle: its placed position, its own size when both lengths are set
     // (a disc its width both ways, a booklet two pages wide), else its type's size.
     QRect LabelRect(const TPlacedPrintItem &item) const;
+    // The same at a placed position already known (layout units, as PlacedPositions gives
+    // them for every label at once).
+    QRect LabelRect(const TPlacedPrintItem &item, const QPointF &placed) const;
     // The last label, in layout order, whose rectangle strictly contains point; -1 none.
     int LabelAtPoint(const TPrintLayout &layout, const QPoint &point) const;
 };

@@ -1091,11 +1091,12 @@ void TPrintLayoutForm::DrawPreview()
     p.drawRect(paper.adjusted(0, 0, -1, -1));
     if (m_current) {
         const int selected = SelectedLabel();
+        const std::vector<QPointF> placed = PlacedPositions(*m_current);
         for (size_t i = 0; i < m_current->Items.size(); ++i) {
             const TPlacedPrintItem &item = *m_current->Items[i];
             if (!item.Selected)
                 continue;
-            const QRect r = map.LabelRect(item);
+            const QRect r = map.LabelRect(item, placed[i]);
             if (!item.Picture.isNull())
                 p.drawImage(r.adjusted(1, 1, -1, -1), item.Picture);
             p.setBrush(Qt::NoBrush);

@@ -282,8 +282,9 @@ void TPrintLayoutForm::ListView1SelectItem()
             LabelSpine->setVisible(true);
         }
         ComboBox2->clear();
+        const std::vector<bool> targets = AlignTargets(*m_current, index);
         for (int k = 0; k < ListView1->topLevelItemCount(); ++k) {
-            if (k != index && MayAlignTo(*m_current, k, index))
+            if (k < int(targets.size()) && targets[size_t(k)])
                 ComboBox2->addItem(ListView1->topLevelItem(k)->text(0), k);
         }
         ComboBox1->setCurrentIndex(std::clamp(item->Aligned, 0, 2));

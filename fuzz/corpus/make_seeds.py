@@ -81,3 +81,25 @@ write("presets", "gap.ini", b"[General]\nNrOfPresets=4\n[Preset0]\nName=A\nUnits
 write("presets", "huge-count.ini", b"[General]\nNrOfPresets=1000000000\n[Preset0]\nUnits=1\nDim32=0\nDim46=1E-300\n")
 write("presets", "cases.ini", b"[general]\r\nnrofpresets=1\r\n[PRESET0]\r\nNAME=Mixed\r\nunits=0\r\n"
       b"DIM16=3,15\r\nval16=1\r\n; a comment\r\n")
+
+# Cue sheets for track lists: the test's sheet of three tracks, one with a pregap and a
+# data track, and the hostile ones of the tests (an index of 99999999 minutes, FILE without
+# its type).
+write("cuesheet", "three.cue", b'FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n'
+      b'  TRACK 02 AUDIO\n    INDEX 01 03:18:00\n  TRACK 03 AUDIO\n    INDEX 01 06:38:00\n')
+write("cuesheet", "pregap.cue", b'REM GENRE Rock\nPERFORMER "Band"\nTITLE "Album"\nFILE disc.bin BINARY\n'
+      b'  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    PREGAP 00:02:00\n'
+      b'    INDEX 00 01:00:00\n    INDEX 01 01:02:00\n')
+write("cuesheet", "huge-index.cue", b'FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 99999999:00:00\n'
+      b'  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n')
+write("cuesheet", "file-without-type.cue", b'FILE d\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n')
+
+# Update pages: META tags in both quotings and letter cases, a redirection, and a page
+# that names no version.
+write("updatepage", "update.html", b'<html><head><meta name="mxVersion" content="9.1.2">'
+      b"<META NAME='mxDownload' CONTENT='https://example.org/pkg/velmora_9.1.2.deb'>"
+      b'<meta name="mxClientSideName" content="velmora_9.1.2.deb"><meta name="mxProduct" content="Velmora">'
+      b'<meta name="mxRunParameters" content="--install"></head><body>What is new</body></html>')
+write("updatepage", "redirect.html", b'<meta content="2.0" name="mxVersion"><meta name="mxRedirection" '
+      b'content="http://example.org/updates/other.html"><meta name="mxClientSideName" content="../../evil">')
+write("updatepage", "none.html", b"<html><body>maintenance</body></html>")

@@ -302,6 +302,9 @@ void TCDLabel::SetZoom(int value)
 
 void TCDLabel::UpdateSideRects()
 {
+    // Every path that changes the sizes ends here: they are kept within what a saved
+    // document reads back, and within what the sides can turn into pixels.
+    ClampLabelDimensions(Dim);
     // The masks follow on each side's next draw.
     for (TCDSide *side : AllSides())
         if (side != ScratchSide.get())

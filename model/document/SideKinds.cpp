@@ -1,6 +1,8 @@
 #include "model/document/SideKinds.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 using D = TLabelDimensions;
@@ -30,4 +32,25 @@ std::optional<TSideIndex> SideOfItemId(int id)
     if (id < 1 || id > kSideCount)
         return std::nullopt;
     return TSideIndex(id - 1);
+}
+
+double ClampLabelLength(double inches)
+{
+    return std::isnan(inches) ? kMinLabelLength : std::clamp(inches, kMinLabelLength, kMaxLabelLength);
+}
+
+double ClampLabelGap(double inches)
+{
+    return std::isnan(inches) ? 0.0 : std::clamp(inches, 0.0, kMaxLabelLength);
+}
+
+void ClampLabelDimensions(TLabelDimensions &d)
+{
+    for (double *length : {&d.FrontWidth, &d.FrontHeight, &d.BackWidth, &d.BackHeight, &d.DiscOuterDiameter,
+                           &d.DVDHeight, &d.DVDWidth, &d.BookletWidth, &d.BookletHeight, &d.BusinessWidth,
+                           &d.BusinessHeight, &d.SleeveWidth, &d.SleeveHeight, &d.AnyWidth, &d.AnyHeight})
+        *length = ClampLabelLength(*length);
+    for (double *gap : {&d.BackSpine, &d.DiscInnerDiameter, &d.DVDSpine, &d.BusinessHoleDiameter,
+                        &d.BusinessCornerRadius})
+        *gap = ClampLabelGap(*gap);
 }

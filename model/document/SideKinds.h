@@ -45,6 +45,20 @@ struct TLabelDimensions
     double AnyHeight = 4.0;
 };
 
+// The range every dimension of a design is kept in, in inches: what the document reader
+// accepts. Widths, heights and diameters are at least kMinLabelLength; spines, holes and
+// corner radii may be 0.
+inline constexpr double kMinLabelLength = 0.1;
+inline constexpr double kMaxLabelLength = 50.0;
+
+// A label's length within kMinLabelLength..kMaxLabelLength; one that is no number becomes
+// kMinLabelLength.
+double ClampLabelLength(double inches);
+// A spine, hole or corner within 0..kMaxLabelLength; one that is no number becomes 0.
+double ClampLabelGap(double inches);
+// Every dimension into its range.
+void ClampLabelDimensions(TLabelDimensions &d);
+
 // What a kind of side is. The dimension members point into TLabelDimensions; Spine is
 // null for sides without one.
 struct TSideFacts

@@ -17,7 +17,7 @@ QString DocumentFileProblem(QIODevice &device)
     }
     const QByteArray own(kOwnProductName);
     if (product != own && product != QByteArray(kSiblingProductName).left(own.size()))
-        return QStringLiteral("The file is not a document of this program.");
+        return QString::fromStdString(NotADocumentCause());
     if (device.size() > kMaxDocumentFileSize) {
         return QStringLiteral("The file is too large for a document (%1 MB; documents are read up to %2 MB).")
             .arg(device.size() >> 20).arg(kMaxDocumentFileSize >> 20);

@@ -174,11 +174,19 @@ struct TParsedHeader
 TParsedHeader ParseHeader(StreamReader &in)
 {
     in.Seek(0);
-    const TDocumentHeader h = ReadDocumentHeader(in);
+    TDocumentHeader h;
+    try {
+        h = ReadDocumentHeader(in);
+    } catch (const FormatError &) {
+        // Too short for a header, or lengths no header has: some other kind of file.
+        throw FormatError(NotADocumentCause());
+    }
     TParsedHeader p;
     p.Own = h.Product == kOwnProductName;
     p.Sibling = h.Product == QByteArray(kSiblingProductName).left(int(std::strlen(kOwnProductName)));
     p.Version.Value = ParseFormatVersion(h.VersionText);
+    if (!p.Own && !p.Sibling)
+        throw FormatError(NotADocumentCause());
     return p;
 }
 
@@ -266,6 +274,11 @@ template <class Read> bool LoadWith(TCDLabel &label, const QString &fileName, Re
 }
 } // namespace
 
+std::string NotADocumentCause()
+{
+    return std::string("not a ") + kOwnProductName + " document";
+}
+
 TDocumentHeader ReadDocumentHeader(StreamReader &in)
 {
     TDocumentHeader h;
@@ -290,7 +303,9 @@ void WriteDocument(StreamWriter &out, TCDLabel &label, bool undoMode)
     out.WriteBool(label.ShowContents);
     WriteFont(w, label.FolderFont, label.FolderFontColor, label.FolderFontCharset);
     WriteFont(w, label.FileFont, label.FileFontColor, label.FileFontCharset);
-    const TLabelDimensions &d = label.Dim;
+    // Sizes set without passing the design's own checks are written as it would keep them.
+    TLabelDimensions d = label.Dim;
+    ClampLabelDimensions(d);
     for (double v : {d.FrontWidth, d.FrontHeight, d.BackWidth, d.BackHeight, d.BackSpine, d.DiscOuterDiameter,
                      d.DiscInnerDiameter, d.DVDHeight, d.DVDWidth, d.DVDSpine, d.BookletWidth, d.BookletHeight,
                      d.BusinessWidth, d.BusinessHeight, d.BusinessHoleDiameter, d.BusinessCornerRadius,

@@ -6,6 +6,7 @@
 #include "model/format/FormatContext.h"
 
 #include <QtCore/QByteArray>
+#include <string>
 
 class TCDLabel;
 class TFileList;
@@ -25,6 +26,8 @@ struct TDocumentHeader
 
 // Refuses length bytes over 50 and 12.
 TDocumentHeader ReadDocumentHeader(StreamReader &in);
+// The cause given for a file whose header is not a document's: "not a Velmora document".
+std::string NotADocumentCause();
 void WriteDocumentHeader(StreamWriter &out);
 
 void WriteDocument(StreamWriter &out, TCDLabel &label, bool undoMode);

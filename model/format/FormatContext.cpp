@@ -2,8 +2,10 @@
 
 #include "platform/BinaryStream.h"
 #include "platform/Cp1252.h"
+#include "platform/GdiRect.h"
 
 #include <QtCore/QString>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -57,4 +59,10 @@ int ReadRangedInt(TFormatReader &r, int lo, int hi, const char *what)
     if (v < lo || v > hi)
         throw FormatError(std::string(what) + " out of range: " + std::to_string(v));
     return v;
+}
+
+TRect ClampStoredRect(const TRect &r)
+{
+    auto c = [](int v) { return std::clamp(v, -kMaxCoordinatePixels, kMaxCoordinatePixels); };
+    return TRect(c(r.Left), c(r.Top), c(r.Right), c(r.Bottom));
 }

@@ -3,6 +3,7 @@
 // and the nesting depth reached.
 #pragma once
 
+#include "model/document/SideKinds.h"
 #include "model/format/FormatVersion.h"
 
 #include <QtCore/QByteArray>
@@ -11,15 +12,21 @@
 class StreamReader;
 class StreamWriter;
 class TCDLabel;
+struct TRect;
 
 // Deepest nesting of groups a document may hold.
 constexpr int kMaxGroupDepth = 64;
 // Deepest nesting of the disc-contents tree a document may hold.
 constexpr int kMaxContentsDepth = 256;
-// Largest label dimension, object coordinate and line width taken from a file.
-constexpr double kMaxDimensionInches = 50.0;
+// Largest label dimension, object coordinate and line width taken from a file. The
+// design keeps its values within them, and the writer writes no value beyond them, so
+// that whatever is saved reads back.
+constexpr double kMaxDimensionInches = kMaxLabelLength;
 constexpr int kMaxCoordinatePixels = 1 << 20;
 constexpr int kMaxLineWidth = 10000;
+
+// An object rectangle within +-kMaxCoordinatePixels.
+TRect ClampStoredRect(const TRect &r);
 
 struct TFormatReader
 {

@@ -49,7 +49,7 @@ void ReadObjectBase(TFormatReader &r, TCDObject &object)
 
 void WriteObjectBase(TFormatWriter &w, TCDObject &object)
 {
-    const TDoubleRect inches = PixelRectToInches(object.Rect);
+    const TDoubleRect inches = PixelRectToInches(ClampStoredRect(object.Rect));
     object.SaveRect[0] = inches.Left;
     object.SaveRect[1] = inches.Top;
     object.SaveRect[2] = inches.Right;

@@ -4,6 +4,8 @@
 #include "model/objects/CDShape.h"
 #include "platform/BinaryStream.h"
 
+#include <algorithm>
+
 namespace {
 // Files before 4 numbered the kinds from the lines on without the four kinds added then.
 int RenumberOldKind(int kind)
@@ -50,7 +52,7 @@ void WriteShapeObject(TFormatWriter &w, TCDObject &object)
     w.Out.WriteU8(shape.Kind);
     w.Out.WriteU8(shape.PenStyle);
     w.Out.WriteI32(shape.FrameColor);
-    w.Out.WriteI32(shape.FrameWidth);
+    w.Out.WriteI32(std::clamp(shape.FrameWidth, 0, kMaxLineWidth));
     w.Out.WriteU8(shape.FillStyle);
     w.Out.WriteI32(shape.FillColor);
     w.Out.WriteI32(shape.Rounding);

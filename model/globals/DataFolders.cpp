@@ -79,11 +79,8 @@ QString ProgramDataFolder()
     return WithSlash(QDir::cleanPath(exe + QStringLiteral("../share/velmora")));
 }
 
-QString ChooseLayoutsFolder(const QString &buildTreeData, const QString &userDataFolder,
-                            const QString &sharedDataFolder)
+QString ChooseLayoutsFolder(const QString &userDataFolder, const QString &sharedDataFolder)
 {
-    if (!buildTreeData.isEmpty())
-        return WithSlash(buildTreeData) + QStringLiteral("Layouts/");
     if (!userDataFolder.isEmpty()) {
         const QString user = WithSlash(userDataFolder) + QStringLiteral("Layouts/");
         if (QFileInfo(user).isDir() && CountFiles(user + QStringLiteral("*.xml")) > 9)
@@ -92,16 +89,15 @@ QString ChooseLayoutsFolder(const QString &buildTreeData, const QString &userDat
     return sharedDataFolder.isEmpty() ? QString() : WithSlash(sharedDataFolder) + QStringLiteral("Layouts/");
 }
 
+// Run from the build tree too, layouts and templates are the user's: the source tree's
+// data/ only seeds them, as the installed data folder does.
 QString LayoutsFolder()
 {
-    return ChooseLayoutsFolder(BuildTreeDataFolder(ExeFolder()), UserDataFolder(), SharedDataFolder());
+    return ChooseLayoutsFolder(UserDataFolder(), SharedDataFolder());
 }
 
 QString TemplatesFolder()
 {
-    const QString buildTree = BuildTreeDataFolder(ExeFolder());
-    if (!buildTree.isEmpty())
-        return buildTree + QStringLiteral("Templates/");
     const QString shared = SharedDataFolder();
     return shared.isEmpty() ? QString() : shared + QStringLiteral("Templates/");
 }

@@ -25,14 +25,12 @@ QString ProgramDataFolder();
 // line, with "/" added); empty when there is no such marker or it names nothing.
 QString BuildTreeDataFolder(const QString &exeFolder);
 
-// From the build tree the program's own data/Layouts/; else the user's layouts folder
-// when it holds more than 9 "*.xml" files; else the shared one.
+// The user's layouts folder when it holds more than 9 "*.xml" files; else the shared one.
+// Also from the build tree: the program's own data/ only seeds the user's folders.
 QString LayoutsFolder();
-// The rule of LayoutsFolder over given folders (buildTreeData empty when not running
-// from the build tree).
-QString ChooseLayoutsFolder(const QString &buildTreeData, const QString &userDataFolder,
-                            const QString &sharedDataFolder);
-// From the build tree the program's own data/Templates/; else the shared templates folder.
+// The rule of LayoutsFolder over given folders.
+QString ChooseLayoutsFolder(const QString &userDataFolder, const QString &sharedDataFolder);
+// The shared templates folder (also from the build tree).
 QString TemplatesFolder();
 
 QString DocumentsFolder(); // no trailing "/"

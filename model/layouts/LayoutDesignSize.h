@@ -2,13 +2,15 @@
 // slip or a damaged file never turns into an unusable design.
 #pragma once
 
+#include "model/document/SideKinds.h"
+
 #include <optional>
 
 class TPlacedPrintItem;
 
-// Lengths a design accepts from a layout, in inches.
-inline constexpr double MinDesignLength = 0.1;
-inline constexpr double MaxDesignLength = 100.0;
+// Lengths a design accepts from a layout, in inches: the range the design keeps.
+inline constexpr double MinDesignLength = kMinLabelLength;
+inline constexpr double MaxDesignLength = kMaxLabelLength;
 // A printed sleeve is two panels and a glue flap this high.
 inline constexpr double SleeveFlapHeight = 0.8;
 
@@ -23,7 +25,7 @@ struct TLayoutDesignSize
 // The design size of a label of type id (1..10) placed width x height inches with the
 // given spine (0 = none): a sleeve's printed height becomes one panel,
 // (height - 0.8) / 2. Empty when a value that would reach the design lies outside
-// 0.1..100 inches, a disc's hole is not smaller than the disc, a spine is not smaller
+// 0.1..50 inches, a disc's hole is not smaller than the disc, a spine is not smaller
 // than the label's width, or the type is unknown.
 std::optional<TLayoutDesignSize> CheckedDesignSize(int id, double widthInches, double heightInches,
                                                    double spineInches = 0.0);

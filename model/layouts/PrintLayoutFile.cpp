@@ -3,12 +3,12 @@
 #include "model/globals/DataFolders.h"
 #include "model/layouts/LayoutFileName.h"
 #include "model/layouts/PrintLayout.h"
+#include "platform/SaveFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
 #include <cmath>
@@ -362,9 +362,9 @@ void WritePrintLayoutFile(const TPrintLayout &layout, const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw LayoutFileError(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw LayoutFileError(QStringLiteral("Cannot write the print layout \"%1\": %2.").arg(path, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(path, data, &cause))
+        throw LayoutFileError(QStringLiteral("Cannot write the print layout \"%1\": %2.").arg(path, cause));
 }
 
 // A layout reads and saves itself through the file routines above.

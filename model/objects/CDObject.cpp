@@ -1,5 +1,6 @@
 #include "model/objects/CDObject.h"
 
+#include "model/format/FormatContext.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/objects/CanvasBlend.h"
 #include "model/sides/SideOwner.h"
@@ -46,7 +47,7 @@ void TCDObject::SetDragging(bool value)
 
 void TCDObject::SetRect(const TRect &r)
 {
-    Rect = r;
+    Rect = ClampStoredRect(r);
 }
 
 void TCDObject::SetTransparency(int32_t value)

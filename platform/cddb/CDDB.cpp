@@ -17,7 +17,37 @@ constexpr int kMaxTracks = 99;
 // The most characters one title line contributes.
 constexpr int kMaxTitle = 1024;
 
+// Positions on a disc are minute:second:frame with at most 99 minutes: every track start
+// and the lead-out lie below this.
+constexpr int32_t kMaxDiscFrames = 100 * kFramesPerMinute;
+
 void QuietLog(cdio_log_level_t, const char *) {}
+
+// A cue sheet that libcdio refuses only after taking memory it never gives back (the
+// name of a FILE line that no TRACK line follows, as in a sheet of just "FILE d"): false.
+// The memory is lost inside cdio_open, which returns nothing to free, so such a sheet is
+// refused before libcdio sees it. Anything else is left to libcdio.
+bool CueFilesHaveTracks(const QString &cuePath)
+{
+    QFile file(cuePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Cue sheets are a few kilobytes; libcdio reads no more of a larger file either.
+    const QByteArray text = file.read(1 << 20);
+    bool fileWithoutTrack = false;
+    for (const QByteArray &raw : text.split('\n')) {
+        const QByteArray line = raw.simplified().toUpper();
+        const QByteArray word = line.left(line.indexOf(' ') < 0 ? line.size() : line.indexOf(' '));
+        if (word == "FILE") {
+            if (fileWithoutTrack)
+                return false;
+            fileWithoutTrack = true;
+        } else if (word == "TRACK") {
+            fileWithoutTrack = false;
+        }
+    }
+    return !fileWithoutTrack;
+}
 
 bool IsLowerWord(const QString &s)
 {
@@ -42,9 +72,24 @@ bool IsHexId(const QString &s)
 }
 } // namespace
 
+bool TOCInRange(const std::vector<int32_t> &frameOffsets, int32_t leadOut)
+{
+    if (frameOffsets.empty() || frameOffsets.size() > size_t(kMaxTracks) || leadOut >= kMaxDiscFrames)
+        return false;
+    int32_t previous = -1;
+    for (const int32_t offset : frameOffsets) {
+        if (offset <= previous)
+            return false;
+        previous = offset;
+    }
+    return leadOut > previous;
+}
+
 TTOC MakeTOC(const std::vector<int32_t> &frameOffsets, int32_t leadOut)
 {
     TTOC toc;
+    if (!TOCInRange(frameOffsets, leadOut))
+        return toc;
     for (size_t i = 0; i < frameOffsets.size(); ++i) {
         TTOCEntry e;
         e.FrameOffset = frameOffsets[i];
@@ -66,6 +111,11 @@ TTOC ReadTOC(const QString &drivePath, QString *error)
     if (drivePath.isEmpty() || !info.exists() || info.isDir()) {
         if (error)
             *error = QStringLiteral("no disc or disc image at \"%1\"").arg(drivePath);
+        return {};
+    }
+    if (info.suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0 && !CueFilesHaveTracks(drivePath)) {
+        if (error)
+            *error = QStringLiteral("\"%1\" holds no table of contents").arg(drivePath);
         return {};
     }
     static const bool quiet = [] {
@@ -94,16 +144,15 @@ TTOC ReadTOC(const QString &drivePath, QString *error)
         leadOut = end == CDIO_INVALID_LBA ? 0 : end;
     }
     cdio_destroy(cdio);
-    // A table whose tracks are not in order, or end before they start, is no table.
-    bool ordered = !offsets.empty() && offsets.size() == count && leadOut > offsets.back();
-    for (size_t i = 1; ordered && i < offsets.size(); ++i)
-        ordered = offsets[i] > offsets[i - 1];
-    if (!ordered) {
+    // A table whose tracks are not in order, end before they start or lie outside what a
+    // disc holds is no table.
+    const TTOC toc = offsets.size() == count ? MakeTOC(offsets, leadOut) : TTOC();
+    if (toc.Entries.empty()) {
         if (error)
             *error = QStringLiteral("\"%1\" holds no table of contents").arg(drivePath);
         return {};
     }
-    return MakeTOC(offsets, leadOut);
+    return toc;
 }
 
 int32_t DigitSum(int32_t value)
@@ -140,8 +189,13 @@ QString CDDBHello()
     return QStringLiteral("&hello=username+hostname+Velmora+1.2&proto=4");
 }
 
-QString QueryURL(const QString &server, const TTOC &toc)
+QString QueryURL(const QString &server, const TTOC &given)
 {
+    // Only a table a disc can have is sent; any other goes out as one without tracks.
+    std::vector<int32_t> offsets;
+    for (const TTOCEntry &e : given.Entries)
+        offsets.push_back(e.FrameOffset);
+    const TTOC toc = TOCInRange(offsets, given.LeadOut) ? given : TTOC();
     QString url = QStringLiteral("http://") + server + QStringLiteral("/~cddb/cddb.cgi?cmd=cddb+query+") +
                   QStringLiteral("%1").arg(DiscID(toc), 8, 16, QLatin1Char('0')) + QLatin1Char('+') +
                   QString::number(toc.Entries.size());

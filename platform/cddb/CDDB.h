@@ -30,7 +30,11 @@ struct TTOC
 // The table of contents of the disc in a device node, or of a disc image (".cue"); no
 // entries for anything else. error (when given) receives why nothing was read.
 TTOC ReadTOC(const QString &drivePath, QString *error = nullptr);
-// Builds a table from track starts and the lead-out (frames, lead-in included).
+// Whether track starts and a lead-out (frames, lead-in included) are a table a disc can
+// have: 1 to 99 tracks, starts from 0 on in rising order, the lead-out after the last
+// start and below 100 minutes.
+bool TOCInRange(const std::vector<int32_t> &frameOffsets, int32_t leadOut);
+// Builds a table from track starts and the lead-out; empty unless TOCInRange.
 TTOC MakeTOC(const std::vector<int32_t> &frameOffsets, int32_t leadOut);
 
 // Sum of the decimal digits of a positive number; 0 for 0 or less.
@@ -43,7 +47,8 @@ int32_t DiscLengthSeconds(const TTOC &toc);
 uint32_t DiscID(const TTOC &toc);
 
 // "http://server/~cddb/cddb.cgi?cmd=cddb+query+<id>+<n>+<offsets>+<seconds>" in lower
-// case, then the unchanged hello and protocol part.
+// case, then the unchanged hello and protocol part. A table no disc can have is sent as
+// one without tracks (id 0, no offsets).
 QString QueryURL(const QString &server, const TTOC &toc);
 // "http://server/~cddb/cddb.cgi?cmd=cddb+read+<category>+<id>" in lower case, then the
 // hello and protocol part.

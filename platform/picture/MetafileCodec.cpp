@@ -10,6 +10,7 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -29,6 +30,8 @@ constexpr uint32_t EmrStretchDiBits = 81;
 constexpr uint32_t EmfSignature = 0x464D4520; // " EMF"
 constexpr uint32_t SrcCopy = 0x00CC0020;
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
+// The largest side of a WMF picture: its sizes are signed 16-bit numbers.
+constexpr int WmfMaxSide = 32767;
 // The largest bitmap side the EMF converter reads.
 constexpr int EmfTileSide = 4096;
 
@@ -213,6 +216,39 @@ void ValidateEmf(const QByteArray &bytes, QRect &frame)
         throw PictureError(QStringLiteral("The EMF picture is cut short."));
 }
 
+// What libwmf allocates for the bitmap of a WMF record, in bytes. It takes the bitmap's
+// size from the record where the record gives one (SETDIBTODEV), else from the bitmap's
+// header cut to 16 bits, and doubles the bits per pixel of 4-bit run-length data.
+qint64 WmfBitmapBytes(const QByteArray &bytes, qsizetype header, uint16_t recordWidth, uint16_t recordHeight,
+                      uint32_t &compression)
+{
+    StreamReader r(bytes);
+    r.Seek(header);
+    const uint32_t size = r.ReadU32();
+    qint64 width = 0, height = 0;
+    uint32_t bitCount = 0;
+    compression = 0;
+    if (size == 12) {
+        width = r.ReadU16();
+        height = r.ReadU16();
+        r.ReadU16();
+        bitCount = r.ReadU16();
+    } else {
+        width = uint16_t(r.ReadI32());
+        height = uint16_t(std::abs(qint64(r.ReadI32())));
+        r.ReadU16();
+        bitCount = r.ReadU16();
+        compression = r.ReadU32();
+    }
+    if (recordWidth != 0)
+        width = recordWidth;
+    if (recordHeight != 0)
+        height = recordHeight;
+    if (compression == 2)
+        bitCount *= 2;
+    return 4 * ((width * bitCount + 31) / 32) * height;
+}
+
 // The same for WMF: placeable header (when present), meta header, records up to the end
 // record.
 // size: the picture's size at 96 pixels per inch when the file gives it (the placeable
@@ -270,7 +306,20 @@ void ValidateWmf(const QByteArray &bytes, bool &placeable, QSize &size, QRectF &
             const uint32_t headerSize = r.ReadU32();
             const qsizetype rest = recordBytes - dib;
             // The colour table is counted with the pixel bytes: an upper bound is enough.
-            CheckDib(bytes, start + dib, std::min<qsizetype>(headerSize, rest), rest - std::min<qsizetype>(headerSize, rest));
+            const qsizetype bitsSize = rest - std::min<qsizetype>(headerSize, rest);
+            CheckDib(bytes, start + dib, std::min<qsizetype>(headerSize, rest), bitsSize);
+            // libwmf allocates by its own reading of the sizes (a SETDIBTODEV record may
+            // name any size for its bitmap): that allocation must be backed by the
+            // record's bytes too, plain bits one for one, run-length data as above.
+            r.Seek(start + 8);
+            const uint16_t recordHeight = function == 0x0D33 ? r.ReadU16() : 0;
+            const uint16_t recordWidth = function == 0x0D33 ? r.ReadU16() : 0;
+            uint32_t compression = 0;
+            const qint64 allocated = WmfBitmapBytes(bytes, start + dib, recordWidth, recordHeight, compression);
+            const bool runLength = compression == 1 || compression == 2;
+            const qint64 backed = runLength ? (qint64(bitsSize) + 1) * 8192 : qint64(bitsSize);
+            if (allocated > backed || allocated > MaxPicturePixels * 4)
+                throw PictureError(QStringLiteral("A bitmap in the WMF picture is damaged."));
         }
         r.Seek(start + 6);
         if (function == 0x020B && words >= 5 && !placeable && size.isEmpty()) {
@@ -460,6 +509,14 @@ DecodedPicture ReadWmf(const QByteArray &bytes)
     }
     CheckDimensions(width, height, "WMF");
     CheckVectorSize(width, height, bytes.size(), "WMF");
+    // A WMF gives its size in 16-bit numbers, so the writer takes no side beyond
+    // WmfMaxSide: a larger picture is drawn smaller, keeping its shape, so that whatever
+    // is read can be saved again.
+    if (width > unsigned(WmfMaxSide) || height > unsigned(WmfMaxSide)) {
+        const double scale = double(WmfMaxSide) / double(std::max(width, height));
+        width = unsigned(std::clamp<long>(std::lround(width * scale), 1, WmfMaxSide));
+        height = unsigned(std::clamp<long>(std::lround(height * scale), 1, WmfMaxSide));
+    }
 
     wmf_svg_t *device = WMF_SVG_GetData(api);
     device->out = wmf_stream_create(api, nullptr);
@@ -601,7 +658,7 @@ QByteArray WriteWmf(const QImage &image, double dpiX, double dpiY)
 {
     const int w = image.width(), h = image.height();
     CheckDimensions(w, h, "WMF");
-    if (w > 32767 || h > 32767)
+    if (w > WmfMaxSide || h > WmfMaxSide)
         throw PictureError(QStringLiteral("The picture is too large for a WMF file."));
     if (dpiX <= 0)
         dpiX = 96.0;

@@ -1,8 +1,8 @@
 #include "platform/picture/MultiPageWriter.h"
 
 #include "platform/picture/PictureCodecs.h"
+#include "platform/SaveFile.h"
 
-#include <QtCore/QSaveFile>
 
 MultiPageWriter::MultiPageWriter(const QString &fileName, PictureClass cls)
     : m_fileName(fileName), m_class(cls)
@@ -34,7 +34,7 @@ void MultiPageWriter::Finish()
     const QByteArray bytes = m_class == PictureClass::Tiff
         ? PictureCodecs::WriteTiffPages(m_pages, m_dpis)
         : PictureCodecs::WritePdfPages(m_pages, m_dpis);
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw PictureError(QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(m_fileName, bytes, &cause))
+        throw PictureError(QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, cause));
 }

@@ -2,10 +2,10 @@
 
 #include "platform/BinaryStream.h"
 #include "platform/picture/PictureCodecs.h"
+#include "platform/SaveFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
@@ -210,9 +210,9 @@ QByteArray Picture::SaveToBytesForFile(const QString &fileName) const
 void Picture::SaveToFile(const QString &fileName) const
 {
     const QByteArray bytes = SaveToBytesForFile(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw PictureError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    QString cause;
+    if (!SaveWholeFile(fileName, bytes, &cause))
+        throw PictureError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, cause));
 }
 
 void Picture::Assign(const Picture &source)

@@ -142,8 +142,10 @@ void TestDocuments::failedLoadLeavesNoTab()
     const QString bad = f.folders.Path(QStringLiteral("bad.vlm"));
     TempFolders::Write(bad, QByteArray("not a document at all"));
     QVERIFY(!f.mgr->OpenDocument(bad, 0));
-    // The message names the file and why it was refused.
-    QVERIFY2(!f.dialogs.errors.isEmpty() && f.dialogs.errors.last().contains(QStringLiteral("\"%1\": ").arg(bad)),
+    // The message names the file and says in plain words why it was refused.
+    QVERIFY2(!f.dialogs.errors.isEmpty()
+                 && f.dialogs.errors.last()
+                        == QStringLiteral("File format invalid!\n\n\"%1\": not a Velmora document").arg(bad),
              qPrintable(f.dialogs.errors.join(u'|')));
     QCOMPARE(f.main->DocumentCount(), 1);
     QCOMPARE(f.main->JvTabBar1()->count(), 1);
@@ -160,7 +162,7 @@ void TestDocuments::hugeFileRefusedUnread_data()
     QTest::addColumn<bool>("header");
     QTest::addColumn<QString>("cause");
     QTest::newRow("document header") << true << QStringLiteral("too large");
-    QTest::newRow("no header") << false << QStringLiteral("not a document");
+    QTest::newRow("no header") << false << QStringLiteral("not a Velmora document");
 }
 
 // A 5 GiB file (sparse) is refused from its size and header, never read into memory.

@@ -3,6 +3,7 @@
 // nudges, booklet pages, export with its options dialog, and the commands that wait for
 // other windows.
 #include "ShellTestSupport.h"
+#include "support/SmallDisk.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/GetResolution.h"
 #include "editor/document/Doc.h"
@@ -152,6 +153,8 @@ private Q_SLOTS:
     void exportOptions_data();
     void exportOptions();
     void exportWritesFiles();
+    void exportOnAFullDiskSaysWhy_data();
+    void exportOnAFullDiskSaysWhy();
     void commandsWaitForTheirWindows();
     void labelPropertiesRecordsUndoStep();
     void webLinks();
@@ -591,6 +594,37 @@ void TestMainCommands::exportWritesFiles()
     // The canvas shows the design again at its zoom.
     QCOMPARE(f.doc()->Zoom(), 100);
     QVERIFY(!f.doc()->Label()->CurrentSide()->PrintMode());
+}
+
+void TestMainCommands::exportOnAFullDiskSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("PNG") << "front.png";
+    QTest::newRow("TIFF") << "front.tif";
+    QTest::newRow("PDF") << "front.pdf";
+}
+
+// A disk that fills while a side is exported: the box names the file and the system's
+// cause, and nothing is opened.
+void TestMainCommands::exportOnAFullDiskSaysWhy()
+{
+    QFETCH(QString, name);
+    Fixture f;
+    f.AddShapes({{20, 20, 120, 70}});
+    const QString file = f.folders.Path(name);
+    f.AnswerExport(1, false, false, file);
+    {
+        SmallDisk disk(256);
+        if (!disk.Active())
+            QSKIP("the file size limit cannot be set here");
+        f.action("AExportFront")->trigger();
+    }
+    QVERIFY(f.services->urls.isEmpty());
+    QVERIFY(!f.dialogs.errors.isEmpty());
+    QVERIFY2(f.dialogs.errors.last().contains(QLatin1Char('"') + file + QLatin1Char('"'))
+                 && f.dialogs.errors.last().contains(SmallDisk::Cause()),
+             qPrintable(f.dialogs.errors.last()));
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 void TestMainCommands::commandsWaitForTheirWindows()

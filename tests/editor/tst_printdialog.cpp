@@ -3,6 +3,7 @@
 // labels group, the preview, and File > Print from the main window onto a PDF file and a
 // private CUPS queue.
 #include "support/ColourSearch.h"
+#include "support/SmallDisk.h"
 #include "ShellTestSupport.h"
 #include "TestPaths.h"
 #include "printing/RenderFixture.h"
@@ -54,6 +55,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QToolBar>
 
 #include <algorithm>
 #include <cups/cups.h>
@@ -378,6 +380,33 @@ private Q_SLOTS:
         f.dialogs.threeWayAnswer = DialogServices::Yes;
         form.CancelB->click();
         QVERIFY(TempFolders::Read(LayoutsFolder() + QStringLiteral("a.xml")).contains("CustomPageHeight=\"7.500\""));
+    }
+
+    // Save on a disk that fills: the box names the file and the system's cause, the old
+    // file stays whole and the layout stays changed, ready to be saved again.
+    void saveOnAFullDiskSaysWhy()
+    {
+        Fixture f;
+        const QByteArray a = LayoutXml("Layout A", Label(1, 1, 1));
+        f.Write("a.xml", a);
+        TPrintLayoutForm &form = f.Open(QStringLiteral("layout a"));
+        QTest::keyClicks(form.LayoutName, QStringLiteral(" edited with a much longer name than it had"));
+        QAction *save = form.Action(QStringLiteral("ASave"));
+        QWidget *button = form.ToolBar->widgetForAction(save);
+        QVERIFY(button && save->isEnabled());
+        {
+            SmallDisk disk(a.size() + 8);
+            if (!disk.Active())
+                QSKIP("the file size limit cannot be set here");
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        const QString file = LayoutsFolder() + QStringLiteral("a.xml");
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY2(f.dialogs.errors[0].contains(QLatin1Char('"') + file + QLatin1Char('"'))
+                     && f.dialogs.errors[0].contains(SmallDisk::Cause()),
+                 qPrintable(f.dialogs.errors[0]));
+        QCOMPARE(TempFolders::Read(file), a);
+        QVERIFY(save->isEnabled());
     }
 
     void newCopyAndDeleteLayouts()

@@ -92,6 +92,9 @@ private Q_SLOTS:
         QTest::newRow("free labels are all offered") << QList<int>{-1, -1, -1} << 1 << QList<int>{0, 2};
         // A loop stored in a file between labels 1 and 2 must end the walk.
         QTest::newRow("loop elsewhere ends") << QList<int>{-1, 2, 1} << 0 << QList<int>{1, 2};
+        QTest::newRow("loop through the selected label") << QList<int>{2, 0, 1} << 0 << QList<int>{};
+        QTest::newRow("reference past the end") << QList<int>{-1, 7, 1} << 0 << QList<int>{1, 2};
+        QTest::newRow("middle of a chain") << QList<int>{-1, 0, 1, 2, 3} << 2 << QList<int>{0, 1};
     }
     void alignmentChoicesNeverCloseACircle()
     {
@@ -108,9 +111,12 @@ private Q_SLOTS:
             }
         }
         QList<int> got;
-        for (int k = 0; k < aligned.size(); ++k)
+        const std::vector<bool> targets = AlignTargets(*layout, selected);
+        for (int k = 0; k < aligned.size(); ++k) {
+            QCOMPARE(bool(targets[size_t(k)]), MayAlignTo(*layout, k, selected));
             if (k != selected && MayAlignTo(*layout, k, selected))
                 got << k;
+        }
         QCOMPARE(got, offered);
     }
 

@@ -6,6 +6,7 @@
 #include "model/sides/RoundSide.h"
 #include "model/sides/Sleeve.h"
 #include "platform/picture/Picture.h"
+#include "support/SmallDisk.h"
 #include "support/TestServices.h"
 
 #include <QtCore/QFile>
@@ -252,6 +253,35 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(PictureError, ExportToImage(*label->FrontSide, Path("no/such/folder/x.png"), 0,
                                                              false, false, false));
         QCOMPARE(label->Canvas, &canvas);
+    }
+
+    // A disk that fills while a picture is written: the message names the file and the
+    // system's cause, and no file is left behind.
+    void fullDiskNamesFileAndCause_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << "full.png";
+        QTest::newRow("TIFF") << "full.tif";
+        QTest::newRow("PDF") << "full.pdf";
+    }
+    void fullDiskNamesFileAndCause()
+    {
+        QFETCH(QString, name);
+        const QString file = Path(name);
+        QString message;
+        {
+            SmallDisk disk(256);
+            if (!disk.Active())
+                QSKIP("the file size limit cannot be set here");
+            try {
+                ExportToImage(*label->FrontSide, file, 300, false, false, false);
+            } catch (const PictureError &e) {
+                message = e.Message();
+            }
+        }
+        QVERIFY2(message.contains(QLatin1Char('"') + file + QLatin1Char('"')), qPrintable(message));
+        QVERIFY2(message.endsWith(SmallDisk::Cause()), qPrintable(message));
+        QVERIFY(!QFile::exists(file));
     }
 
     void orderAndNames()

@@ -27,6 +27,9 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 QByteArray Save(TCDLabel &label, bool undo = false)
@@ -101,6 +104,20 @@ std::unique_ptr<TCDShape> MakeShape(TCDSide *side, const TRect &r, int kind = sk
     shape->Rotation = 45;
     shape->FillColor = 0x00FF00;
     return shape;
+}
+
+// A dimension of the design by its place in TLabelDimensions, and whether it may be 0.
+std::pair<double TLabelDimensions::*, bool> Dimension(int index)
+{
+    using D = TLabelDimensions;
+    static const std::pair<double D::*, bool> all[] = {
+        {&D::FrontWidth, false}, {&D::FrontHeight, false}, {&D::BackWidth, false}, {&D::BackHeight, false},
+        {&D::BackSpine, true}, {&D::DiscOuterDiameter, false}, {&D::DiscInnerDiameter, true},
+        {&D::DVDHeight, false}, {&D::DVDWidth, false}, {&D::DVDSpine, true}, {&D::BookletWidth, false},
+        {&D::BookletHeight, false}, {&D::BusinessWidth, false}, {&D::BusinessHeight, false},
+        {&D::BusinessHoleDiameter, true}, {&D::BusinessCornerRadius, true}, {&D::SleeveWidth, false},
+        {&D::SleeveHeight, false}, {&D::AnyWidth, false}, {&D::AnyHeight, false}};
+    return all[index];
 }
 
 // A document that uses every label-level field and side part the format stores.
@@ -206,6 +223,105 @@ private Q_SLOTS:
         QVERIFY(*copy.Contents == *label.Contents);
         QCOMPARE(copy.Fields->GetRecord(0)->GetValue(1), QStringLiteral("Berlin"));
         QCOMPARE(copy.FrontSide->Owner, &copy);
+    }
+
+    // Whatever a design holds is saved so that it reads back: every dimension at both ends
+    // of its range and beyond, set directly (the writer keeps to the reader's range) and
+    // through the design (which keeps it there).
+    void dimensionsReadBack_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("kept");
+        const char *names[] = {"FrontWidth", "FrontHeight", "BackWidth", "BackHeight", "BackSpine",
+                               "DiscOuterDiameter", "DiscInnerDiameter", "DVDHeight", "DVDWidth", "DVDSpine",
+                               "BookletWidth", "BookletHeight", "BusinessWidth", "BusinessHeight",
+                               "BusinessHoleDiameter", "BusinessCornerRadius", "SleeveWidth", "SleeveHeight",
+                               "AnyWidth", "AnyHeight"};
+        for (int i = 0; i < int(std::size(names)); ++i) {
+            const bool gap = Dimension(i).second;
+            const double low = gap ? 0.0 : kMinLabelLength;
+            const auto row = [&](const char *what, double value, double kept) {
+                QTest::addRow("%s %s", names[i], what) << i << value << kept;
+            };
+            row("lowest", low, low);
+            row("highest", kMaxLabelLength, kMaxLabelLength);
+            row("0", 0.0, low);
+            row("below", -1.0, low);
+            row("above", kMaxLabelLength + 0.01, kMaxLabelLength);
+            row("1E20", 1e20, kMaxLabelLength);
+            row("infinite", -std::numeric_limits<double>::infinity(), low);
+            row("no number", std::nan(""), low);
+        }
+    }
+    void dimensionsReadBack()
+    {
+        QFETCH(int, index);
+        QFETCH(double, value);
+        QFETCH(double, kept);
+        const auto [member, gap] = Dimension(index);
+        Q_UNUSED(gap);
+        const bool stored = member != &TLabelDimensions::AnyWidth && member != &TLabelDimensions::AnyHeight;
+        for (const bool throughDesign : {false, true}) {
+            TCDLabel label;
+            label.Dim.*member = value;
+            if (throughDesign) {
+                label.UpdateSideRects();
+                QCOMPARE(label.Dim.*member, kept);
+                QVERIFY(label.GetSide(siSleeve)->Rect.Width() > 0);
+            }
+            TCDLabel copy;
+            QVERIFY2(copy.LoadFromStream(Save(label), false), qPrintable(services->errors.join('\n')));
+            if (stored)
+                QCOMPARE(copy.Dim.*member, kept);
+        }
+    }
+
+    // Object fields at and beyond their ends, set through the objects where they have a
+    // setter and directly where not: the document reads back and saves the same again.
+    void objectFieldsReadBack_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<qint64>("value");
+        const qint64 big = qint64(1) << 40;
+        const std::pair<const char *, int> fields[] = {{"rectangle set", 0}, {"rectangle assigned", 1},
+                                                      {"text frame width", 2}, {"shape frame width", 3},
+                                                      {"transparency", 4}, {"shadow", 5}, {"tile scale", 6},
+                                                      {"text angle", 7}, {"contents depth", 8}};
+        for (const auto &[name, field] : fields) {
+            for (const qint64 value : {qint64(0), qint64(-1), qint64(INT32_MAX), qint64(INT32_MIN), big})
+                QTest::addRow("%s %lld", name, value) << field << value;
+        }
+    }
+    void objectFieldsReadBack()
+    {
+        QFETCH(int, field);
+        QFETCH(qint64, value);
+        const int v = int(std::clamp<qint64>(value, INT32_MIN, INT32_MAX));
+        TCDLabel label;
+        TCDSide *front = label.FrontSide.get();
+        auto text = std::make_unique<TCDText>(front);
+        text->Rect = TRect(0, 0, 50, 20);
+        auto shape = MakeShape(front, TRect(5, 5, 40, 40));
+        auto image = MakeImage(front, PictureClass::Png, TRect(10, 10, 30, 30));
+        switch (field) {
+        case 0: text->SetRect(TRect(v, v, v, v)); break;
+        case 1: shape->Rect = TRect(v, -v, v, v); break;
+        case 2: text->SetFrameWidth(v); break;
+        case 3: shape->FrameWidth = v; break;
+        case 4: image->SetTransparency(v); break;
+        case 5: image->SetShadow(TShadowRec{true, v, v, v}); break;
+        case 6: image->SetTileScale(double(value)); break;
+        case 7: text->SetAngle(v); break;
+        case 8: label.ContentsDepth = v; label.ContentsColumns = v; break;
+        }
+        front->Objects->Add(std::move(text));
+        front->Objects->Add(std::move(shape));
+        front->Objects->Add(std::move(image));
+        const QByteArray saved = Save(label);
+        TCDLabel copy;
+        QVERIFY2(copy.LoadFromStream(saved, false), qPrintable(services->errors.join('\n')));
+        QCOMPARE(Save(copy), saved);
     }
 
     // A picture wrapped in a metafile of our own is read back whatever its size: a

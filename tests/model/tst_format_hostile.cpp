@@ -230,6 +230,27 @@ private Q_SLOTS:
         ExpectRefused(label, bytes, Save(label));
     }
 
+    // A file that is not a document at all says so in plain words, with its name.
+    void notADocument_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 18)
+                                      + QByteArray(200, '\x11');
+        QTest::newRow("text") << QByteArray("Track 1\nTrack 2\n").repeated(10);
+        QByteArray other = TestDoc(8, "8.0").bytes;
+        other.replace(1, 7, "Velmorb");
+        QTest::newRow("other product") << other;
+    }
+    void notADocument()
+    {
+        QFETCH(QByteArray, bytes);
+        TCDLabel label;
+        QVERIFY(!label.LoadFromStream(bytes, false, QStringLiteral("/home/anna/photo.vlm")));
+        QCOMPARE(services->errors,
+                 QStringList{QStringLiteral("File format invalid!\n\n\"/home/anna/photo.vlm\": not a Velmora document")});
+    }
+
     void dimensions_data()
     {
         QTest::addColumn<int>("index");

@@ -97,18 +97,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("xmlFiles");
         QTest::addColumn<int>("otherFiles");
-        QTest::addColumn<bool>("buildTree");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("9 layouts: shared") << 9 << 5 << false << "shared/Layouts/";
-        QTest::newRow("10 layouts: the user's") << 10 << 0 << false << "user/Layouts/";
-        QTest::newRow("no user folder: shared") << -1 << 0 << false << "shared/Layouts/";
-        QTest::newRow("build tree wins") << 10 << 0 << true << "data/Layouts/";
+        QTest::newRow("9 layouts: shared") << 9 << 5 << "shared/Layouts/";
+        QTest::newRow("10 layouts: the user's") << 10 << 0 << "user/Layouts/";
+        QTest::newRow("no user folder: shared") << -1 << 0 << "shared/Layouts/";
     }
     void layoutsFolder()
     {
         QFETCH(int, xmlFiles);
         QFETCH(int, otherFiles);
-        QFETCH(bool, buildTree);
         QFETCH(QString, expected);
         const QString layouts = m_root + QStringLiteral("user/Layouts/");
         if (xmlFiles >= 0) {
@@ -119,8 +116,7 @@ private Q_SLOTS:
             for (int i = 0; i < otherFiles; ++i)
                 WriteFile(layouts + QStringLiteral("other%1.xml.bak").arg(i), "");
         }
-        QCOMPARE(ChooseLayoutsFolder(buildTree ? m_root + QStringLiteral("data") : QString(), m_root + QStringLiteral("user"),
-                                     m_root + QStringLiteral("shared/")),
+        QCOMPARE(ChooseLayoutsFolder(m_root + QStringLiteral("user"), m_root + QStringLiteral("shared/")),
                  m_root + expected);
     }
 

@@ -148,12 +148,13 @@ private Q_SLOTS:
 
     void hugeSleeveWidthStaysPositive()
     {
-        // Two panels of a width read from a damaged file: the rectangle ends at the
-        // integer limit instead of wrapping to a negative width.
+        // A width read from a damaged file: the design keeps its longest sleeve (50 in)
+        // and the two panels' rectangle stays positive instead of wrapping.
         TCDLabel label;
         label.Dim.SleeveWidth = 1e20;
         label.UpdateSideRects();
-        QCOMPARE(label.SleeveSide->Rect.Right, INT32_MAX);
+        QCOMPARE(label.Dim.SleeveWidth, 50.0);
+        QCOMPARE(label.SleeveSide->Rect.Right, 2 * 50 * 96);
         QVERIFY(label.SleeveSide->Rect.Width() > 0);
     }
 

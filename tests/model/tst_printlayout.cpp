@@ -356,8 +356,8 @@ private Q_SLOTS:
         QTest::newRow("disc with hole") << 4 << 4.6 << 1.6 << 0.0 << true << 1.6 << 0.0;
         QTest::newRow("disc hole as large as the disc") << 9 << 4.6 << 4.6 << 0.0 << false << 0.0 << 0.0;
         QTest::newRow("too small") << 1 << 0.05 << 4.0 << 0.0 << false << 0.0 << 0.0;
-        QTest::newRow("smallest") << 1 << 0.1 << 100.0 << 0.0 << true << 100.0 << 0.0;
-        QTest::newRow("too large") << 10 << 101.0 << 4.0 << 0.0 << false << 0.0 << 0.0;
+        QTest::newRow("smallest and largest") << 1 << 0.1 << 50.0 << 0.0 << true << 50.0 << 0.0;
+        QTest::newRow("larger than a saved design reads") << 10 << 50.5 << 4.0 << 0.0 << false << 0.0 << 0.0;
         QTest::newRow("negative") << 10 << -4.0 << 4.0 << 0.0 << false << 0.0 << 0.0;
         QTest::newRow("not a number") << 10 << std::nan("") << 4.0 << 0.0 << false << 0.0 << 0.0;
         QTest::newRow("back with spine") << 3 << 5.906 << 4.646 << 0.236 << true << 4.646 << 0.236;

@@ -6,6 +6,7 @@
 #include "model/layouts/PrintLayoutFile.h"
 
 #include "TestPaths.h"
+#include "support/SmallDisk.h"
 #include "support/TestServices.h"
 
 #include <QtCore/QCoreApplication>
@@ -356,6 +357,24 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(LayoutFileError, TPrintLayout::Create(huge.fileName(), Types()));
     }
 
+    // A sheet of 20,000 labels each aligned right of the one before: read whole and every
+    // label placed at the end of its chain (bench_hostile times it).
+    void longChainReadAndPlaced()
+    {
+        const int count = 20000;
+        QByteArray labels = "<Front ID=\"1\" Aligned=\"0\" Left=\"0\" Top=\"2\" Width=\"1\" AlignWith=\"-1\" AlignTo=\"0\"/>\n";
+        for (int i = 1; i < count; ++i)
+            labels += "<Front ID=\"1\" Aligned=\"1\" Left=\"0\" Top=\"0\" Width=\"1\" AlignWith=\"" + QByteArray::number(i - 1)
+                      + "\" AlignTo=\"0\"/>\n";
+        const QString path = TempFile(QStringLiteral("chain.xml"));
+        QVERIFY(WriteAll(path, LayoutXml(labels)));
+        const auto layout = TPrintLayout::Create(path, Types());
+        QCOMPARE(layout->Items.size(), size_t(count));
+        const std::vector<QPointF> placed = PlacedPositions(*layout);
+        QCOMPARE(placed[count - 1], QPointF(count - 1, 2));
+        QCOMPARE(PlacedLeft(*layout->Items[count / 2]), double(count / 2));
+    }
+
     void missingFileChangesNothing()
     {
         const TPrintItemArray types = Types();
@@ -456,6 +475,32 @@ private Q_SLOTS:
         auto layout = TPrintLayout::CreateNew(QStringLiteral("x"), 1, 0, Types());
         layout->FileName = blocker + QStringLiteral("/sub/layout.xml");
         QVERIFY_THROWS_EXCEPTION(LayoutFileError, layout->Save());
+    }
+
+    // A disk that fills while a layout is saved: the message names the file and the
+    // system's cause, and the layout saved before stays whole.
+    void fullDiskNamesFileAndCause()
+    {
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("full"), 1, 0, Types());
+        layout->FileName = TempFile(QStringLiteral("full.xml"));
+        layout->Save();
+        const QByteArray before = ReadAll(layout->FileName);
+        for (int i = 0; i < 100; ++i)
+            layout->AddPlacedItem(1, PlaceAbsolute, 0, -1, 0.0, 1.0, 1.0, i, i);
+        QString message;
+        {
+            SmallDisk disk(before.size() + 100);
+            if (!disk.Active())
+                QSKIP("the file size limit cannot be set here");
+            try {
+                layout->Save();
+            } catch (const LayoutFileError &e) {
+                message = e.Message();
+            }
+        }
+        QVERIFY2(message.contains(QLatin1Char('"') + layout->FileName + QLatin1Char('"')), qPrintable(message));
+        QVERIFY2(message.contains(SmallDisk::Cause()), qPrintable(message));
+        QCOMPARE(ReadAll(layout->FileName), before);
     }
 
     void stockLayouts()

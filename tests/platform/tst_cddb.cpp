@@ -54,6 +54,8 @@ private Q_SLOTS:
     void readReply();
     void decodeReply();
     void tocFromImage();
+    void hostileCueSheets_data();
+    void hostileCueSheets();
     void tocOfNoDisc();
 };
 
@@ -75,6 +77,11 @@ void TestCDDB::discId_data()
         many.push_back(150 + i * 4500);
     QTest::newRow("99 tracks") << many << 150 + 99 * 4500 << "03173463" << QString();
     QTest::newRow("no tracks") << Offsets{} << 0 << "00000000" << "+0+0";
+    // Tables no disc has are sent as tables without tracks: never a negative offset.
+    QTest::newRow("negative start") << Offsets{-971570430, 150} << 45000 << "00000000" << "+0+0";
+    QTest::newRow("lead-out beyond 99 minutes") << Offsets{150} << 100 * 4500 << "00000000" << "+0+0";
+    QTest::newRow("starts out of order") << Offsets{150, 15000, 9000} << 45000 << "00000000" << "+0+0";
+    QTest::newRow("100 tracks") << Offsets(100, 0) << 45000 << "00000000" << "+0+0";
 }
 
 void TestCDDB::discId()
@@ -232,6 +239,38 @@ void TestCDDB::tocFromImage()
     QCOMPARE(toc.Entries[2].LengthSec, 20);
     QCOMPARE(toc.LeadOut, 45000);
     QCOMPARE(DiscID(toc), 0x08025603u);
+}
+
+// Hostile cue sheets: each is refused as holding no table of contents, at once.
+void TestCDDB::hostileCueSheets_data()
+{
+    QTest::addColumn<QByteArray>("cue");
+    QTest::newRow("index of 99999999 minutes")
+        << QByteArray("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 99999999:00:00\n"
+                      "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n");
+    QTest::newRow("FILE alone") << QByteArray("FILE d\n");
+    QTest::newRow("FILE without a track") << QByteArray("FILE \"disc.bin\" BINARY\n");
+    QTest::newRow("second FILE without a track")
+        << QByteArray("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\nFILE \"disc.bin\" BINARY\n");
+}
+
+void TestCDDB::hostileCueSheets()
+{
+    QFETCH(QByteArray, cue);
+    QTemporaryDir dir;
+    QFile bin(dir.filePath(QStringLiteral("disc.bin")));
+    QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(qint64(45000) * 2352));
+    bin.close();
+    // libcdio reads the image named like the sheet.
+    QFile file(dir.filePath(QStringLiteral("disc.cue")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(cue);
+    file.close();
+    QString error;
+    const TTOC toc = ReadTOC(file.fileName(), &error);
+    QVERIFY(toc.Entries.empty());
+    QCOMPARE(error, QStringLiteral("\"%1\" holds no table of contents").arg(file.fileName()));
+    QVERIFY(!QueryURL(QStringLiteral("host"), toc).contains(QLatin1Char('-')));
 }
 
 void TestCDDB::tocOfNoDisc()

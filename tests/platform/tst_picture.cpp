@@ -103,6 +103,7 @@ private Q_SLOTS:
     void malformedPicturesGiveErrors();
     void typeCodes();
     void wmfLargestRecordTakenFromRecords();
+    void wmfWiderThanItsWriterTakes();
     void emfOfOneLargeBitmapRead();
 };
 
@@ -582,6 +583,16 @@ void TestPicture::malformedPicturesGiveErrors_data()
     QByteArray wmfBitmap = wmfPicture.SaveToBytes();
     wmfBitmap.replace(22 + 18 + 20 + 28 + 4, 8, QByteArray("\xFF\xFF\x00\x00\xFF\xFF\x00\x00", 8));
     QTest::newRow("wmf huge bitmap") << wmfBitmap << 2;
+    // A SETDIBTODEV record names the bitmap's size itself: 65535 x 65535 at 24 bits, 12.9 GB.
+    QByteArray wmfDev = wmfPicture.SaveToBytes();
+    const QByteArray dib = wmfDev.mid(60 + 28, wmfDev.size() - 6 - 60 - 28);
+    wmfDev.truncate(60);
+    U32(wmfDev, uint32_t(3 + 9 + dib.size() / 2)); U16(wmfDev, 0x0D33);
+    for (const uint16_t p : {0, 0xFFFF, 0xFFFF, 0, 0, 4, 8, 0, 0}) // usage, scans, start, y, x, h, w, y, x
+        U16(wmfDev, p);
+    wmfDev += dib;
+    U32(wmfDev, 3); U16(wmfDev, 0);
+    QTest::newRow("wmf set-to-device bitmap of 12.9 GB") << wmfDev << 2;
 
     // Small files whose headers claim pictures the bytes that follow cannot hold.
     QByteArray gif("GIF89a");
@@ -688,6 +699,31 @@ void TestPicture::wmfLargestRecordTakenFromRecords()
     QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(40, 20));
     QCOMPARE(QColor(picture.Image().pixel(20, 10)), QColor(Qt::red));
     QCOMPARE(picture.SaveToBytes(), bytes); // kept as read
+}
+
+// A WMF of 46 bytes that claims 37442 x 3 pixels is read at a size its writer takes, so
+// that the picture can be saved again once changed.
+void TestPicture::wmfWiderThanItsWriterTakes()
+{
+    using namespace fixture;
+    QByteArray b;
+    U32(b, 0x9AC6CDD7); U16(b, 0);
+    U16(b, uint16_t(-18721)); U16(b, 0); U16(b, 18721); U16(b, 3); U16(b, 96); U32(b, 0);
+    uint16_t sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= uint16_t(uchar(b[2 * i]) | (uchar(b[2 * i + 1]) << 8));
+    U16(b, sum);
+    U16(b, 1); U16(b, 9); U16(b, 0x0300); U32(b, 12); U16(b, 0); U32(b, 3); U16(b, 0);
+    U32(b, 3); U16(b, 0); // end
+    QCOMPARE(b.size(), 46);
+    Picture picture;
+    picture.LoadFromBytes(b, 2);
+    QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(32767, 3));
+    picture.PixelsChanged();
+    const QByteArray saved = picture.SaveToBytes();
+    Picture again;
+    again.LoadFromBytes(saved, 2);
+    QCOMPARE(QSize(again.Width(), again.Height()), QSize(32767, 3));
 }
 
 // An EMF of one bitmap wider than the EMF converter reads (as earlier versions wrote every

@@ -148,6 +148,14 @@ int JobCount()
 
 } // namespace
 
+// Skips the running test function (a QSKIP in a helper would only leave the helper, and
+// the test would go on without its scheduler).
+#define REQUIRE_CUPS()                                                                         \
+    do {                                                                                       \
+        if (!m_running)                                                                        \
+            QSKIP("cupsd could not run here; the tray tests need a private CUPS scheduler");   \
+    } while (false)
+
 class TestTrays : public QObject
 {
     Q_OBJECT
@@ -171,11 +179,6 @@ private:
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
-    void RequireCups()
-    {
-        if (!m_running)
-            QSKIP("cupsd could not run here; the tray tests need a private CUPS scheduler");
-    }
 
     static std::unique_ptr<QPrinter> QueuePrinter()
     {
@@ -207,12 +210,12 @@ private Q_SLOTS:
 
         QString output;
         m_running = Run(Script(), {QStringLiteral("start"), m_dir->path(), QString::fromLatin1(Queue), ppd}, &output);
+        if (m_running)
+            m_running = Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QString::fromLatin1(Queue), QStringLiteral("-o"),
+                                                        QStringLiteral("media-source-default=bottom")},
+                            &output);
         if (!m_running)
             qWarning("private CUPS did not start: %s", qPrintable(output));
-        else
-            QVERIFY(Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QString::fromLatin1(Queue), QStringLiteral("-o"),
-                                                    QStringLiteral("media-source-default=bottom")},
-                        &output));
     }
 
     void cleanupTestCase()
@@ -223,7 +226,7 @@ private Q_SLOTS:
 
     void listsTraysAndMediaTypesWithNames()
     {
-        RequireCups();
+        REQUIRE_CUPS();
         auto printer = QueuePrinter();
         const TPrinterChoices bins = ListPrinterBins(*printer);
         QCOMPARE(Keywords(bins), QStringList({"top", "bottom", "manual", "disc-tray"}));
@@ -268,7 +271,7 @@ private Q_SLOTS:
 
     void choosesByIdNotPosition()
     {
-        RequireCups();
+        REQUIRE_CUPS();
         auto printer = QueuePrinter();
         const TPrinterChoices media = ListPrinterMediaTypes(*printer);
         const int disc = IdOf(media, QStringLiteral("cdlabel"));
@@ -316,7 +319,7 @@ private Q_SLOTS:
     // output carries the driver's code for them.
     void jobCarriesTrayMediaAndCopies()
     {
-        RequireCups();
+        REQUIRE_CUPS();
         auto printer = QueuePrinter();
         const TPrinterChoices bins = ListPrinterBins(*printer);
         const TPrinterChoices media = ListPrinterMediaTypes(*printer);
@@ -356,7 +359,7 @@ private Q_SLOTS:
 
     void abortedJobNeverReachesTheQueue()
     {
-        RequireCups();
+        REQUIRE_CUPS();
         auto printer = QueuePrinter();
         const int before = JobCount();
         PrinterTarget target(*printer);
