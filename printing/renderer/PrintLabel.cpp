@@ -125,24 +125,24 @@ void InvalidateMergeTexts(const TCDLabel &label)
 void ClearOutsideOutline(QImage &picture, const QImage &mask, int top = 0)
 {
     const int w = picture.width();
-    auto hidden = [&mask](int x, int y) {
-        if (y < 0 || y >= mask.height() || x < 0 || x >= mask.width())
-            return true;
-        return mask.constScanLine(y)[x] == 255;
+    // The least mask value of each column over three mask rows, then over three columns:
+    // 255 only where the pixel and all its neighbours are hidden.
+    std::vector<uchar> column(static_cast<size_t>(w) + 2, 255);
+    auto maskRow = [&mask](int y) -> const uchar * {
+        return y >= 0 && y < mask.height() ? mask.constScanLine(y) : nullptr;
     };
+    const int mw = std::min(w, mask.width());
     for (int y = 0; y < picture.height(); ++y) {
+        std::fill(column.begin(), column.end(), uchar(255));
+        for (int dy = -1; dy <= 1; ++dy)
+            if (const uchar *m = maskRow(top + y + dy))
+                for (int x = 0; x < mw; ++x)
+                    column[static_cast<size_t>(x) + 1] = std::min(column[static_cast<size_t>(x) + 1], m[x]);
         auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        const int my = top + y;
-        for (int x = 0; x < w; ++x) {
-            if (!hidden(x, my))
-                continue;
-            bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy)
-                for (int dx = -1; dx <= 1 && !near; ++dx)
-                    near = !hidden(x + dx, my + dy);
-            if (!near)
+        const uchar *c = column.data() + 1;
+        for (int x = 0; x < w; ++x)
+            if (std::min({c[x - 1], c[x], c[x + 1]}) == 255)
                 row[x] = 0x00FFFFFFu;
-        }
     }
 }
 
