@@ -314,8 +314,10 @@ QSizeF LabelPrinter::LabelInches(const TTempPrintItem &entry, const TCDSide *sid
 
 QSizeF LabelPrinter::SleevePanel(const TTempPrintItem &entry) const
 {
-    if (entry.Width != 0 && entry.Height != 0)
-        return QSizeF(entry.Width, (entry.Height - kSleeveFlapInches) / 2);
+    // A size with no room for two panels under the flap is no sleeve: the design's serves.
+    const double panelHeight = (entry.Height - kSleeveFlapInches) / 2;
+    if (entry.Width > 0 && entry.Height != 0 && panelHeight > 0)
+        return QSizeF(entry.Width, panelHeight);
     return QSizeF(m_label.Dim.SleeveWidth, m_label.Dim.SleeveHeight);
 }
 
@@ -325,8 +327,7 @@ void LabelPrinter::FoldSleeve(const TTempPrintItem &entry, QImage &picture)
     // folded, so that the glue flap keeps its width.
     const QSizeF panel = SleevePanel(entry);
     const TLabelDimensions &d = m_label.Dim;
-    if (entry.Width != 0 && entry.Height != 0 && panel.width() > 0 && panel.height() > 0 && d.SleeveWidth > 0
-        && d.SleeveHeight > 0) {
+    if (d.SleeveWidth > 0 && d.SleeveHeight > 0) {
         const int w = DelphiRoundInt(picture.width() * panel.width() / d.SleeveWidth);
         const int h = DelphiRoundInt(picture.height() * panel.height() / d.SleeveHeight);
         if (w > 1 && h > 0 && (w != picture.width() || h != picture.height()))

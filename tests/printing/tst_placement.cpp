@@ -11,6 +11,7 @@
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/RoundSide.h"
+#include "model/sides/Sleeve.h"
 #include "platform/DelphiMath.h"
 #include "platform/ScreenMetrics.h"
 #include "printing/renderer/PrintLabel.h"
@@ -295,6 +296,8 @@ private Q_SLOTS:
         QTest::newRow("the design's size") << 4.92 << 10.64;
         QTest::newRow("smaller") << 4.5 << 9.8;
         QTest::newRow("wider and lower") << 5.5 << 8.0;
+        // No room for the panels under the flap: the design's size.
+        QTest::newRow("flap only") << 3.0 << 0.5;
     }
     void sleeveOfItsOwnSize()
     {
@@ -305,6 +308,10 @@ private Q_SLOTS:
         MakeSheet(sheet, 8, false, false);
         sheet.layout->Items.front()->Width = width;
         sheet.layout->Items.front()->Height = height;
+        if (height <= kSleeveFlapInches) {
+            width = sheet.label.Dim.SleeveWidth;
+            height = 2 * sheet.label.Dim.SleeveHeight + kSleeveFlapInches;
+        }
         constexpr int dpi = 300;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sleeve.pdf"));
