@@ -2,6 +2,7 @@
 // application object, the splash, the main window, the files named on the command line,
 // then the event loop.
 #include "CommandLineOptions.h"
+#include "editor/about/EXEVersionData.h"
 #include "editor/about/RegisterAbout.h"
 #include "editor/contents/ContentsDialogs.h"
 #include "editor/picturedialogs/PictureDialogs.h"
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Quillark Software"));
+    ApplyProgramVersion();
     RegisterAboutDialogs();
 
     RunSplash();

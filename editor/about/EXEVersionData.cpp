@@ -1,5 +1,6 @@
 #include "editor/about/EXEVersionData.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
 
 namespace {
@@ -83,6 +84,11 @@ const TEXEVersionData &ExeVersion()
         return d;
     }();
     return data;
+}
+
+void ApplyProgramVersion()
+{
+    QCoreApplication::setApplicationVersion(ExeVersion().FileVersion);
 }
 
 std::optional<QString> VersionText(const TEXEVersionData &data, const QString &designText, const QString &buildFormat)

@@ -45,6 +45,10 @@ TVersionValues BuildVersionValues();
 // The program's version data, read from BuildVersionValues on first use.
 const TEXEVersionData &ExeVersion();
 
+// Makes the file version the application's version, which the layout files it writes and
+// the requests it sends carry.
+void ApplyProgramVersion();
+
 // The about box's version line: designText, a blank, major.minor, ".release" unless 0,
 // and a blank and buildFormat with its "%d" replaced by the build unless the build is 0
 // ("version 8.1.2 (build 345)"). Empty when buildFormat is needed and holds no single

@@ -1,5 +1,6 @@
 #include "editor/imagebrowser/DownloadList.h"
 
+#include "editor/about/EXEVersionData.h"
 #include "editor/imagebrowser/PicturePatterns.h"
 
 #include <QtCore/QDir>
@@ -13,7 +14,7 @@ const char *const kPhotosAddress = "https://www.quillark.com/photos/";
 
 QString BackgroundListAddress()
 {
-    return QLatin1String(kPhotosAddress) + QStringLiteral("?ver=") + QStringLiteral(VELMORA_VERSION) +
+    return QLatin1String(kPhotosAddress) + QStringLiteral("?ver=") + ExeVersion().FileVersion +
            QStringLiteral("&a=velm&s=photos");
 }
 

@@ -113,6 +113,8 @@ void TPrintCommands::APrintExecute(bool dimensionsOnly)
         doc->SetModified(true);
         return;
     }
+    if (!ChoosePrintFile(printer, label.FileName))
+        return;
     PrinterTarget target(printer);
     try {
         PrintLabel(label, *layout, form.Copies(), target);

@@ -1,5 +1,6 @@
 #include "editor/preview/PrintPreview.h"
 
+#include "editor/services/DialogServices.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/layouts/PrintLayout.h"
@@ -8,7 +9,9 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolBar>
@@ -42,6 +45,10 @@ TfrmPrintPreview::TfrmPrintPreview(PrintTarget &printer, QWidget *parent) : QDia
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(QStringLiteral("Print Preview"));
+    // The window opens maximised; where no window manager maximises it (or it is restored),
+    // it still takes the screen's room.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     auto *toolbar = new QToolBar(this);
@@ -168,5 +175,5 @@ bool TfrmPrintPreview::Execute(const TCDLabel &label, const TPrintLayout &layout
     // A cancelled render has no pages to show.
     if (result != TPrintResult::Printed || window.Preview().PageCount() == 0)
         return false;
-    return window.exec() == QDialog::Accepted;
+    return Dialogs().RunModal(window) == QDialog::Accepted;
 }

@@ -1,5 +1,6 @@
 #include "editor/printdialog/PrintLayoutForm.h"
 
+#include "editor/about/TutorialBalloon.h"
 #include "editor/dialogs/FileDialogs.h"
 #include "editor/preview/PrintPreview.h"
 #include "editor/printdialog/CorrectSize.h"
@@ -32,6 +33,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QUrl>
@@ -112,6 +114,14 @@ const QHash<QString, QString> &DialogTexts()
         {"IDS_74", "Enter URL"},
         {"IDS_75", "Enter URL of Print Layout XML file"},
         {"IDS_109", "Notes, supported media, keywords..."},
+        {"IDS_113", "Change <b>Print Layout</b> (template) here. Try to find your brand or the closest match"},
+        {"IDS_114", "If you need to correct some positions, use this area to select individual labels. <b>Try it "
+                    "right now</b>"},
+        {"IDS_115", "Once you selected label at the left, you will be able to <b>change positions and "
+                    "dimensions</b> here"},
+        {"IDS_116", "While you are working, you can see a quick preview of your edits here"},
+        {"IDS_117", "You can save your layout for later use or even create your own from the scratch"},
+        {"IDS_118", "Print Layouts"},
     };
     return texts;
 }
@@ -153,12 +163,15 @@ TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget 
     SearchTimer.setInterval(300);
     connect(&SearchTimer, &QTimer::timeout, this, [this] {
         FilterLayouts();
-        if (LayoutsLB->topLevelItemCount() > 0 && !LayoutsLB->currentItem())
-            LayoutsLB->setCurrentItem(LayoutsLB->topLevelItem(0));
+        // The view may hold a current entry that is not selected: select one in any case.
+        if (LayoutsLB->topLevelItemCount() > 0 && LayoutsLB->selectedItems().isEmpty())
+            SelectEntry(static_cast<TPrintLayout *>(LayoutsLB->topLevelItem(0)->data(0, Qt::UserRole).value<void *>()));
     });
     BuildWindow();
     BuildMenus();
     resize(900, 600);
+    // The disc-printing launcher is looked for once, when the first print dialog opens.
+    LoadLightScribe();
 }
 
 TPrintLayoutForm::~TPrintLayoutForm()
@@ -511,14 +524,14 @@ void TPrintLayoutForm::showEvent(QShowEvent *event)
     if (!FirstShow)
         return;
     SelectLayoutByName(LastLayoutName);
-    if (!LayoutsLB->currentItem()) {
+    if (LayoutsLB->selectedItems().isEmpty()) {
         if (LayoutsLB->topLevelItemCount() > 0)
-            LayoutsLB->setCurrentItem(LayoutsLB->topLevelItem(0));
+            SelectEntry(static_cast<TPrintLayout *>(LayoutsLB->topLevelItem(0)->data(0, Qt::UserRole).value<void *>()));
         else
             ApplyLayout(nullptr);
     }
-    if (LayoutsLB->currentItem())
-        LayoutsLB->scrollToItem(LayoutsLB->currentItem());
+    if (!LayoutsLB->selectedItems().isEmpty())
+        LayoutsLB->scrollToItem(LayoutsLB->selectedItems().first());
     Action(QStringLiteral("ACompact"))->setChecked(CompactMode);
     ApplyArrangement();
     PrinterName->setText(PrinterDisplayName(m_printer));
@@ -526,6 +539,27 @@ void TPrintLayoutForm::showEvent(QShowEvent *event)
     FirstShow = false;
     UpdatePreviewScale();
     DrawPreview();
+    if (GetSetting(QStringLiteral("TutPrint")).toBool())
+        ShowPrintTutorial();
+}
+
+void TPrintLayoutForm::ShowPrintTutorial()
+{
+    const std::vector<TTip> steps = {
+        {Text(QStringLiteral("IDS_113")), LayoutsLB, 0, 80, 1},
+        {Text(QStringLiteral("IDS_114")), ListView1, 0, 40, 1},
+        {Text(QStringLiteral("IDS_115")), GroupBox4, 0, 0, 2},
+        {Text(QStringLiteral("IDS_116")), MainPanel, 0, 120, 0},
+        {Text(QStringLiteral("IDS_117")), ToolBar, 100, 0, 3},
+    };
+    ShowTutorial(steps, Text(QStringLiteral("IDS_118")), QStringLiteral("TutPrint"));
+}
+
+void TPrintLayoutForm::done(int result)
+{
+    // The balloon writes its setting as it closes with the dialog.
+    CloseTutorial();
+    QDialog::done(result);
 }
 
 void TPrintLayoutForm::SelectLayoutByName(const QString &name)
@@ -606,6 +640,7 @@ void TPrintLayoutForm::SelectEntry(const TPrintLayout *layout)
 {
     if (QTreeWidgetItem *entry = EntryOf(layout)) {
         LayoutsLB->setCurrentItem(entry);
+        entry->setSelected(true);
         LayoutsLB->scrollToItem(entry);
     }
 }
@@ -616,14 +651,8 @@ void TPrintLayoutForm::FilterLayouts()
     m_refilling = true;
     LayoutsLB->setUpdatesEnabled(false);
     LayoutsLB->clear();
-    static const QRegularExpression separators(QStringLiteral("[ ,;]"));
-    const QStringList words = mbTBXEdit4->text().split(separators, Qt::SkipEmptyParts);
-    const int tab = TabSet1->currentIndex();
     for (const auto &layout : Layouts) {
-        if (!words.isEmpty() && !LayoutMatchesWords(*layout, words))
-            continue;
-        const bool direct = layout->Items.size() == 1 && layout->Items[0]->IsDisc();
-        if ((tab == 1 && direct) || (tab == 2 && !direct))
+        if (!Listed(*layout))
             continue;
         auto *entry = new QTreeWidgetItem(QStringList{layout->Name});
         entry->setData(0, Qt::UserRole, QVariant::fromValue<void *>(layout.get()));
@@ -633,6 +662,31 @@ void TPrintLayoutForm::FilterLayouts()
     m_refilling = false;
     m_current = nullptr;
     ApplyLayout(nullptr);
+}
+
+bool TPrintLayoutForm::Listed(const TPrintLayout &layout) const
+{
+    static const QRegularExpression separators(QStringLiteral("[ ,;]"));
+    const QStringList words = mbTBXEdit4->text().split(separators, Qt::SkipEmptyParts);
+    if (!words.isEmpty() && !LayoutMatchesWords(layout, words))
+        return false;
+    const int tab = TabSet1->currentIndex();
+    const bool direct = layout.Items.size() == 1 && layout.Items[0]->IsDisc();
+    return !((tab == 1 && direct) || (tab == 2 && !direct));
+}
+
+void TPrintLayoutForm::ShowAddedLayout(TPrintLayout *layout)
+{
+    // A layout the user just made is listed whatever the search and the tab would hide.
+    if (!Listed(*layout)) {
+        const QSignalBlocker blockSearch(mbTBXEdit4);
+        const QSignalBlocker blockTabs(TabSet1);
+        mbTBXEdit4->clear();
+        TabSet1->setCurrentIndex(0);
+        SearchTimer.stop();
+    }
+    FilterLayouts();
+    SelectEntry(layout);
 }
 
 void TPrintLayoutForm::LayoutSelectionChanged()
@@ -824,8 +878,7 @@ TPrintLayout *TPrintLayoutForm::AddNewLayout()
 void TPrintLayoutForm::ANewExecute()
 {
     TPrintLayout *layout = AddNewLayout();
-    FilterLayouts();
-    SelectEntry(layout);
+    ShowAddedLayout(layout);
     SetChanged(layout);
 }
 
@@ -839,8 +892,7 @@ void TPrintLayoutForm::ACopyExecute()
     copy->Assign(*source);
     TPrintLayout *layout = copy.get();
     Layouts.push_back(std::move(copy));
-    FilterLayouts();
-    SelectEntry(layout);
+    ShowAddedLayout(layout);
     SetChanged(layout);
 }
 
@@ -944,8 +996,7 @@ bool TPrintLayoutForm::ImportLayoutData(const QByteArray &data, const QString &s
     }
     TPrintLayout *added = layout.get();
     Layouts.push_back(std::move(layout));
-    FilterLayouts();
-    SelectEntry(added);
+    ShowAddedLayout(added);
     return true;
 }
 
@@ -1207,10 +1258,17 @@ void TPrintLayoutForm::LightScribeClick()
     TCDSide *disc = m_design.GetSide(siDisc);
     if (!disc)
         return;
-    // A new file of our own, never one another user could have placed there.
-    QTemporaryFile temp(TempFolder() + QStringLiteral("XXXXXXXX.bmp"));
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
+    // Eight random capitals: a new file of our own, never one another user could have
+    // placed there (it must not exist yet).
+    QFile temp;
+    for (int attempt = 0; attempt < 100 && !temp.isOpen(); ++attempt) {
+        QString name;
+        for (int i = 0; i < 8; ++i)
+            name += QLatin1Char(char('A' + QRandomGenerator::global()->bounded(26)));
+        temp.setFileName(TempFolder() + name + QStringLiteral(".bmp"));
+        temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!temp.isOpen()) {
         Dialogs().ShowError(this, Text(QStringLiteral("IDS_19")));
         return;
     }

@@ -100,6 +100,8 @@ public:
     // Toggling compact mode deselects the label; the arrangement follows CompactMode.
     void SetCompactMode(bool compact);
     void ApplyArrangement();
+    // The print tutorial's five balloons, from the layouts list to the toolbar.
+    void ShowPrintTutorial();
 
     // Labels group.
     void FillLabelList();
@@ -152,6 +154,7 @@ public:
     TLengthEdit *Edit5 = nullptr;
     QComboBox *ComboBox2 = nullptr;
     QComboBox *ComboBox3 = nullptr;
+    QGroupBox *GroupBox4 = nullptr; // "Print position"
     QLabel *LabelLeft = nullptr;
     QLabel *LabelTop = nullptr;
     QCheckBox *mbTBXCheckBox1 = nullptr;
@@ -178,6 +181,8 @@ public:
     QHash<QString, QAction *> Actions;
     QAction *Action(const QString &name) const { return Actions.value(name); }
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -194,6 +199,10 @@ private:
     void UpdateLayoutActions();
     QTreeWidgetItem *EntryOf(const TPrintLayout *layout) const;
     void SelectEntry(const TPrintLayout *layout);
+    // Whether the search and the tab let the layout into the list.
+    bool Listed(const TPrintLayout &layout) const;
+    // Refills the list with a layout just added in it, selected.
+    void ShowAddedLayout(TPrintLayout *layout);
     TPrintLayout *AddNewLayout();
     void UrlReplyFinished();
     void ShowLabelSize(const TPlacedPrintItem &item);

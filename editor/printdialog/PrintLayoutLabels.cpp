@@ -100,6 +100,7 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
 
     auto *position = new QGroupBox(QStringLiteral("Print position"), GroupBox3);
     position->setObjectName(QStringLiteral("GroupBox4"));
+    GroupBox4 = position;
     auto *pos = new QGridLayout(position);
     ComboBox1 = new QComboBox(position);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -293,8 +294,9 @@ void TPrintLayoutForm::ListView1SelectItem()
         ComboBox3->setCurrentIndex(std::clamp(item->AlignTo, 0, 3));
         ApplyPositionVisibility();
     } else {
-        Edit4->clear();
-        Edit5->clear();
+        for (QLineEdit *box : std::initializer_list<QLineEdit *>{Edit4, Edit5, mbTBXEdit1, mbTBXEdit2, mbTBXEdit3})
+            box->clear();
+        mbTBXCheckBox1->setChecked(false);
         ComboBox2->clear();
     }
     const bool hasLayout = m_current != nullptr;

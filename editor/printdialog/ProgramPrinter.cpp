@@ -1,8 +1,11 @@
 #include "editor/printdialog/ProgramPrinter.h"
 
+#include "editor/dialogs/FileDialogs.h"
 #include "editor/services/DialogServices.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QPageLayout>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
@@ -14,21 +17,50 @@ QPrinter &ProgramPrinter()
     return printer;
 }
 
+QString PdfPrinterName()
+{
+    return QStringLiteral("Print to PDF file");
+}
+
 bool EnsurePrinterSelected(QPrinter &printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    if (printer.outputFormat() == QPrinter::PdfFormat)
         return true;
     if (!printer.printerName().isEmpty())
-        return true;
+        return !QPrinterInfo::printerInfo(printer.printerName()).isNull();
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
-        if (all.isEmpty())
-            return false;
-        info = all.first();
+        if (!all.isEmpty())
+            info = all.first();
     }
-    printer.setPrinterName(info.printerName());
-    return !printer.printerName().isEmpty();
+    if (!info.isNull() && !info.printerName().isEmpty()) {
+        printer.setPrinterName(info.printerName());
+        return true;
+    }
+    // Nothing set up: Qt writes PDF files without any printing system.
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    return true;
+}
+
+bool ChoosePrintFile(QPrinter &printer, const QString &designName)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return true;
+    QString fileName = printer.outputFileName();
+    if (fileName.isEmpty()) {
+        const QString base = QFileInfo(designName).completeBaseName();
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        fileName = QDir(folder).filePath((base.isEmpty() ? QStringLiteral("Labels") : base) + QStringLiteral(".pdf"));
+    }
+    const TFileDialogSetup setup{PdfPrinterName(), QStringLiteral("PDF file|*.pdf"), QStringLiteral("pdf"),
+                                 QString(), QString(), 1, QString(), QString()};
+    if (!ExecuteSaveDialog(fileName, setup))
+        return false;
+    printer.setOutputFileName(fileName);
+    return true;
 }
 
 QSizeF PrinterPageInches(const QPrinter &printer)
@@ -42,8 +74,8 @@ QSizeF PrinterPageInches(const QPrinter &printer)
 
 QString PrinterDisplayName(const QPrinter &printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        return QFileInfo(printer.outputFileName()).fileName();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return PdfPrinterName();
     return printer.printerName();
 }
 

@@ -12,6 +12,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 TEditorServices::TEditorServices(TRegistryCenter *store, QWidget *window) : m_store(store), m_window(window) {}
 
@@ -72,6 +74,21 @@ void TEditorServices::ShowError(const QString &text)
 bool TEditorServices::AskYesNo(const QString &text)
 {
     return Dialogs().AskYesNo(m_window, text);
+}
+
+bool TEditorServices::AskOkCancel(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::NoButton, m_window);
+    box.setObjectName(QStringLiteral("OkCancelBox"));
+    auto caption = [this](const char *id, const char *fallback) {
+        const QString text = MainText(QLatin1String(id));
+        return text.isEmpty() ? QLatin1String(fallback) : text;
+    };
+    QPushButton *ok = box.addButton(caption("IDS_6", "OK"), QMessageBox::AcceptRole);
+    box.addButton(caption("IDS_7", "Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    Dialogs().RunModal(box);
+    return box.clickedButton() == ok;
 }
 
 bool TEditorServices::OpenUrl(const QString &url)

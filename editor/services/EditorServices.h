@@ -31,6 +31,7 @@ public:
 
     void ShowError(const QString &text) override;
     bool AskYesNo(const QString &text) override;
+    bool AskOkCancel(const QString &text) override;
     bool OpenUrl(const QString &url) override;
     void ShowHelp(int context) override;
     int FocusedHelpContext() override;

@@ -276,7 +276,9 @@ template <class Read> bool LoadWith(TCDLabel &label, const QString &fileName, Re
 
 std::string NotADocumentCause()
 {
-    return std::string("not a ") + kOwnProductName + " document";
+    std::string cause = "not a ";
+    cause.append(kOwnProductName).append(" document");
+    return cause;
 }
 
 TDocumentHeader ReadDocumentHeader(StreamReader &in)

@@ -36,9 +36,11 @@ public:
     virtual bool ProgressCancelled() { return false; }
     virtual void CloseProgress() {}
 
-    // Translated message boxes: an error with an OK button, a question with Yes and No.
+    // Translated message boxes: an error with an OK button, a question with Yes and No,
+    // a note with OK and Cancel (true for OK).
     virtual void ShowError(const QString &text) {}
     virtual bool AskYesNo(const QString &text) { return false; }
+    virtual bool AskOkCancel(const QString &text) { return AskYesNo(text); }
 
     // Opens an address with the desktop's default handler.
     virtual bool OpenUrl(const QString &url) { return false; }

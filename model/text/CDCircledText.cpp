@@ -12,6 +12,7 @@
 #include <QtGui/QPen>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +23,44 @@ constexpr double kDegrees = 180.0 / M_PI;
 int Normalized(int angle)
 {
     return ((angle % 360) + 360) % 360;
+}
+
+// Draws text at origin (in the coordinates place maps onto picture) with hard edges: large
+// glyphs come out of the rasteriser antialiased whatever the font asks, and their edge
+// pixels, blended with the transparent key colour, would print as a pale fringe. The
+// glyphs' coverage is drawn apart and every pixel covered at least half takes the colour.
+void DrawHardEdged(QImage &picture, const QTransform &place, const QFont &font, const QColor &colour, bool rtl,
+                   const QPoint &origin, const QString &text)
+{
+    const QFontMetrics fm(font);
+    const int margin = fm.height();
+    const QRectF local(origin.x() - margin, origin.y() - fm.ascent() - margin,
+                       fm.horizontalAdvance(text) + 2 * margin, fm.height() + 2 * margin);
+    const QRect box = place.mapRect(local).toAlignedRect().intersected(picture.rect());
+    if (box.isEmpty())
+        return;
+    QImage coverage(box.size(), QImage::Format_Alpha8);
+    if (coverage.isNull())
+        return;
+    coverage.fill(0);
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setTransform(place * QTransform::fromTranslate(-box.left(), -box.top()));
+        p.setFont(font);
+        p.setPen(QColor(0, 0, 0));
+        p.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        p.drawText(origin, text);
+    }
+    const QRgb ink = colour.rgb() | 0xFF000000u;
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar *cover = coverage.constScanLine(y);
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(box.top() + y)) + box.left();
+        for (int x = 0; x < box.width(); ++x)
+            if (cover[x] >= 128)
+                row[x] = ink;
+    }
 }
 
 } // namespace
@@ -288,14 +327,8 @@ QImage TCDCircledText::Render(int zoom)
                 r = s + DelphiRoundInt(0.3 * H);
 
             const QPoint Q = PolarPoint(P, r, u / 10 - F / 2);
-            p.save();
-            p.translate(Q);
-            p.rotate(-escapement / 10.0);
-            p.setFont(font);
-            p.setPen(cf.Color);
-            p.setLayoutDirection(runRtl ? Qt::RightToLeft : Qt::LeftToRight);
-            p.drawText(QPoint(-width / 2, InsideOut ? fm.ascent() : 0), piece);
-            p.restore();
+            const QTransform place = QTransform().translate(Q.x(), Q.y()).rotate(-escapement / 10.0);
+            DrawHardEdged(M, place, font, cf.Color, runRtl, QPoint(-width / 2, InsideOut ? fm.ascent() : 0), piece);
 
             underline = underline || cf.Underline;
             strike = strike || cf.StrikeOut;

@@ -151,6 +151,8 @@ bool TDibGraphicPrinter::GoesInBands(qint64 bytes, int rows)
 
 void TDibGraphicPrinter::DrawInBands(QPainter &painter, const QImage &picture, const TRect &rect)
 {
+    // A PDF keeps the picture's pixels as they are: no JPEG ringing at text and line edges.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
     const int h = picture.height();
     if (!GoesInBands(picture.sizeInBytes(), h)) {
         painter.drawImage(rect.ToQRect(), picture);
@@ -188,6 +190,7 @@ void TDibGraphicPrinter::PrintRows(QSize size, double resolutionX, double resolu
     if (!painter)
         throw PrintError(QStringLiteral("No print job is running"));
     BusyCursor busy;
+    painter->setRenderHint(QPainter::LosslessImageRendering, true);
     std::vector<TRect> rects;
     for (const QPointF &at : positions) {
         Left = at.x();

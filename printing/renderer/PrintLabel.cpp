@@ -116,6 +116,36 @@ void InvalidateMergeTexts(const TCDLabel &label)
             spine->InvalidateCache();
 }
 
+// A round label's picture is square: what lies outside the label's outline (its ring,
+// when printed with bleed) is made transparent, so that its corners never cover a label
+// placed close by. The pixels next to the outline stay: a rasteriser smooths the edge of
+// an image's mask across a device pixel or two, and that must fall outside the label, not
+// on its edge. mask is the side's drawing mask (255 hides), top the picture's first row in
+// it.
+void ClearOutsideOutline(QImage &picture, const QImage &mask, int top = 0)
+{
+    const int w = picture.width();
+    // The least mask value of each column over three mask rows, then over three columns:
+    // 255 only where the pixel and all its neighbours are hidden.
+    std::vector<uchar> column(static_cast<size_t>(w) + 2, 255);
+    auto maskRow = [&mask](int y) -> const uchar * {
+        return y >= 0 && y < mask.height() ? mask.constScanLine(y) : nullptr;
+    };
+    const int mw = std::min(w, mask.width());
+    for (int y = 0; y < picture.height(); ++y) {
+        std::fill(column.begin(), column.end(), uchar(255));
+        for (int dy = -1; dy <= 1; ++dy)
+            if (const uchar *m = maskRow(top + y + dy))
+                for (int x = 0; x < mw; ++x)
+                    column[static_cast<size_t>(x) + 1] = std::min(column[static_cast<size_t>(x) + 1], m[x]);
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const uchar *c = column.data() + 1;
+        for (int x = 0; x < w; ++x)
+            if (std::min({c[x - 1], c[x], c[x + 1]}) == 255)
+                row[x] = 0x00FFFFFFu;
+    }
+}
+
 // Everything one print run works with.
 class LabelPrinter
 {
@@ -163,6 +193,11 @@ private:
     void DrawRowsAtPositions(const TTempPrintItem &entry, const TEntryPicture &picture, TCDSide *side);
     // The size of the label of an entry in inches: the layout's, else the design's.
     QSizeF LabelInches(const TTempPrintItem &entry, const TCDSide *side) const;
+    // One panel of a sleeve in inches: the layout's (its height holds both panels and the
+    // flap), else the design's.
+    QSizeF SleevePanel(const TTempPrintItem &entry) const;
+    // Turns the rendered sleeve (both panels side by side) into its printed form.
+    void FoldSleeve(const TTempPrintItem &entry, QImage &picture);
     void DrawPositions(const TTempPrintItem &entry, const TEntryPicture &picture, TCDSide *side);
     void DrawLines(const TTempPrintItem &entry, TCDSide *side, int p);
     void SheetDone();
@@ -189,6 +224,7 @@ private:
     std::map<const TCDSide *, int> m_rings;
     std::unique_ptr<TRenderScope> m_scope;
     int m_bookletPage = 0;
+    int m_sleevePanelRows = 0; // rows of one panel in the last folded sleeve
 };
 
 void LabelPrinter::ShowBookletPage(int page)
@@ -276,6 +312,33 @@ QSizeF LabelPrinter::LabelInches(const TTempPrintItem &entry, const TCDSide *sid
     return QSizeF(side->PrintWidth(), side->PrintHeight());
 }
 
+QSizeF LabelPrinter::SleevePanel(const TTempPrintItem &entry) const
+{
+    // A size with no room for two panels under the flap is no sleeve: the design's serves.
+    const double panelHeight = (entry.Height - kSleeveFlapInches) / 2;
+    if (entry.Width > 0 && entry.Height != 0 && panelHeight > 0)
+        return QSizeF(entry.Width, panelHeight);
+    return QSizeF(m_label.Dim.SleeveWidth, m_label.Dim.SleeveHeight);
+}
+
+void LabelPrinter::FoldSleeve(const TTempPrintItem &entry, QImage &picture)
+{
+    // The design's two panels, side by side, take the layout's panel size before they are
+    // folded, so that the glue flap keeps its width.
+    const QSizeF panel = SleevePanel(entry);
+    const TLabelDimensions &d = m_label.Dim;
+    if (d.SleeveWidth > 0 && d.SleeveHeight > 0) {
+        const int w = DelphiRoundInt(picture.width() * panel.width() / d.SleeveWidth);
+        const int h = DelphiRoundInt(picture.height() * panel.height() / d.SleeveHeight);
+        if (w > 1 && h > 0 && (w != picture.width() || h != picture.height()))
+            picture = picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (picture.isNull())
+            throw PrintError(QStringLiteral("Not enough memory to render the label"));
+    }
+    m_sleevePanelRows = picture.height();
+    picture = SleeveLayoutFolded(picture, panel.height());
+}
+
 TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
 {
     const TSideIndex index = SideOf(entry);
@@ -287,7 +350,9 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
     const TRect zr = side->GetZoomedRect();
     int w = zr.Width();
     int h = zr.Height();
-    const int bleedZoom = side->BleedPixels(m_zoom);
+    // A round label's rectangle already holds its ring; others grow by their bleed.
+    const bool round = SideFacts(index).BleedRing;
+    const int bleedZoom = round ? 0 : side->BleedPixels(m_zoom);
     if (m_label.Bleed && bleedZoom > 0) {
         w += 2 * bleedZoom;
         h += 2 * bleedZoom;
@@ -324,8 +389,15 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
             picture.fill(Qt::white);
         if (!blank)
             m_scope->Draw(picture, *side);
+        if (round) {
+            if (picture.format() != QImage::Format_ARGB32)
+                picture = picture.convertToFormat(QImage::Format_ARGB32);
+            if (picture.isNull())
+                throw PrintError(QStringLiteral("Not enough memory to render the label"));
+            ClearOutsideOutline(picture, side->DrawMask());
+        }
         if (index == siSleeve && m_label.SleeveSide)
-            m_label.SleeveSide->LayoutFolded(picture);
+            FoldSleeve(entry, picture);
         result.Size = picture.size();
     }
     const QSizeF rendered(result.Size);
@@ -334,7 +406,7 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
     const bool crops = !(!m_label.Bleed && SideFacts(index).BleedRing) && side->BleedPixels(100) != 0;
     const bool resample = m_preview || crops || index == siSleeve;
 
-    if (entry.Width != 0 && entry.Height != 0) {
+    if (entry.Width != 0 && entry.Height != 0 && index != siSleeve) {
         const TLabelDimensions &d = m_label.Dim;
         int nw = result.Size.width();
         int nh = result.Size.height();
@@ -359,16 +431,11 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
         }
     }
     // The sleeve is printed folded: one panel wide, its panel height sets the scale down
-    // (the picture is two panels and the flap tall). A sleeve of the layout's own size is
-    // printed as large as its resampled picture.
+    // (the picture is two panels and the flap tall).
     if (index == siSleeve) {
-        if (entry.Width != 0 && entry.Height != 0) {
-            result.Label = QSizeF(picture.width(), picture.height());
-            result.Inches = QSizeF(picture.width() * m_scale / m_dpi, picture.height() * m_scale / m_dpi);
-        } else {
-            result.Label = QSizeF(picture.width(), zr.Height());
-            result.Inches = QSizeF(m_label.Dim.SleeveWidth, m_label.Dim.SleeveHeight);
-        }
+        const QSizeF panel = SleevePanel(entry);
+        result.Label = QSizeF(picture.width(), m_sleevePanelRows);
+        result.Inches = panel;
     }
     result.Image = std::move(picture);
     return result;
@@ -402,9 +469,15 @@ void LabelPrinter::DrawRowsAtPositions(const TTempPrintItem &entry, const TEntry
     TDibGraphicPrinter printer(m_target);
     printer.AutoDoc = false;
     printer.SetSizeMode(0);
+    const bool round = SideFacts(SideOf(entry)).BleedRing;
     printer.PrintRows(
         rendered.Size, m_dpi / sx, m_dpi / sy, corners,
-        [&](QImage &band, int top) { m_scope->DrawRows(band, *side, rendered.Size, top); }, QImage::Format_RGB32);
+        [&](QImage &band, int top) {
+            m_scope->DrawRows(band, *side, rendered.Size, top);
+            if (round)
+                ClearOutsideOutline(band, side->DrawMask(), top);
+        },
+        round ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
 void LabelPrinter::DrawPositions(const TTempPrintItem &entry, const TEntryPicture &rendered, TCDSide *side)
@@ -491,13 +564,11 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
             const int X = edgeX(L, 0);
             const int Y = edgeY(L, 0);
             if (index == siSleeve) {
-                int W = Px(entry.Width);
-                int H = Px(entry.Height);
+                // Both panels without the flap.
+                const QSizeF panel = SleevePanel(entry);
+                const int W = Px(panel.width());
+                const int H = Px(2 * panel.height());
                 const int F = Px(kSleeveFlapInches);
-                if (W == 0 || H == 0) {
-                    W = Px(d.SleeveWidth);
-                    H = Px(2 * d.SleeveHeight);
-                }
                 const int f2 = DelphiRoundInt(F / 2.0);
                 const int f4 = DelphiRoundInt(F / 4.0);
                 const int h2 = DelphiRoundInt(H / 2.0);
@@ -590,8 +661,9 @@ void LabelPrinter::DrawLines(const TTempPrintItem &entry, TCDSide *side, int p)
                 painter->drawLine(x1, Y + 1, x1, edgeY(L, height) - 1);
                 painter->drawLine(x2, Y + 1, x2, edgeY(L, height) - 1);
             } else if (index == siSleeve) {
-                const double width = hasSize2 ? entry.Width : d.SleeveWidth;
-                const double height = hasSize2 ? entry.Height : d.SleeveHeight;
+                const QSizeF panel = SleevePanel(entry);
+                const double width = panel.width();
+                const double height = panel.height();
                 const TRect r(X - 1, edgeY(L, kSleeveFlapInches) - 1, edgeX(L, width) + 1,
                               edgeY(L, height + kSleeveFlapInches) + 1);
                 painter->drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
@@ -736,11 +808,12 @@ TPrintResult LabelPrinter::Run()
                 break;
 
             if (isBooklet && p + 1 < m_order.size()) {
-                if (twoPasses && p + 1 == m_order.size() / 2) {
+                // A file holds both passes, the backs on the pages after the fronts.
+                if (twoPasses && !m_target.WritesFile() && p + 1 == m_order.size() / 2) {
                     m_target.EndDoc();
                     const QString text = Services().MainText(QStringLiteral("IDS_14")) + QLatin1Char('\n')
                                        + Services().MainText(QStringLiteral("IDS_16"));
-                    if (!Services().AskYesNo(text)) {
+                    if (!Services().AskOkCancel(text)) {
                         // The fronts are out; the job ends here without a word.
                         restore();
                         takeBackMarks();

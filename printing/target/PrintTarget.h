@@ -50,6 +50,9 @@ public:
     // The painter of the current page; null when no job runs.
     virtual QPainter *Painter() = 0;
     virtual bool IsPreview() const { return false; }
+    // The job is written to a file rather than to paper: nobody turns a sheet between two
+    // passes, and one job holds both.
+    virtual bool WritesFile() const { return false; }
 
     // Resolution in pixels per inch (LOGPIXELSX, LOGPIXELSY).
     virtual int DpiX() const = 0;

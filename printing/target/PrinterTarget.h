@@ -34,6 +34,8 @@ public:
     // A queue gets nothing; a PDF file begun by this job is removed.
     void Abort() override;
     bool Printing() const override { return m_painter.isActive(); }
+    // A PDF file (a queue's job only passes through a spool file).
+    bool WritesFile() const override { return m_spoolFile.isEmpty() && !IsQueue(); }
     QPainter *Painter() override { return m_painter.isActive() ? &m_painter : nullptr; }
 
     int DpiX() const override;

@@ -6,6 +6,7 @@
 #include "support/TestServices.h"
 #include "editor/about/About.h"
 #include "editor/about/EXEVersionData.h"
+#include "editor/imagebrowser/DownloadList.h"
 #include "editor/about/Help.h"
 #include "editor/about/RegisterAbout.h"
 #include "editor/about/TipOfTheDay.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
+#include <QtCore/QUrlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void helpMenuCommands();
+    void downloadListSendsTheFileVersion();
 };
 
 void TestAbout::readVersionData_data()
@@ -423,4 +426,13 @@ void TestAbout::helpMenuCommands()
 }
 
 QTEST_MAIN(TestAbout)
+// The background-picture list is asked for with the same version as the update check: the
+// file version of four parts.
+void TestAbout::downloadListSendsTheFileVersion()
+{
+    const QUrlQuery query{QUrl(BackgroundListAddress())};
+    QCOMPARE(query.queryItemValue(QStringLiteral("ver")), ExeVersion().FileVersion);
+    QCOMPARE(ExeVersion().FileVersion.split(QLatin1Char('.')).size(), 4);
+}
+
 #include "tst_about.moc"

@@ -8,6 +8,9 @@
 #include "TestPaths.h"
 #include "printing/RenderFixture.h"
 
+#include "editor/about/EXEVersionData.h"
+#include "editor/about/Help.h"
+#include "editor/about/TutorialBalloon.h"
 #include "editor/document/Doc.h"
 #include "editor/labelprops/LabelProperties.h"
 #include "editor/main/DocumentManager.h"
@@ -20,23 +23,32 @@
 #include "editor/printdialog/PreviewBox.h"
 #include "editor/printdialog/PreviewGeometry.h"
 #include "editor/printdialog/PrintLayoutForm.h"
+#include "editor/services/EditorServices.h"
+#include "editor/startup/ProgramData.h"
 #include "model/globals/DataFolders.h"
 #include "model/layouts/PrintLayoutFile.h"
+#include "model/sides/Booklet.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "platform/ScreenMetrics.h"
+#include "platform/registry/Registry.h"
+#include "printing/discprinter/LightScribe.h"
 #include "support/TestServices.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <QtGui/QAction>
+#include <QtGui/QScreen>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -45,11 +57,13 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 
 #include <QtCore/QFileInfo>
@@ -409,6 +423,247 @@ private Q_SLOTS:
         QVERIFY(save->isEnabled());
     }
 
+    // However a layout comes to be applied (opening, a search, another tab), its first
+    // label is shown selected with its position and size; when a refill leaves no layout
+    // selected (a search finding nothing), the label boxes are empty.
+    void firstLabelIsShownAfterEveryRefill_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("opening") << "opening";
+        QTest::newRow("search") << "search";
+        QTest::newRow("tab") << "tab";
+    }
+    void firstLabelIsShownAfterEveryRefill()
+    {
+        QFETCH(QString, how);
+        Fixture f;
+        f.Write("a.xml", LayoutXml("Alpha discs", Label(4, 1.25, 2.5, 4.7, 1.5) + Label(4, 1.25, 6)));
+        f.Write("b.xml", LayoutXml("Beta fronts", Label(1, 0.5, 0.75, 4.75, 4.7)));
+        f.Write("c.xml", LayoutXml("Gamma disc", Label(9, 2, 3)));
+        TPrintLayoutForm &form = f.Open(QStringLiteral("Gamma disc"));
+        QString expected = QStringLiteral("Gamma disc");
+        if (how == QLatin1String("search")) {
+            QTest::keyClicks(form.mbTBXEdit4, QStringLiteral("fronts"));
+            expected = QStringLiteral("Beta fronts");
+        } else if (how == QLatin1String("tab")) {
+            QTest::mouseClick(form.TabSet1, Qt::LeftButton, {}, form.TabSet1->tabRect(1).center());
+            expected = QStringLiteral("Alpha discs");
+        }
+        QTRY_VERIFY(!form.SearchTimer.isActive());
+        QVERIFY(form.SelectedLayout());
+        QCOMPARE(form.SelectedLayout()->Name, expected);
+        const TPlacedPrintItem &first = *form.SelectedLayout()->Items.front();
+        const QList<QTreeWidgetItem *> shown = form.ListView1->selectedItems();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(form.ListView1->indexOfTopLevelItem(shown.first()), 0);
+        QCOMPARE(form.Edit4->text().toDouble(), first.Left);
+        QCOMPARE(form.Edit5->text().toDouble(), first.Top);
+        QCOMPARE(form.mbTBXEdit1->text().toDouble(), first.Width);
+        QCOMPARE(form.mbTBXCheckBox1->isChecked(), first.Width == 0.0);
+        QVERIFY(form.Action(QStringLiteral("DeleteItemA"))->isEnabled());
+
+        // A search that leaves nothing shows no label values at all.
+        form.mbTBXEdit4->clear();
+        QTest::keyClicks(form.mbTBXEdit4, QStringLiteral("zzz"));
+        QTRY_VERIFY(!form.SearchTimer.isActive());
+        QCOMPARE(form.SelectedLayout(), nullptr);
+        for (QLineEdit *box : std::initializer_list<QLineEdit *>{form.Edit4, form.Edit5, form.mbTBXEdit1,
+                                                                  form.mbTBXEdit2, form.mbTBXEdit3})
+            QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName() + QLatin1Char(' ') + box->text()));
+        QVERIFY(!form.Action(QStringLiteral("DeleteItemA"))->isEnabled());
+    }
+
+    // New and Copy while a search hides them: the new layout is listed, selected and the
+    // one with unsaved changes.
+    void newAndCopyStayVisibleDuringASearch_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("new") << "ANew" << "New Layout";
+        QTest::newRow("copy") << "ACopy" << "Disc only - Copy";
+    }
+    void newAndCopyStayVisibleDuringASearch()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, name);
+        Fixture f;
+        f.Write("a.xml", LayoutXml("Disc only", Label(4, 1, 1), "tray printer"));
+        f.Write("b.xml", LayoutXml("Fronts", Label(1, 0, 0)));
+        TPrintLayoutForm &form = f.Open();
+        // Copy's source is found by its notes; the copy has none.
+        QTest::keyClicks(form.mbTBXEdit4, QStringLiteral("tray"));
+        QTRY_VERIFY(!form.SearchTimer.isActive());
+        QCOMPARE(Captions(form.LayoutsLB), QStringList({"Disc only"}));
+        form.Action(action)->trigger();
+        QTRY_VERIFY(!form.SearchTimer.isActive());
+        TPrintLayout *created = form.SelectedLayout();
+        QVERIFY(created);
+        QCOMPARE(created->Name, name);
+        QVERIFY(Captions(form.LayoutsLB).contains(name));
+        QCOMPARE(form.ChangedLayout, created);
+        QCOMPARE(form.LayoutName->text(), name);
+        QVERIFY(form.Action(QStringLiteral("ASave"))->isEnabled());
+    }
+
+    // The print tutorial's five balloons, from the layouts list to the toolbar, walked with
+    // Next; its setting stays on unless "Don't show again" is ticked, and the dialog closes it.
+    void printTutorial()
+    {
+        Fixture f;
+        f.Write("a.xml", LayoutXml("Layout A", Label(1, 1, 1)));
+        SetSetting(QStringLiteral("TutPrint"), true);
+        TPrintLayoutForm &form = f.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TfrmTutorialBalloon *balloon = CurrentTutorial();
+        QVERIFY(balloon);
+        QVERIFY(balloon->isVisible());
+        QCOMPARE(balloon->TitleLabel()->text().trimmed(), QStringLiteral("Print Layouts"));
+        KeepForLook(form.grab().toImage(), QStringLiteral("print-dialog-tutorial-dialog.png"));
+        KeepForLook(balloon->grab().toImage(), QStringLiteral("print-dialog-tutorial.png"));
+        struct TStep
+        {
+            QWidget *control;
+            const char *words;
+        };
+        const TStep steps[] = {{form.LayoutsLB, "<b>Print Layout</b>"},  {form.ListView1, "individual labels"},
+                               {form.GroupBox4, "positions and dimensions"}, {form.MainPanel, "quick preview"},
+                               {form.ToolBar, "save your layout"}};
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY2(balloon->HTMLabel1()->text().contains(QLatin1String(steps[i].words)),
+                     qPrintable(balloon->HTMLabel1()->text()));
+            // The balloon points at its control: right of the list (kind 1), above the
+            // position group (kind 2), left of the preview (kind 0), below the toolbar (kind 3).
+            const QRect control(steps[i].control->mapToGlobal(QPoint(0, 0)), steps[i].control->size());
+            const QRect shown = balloon->frameGeometry();
+            switch (i) {
+            case 0:
+            case 1: QCOMPARE(shown.left(), control.right() + 1); break;
+            case 2: QCOMPARE(shown.bottom() + 1, control.top()); break;
+            case 3: QCOMPARE(shown.right() + 1, control.left()); break;
+            default: QCOMPARE(shown.top(), control.bottom() + 1);
+            }
+            QCOMPARE(balloon->NextButton()->text().remove(QLatin1Char('&')), i == 4 ? QStringLiteral("Close")
+                                                                                    : QStringLiteral("Next"));
+            QTest::mouseClick(balloon->NextButton(), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!CurrentTutorial());
+        QVERIFY(GetSetting(QStringLiteral("TutPrint")).toBool());
+
+        // "Don't show again", then Close: the balloon goes with the dialog and stays away.
+        form.close();
+        TPrintLayoutForm &again = f.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QVERIFY(CurrentTutorial());
+        QTest::mouseClick(CurrentTutorial()->DontShowAgain(), Qt::LeftButton);
+        QTest::mouseClick(again.CancelB, Qt::LeftButton);
+        QVERIFY(!CurrentTutorial());
+        QVERIFY(!GetSetting(QStringLiteral("TutPrint")).toBool());
+        TPrintLayoutForm &third = f.Open();
+        QVERIFY(QTest::qWaitForWindowExposed(&third));
+        QVERIFY(!CurrentTutorial());
+    }
+
+    // The LightScribe button reaches the launcher the system settings name, loaded when the
+    // dialog opens: it gets the disc side as a picture file; without a drive the user is told.
+    void lightScribeButtonReachesTheLauncher()
+    {
+        Fixture f;
+        f.Write("a.xml", LayoutXml("Layout A", Label(4, 1, 1)));
+        ForgetLightScribe();
+        const auto forget = qScopeGuard([] {
+            ForgetLightScribe();
+            qunsetenv("LS_STUB_DRIVE");
+            qunsetenv("LS_STUB_RECORD");
+        });
+        f.services.SettingsStore()->GetRegistry().SetValue(HKEY_LOCAL_MACHINE, QStringLiteral("\\SOFTWARE\\LightScribe"),
+                                                          QStringLiteral("LsPrintLauncher"),
+                                                          RegValue::String(QStringLiteral(LS_STUB_FULL)));
+        const QString record = f.folders.Path(QStringLiteral("launcher.txt"));
+        qputenv("LS_STUB_RECORD", QFile::encodeName(record));
+        qputenv("LS_STUB_DRIVE", "0");
+        TPrintLayoutForm &form = f.Open();
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY(f.dialogs.errors[0].startsWith(QStringLiteral("LightScribe device or driver is not available.")));
+        QVERIFY(!QFile::exists(record));
+
+        qputenv("LS_STUB_DRIVE", "1");
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        const QByteArray raw = TempFolders::Read(record);
+        const QString command = QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
+        static const QRegularExpression form1(QStringLiteral("^--filename \"(.*/[A-Z]{8}\\.bmp)\" --deleteImageFile 1$"));
+        const QRegularExpressionMatch m = form1.match(command);
+        QVERIFY2(m.hasMatch(), qPrintable(command));
+        // The launcher deletes the picture once it has printed it; this stand-in leaves it.
+        QVERIFY(!QImage(m.captured(1)).isNull());
+        QFile::remove(m.captured(1));
+    }
+
+    // F1 opens the printing help from the print dialog and from its preview.
+    void f1OpensThePrintingHelp()
+    {
+        Fixture f;
+        f.Write("a.xml", LayoutXml("Layout A", Label(1, 1, 1)));
+        SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data/"));
+        InstallHelpKey();
+        QWidget owner;
+        struct Recorder : TEditorServices
+        {
+            using TEditorServices::TEditorServices;
+            bool OpenUrl(const QString &url) override
+            {
+                urls << url;
+                return true;
+            }
+            QStringList urls;
+        } recorder(f.services.SettingsStore(), &owner);
+        SetServices(&recorder);
+        const auto restore = qScopeGuard([&f] { SetServices(&f.services); });
+        const QString page = QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR "/data/help/printing-and-layouts.html")).toString();
+
+        TPrintLayoutForm &form = f.Open();
+        QApplication::setActiveWindow(&form);
+        form.LayoutsLB->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), form.LayoutsLB);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(recorder.urls, QStringList{page});
+
+        f.dialogs.onModal = [](QDialog &preview) {
+            preview.show();
+            QApplication::setActiveWindow(&preview);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_F1);
+            return int(QDialog::Rejected);
+        };
+        QTest::mouseClick(form.mbTBXButton1, Qt::LeftButton);
+        QCOMPARE(f.dialogs.modals, QStringList{QStringLiteral("frmPrintPreview")});
+        QCOMPARE(recorder.urls, QStringList({page, page}));
+    }
+
+    // The preview takes the whole screen, also where nothing maximises it.
+    void previewFillsTheScreen()
+    {
+        Fixture f;
+        f.Write("a.xml", LayoutXml("Layout A", Label(1, 1, 1)));
+        TPrintLayoutForm &form = f.Open();
+        QRect maximised, restored, screen;
+        f.dialogs.onModal = [&](QDialog &preview) {
+            screen = preview.screen()->availableGeometry();
+            preview.show();
+            if (!QTest::qWaitForWindowExposed(&preview))
+                qWarning("the preview was not exposed");
+            maximised = preview.frameGeometry();
+            KeepForLook(preview.grab().toImage(), QStringLiteral("print-preview-window.png"));
+            preview.setWindowState(Qt::WindowNoState);
+            restored = preview.geometry();
+            return int(QDialog::Rejected);
+        };
+        QTest::mouseClick(form.mbTBXButton1, Qt::LeftButton);
+        QCOMPARE(maximised, screen);
+        QVERIFY2(restored.width() >= screen.width() - 20 && restored.height() >= screen.height() - 60,
+                 qPrintable(QStringLiteral("%1 x %2").arg(restored.width()).arg(restored.height())));
+    }
+
     void newCopyAndDeleteLayouts()
     {
         Fixture f;
@@ -440,7 +695,9 @@ private Q_SLOTS:
         QVERIFY(created->Items.empty());
         form.Action(QStringLiteral("ASave"))->trigger();
         QCOMPARE(created->FileName, LayoutsFolder() + QStringLiteral("New Layout.xml"));
-        QVERIFY(QFile::exists(created->FileName));
+        // The file carries the program's version.
+        QVERIFY(TempFolders::Read(created->FileName).contains(" Version=\"" + ExeVersion().FileVersion.toLatin1() + "\" "));
+        QCOMPARE(ExeVersion().FileVersion.count(QLatin1Char('.')), 3);
         f.Select(QStringLiteral("Layout A"));
         form.Action(QStringLiteral("ADelete"))->trigger();
         QVERIFY(!QFile::exists(LayoutsFolder() + QStringLiteral("a.xml")));
@@ -830,10 +1087,15 @@ class TestPrintCommand : public QObject
             AddFill(label, siDisc, TRect(-50, -50, 600, 600), QColor(255, 0, 0));
             commands->Printer = &printer;
         }
-        // The dialog picks the layout and presses Print (or Close).
+        // The dialog picks the layout and presses Print (or Close); the PDF printer's file
+        // dialog takes the file it offers.
         void Answer(bool print)
         {
             dialogs.onModal = [print, this](QDialog &d) {
+                if (auto *file = qobject_cast<QFileDialog *>(&d)) {
+                    offeredFiles << file->selectedFiles().value(0);
+                    return int(QDialog::Accepted);
+                }
                 auto &form = static_cast<TPrintLayoutForm &>(d);
                 form.show();
                 form.SelectLayoutByName(QStringLiteral("Front and disc"));
@@ -873,9 +1135,168 @@ class TestPrintCommand : public QObject
         TPrintCommands *commands = nullptr;
         QPrinter printer{QPrinter::HighResolution};
         bool shown = false;
+        QStringList offeredFiles;
+    };
+
+    // A private CUPS scheduler with one queue (the PDF-passing test printer), which this
+    // process's CUPS clients talk to for as long as the object lives.
+    struct PrivateQueue
+    {
+        PrivateQueue()
+        {
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            const QString ppd = dir.filePath(QStringLiteral("test.ppd"));
+            TempFolders::Write(ppd, Ppd);
+            const QByteArray socket = QFile::encodeName(dir.filePath(QStringLiteral("cups.sock")));
+            qputenv("CUPS_SERVER", socket);
+            cupsSetServer(socket.constData());
+            QProcess start;
+            start.setProcessChannelMode(QProcess::MergedChannels);
+            start.start(Script(), {QStringLiteral("start"), dir.path(), QString::fromLatin1(Queue), ppd});
+            running = start.waitForFinished(30000) && start.exitCode() == 0;
+        }
+        ~PrivateQueue()
+        {
+            QProcess::execute(Script(), {QStringLiteral("stop"), dir.path()});
+            qunsetenv("CUPS_SERVER");
+            cupsSetServer(nullptr);
+        }
+        static QString Script() { return QStringLiteral(VELMORA_SOURCE_DIR "/tools/private-cups"); }
+        // Jobs the queue was given, done or not.
+        static int Jobs()
+        {
+            cups_job_t *jobs = nullptr;
+            const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Queue, 0, CUPS_WHICHJOBS_ALL);
+            cupsFreeJobs(count, jobs);
+            return count;
+        }
+        QTemporaryDir dir{QStringLiteral("/tmp/velmora-cups-XXXXXX")};
+        bool running = false;
     };
 
 private Q_SLOTS:
+    // With no printer set up anywhere, File > Print opens with the PDF printer, asks for the
+    // file when the job starts and offers the same file next time; a named printer that
+    // cannot be reached still stops with the message. Get From Print Layout opens as well.
+    void printsWithoutAnyPrinter()
+    {
+        MainFixture f;
+        const QByteArray nowhere = QFile::encodeName(f.folders.Path(QStringLiteral("no-cups.sock")));
+        qputenv("CUPS_SERVER", nowhere);
+        cupsSetServer(nowhere.constData());
+        const auto restore = qScopeGuard([] {
+            qunsetenv("CUPS_SERVER");
+            cupsSetServer(nullptr);
+        });
+        QPrinter fresh(QPrinter::HighResolution);
+        f.commands->Printer = &fresh;
+        const QString pdf = f.folders.Path(QStringLiteral("chosen/labels.pdf"));
+        QDir().mkpath(f.folders.Path(QStringLiteral("chosen")));
+        QString printerBox;
+        QStringList fileDialogs;
+        bool cancelFile = false;
+        f.dialogs.onModal = [&](QDialog &d) {
+            if (auto *file = qobject_cast<QFileDialog *>(&d)) {
+                fileDialogs << file->windowTitle() + QLatin1Char('|') + file->selectedFiles().value(0);
+                if (cancelFile)
+                    return int(QDialog::Rejected);
+                file->selectFile(pdf);
+                return int(QDialog::Accepted);
+            }
+            auto &form = static_cast<TPrintLayoutForm &>(d);
+            form.show();
+            printerBox = form.PrinterName->text();
+            form.SelectLayoutByName(QStringLiteral("Front and disc"));
+            QTest::mouseClick(form.OKB, Qt::LeftButton);
+            return form.result();
+        };
+        f.main->Action(QStringLiteral("APrint"))->trigger();
+        QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
+        QCOMPARE(printerBox, QStringLiteral("Print to PDF file"));
+        QCOMPARE(fileDialogs.size(), 1);
+        QVERIFY(fileDialogs[0].startsWith(QStringLiteral("Print to PDF file|")));
+        QVERIFY(fileDialogs[0].endsWith(QStringLiteral(".pdf")));
+        f.CheckSheet(pdf);
+
+        // The next job offers the same file; Cancel there prints nothing.
+        QFile::remove(pdf);
+        cancelFile = true;
+        f.main->Action(QStringLiteral("APrint"))->trigger();
+        QCOMPARE(fileDialogs.value(1), QStringLiteral("Print to PDF file|") + pdf);
+        QVERIFY(!QFile::exists(pdf));
+
+        // The toolbox's and the label properties' "Get From Print Layout" open on any machine.
+        QPrinter other(QPrinter::HighResolution);
+        f.commands->Printer = &other;
+        f.dialogs.onModal = [](QDialog &) { return int(QDialog::Rejected); };
+        f.dialogs.modals.clear();
+        f.main->Action(QStringLiteral("AGetDimFromLayout"))->trigger();
+        QCOMPARE(f.dialogs.modals, QStringList{QStringLiteral("PrintLayoutForm")});
+
+        // A queue chosen while its scheduler ran, which has gone since, keeps the message.
+        QPrinter gone(QPrinter::HighResolution);
+        {
+            PrivateQueue queue;
+            if (!queue.running)
+                QSKIP("cupsd could not run here; a queue that goes away needs a private CUPS scheduler");
+            gone.setPrinterName(QString::fromLatin1(Queue));
+            QCOMPARE(gone.printerName(), QString::fromLatin1(Queue));
+        }
+        qputenv("CUPS_SERVER", nowhere);
+        cupsSetServer(nowhere.constData());
+        f.commands->Printer = &gone;
+        f.dialogs.modals.clear();
+        f.main->Action(QStringLiteral("APrint"))->trigger();
+        QVERIFY(f.dialogs.modals.isEmpty());
+        QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Printer cannot be selected. Please check if it's installed properly.")});
+    }
+
+    // A booklet printed on both sides to a printer: between the passes a note with OK and
+    // Cancel; OK sends the backs as a second job, Cancel leaves the fronts alone.
+    void turnPaperQuestionHasOkAndCancel()
+    {
+        MainFixture f;
+        PrivateQueue queue;
+        if (!queue.running)
+            QSKIP("cupsd could not run here; printing to a queue needs a private CUPS scheduler");
+        f.printer.setPrinterName(QString::fromLatin1(Queue));
+        TempFolders::Write(LayoutsFolder() + QStringLiteral("booklet.xml"), LayoutXml("Booklet", Label(6, 0, 0)));
+        TCDLabel &label = *f.documents->ActiveDoc()->Label();
+        while (label.BookletSide->PageCount() < 4)
+            label.BookletSide->AddPage();
+        SetSetting(QStringLiteral("PrintBothSides"), true);
+        QStringList notes;
+        bool ok = true;
+        f.dialogs.onModal = [&](QDialog &d) {
+            if (auto *box = qobject_cast<QMessageBox *>(&d)) {
+                box->show();
+                QStringList buttons;
+                for (QAbstractButton *b : box->buttons())
+                    buttons << b->text();
+                notes << box->text() + QLatin1Char('|') + buttons.join(QLatin1Char(','));
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == QLatin1String(ok ? "&Ok" : "&Cancel"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+                return box->result();
+            }
+            auto &form = static_cast<TPrintLayoutForm &>(d);
+            form.show();
+            form.SelectLayoutByName(QStringLiteral("Booklet"));
+            QTest::mouseClick(form.OKB, Qt::LeftButton);
+            return form.result();
+        };
+        f.main->Action(QStringLiteral("APrint"))->trigger();
+        QCOMPARE(notes, QStringList{QStringLiteral("Flip printed pages and feed them to the printer again.\nPress OK "
+                                                   "when ready|&Ok,&Cancel")});
+        QCOMPARE(PrivateQueue::Jobs(), 2);
+        ok = false;
+        f.main->Action(QStringLiteral("APrint"))->trigger();
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(PrivateQueue::Jobs(), 3);
+        QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
+    }
+
     void printsToAPdfFile()
     {
         MainFixture f;
@@ -963,23 +1384,8 @@ private Q_SLOTS:
     void printsToACupsQueue()
     {
         MainFixture f;
-        QTemporaryDir dir(QStringLiteral("/tmp/velmora-cups-XXXXXX"));
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        const QString ppd = dir.filePath(QStringLiteral("test.ppd"));
-        TempFolders::Write(ppd, Ppd);
-        const QByteArray socket = QFile::encodeName(dir.filePath(QStringLiteral("cups.sock")));
-        qputenv("CUPS_SERVER", socket);
-        cupsSetServer(socket.constData());
-        const QString script = QStringLiteral(VELMORA_SOURCE_DIR "/tools/private-cups");
-        QProcess start;
-        start.setProcessChannelMode(QProcess::MergedChannels);
-        start.start(script, {QStringLiteral("start"), dir.path(), QString::fromLatin1(Queue), ppd});
-        const bool running = start.waitForFinished(30000) && start.exitCode() == 0;
-        const auto stop = qScopeGuard([&] {
-            QProcess::execute(script, {QStringLiteral("stop"), dir.path()});
-        });
-        if (!running)
+        PrivateQueue queue;
+        if (!queue.running)
             QSKIP("cupsd could not run here; printing to a queue needs a private CUPS scheduler");
         f.printer.setPrinterName(QString::fromLatin1(Queue));
         QCOMPARE(f.printer.outputFormat(), QPrinter::NativeFormat);
@@ -1016,7 +1422,7 @@ private Q_SLOTS:
         QCOMPARE(count, 1);
         QElapsedTimer timer;
         timer.start();
-        const QString out = dir.filePath(QStringLiteral("out.prn"));
+        const QString out = queue.dir.filePath(QStringLiteral("out.prn"));
         while (QFileInfo(out).size() == 0 && timer.elapsed() < 30000)
             QThread::msleep(100);
         if (QFileInfo(out).size() == 0)
@@ -1030,7 +1436,8 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    // As the program does at start.
+    ApplyProgramVersion();
     int status = 0;
     {
         TestPrintDialog dialog;

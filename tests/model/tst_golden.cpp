@@ -13,6 +13,7 @@
 
 #include "TestPaths.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -62,6 +63,8 @@ QByteArray Rewrite(const QString &kind, const QString &file, bool undo)
         const auto layout = TPrintLayout::Create(Fixtures + kind + QLatin1Char('/') + file, types);
         QTemporaryDir dir;
         const QString path = dir.filePath(file);
+        // A layout file carries the program's version, as the program sets it at start.
+        QCoreApplication::setApplicationVersion(QStringLiteral("8.0.0.0"));
         WritePrintLayoutFile(*layout, path);
         return ReadAll(path);
     }

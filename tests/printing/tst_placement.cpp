@@ -11,6 +11,7 @@
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/RoundSide.h"
+#include "model/sides/Sleeve.h"
 #include "platform/DelphiMath.h"
 #include "platform/ScreenMetrics.h"
 #include "printing/renderer/PrintLabel.h"
@@ -27,6 +28,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+
+#include <cmath>
 
 #include <cups/cups.h>
 
@@ -183,19 +186,31 @@ const char *const kPpd = R"ppd(*PPD-Adobe: "4.3"
 *PaperDimension Letter/US Letter: "612 792"
 )ppd";
 
-// Answers the question between a booklet's two passes, first keeping the PDF of the
-// first pass: the printer writes the second pass to the same file.
-class TwoPassServices : public TestServices
+// Pixels at least margin pixels inside a round label's own outline (a disc, or a card:
+// a disc cut at its height) and outside its hole that are not the colour; centre and
+// sizes in pixels.
+int SpoiltPixels(const QImage &image, QPointF centre, double width, double height, double hole, int margin,
+                 const QColor &colour)
 {
-public:
-    bool AskYesNo(const QString &text) override
-    {
-        QFile::copy(pdf, firstPass);
-        return TestServices::AskYesNo(text);
-    }
-    QString pdf;
-    QString firstPass;
-};
+    int spoilt = 0;
+    const double r = width / 2 - margin;
+    const double h = height / 2 - margin;
+    const double inner = hole / 2 + margin;
+    for (int y = int(centre.y() - h); y <= int(centre.y() + h); ++y)
+        for (int x = int(centre.x() - r); x <= int(centre.x() + r); ++x) {
+            const double dx = x + 0.5 - centre.x();
+            const double dy = y + 0.5 - centre.y();
+            const double d = std::hypot(dx, dy);
+            if (d > r || std::abs(dy) > h || d < inner || !image.valid(x, y))
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                    + std::abs(c.blue() - colour.blue()) > 24) {
+                ++spoilt;
+            }
+        }
+    return spoilt;
+}
 
 } // namespace
 
@@ -272,8 +287,52 @@ private Q_SLOTS:
         QVERIFY(Within(Extent(crop, expected.center() - origin).translated(origin), expected, tolerance));
     }
 
-    // Both passes of a booklet printed on both sides: every sheet shows its left page and
-    // its right page each within a device pixel of its half of the spread.
+    // A sleeve of the layout's own size (its height holds both panels and the glue flap)
+    // prints that size: one panel wide, not half of it.
+    void sleeveOfItsOwnSize_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("the design's size") << 4.92 << 10.64;
+        QTest::newRow("smaller") << 4.5 << 9.8;
+        QTest::newRow("wider and lower") << 5.5 << 8.0;
+        // No room for the panels under the flap: the design's size.
+        QTest::newRow("flap only") << 3.0 << 0.5;
+    }
+    void sleeveOfItsOwnSize()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        TestServices services;
+        TSheet sheet;
+        MakeSheet(sheet, 8, false, false);
+        sheet.layout->Items.front()->Width = width;
+        sheet.layout->Items.front()->Height = height;
+        if (height <= kSleeveFlapInches) {
+            width = sheet.label.Dim.SleeveWidth;
+            height = 2 * sheet.label.Dim.SleeveHeight + kSleeveFlapInches;
+        }
+        constexpr int dpi = 300;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sleeve.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(dpi);
+        PrinterTarget target(printer);
+        QCOMPARE(PrintLabel(sheet.label, *sheet.layout, 1, target), TPrintResult::Printed);
+        const QRect expected = DeviceRect(QRectF(0.37, 0.61, width, height), dpi);
+        QPoint origin;
+        const QImage crop = Rasterise(pdf, 1, dpi, expected, origin);
+        QVERIFY(!crop.isNull());
+        // Through the lower panel, below the flap's slanted ends.
+        const QPoint middle = QPoint(expected.center().x(), expected.bottom() - expected.height() / 4) - origin;
+        QVERIFY(Within(Extent(crop, middle).translated(origin), expected, 1));
+    }
+
+    // Both passes of a booklet printed on both sides into one PDF file, the backs on the
+    // pages after the fronts and nobody asked to turn paper: every sheet shows its left page
+    // and its right page each within a device pixel of its half of the spread.
     void bothPasses_data()
     {
         QTest::addColumn<int>("dpi");
@@ -285,7 +344,7 @@ private Q_SLOTS:
     {
         QFETCH(int, dpi);
         QFETCH(bool, landscape);
-        TwoPassServices services;
+        TestServices services;
         SetSetting(QStringLiteral("PrintBothSides"), true);
         TSheet sheet;
         MakeSheet(sheet, 6, landscape, false);
@@ -299,15 +358,14 @@ private Q_SLOTS:
             booklet.Page(page)->Add(std::make_unique<TFillObject>(&booklet, booklet.Rect, colours[page]));
 
         QTemporaryDir dir;
-        services.pdf = dir.filePath(QStringLiteral("booklet.pdf"));
-        services.firstPass = dir.filePath(QStringLiteral("first.pdf"));
+        const QString pdf = dir.filePath(QStringLiteral("booklet.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(services.pdf);
+        printer.setOutputFileName(pdf);
         printer.setResolution(dpi);
         PrinterTarget target(printer);
         QCOMPARE(PrintLabel(sheet.label, *sheet.layout, 1, target), TPrintResult::Printed);
-        QCOMPARE(services.questions.size(), 1);
+        QVERIFY(services.questions.isEmpty());
 
         const double paperWidth = landscape ? kPaperHeight : kPaperWidth;
         const double paperHeight = landscape ? kPaperWidth : kPaperHeight;
@@ -315,19 +373,98 @@ private Q_SLOTS:
         const QRectF leftPage = rightPage.translated(-rightPage.width(), 0);
         struct TPass
         {
-            QString pdf;
+            int sheet; // the PDF's page
             int left;
             int right;
         };
-        for (const TPass &pass : {TPass{services.firstPass, 3, 0}, TPass{services.pdf, 1, 2}}) {
+        for (const TPass &pass : {TPass{1, 3, 0}, TPass{2, 1, 2}}) {
             for (const auto &[inches, page] : {std::pair{leftPage, pass.left}, std::pair{rightPage, pass.right}}) {
                 const QRect expected = DeviceRect(inches, dpi);
                 QPoint origin;
-                const QImage crop = Rasterise(pass.pdf, 1, dpi, expected, origin);
+                const QImage crop = Rasterise(pdf, pass.sheet, dpi, expected, origin);
                 QVERIFY(!crop.isNull());
                 const QRect found = Extent(crop, expected.center() - origin, colours[page]).translated(origin);
                 QVERIFY2(Within(found, expected, 1), qPrintable(QStringLiteral("page %1").arg(page + 1)));
             }
+        }
+    }
+
+    // Round labels close together, which do not overlap, print whole: with bleed the
+    // overlap crop takes only the rings' overlap, and no square picture paints its corners
+    // over a neighbour. A 3 x 2 grid of cards 0.3 inch apart across and 0.2 inch down, and
+    // discs 0.1 inch apart, on paper and in the preview.
+    void roundLabelsStayWhole_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("bleed");
+        QTest::addColumn<bool>("preview");
+        for (const bool preview : {false, true})
+            for (const int id : {7, 4})
+                for (const bool bleed : {true, false})
+                    QTest::addRow("%s, %s%s", id == 7 ? "cards" : "discs", bleed ? "bleed" : "no bleed",
+                                  preview ? ", preview" : "")
+                        << id << bleed << preview;
+    }
+    void roundLabelsStayWhole()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, bleed);
+        QFETCH(bool, preview);
+        TestServices services;
+        TCDLabel label;
+        label.Bleed = bleed;
+        label.CutLineStyle = 5;
+        const TSideIndex index = TSideIndex(id - 1);
+        AddFill(label, index, label.GetSide(index)->Rect, kFill);
+        const TLabelDimensions &d = label.Dim;
+        const bool card = id == 7;
+        const double w = card ? d.BusinessWidth : d.DiscOuterDiameter;
+        const double h = card ? d.BusinessHeight : d.DiscOuterDiameter;
+        const double hole = card ? d.BusinessHoleDiameter : d.DiscInnerDiameter;
+        const int columns = 2;
+        const int rows = card ? 3 : 1;
+        const double across = card ? 0.3 : 0.1;
+        const double down = 0.2;
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("grid"), 1, LayoutUnitInches, TestItemTypes());
+        layout->PrinterPageSize = false;
+        layout->CustomPageWidth = 0.8 + columns * w + across;
+        layout->CustomPageHeight = 0.8 + rows * h + (rows - 1) * down;
+        const int dpi = preview ? ScreenPPI() : 300;
+        std::vector<QPointF> centres; // device pixels: from the label's corner as placed
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const QPointF at(0.4 + c * (w + across), 0.4 + r * (h + down));
+                Place(*layout, id, at.x(), at.y());
+                centres.push_back(QPointF(DelphiRoundInt(at.x() * dpi), DelphiRoundInt(at.y() * dpi))
+                                  + QPointF(w, h) * dpi / 2);
+            }
+
+        QImage page;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("round.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(dpi);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        PrinterTarget paper(printer);
+        if (preview) {
+            PreviewTarget target(paper);
+            QCOMPARE(PrintLabel(label, *layout, 1, target), TPrintResult::Printed);
+            page = target.Page(0);
+        } else {
+            QCOMPARE(PrintLabel(label, *layout, 1, paper), TPrintResult::Printed);
+            QPoint origin;
+            page = Rasterise(pdf, 1, dpi,
+                             QRect(16, 16, DelphiRoundInt(layout->CustomPageWidth * dpi) - 32,
+                                   DelphiRoundInt(layout->CustomPageHeight * dpi) - 32),
+                             origin);
+            QCOMPARE(origin, QPoint(0, 0));
+        }
+        QVERIFY(!page.isNull());
+        for (size_t i = 0; i < centres.size(); ++i) {
+            const int spoilt = SpoiltPixels(page, centres[i], w * dpi, h * dpi, hole * dpi, 2, kFill);
+            QVERIFY2(spoilt == 0, qPrintable(QStringLiteral("label %1: %2 pixels").arg(i + 1).arg(spoilt)));
         }
     }
 

@@ -1,19 +1,31 @@
 // Print runs to a PDF file at 300 dpi, read back through poppler's rasteriser: labels land
 // at their inch positions, cut lines follow their style, the booklet's spread is centred
-// on the sheet as it lies, and the printer's paper comes back after a custom size.
+// on the sheet as it lies, the printer's paper comes back after a custom size, label
+// pictures are stored losslessly, and circled text prints with hard edges.
 #include "support/ColourSearch.h"
 #include "RenderFixture.h"
 #include "support/TestServices.h"
 
+#include "model/export/ExportToImage.h"
+#include "model/objects/CDImage.h"
 #include "model/sides/Booklet.h"
+#include "model/sides/RoundSide.h"
+#include "model/text/CDCircledText.h"
+#include "platform/picture/Picture.h"
 #include "printing/renderer/PrintLabel.h"
+#include "platform/DelphiMath.h"
 #include "printing/target/PrinterTarget.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QTextCursor>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -71,6 +83,65 @@ double DarkRowShare(const QImage &page, int x0, int x1, int y0, int y1)
                 break;
             }
     return double(dark) / (y1 - y0);
+}
+
+// A photo of dark noise (grey 20 to 40) covering the side.
+void AddDarkPhoto(TCDSide &side)
+{
+    QImage photo(600, 600, QImage::Format_RGB32);
+    QRandomGenerator noise(7);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) {
+            const int v = 20 + int(noise.bounded(21));
+            photo.setPixel(x, y, qRgb(v, v, v));
+        }
+    auto image = std::make_unique<TCDImage>(&side);
+    image->SetPicture(Picture(PictureClass::Bitmap, photo));
+    image->Rect = side.Rect;
+    side.Objects->Add(std::move(image));
+}
+
+// Black inside-out circled text of a size the rasteriser draws as outlines.
+void AddCircledText(TCDSide &side)
+{
+    auto text = std::make_unique<TCDCircledText>(&side);
+    text->SetText(QStringLiteral("Hollow letters under the hole"));
+    text->InsideOut = true;
+    QTextCursor cursor(&text->Editor.Edit());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFontPointSize(28);
+    format.setForeground(QColor(0, 0, 0));
+    cursor.mergeCharFormat(format);
+    text->InvalidateCache();
+    side.Objects->Add(std::move(text));
+}
+
+// Pixels of a disc picture's label (inside its outline and outside its hole, a few pixels
+// off both) paler than the dark photo by far: where black letters have a fringe.
+int PalePixels(const QImage &disc, double holeShare)
+{
+    const double centre = disc.width() / 2.0;
+    const double outer = centre - 6;
+    const double inner = centre * holeShare + 6;
+    int pale = 0;
+    for (int y = 0; y < disc.height(); ++y)
+        for (int x = 0; x < disc.width(); ++x) {
+            const double r = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+            if (r < outer && r > inner && qGray(disc.pixel(x, y)) > 90)
+                ++pale;
+        }
+    return pale;
+}
+
+// The lines of "pdfimages -list" for a PDF, without its two header lines.
+QStringList ImagesOf(const QString &pdf)
+{
+    QProcess run;
+    run.start(QStandardPaths::findExecutable(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
 }
 
 } // namespace
@@ -132,6 +203,69 @@ private Q_SLOTS:
         const double share = DarkRowShare(page, 146, 152, 200, 1500);
         QVERIFY2(share >= minShare && share <= maxShare, qPrintable(QString::number(share)));
         KeepForLook(page, QStringLiteral("render-cutlines-%1.png").arg(cutLineStyle));
+    }
+
+    // Label pictures go into the PDF as they are: no JPEG, whose ringing would show at
+    // every text and line edge.
+    void picturesAreLossless()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("pdfimages (poppler-utils) is not installed");
+        TestServices services;
+        TCDLabel label;
+        AddDarkPhoto(*label.FrontSide);
+        AddDarkPhoto(*label.DiscSide);
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("photos"), 1, LayoutUnitInches, TestItemTypes());
+        Place(*layout, 1, 0.5, 0.5);
+        Place(*layout, 4, 0.5, 5.5);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("photos.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(300);
+        PrinterTarget target(printer);
+        QCOMPARE(PrintLabel(label, *layout, 1, target), TPrintResult::Printed);
+        const QStringList images = ImagesOf(pdf);
+        QVERIFY(images.size() >= 2);
+        for (const QString &line : images)
+            QVERIFY2(!line.contains(QLatin1String(" jpeg ")), qPrintable(line));
+    }
+
+    // Black inside-out circled text on a dark photo, on paper and exported: its letters
+    // have no pale fringe (their edges blended with the text's transparent key colour).
+    void circledTextHasNoFringe_data()
+    {
+        QTest::addColumn<bool>("exported");
+        QTest::newRow("printed") << false;
+        QTest::newRow("exported") << true;
+    }
+    void circledTextHasNoFringe()
+    {
+        QFETCH(bool, exported);
+        if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+            QSKIP("the Arial twin (Liberation Sans) is not installed");
+        TestServices services;
+        TCDLabel label;
+        label.CutLineStyle = 5;
+        AddDarkPhoto(*label.DiscSide);
+        AddCircledText(*label.DiscSide);
+        QImage picture;
+        QTemporaryDir dir;
+        if (exported) {
+            const QString png = dir.filePath(QStringLiteral("disc.png"));
+            QCOMPARE(ExportToImage(*label.DiscSide, png, 300, false, false, false), TExportResult::Done);
+            picture = QImage(png).convertToFormat(QImage::Format_RGB32);
+        } else {
+            auto layout = TPrintLayout::CreateNew(QStringLiteral("disc"), 1, LayoutUnitInches, TestItemTypes());
+            Place(*layout, 4, 0.5, 0.5);
+            const QImage page = PrintToPage(label, *layout);
+            picture = page.copy(150, 150, DelphiRoundInt(label.Dim.DiscOuterDiameter * 300),
+                                DelphiRoundInt(label.Dim.DiscOuterDiameter * 300));
+        }
+        QVERIFY(!picture.isNull());
+        KeepForLook(picture, QStringLiteral("circled-%1.png").arg(exported ? "exported" : "printed"));
+        QCOMPARE(PalePixels(picture, label.Dim.DiscInnerDiameter / label.Dim.DiscOuterDiameter), 0);
     }
 
     // A disc, a front and a booklet; the spread is centred on the portrait sheet.

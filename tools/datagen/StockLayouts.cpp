@@ -44,7 +44,10 @@ const TStockLabel DVD9{idDVD, 268.0, 183.0, 9.0};    // slim DVD box
 const TStockLabel DVD7{idDVD, 265.0, 183.0, 7.0};    // slimmer DVD box
 const TStockLabel BD11{idDVD, 273.0, 148.0, 11.0};   // Blu-ray box
 const TStockLabel Card80{idCard, 80.0, 60.0};        // business-card disc
-const TStockLabel Sleeve{idSleeve, 0.0, 0.0};        // paper sleeve, size from the design
+// Paper sleeve as the design's default one prints: one panel wide, both panels and the glue
+// flap tall.
+const TStockLabel Sleeve{idSleeve, TLabelDimensions{}.SleeveWidth * kMmPerInch,
+                         (2 * TLabelDimensions{}.SleeveHeight + kSleeveFlapInches) * kMmPerInch};
 
 // One label in a row; GapBefore is the space to the label before it (0: touching).
 struct TRowLabel
@@ -123,8 +126,8 @@ const std::vector<TStockSheet> &Sheets()
         {QStringLiteral("Blu-ray box cover 273 x 148 mm, 11 mm spine"), 2, {Row({{BD11}})},
          QStringLiteral("Cover for Blu-ray boxes with an 11 mm spine. BD Bluray")},
         {QStringLiteral("Disc sleeve with glue flap"), 1, {Row({{Sleeve}})},
-         QStringLiteral("A paper sleeve for one disc in the design's size (125 x 125 mm by default): both panels "
-                        "one above the other and a glue flap. CD DVD")},
+         QStringLiteral("A paper sleeve for one disc, 125 x 125 mm: both panels one above the other and a glue "
+                        "flap. CD DVD")},
         {QStringLiteral("8 business-card discs 80 x 60 mm"), 1,
          {Row({{Card80}, {Card80, 10.0}}), Row({{Card80}, {Card80, 10.0}}), Row({{Card80}, {Card80, 10.0}}),
           Row({{Card80}, {Card80, 10.0}})},
