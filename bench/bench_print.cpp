@@ -1,7 +1,8 @@
 // Prints a Letter sheet of two disc labels, each a 3000x2000 photo plus a title, at 600 dpi
 // to a PDF file the way a user does it: the document opened from its file, a layout from
 // data/Layouts, PrintLabel onto a PDF printer. In the same run a plain-Qt reference decodes
-// the same photo and draws it smoothly into the same rectangles of a QPdfWriter. Each side
+// the same photo and draws it smoothly and losslessly (as label pictures go to the printer)
+// into the same rectangles of a QPdfWriter. Each side
 // runs in a process of its own so that peak memory (VmHWM) is its own; the figures are
 // the time and peak memory of both and their ratios.
 #include "model/document/CDLabel.h"
@@ -134,6 +135,7 @@ double PrintReference(const QString &photo, const QString &pdf)
     SetUpPrinter(writer);
     QPainter painter(&writer);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const QPointF margin(0.25 * kDpi, 0.25 * kDpi);
     for (size_t i = 0; i < layout->Items.size(); ++i) {
         const double size = layout->UnitsToInches(layout->Items[i]->Width) * kDpi;
@@ -208,7 +210,7 @@ int main(int argc, char **argv)
     std::printf("  PrintLabel (document from file, layout from data/): %8.1f ms, peak RSS %6.1f MiB, PDF %lld KiB\n",
                 real.Ms, real.RssKiB / 1024.0,
                 qint64(QFileInfo(dir.filePath(QStringLiteral("real.pdf"))).size() / 1024));
-    std::printf("  plain Qt (drawImage smooth into QPdfWriter):        %8.1f ms, peak RSS %6.1f MiB, PDF %lld KiB\n",
+    std::printf("  plain Qt (drawImage smooth, lossless, QPdfWriter):  %8.1f ms, peak RSS %6.1f MiB, PDF %lld KiB\n",
                 reference.Ms, reference.RssKiB / 1024.0,
                 qint64(QFileInfo(dir.filePath(QStringLiteral("reference.pdf"))).size() / 1024));
     std::printf("  time ratio %.2f (target <= 1.5), memory ratio %.2f (target <= 1.5)\n", real.Ms / reference.Ms,
