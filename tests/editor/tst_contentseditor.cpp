@@ -141,7 +141,7 @@ void TestContentsEditor::commandsOpenWindows()
 {
     Fixture f;
     f.doc->UpdateCommandStates();
-    f.cmd->UpdateCommandStates();
+    f.main->UpdateCommandStates();
     for (const char *name : {"AFileList", "AReadDrive"})
         QVERIFY2(f.main->Action(QLatin1String(name))->isEnabled(), name);
     f.main->Action(QStringLiteral("AFileList"))->trigger();
