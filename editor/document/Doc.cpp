@@ -335,9 +335,11 @@ void TfrmDoc::EndEdit(TEditKind kind, bool cancelled, bool redrawLater)
     if (!cancelled) {
         m_edit.Snapshot = m_edit.Snapshot || kind == TEditKind::Snapshot;
         m_edit.Modified = m_edit.Modified || kind == TEditKind::Modified;
+        // A cancelled scope redraws only for what it reported.
+        m_edit.Redraw = true;
     }
     m_edit.Untracked = m_edit.Untracked || kind == TEditKind::Untracked;
-    m_edit.Redraw = m_edit.Redraw || !redrawLater;
+    m_edit.RedrawLater = m_edit.RedrawLater || redrawLater;
     if (--m_edit.Depth > 0 || !m_label)
         return;
     const TEditState edit = std::exchange(m_edit, TEditState{});
@@ -353,7 +355,7 @@ void TfrmDoc::EndEdit(TEditKind kind, bool cancelled, bool redrawLater)
         }
         edited = true;
     }
-    Flush(edit.Redraw, edited);
+    Flush(!edit.RedrawLater && (edit.Redraw || m_pending != 0 || m_selectionReplaced), edited);
 }
 
 void TfrmDoc::DesignChanged(uint8_t what)
@@ -810,6 +812,11 @@ bool TfrmDoc::Paste(const QMimeData &mime)
         return PasteBlock(*side, mime.data(kClipboardVelmora));
     if (mime.hasImage())
         return PasteImage(*side, qvariant_cast<QImage>(mime.imageData()));
+    // A picture file's bytes as another program offers them ("image/png" and the like).
+    for (const QString &format : mime.formats())
+        if (format.startsWith(QLatin1String("image/")))
+            if (const QImage image = QImage::fromData(mime.data(format)); !image.isNull())
+                return PasteImage(*side, image);
     return PasteText(*side, mime);
 }
 

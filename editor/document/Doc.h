@@ -264,7 +264,8 @@ private:
         bool Snapshot = false;
         bool Modified = false;
         bool Untracked = false;
-        bool Redraw = false;
+        bool Redraw = false;      // a scope that was not cancelled wants the canvas redrawn
+        bool RedrawLater = false; // the caller's timer redraws
     } m_edit;
     uint8_t m_pending = 0; // TChange flags reported since the last flush
     bool m_selectionReplaced = false;

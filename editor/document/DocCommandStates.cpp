@@ -132,8 +132,11 @@ void TfrmDoc::FillCommandContext(TCommandContext &c) const
     c.CanRedo = CanRedo();
     // Paste is offered while the clipboard holds something it can paste.
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    const QStringList formats = mime ? mime->formats() : QStringList();
     c.CanPaste = mime && (mime->hasFormat(kClipboardVelmora) || mime->hasImage() || mime->hasText() ||
-                          mime->hasFormat(kClipboardRichText));
+                          mime->hasFormat(kClipboardRichText) ||
+                          std::any_of(formats.cbegin(), formats.cend(),
+                                      [](const QString &f) { return f.startsWith(QLatin1String("image/")); }));
     c.Properties = PropertiesAvailable(PropertiesTarget());
     c.Fields = m_label->Fields != nullptr;
     if (auto *booklet = dynamic_cast<TBooklet *>(m_label->GetSide(siBooklet))) {

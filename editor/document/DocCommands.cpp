@@ -482,8 +482,7 @@ void TfrmDoc::APropertiesExecute()
     case TPropertiesTarget::Background: MainAction(TActionId::ABkProperties)->trigger(); break;
     case TPropertiesTarget::Label: MainAction(TActionId::ALabelProperties)->trigger(); break;
     }
-    // The dialogs record their own steps; the window shows what they left.
-    TEditScope view(this, TEditKind::View);
+    // The dialogs record (and show) their own steps; the toolbox shows what they left.
     SelectionReplaced();
 }
 
@@ -678,8 +677,7 @@ void TfrmDoc::AEditSpineExecute()
         spine = m_label->DVDSide->Spine.get();
     if (!spine)
         return;
-    RunText(*this, spine); // records its own steps
-    TEditScope view(this, TEditKind::View);
+    RunText(*this, spine); // records and shows its own steps
 }
 
 // ---- reading a drive ----

@@ -532,9 +532,8 @@ void TMainCommands::ABkPropertiesExecute()
     const auto &run = DialogRoutines().RunPictureProperties;
     if (!background || !run)
         return;
-    // The dialog records its own undo steps (Apply, OK).
+    // The dialog records (and shows) its own undo steps (Apply, OK).
     run(*doc, *background);
-    TEditScope view(doc, TEditKind::View);
 }
 
 // -------------------------------------------------------------------- booklet pages
@@ -704,9 +703,8 @@ void TMainCommands::AFileListExecute()
     const auto &run = DialogRoutines().EditFileList;
     if (!doc || !run)
         return;
-    // The editor records its own undo steps on Apply and OK.
+    // The editor records (and shows) its own undo steps on Apply and OK.
     run(*doc);
-    TEditScope view(doc, TEditKind::View);
 }
 
 void TMainCommands::ACustomFieldsExecute()
