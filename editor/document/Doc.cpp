@@ -86,7 +86,7 @@ TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmDoc"));
     // Paste follows what the clipboard holds, also when another program changes it.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmDoc::ClipboardChanged);
     m_rulerTop = new TRuler(Qt::Horizontal, this);
     m_rulerTop->setObjectName(QStringLiteral("RulerTop"));
     m_rulerLeft = new TRuler(Qt::Vertical, this);
@@ -170,7 +170,7 @@ void TfrmDoc::FormCreate()
     m_label->CanvasColor = CanvasBackColor();
     PushSettings();
     UpdateCanvasSize();
-    UpdateCommandStates();
+    ClipboardChanged();
 }
 
 void TfrmDoc::PushSettings()

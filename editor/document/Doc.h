@@ -95,6 +95,8 @@ public:
     void UpdateCommandStates();
     // TDocumentWindow: what the command states are computed from.
     void FillCommandContext(TCommandContext &context) const override;
+    // The clipboard changed: Paste follows what it holds now.
+    void ClipboardChanged();
     // Copies the selected objects (and removes them when cut) as the private block.
     void EditCut1Execute(bool cut);
     // Edit > Paste: pastes what the clipboard holds.
@@ -273,4 +275,5 @@ private:
     bool m_flushPosted = false; // a flush of changes made outside any edit is on its way
     bool m_finishing = false; // SetModified leaves the command states to the flush
     int m_redrawCount = 0;
+    bool m_clipboardPastes = false; // the clipboard holds something Paste takes
 };

@@ -130,13 +130,7 @@ void TfrmDoc::FillCommandContext(TCommandContext &c) const
     c.Zoom = Zoom();
     c.CanUndo = CanUndo();
     c.CanRedo = CanRedo();
-    // Paste is offered while the clipboard holds something it can paste.
-    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    const QStringList formats = mime ? mime->formats() : QStringList();
-    c.CanPaste = mime && (mime->hasFormat(kClipboardVelmora) || mime->hasImage() || mime->hasText() ||
-                          mime->hasFormat(kClipboardRichText) ||
-                          std::any_of(formats.cbegin(), formats.cend(),
-                                      [](const QString &f) { return f.startsWith(QLatin1String("image/")); }));
+    c.CanPaste = m_clipboardPastes;
     c.Properties = PropertiesAvailable(PropertiesTarget());
     c.Fields = m_label->Fields != nullptr;
     if (auto *booklet = dynamic_cast<TBooklet *>(m_label->GetSide(siBooklet))) {
@@ -144,6 +138,20 @@ void TfrmDoc::FillCommandContext(TCommandContext &c) const
         c.Page = booklet->PageIndex;
         c.Pages = booklet->PageCount();
     }
+}
+
+void TfrmDoc::ClipboardChanged()
+{
+    // Read once per change of the clipboard: asking another program's clipboard for its
+    // formats is a round trip, too slow for every step of a drag.
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    const QStringList formats = mime ? mime->formats() : QStringList();
+    m_clipboardPastes = mime && (mime->hasFormat(kClipboardVelmora) || mime->hasImage() || mime->hasText() ||
+                                 mime->hasFormat(kClipboardRichText) ||
+                                 std::any_of(formats.cbegin(), formats.cend(), [](const QString &f) {
+                                     return f.startsWith(QLatin1String("image/"));
+                                 }));
+    UpdateCommandStates();
 }
 
 void TfrmDoc::UpdateCommandStates()
