@@ -8,6 +8,7 @@
 #include "editor/labelprops/NewWizard.h"
 #include "editor/main/MainCommands.h"
 #include "editor/picturedialogs/PictureDialogs.h"
+#include "editor/shapedialog/EditShape.h"
 #include "editor/toolbox/ObjectChooser.h"
 #include "editor/toolbox/Toolbox.h"
 #include "editor/toolbox/ToolboxBar.h"
@@ -360,6 +361,7 @@ void TestChangePath::editIsOneStepAndOneRedraw_data()
     QTest::newRow("order") << "order" << 1 << 1;
     QTest::newRow("toolbox transparency") << "slider" << 1 << 1;
     QTest::newRow("toolbox shadow") << "shadow" << 1 << 1;
+    QTest::newRow("shape dialog Apply, then Cancel") << "dialog" << 1 << 1;
     QTest::newRow("lock: modified, no step") << "lock" << 0 << 1;
     QTest::newRow("undo") << "undo" << -1 << 1;
 }
@@ -412,6 +414,15 @@ void TestChangePath::editIsOneStepAndOneRedraw()
         QTest::mouseClick(f.box()->cbShadowActive, Qt::LeftButton, {}, QPoint(6, f.box()->cbShadowActive->height() / 2));
     else if (edit == QLatin1String("lock"))
         Fixture::key(Qt::Key_L, Qt::ControlModifier);
+    else if (edit == QLatin1String("dialog")) {
+        RegisterShapeDialog();
+        f.main->UpdateCommandStates();
+        f.dialogs.onModal = [](QDialog &d) {
+            d.findChild<QPushButton *>(QStringLiteral("Button3"))->click(); // Apply
+            return int(QDialog::Rejected);
+        };
+        f.main->Action(TActionId::AProperties)->trigger(); // OBJECT > Properties
+    }
     else if (edit == QLatin1String("undo"))
         Fixture::key(Qt::Key_Z, Qt::ControlModifier);
     QTRY_VERIFY(!f.box()->RedrawTimer()->isActive());
