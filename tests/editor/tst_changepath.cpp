@@ -24,6 +24,7 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -141,6 +142,17 @@ struct Fixture : TMainWindowFixture
         QAbstractItemView *view = list->view();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(item, 0)).center());
     }
+    // A right click on the empty page, then Paste in the menu that opens.
+    void contextMenuPaste()
+    {
+        const QPoint at = empty();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, canvas()->mapToGlobal(at));
+        QApplication::sendEvent(canvas(), &menuEvent);
+        auto *menu = doc->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+        QVERIFY(menu && menu->isVisible());
+        QAction *paste = doc->FindAction(QStringLiteral("EditPaste1"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    }
     // The size toolbar's box as the user reads it.
     QString box(const char *name) const
     {
@@ -192,8 +204,8 @@ void TestChangePath::selectionReachesToolboxAndCommands_data()
 {
     // Ways are letters run in order: t p s click the text, picture, shape; + ctrl-clicks the
     // next object; e clicks the empty page; r drags a band round picture and shape; A Ctrl+A;
-    // D Delete; R the right arrow; Z undo; Y redo; C copy; V paste; G group; U ungroup;
-    // I Insert > Text;
+    // D Delete; R the right arrow; Z undo; Y redo; C copy; V paste; M paste from the context
+    // menu; G group; U ungroup; I Insert > Text;
     // 2 the second item of the object chooser; B view the back; F view the front.
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("bars");
@@ -210,6 +222,7 @@ void TestChangePath::selectionReachesToolboxAndCommands_data()
     QTest::newRow("undo") << "tRRZ" << "ET" << "ADelete AProperties ARotate90 EditUndo1 EditRedo1";
     QTest::newRow("redo") << "tDZtY" << "" << "AProperties EditUndo1";
     QTest::newRow("paste") << "sCeV" << "ES" << "ADelete AProperties EditUndo1";
+    QTest::newRow("paste from the context menu") << "sCeM" << "ES" << "ADelete AProperties EditUndo1";
     QTest::newRow("group") << "AG" << "E" << "ADelete AProperties AUngroup EditUndo1";
     QTest::newRow("ungroup") << "AGU" << "ETPS" << "ADelete AGroup AResetSize ARotate90 EditUndo1";
     QTest::newRow("insert") << "sI" << "ET" << "ADelete AProperties ARotate90 EditUndo1";
@@ -251,6 +264,7 @@ void TestChangePath::selectionReachesToolboxAndCommands()
         case 'Y': Fixture::key(Qt::Key_Y, Qt::ControlModifier); break;
         case 'C': Fixture::key(Qt::Key_C, Qt::ControlModifier); break;
         case 'V': Fixture::key(Qt::Key_V, Qt::ControlModifier); break;
+        case 'M': f.contextMenuPaste(); break;
         case 'G': Fixture::key(Qt::Key_G, Qt::ControlModifier); break;
         case 'U': Fixture::key(Qt::Key_U, Qt::ControlModifier); break;
         case 'I': f.main->Action(TActionId::AInsertText)->trigger(); break; // INSERT > Text
