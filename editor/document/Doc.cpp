@@ -224,6 +224,9 @@ void TfrmDoc::SetZoom(int percent)
         return;
     TEditScope view(this, TEditKind::View);
     m_label->SetZoom(percent);
+    // The canvas takes its size at once, so that the view can be scrolled at the new zoom
+    // before the edit that runs this ends; the redraw waits for that end.
+    UpdateCanvasSize();
     UpdateRulers();
 }
 

@@ -293,7 +293,9 @@ void TMainCommands::AZoomInExecute(int tag)
     const TRect r = tag == 3 ? SelectionBounds() : side->Rect;
     QScrollArea *box = doc->ScrollBox1();
     ZoomBoxAccept(QString::number(FitZoom(box->viewport()->size(), r)));
-    // Centre the view on the fitted rectangle.
+    // Centre the view on the fitted rectangle, on a canvas of the size for this zoom and side
+    // (an edit under way may not have fitted it yet).
+    doc->UpdateCanvasSize();
     const int zoom = doc->Zoom();
     const QSize client = box->viewport()->size();
     box->horizontalScrollBar()->setValue(CentredScroll(r.Left + side->CanvasOffset.x(), r.Width(), zoom, client.width()));
