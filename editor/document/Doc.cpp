@@ -647,10 +647,10 @@ void TfrmDoc::PaintBox1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, const QPo
         if (m_dragging) {
             side->EndDragSelected();
             m_dragging = false;
-            dragged = true;
             m_paintBox->setCursor(Qt::ArrowCursor);
             if (side->Moving) {
                 side->SetMoving(false);
+                dragged = true;
                 // One undo step for the whole drag.
                 TEditScope drag(this);
             }
@@ -662,6 +662,8 @@ void TfrmDoc::PaintBox1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, const QPo
             m_rubberBand = QRect();
         }
     }
+    // The editing tutorial (moving and resizing) follows the first drag that moved or
+    // resized something; a click that only selects does not bring it.
     if (dragged && !EditTutorialShown() && GetSetting(QStringLiteral("TutEdit")).toBool())
         ShowEditTutorial();
     m_scrollBox->setFocus();

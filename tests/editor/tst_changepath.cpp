@@ -480,6 +480,8 @@ void TestChangePath::editTutorialAfterFirstDrag()
     SetSetting(QStringLiteral("TutEdit"), true);
     TfrmDoc::EditTutorialShown() = false;
     const QPoint at = Fixture::centre(f.shape);
+    f.click(at); // selecting is no drag
+    QVERIFY(shown.isEmpty());
     f.drag(at, at + QPoint(30, 0));
     QCOMPARE(shown, QStringList{QStringLiteral("Editing:TutEdit:2")});
     QCOMPARE(pointedAt, f.doc->ScrollBox1());
