@@ -119,8 +119,11 @@ int main(int argc, char **argv)
     const int before = TCDObject::RenderingsBuilt;
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < rounds; ++i)
+    // Each step as the window runs it: the move, then one redraw.
+    for (int i = 0; i < rounds; ++i) {
         side->MoveSelected(0, 200 + (i % 20), 200 + (i % 20), QPoint(200, 200), Qt::NoModifier);
+        label.Redraw();
+    }
     const double drag = timer.nsecsElapsed() / 1e6 / rounds;
     const int dragRebuilt = TCDObject::RenderingsBuilt - before;
     side->EndDragSelected();

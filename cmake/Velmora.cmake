@@ -22,17 +22,21 @@ function(velmora_library name)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qt_pch.h)
 endfunction()
 
-# velmora_tests(folder LIBS ...): every tests/<folder>/tst_*.cpp becomes one Qt Test executable
-# registered with CTest and run on the offscreen platform.
+# velmora_tests(folder LIBS ... SUPPORT lib): every tests/<folder>/tst_*.cpp becomes one Qt Test
+# executable linked with the test support library of its layer, registered with CTest and run on
+# the offscreen platform.
 function(velmora_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPPORT" "LIBS" ${ARGN})
+  if(NOT ARG_SUPPORT)
+    set(ARG_SUPPORT velmora_testsupport)
+  endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
   foreach(src ${test_sources})
     get_filename_component(test_name ${src} NAME_WE)
     set(target ${folder}_${test_name})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} velmora_testsupport Qt6::Test)
-    target_precompile_headers(${target} REUSE_FROM velmora_testsupport)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${ARG_SUPPORT} Qt6::Test)
+    target_precompile_headers(${target} REUSE_FROM ${ARG_SUPPORT})
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/runtime"

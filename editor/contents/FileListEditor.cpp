@@ -3,6 +3,7 @@
 #include "editor/contents/SelectDrive.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/document/DocTexts.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
@@ -610,6 +611,8 @@ void TfrmFileList::CommitTree()
 
 void TfrmFileList::ApplyChanges()
 {
+    // Everything the dialog holds goes into the design as one edit.
+    TEditScope edit(&m_doc);
     Label->OnlyFolders = CheckBox1->isChecked();
     Label->ContentsDepth = SpinEdit1->value();
     Label->ContentsColumns = SpinEdit2->value();
@@ -627,8 +630,6 @@ void TfrmFileList::ApplyChanges()
     Label->FileFont = EditFileFont.Font;
     Label->FileFontColor = EditFileFont.Color;
     Label->FileFontCharset = EditFileFont.Charset;
-    m_doc.SetModified(true);
-    m_doc.RefreshCanvas();
 }
 
 void TfrmFileList::AReadDriveExecute()
@@ -704,24 +705,26 @@ void TfrmFileList::mbTBXButton1Click()
     TCDText *text = owned.get();
     if (!FillTextFromList(*text))
         return;
-    side->DeselectAll();
-    text->SetSelected(true);
     text->SetAutoSize(true);
-    side->Objects->Insert(side->Objects->Count(), std::move(owned));
+    {
+        TEditScope view(&m_doc, TEditKind::View);
+        side->DeselectAll();
+        text->SetSelected(true);
+        side->AddObject(std::move(owned));
+    }
     const auto &editor = DialogRoutines().RunTextEditor;
-    // Without the text editor the text stays as made from the list.
+    // Without the text editor the text stays as made from the list. The editor records
+    // its own steps: no edit stays open across it.
     const bool keep = !editor || editor(m_doc, *text);
+    TEditScope edit(&m_doc);
     if (keep) {
+        // Drawn once to take its size, then moved to the side's corner.
         Label->Redraw();
         text->MoveOrResize(0, 0, 0, QPoint(0, 0), Qt::NoModifier, false);
-        m_doc.UpdateCanvasSize();
-        m_doc.SetModified(true);
     } else {
+        edit.Cancel();
         side->DeleteSelected();
     }
-    m_doc.RefreshCanvas();
-    m_doc.UpdateCommandStates();
-    m_doc.UpdateToolbox();
 }
 
 void TfrmFileList::Button1Click()

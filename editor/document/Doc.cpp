@@ -4,7 +4,9 @@
 #include "editor/document/DocClipboard.h"
 #include "editor/main/ClipboardFormats.h"
 #include "editor/document/DocTexts.h"
+#include "editor/document/EditScope.h"
 #include "editor/document/Ruler.h"
+#include "editor/dialogs/DialogRoutines.h"
 #include "editor/services/DialogServices.h"
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
@@ -30,6 +32,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
@@ -40,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -82,7 +86,7 @@ TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmDoc"));
     // Paste follows what the clipboard holds, also when another program changes it.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmDoc::ClipboardChanged);
     m_rulerTop = new TRuler(Qt::Horizontal, this);
     m_rulerTop->setObjectName(QStringLiteral("RulerTop"));
     m_rulerLeft = new TRuler(Qt::Vertical, this);
@@ -161,15 +165,12 @@ void TfrmDoc::FormCreate()
     m_undoPosition = 0;
     m_label = std::make_unique<TCDLabel>(&m_offscreen);
     m_label->AttachView(&m_view);
-    // A change reported by a side or object has redrawn the canvas: show it.
-    m_label->AddChangeListener([this](uint8_t) {
-        if (m_paintBox)
-            m_paintBox->update();
-    });
+    // What the design's objects and sides report is shown at the end of the edit.
+    m_label->AddChangeListener([this](uint8_t what) { DesignChanged(what); });
     m_label->CanvasColor = CanvasBackColor();
     PushSettings();
     UpdateCanvasSize();
-    UpdateCommandStates();
+    ClipboardChanged();
 }
 
 void TfrmDoc::PushSettings()
@@ -221,10 +222,11 @@ void TfrmDoc::SetZoom(int percent)
 {
     if (percent <= 0)
         return;
+    TEditScope view(this, TEditKind::View);
     m_label->SetZoom(percent);
+    // The canvas takes its size at once, so that the view can be scrolled at the new zoom
+    // before the edit that runs this ends; the redraw waits for that end.
     UpdateCanvasSize();
-    m_label->Redraw();
-    m_paintBox->update();
     UpdateRulers();
 }
 
@@ -237,9 +239,9 @@ void TfrmDoc::SetCurrentSide(int index)
 {
     if (!m_label || !m_label->GetSide(index) || index < 0 || index >= kSideCount)
         return;
+    TEditScope view(this, TEditKind::View);
     m_label->View().CurrentSideIndex = index;
-    UpdateCanvasSize();
-    RefreshCanvas();
+    SelectionReplaced();
 }
 
 bool TfrmDoc::ShowContents() const
@@ -251,8 +253,8 @@ void TfrmDoc::SetShowContents(bool value)
 {
     if (!m_label)
         return;
+    TEditScope view(this, TEditKind::View);
     m_label->SetShowContents(value);
-    m_paintBox->update();
 }
 
 void TfrmDoc::ApplyDefaultZoom()
@@ -321,18 +323,105 @@ void TfrmDoc::RefreshCanvas()
     // The side's mask follows the canvas on the redraw.
     m_label->Redraw();
     m_paintBox->update();
+    ++m_redrawCount;
+}
+
+// ---- the change path ----
+
+void TfrmDoc::BeginEdit()
+{
+    ++m_edit.Depth;
+}
+
+void TfrmDoc::EndEdit(TEditKind kind, bool cancelled, bool redrawLater)
+{
+    if (!cancelled) {
+        m_edit.Snapshot = m_edit.Snapshot || kind == TEditKind::Snapshot;
+        m_edit.Modified = m_edit.Modified || kind == TEditKind::Modified;
+        // A cancelled scope redraws only for what it reported.
+        m_edit.Redraw = true;
+    }
+    m_edit.Untracked = m_edit.Untracked || kind == TEditKind::Untracked;
+    m_edit.RedrawLater = m_edit.RedrawLater || redrawLater;
+    if (--m_edit.Depth > 0 || !m_label)
+        return;
+    const TEditState edit = std::exchange(m_edit, TEditState{});
+    bool edited = false;
+    if (!edit.Untracked && (edit.Snapshot || edit.Modified)) {
+        m_finishing = true;
+        const auto done = qScopeGuard([this] { m_finishing = false; });
+        if (edit.Snapshot) {
+            SetModified(true);
+        } else {
+            m_modified = true;
+            Q_EMIT ModifiedChanged(true);
+        }
+        edited = true;
+    }
+    Flush(!edit.RedrawLater && (edit.Redraw || m_pending != 0 || m_selectionReplaced), edited);
+}
+
+void TfrmDoc::DesignChanged(uint8_t what)
+{
+    m_pending |= what;
+    // A change made outside any edit is shown once, when the events of the moment are
+    // handled; an edit that ends before then takes it along.
+    if (m_edit.Depth > 0 || m_flushing || m_flushPosted)
+        return;
+    m_flushPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_flushPosted = false;
+            if (m_edit.Depth == 0 && (m_pending != 0 || m_selectionReplaced))
+                Flush(true, (m_pending & (chRendering | chBounds)) != 0);
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmDoc::SelectionReplaced()
+{
+    m_selectionReplaced = true;
+    if (m_edit.Depth == 0 && !m_flushing)
+        Flush(false, false);
+}
+
+void TfrmDoc::Flush(bool redraw, bool edited)
+{
+    if (m_flushing || !m_label)
+        return;
+    m_flushing = true;
+    const auto done = qScopeGuard([this] { m_flushing = false; });
+    // What the listeners report while they are told is taken in one more round.
+    for (int round = 0; round < 2; ++round) {
+        const uint8_t what = std::exchange(m_pending, uint8_t(0));
+        const bool replaced = std::exchange(m_selectionReplaced, false);
+        if (round > 0 && what == 0 && !replaced)
+            break;
+        if (round == 0 ? redraw : what != 0) {
+            UpdateCanvasSize();
+            RefreshCanvas();
+        }
+        if ((what & chSelection) || replaced) {
+            UpdateRulerSelection();
+            Q_EMIT SelectionChanged();
+        }
+    }
+    UpdateCommandStates();
+    if (edited)
+        Q_EMIT Edited();
 }
 
 void TfrmDoc::LanguageChanged()
 {
+    TEditScope view(this, TEditKind::View);
     m_label->LoadSideNames();
-    RefreshCanvas();
 }
 
 void TfrmDoc::ThemeChanged()
 {
+    TEditScope view(this, TEditKind::View);
     ApplyMeasUnit();
-    RefreshCanvas();
 }
 
 void TfrmDoc::UpdateRulers()
@@ -387,9 +476,9 @@ void TfrmDoc::FormActivate()
     }
     setWindowTitle(QFileInfo(m_label->FileName).fileName());
     Q_EMIT CaptionChanged(windowTitle());
-    m_label->Redraw();
-    m_paintBox->update();
-    UpdateCommandStates();
+    // The window's design is what the toolbox and the commands show from now on.
+    TEditScope view(this, TEditKind::View);
+    SelectionReplaced();
 }
 
 bool TfrmDoc::CloseQuery()
@@ -460,6 +549,8 @@ void TfrmDoc::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
         DocAction(TActionId::AProperties)->trigger();
         return;
     }
+    // The selection the press makes is announced once, when the press is handled.
+    TEditScope view(this, TEditKind::View);
     uint8_t handle = 0;
     const TSideHit hit = m_label->HitTest(pt, handle);
     const bool ctrl = mods & Qt::ControlModifier;
@@ -468,7 +559,6 @@ void TfrmDoc::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
             if (!ctrl || handle != 0)
                 side->DeselectAll();
             hit.Object->SetSelected(true);
-            UpdateCommandStates();
         } else if (ctrl && handle == 0) {
             hit.Object->SetSelected(false);
         }
@@ -483,13 +573,10 @@ void TfrmDoc::PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers m
         }
     } else {
         side->DeselectAll();
-        UpdateCommandStates();
     }
     m_downPoint = pt;
     m_clickPending = true;
     m_rubberBand = QRect();
-    m_label->Redraw();
-    m_paintBox->update();
 }
 
 void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, const QPoint &pt)
@@ -536,9 +623,10 @@ void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
     } else if (!m_clickPending) {
         const double dist = std::hypot(double(pt.x() - m_lastDragX), double(pt.y() - m_lastDragY));
         if (dist >= 5.0) {
+            // One step of the drag: redrawn once, the position edits follow it; the undo
+            // step is taken once, at mouse-up.
+            TEditScope step(this, TEditKind::View);
             side->MoveSelected(m_grabbedHandle, pt.x(), pt.y(), m_downPoint, mods);
-            m_label->Redraw();
-            m_paintBox->update();
             m_lastDragX = pt.x();
             m_lastDragY = pt.y();
         }
@@ -553,26 +641,52 @@ void TfrmDoc::PaintBox1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, const QPo
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     if (!side)
         return;
-    if (m_dragging) {
-        side->EndDragSelected();
-        m_dragging = false;
-        m_paintBox->setCursor(Qt::ArrowCursor);
-        if (side->Moving) {
-            side->SetMoving(false);
-            SetModified(true);
+    bool dragged = false;
+    {
+        TEditScope view(this, TEditKind::View);
+        if (m_dragging) {
+            side->EndDragSelected();
+            m_dragging = false;
+            m_paintBox->setCursor(Qt::ArrowCursor);
+            if (side->Moving) {
+                side->SetMoving(false);
+                dragged = true;
+                // One undo step for the whole drag.
+                TEditScope drag(this);
+            }
+        } else {
+            if (std::abs(m_downPoint.x() - pt.x()) > 5 || std::abs(m_downPoint.y() - pt.y()) > 5) {
+                const QRect n = QRect(m_downPoint, pt).normalized();
+                side->SelectInRect(TRect(n.left(), n.top(), n.right(), n.bottom()));
+            }
+            m_rubberBand = QRect();
         }
-    } else {
-        if (std::abs(m_downPoint.x() - pt.x()) > 5 || std::abs(m_downPoint.y() - pt.y()) > 5) {
-            const QRect n = QRect(m_downPoint, pt).normalized();
-            side->SelectInRect(TRect(n.left(), n.top(), n.right(), n.bottom()));
-        }
-        m_rubberBand = QRect();
-        UpdateCommandStates();
     }
-    m_label->Redraw();
-    m_paintBox->update();
-    UpdateRulerSelection();
+    // The editing tutorial (moving and resizing) follows the first drag that moved or
+    // resized something; a click that only selects does not bring it.
+    if (dragged && !EditTutorialShown() && GetSetting(QStringLiteral("TutEdit")).toBool())
+        ShowEditTutorial();
     m_scrollBox->setFocus();
+}
+
+bool &TfrmDoc::EditTutorialShown()
+{
+    static bool shown = false;
+    return shown;
+}
+
+void TfrmDoc::ShowEditTutorial()
+{
+    const auto &show = DialogRoutines().ShowTutorial;
+    if (!show)
+        return;
+    // Both steps point at the canvas, at the mouse cursor.
+    const std::vector<TTip> steps = {
+        {DocText(0) + DocText(3) + DocText(9) + DocText(11), m_scrollBox, 0, 0, 5},
+        {DocText(12), m_scrollBox, 0, 0, 5},
+    };
+    show(steps, DocText(13), QStringLiteral("TutEdit"));
+    EditTutorialShown() = true;
 }
 
 // ---- snapshot history ----
@@ -623,23 +737,24 @@ void TfrmDoc::SetModified(bool value)
             m_label->ClearImagePool();
         }
     }
-    UpdateCommandStates();
+    // At the end of an edit the edit refreshes the states once, after its redraw.
+    if (!m_finishing)
+        UpdateCommandStates();
 }
 
 void TfrmDoc::LoadSnapshot(int index)
 {
     m_label->LoadFromStream(m_undoList.at(size_t(index)), true);
     Q_EMIT SidesChanged();
-    UpdateCanvasSize();
-    m_label->Redraw();
-    m_paintBox->update();
-    UpdateCommandStates();
+    // The selection comes back with the state.
+    SelectionReplaced();
 }
 
 void TfrmDoc::EditUndo1Execute()
 {
     if (!CanUndo())
         return;
+    TEditScope view(this, TEditKind::View);
     m_modified = true;
     --m_undoPosition;
     LoadSnapshot(m_undoPosition - 1);
@@ -650,6 +765,7 @@ void TfrmDoc::EditRedo1Execute()
 {
     if (!CanRedo())
         return;
+    TEditScope view(this, TEditKind::View);
     m_modified = true;
     LoadSnapshot(m_undoPosition);
     ++m_undoPosition;
@@ -681,12 +797,9 @@ void TfrmDoc::EditCut1Execute(bool cut)
     mime->setData(kClipboardVelmora, EncodeClipboardBlock(selected));
     QGuiApplication::clipboard()->setMimeData(mime);
     if (cut) {
+        TEditScope edit(this);
         side->DeleteSelected();
-        SetModified(true);
-        UpdateCanvasSize();
-        m_label->Redraw();
     }
-    m_paintBox->update();
 }
 
 bool TfrmDoc::EditPaste1Execute()
@@ -704,22 +817,27 @@ bool TfrmDoc::Paste(const QMimeData &mime)
         return PasteBlock(*side, mime.data(kClipboardVelmora));
     if (mime.hasImage())
         return PasteImage(*side, qvariant_cast<QImage>(mime.imageData()));
+    // A picture file's bytes as another program offers them ("image/png" and the like).
+    for (const QString &format : mime.formats())
+        if (format.startsWith(QLatin1String("image/")))
+            if (const QImage image = QImage::fromData(mime.data(format)); !image.isNull())
+                return PasteImage(*side, image);
     return PasteText(*side, mime);
 }
 
-void TfrmDoc::PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object)
+void TfrmDoc::PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object, bool placed)
 {
     side.DeselectAll();
     object->SetSelected(true);
-    TCDObject *placed = object.get();
-    side.Objects->Insert(side.Objects->Count(), std::move(object));
+    TCDObject *added = object.get();
+    side.AddObject(std::move(object));
+    if (placed)
+        return;
     if (InsertX != 0 && InsertY != 0)
-        placed->MoveOrResize(0, InsertX, InsertY, QPoint(placed->ZoomedWidth() / 2, placed->ZoomedHeight() / 2),
-                             Qt::NoModifier, false);
+        added->MoveOrResize(0, InsertX, InsertY, QPoint(added->ZoomedWidth() / 2, added->ZoomedHeight() / 2),
+                            Qt::NoModifier, false);
     else
-        placed->PlaceDefault();
-    UpdateCanvasSize();
-    SetModified(true);
+        added->PlaceDefault();
 }
 
 // The whole block is read before anything is added: all objects or none.
@@ -728,30 +846,29 @@ bool TfrmDoc::PasteBlock(TCDSide &side, const QByteArray &block)
     std::vector<std::unique_ptr<TCDObject>> objects;
     if (!DecodeClipboardBlock(block, &side, objects))
         return false;
+    TEditScope edit(this);
     side.DeselectAll();
     for (auto &o : objects) {
         o->SetSelected(true);
-        side.Objects->Insert(side.Objects->Count(), std::move(o));
+        side.AddObject(std::move(o));
     }
-    UpdateCanvasSize();
-    SetModified(true);
-    m_label->Redraw();
-    m_paintBox->update();
     return true;
 }
 
-// An image from another program becomes a picture of its pixel size.
+// An image from another program becomes a picture of its pixel size; one larger than the
+// side gets the large-picture question, like a picture inserted from a file.
 bool TfrmDoc::PasteImage(TCDSide &side, const QImage &pasted)
 {
     if (pasted.isNull())
         return false;
+    TEditScope edit(this);
+    side.DeselectAll();
     auto image = std::make_unique<TCDImage>(&side);
     image->SetPicture(Picture(PictureClass::Bitmap, pasted.convertToFormat(QImage::Format_ARGB32)));
     image->SetPictureChanged(true);
     image->SetRect(TRect(0, 0, pasted.width(), pasted.height()));
-    PlacePasted(side, std::move(image));
-    m_label->Redraw();
-    m_paintBox->update();
+    const bool placed = DialogRoutines().HandleLargePicture && DialogRoutines().HandleLargePicture(*image, side);
+    PlacePasted(side, std::move(image), placed);
     return true;
 }
 
@@ -773,16 +890,16 @@ bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
     }
     auto text = std::make_unique<TCDText>(&side);
     if (rich)
-        text->Editor.SetRtf(rtf);
+        text->SetRtf(rtf);
     else
         text->SetText(plain);
     text->SetAutoSize(true);
     TCDText *placed = text.get();
-    PlacePasted(side, std::move(text));
-    // The first redraw sizes the text to its contents, the second draws it in place.
-    m_label->Redraw();
-    m_label->Redraw();
-    m_paintBox->update();
-    placed->SetAutoSize(false);
+    {
+        // The snapshot holds the text as placed; the redraw sizes it to its contents.
+        TEditScope edit(this);
+        PlacePasted(side, std::move(text));
+    }
+    placed->KeepAutoSize();
     return true;
 }

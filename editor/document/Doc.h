@@ -2,6 +2,7 @@
 // selection, moving and resizing, and the document's snapshot history.
 #pragma once
 
+#include "editor/document/EditScope.h"
 #include "editor/main/ActionTable.h"
 #include "editor/main/DocumentWindow.h"
 #include "model/document/LabelView.h"
@@ -56,7 +57,10 @@ public:
     QString FileName;
 
     void UpdateCanvasSize();
+    // The one redraw: the document draws its current side and the canvas repaints.
     void RefreshCanvas();
+    // How often the canvas was redrawn (for tests and the benchmark).
+    int RedrawCount() const { return m_redrawCount; }
     void UpdateRulers();
     void UpdateRulerSelection();
     void ApplyMeasUnit();
@@ -86,7 +90,13 @@ public:
     void EditRedo1Execute();
     bool CanUndo() const { return m_undoPosition > 1; }
     bool CanRedo() const { return m_undoPosition < int(m_undoList.size()); }
+    // The command states through the main window's one routine (only this window's own
+    // actions when it is in none or not the active one), then the position edits.
     void UpdateCommandStates();
+    // TDocumentWindow: what the command states are computed from.
+    void FillCommandContext(TCommandContext &context) const override;
+    // The clipboard changed: Paste follows what it holds now.
+    void ClipboardChanged();
     // Copies the selected objects (and removes them when cut) as the private block.
     void EditCut1Execute(bool cut);
     // Edit > Paste: pastes what the clipboard holds.
@@ -130,8 +140,11 @@ public:
     // empty (0,0,0,0) without a selection.
     TRect GetSelectionBounds() const;
     void UpdatePositionEdits();
-    // Asks the toolbox to show the bars of the selection.
-    void UpdateToolbox() { Q_EMIT ToolboxUpdateRequested(); }
+    // Announces the selection (at the end of the edit under way, else at once) although
+    // no object reported a change of it: another side or page is shown, a stored state
+    // was loaded. The toolbox then shows the bars of the selection.
+    void SelectionReplaced();
+    void UpdateToolbox() { SelectionReplaced(); }
     // The canvas's context menu; built when first asked for (it holds main-window actions).
     QMenu *PopupMenu1();
     void PopupMenu1Popup(const QPoint &globalPos);
@@ -154,6 +167,10 @@ public:
     uint8_t GrabbedHandle() const { return m_grabbedHandle; }
     bool DraggingObjects() const { return m_dragging; }
     QString StatusPosition() const { return m_statusPosition; }
+    // The editing tutorial (after a drag, while the setting "TutEdit" asks for it).
+    void ShowEditTutorial();
+    // Whether the editing tutorial was shown in this run (Reset All Tutorials clears it).
+    static bool &EditTutorialShown();
 
     QPoint MousePoint;
     int InsertX = 0;
@@ -174,21 +191,33 @@ Q_SIGNALS:
     void SaveRequested(bool *saved);
     // Undo or redo loaded a state whose enabled sides may differ.
     void SidesChanged();
-    // The selection changed: the toolbox shows the bars that fit it.
-    void ToolboxUpdateRequested();
-    // The toolbox ticks this item of its side bar.
-    void ToolboxSideChanged(int item);
+    // Which objects are selected changed, whatever changed it (the mouse, the keys, undo
+    // and redo, pasting, select all, grouping, inserting, deleting, the object chooser,
+    // another side): announced once per edit, after the redraw and before the command
+    // states. The toolbox, the object chooser and the rulers follow it.
+    void SelectionChanged();
+    // An edit changed the design (its step is recorded): what shows the selected objects'
+    // values refreshes.
+    void Edited();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class TEditScope;
+    void BeginEdit();
+    void EndEdit(TEditKind kind, bool cancelled, bool redrawLater);
+    // A change the design reported: gathered for the edit under way, else shown at once.
+    void DesignChanged(uint8_t what);
+    // The end of an edit: canvas size and one redraw (when asked), the selection
+    // announced, the command states.
+    void Flush(bool redraw, bool edited);
     bool PasteBlock(TCDSide &side, const QByteArray &block);
     bool PasteImage(TCDSide &side, const QImage &pasted);
     bool PasteText(TCDSide &side, const QMimeData &mime);
     // Adds an object from another program, selected alone, at the insertion point (or
-    // where new objects go).
-    void PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object);
+    // where new objects go) unless it was placed already.
+    void PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object, bool placed = false);
     void FormCreate();
     void TakeSnapshot();
     void LoadSnapshot(int index);
@@ -229,4 +258,22 @@ private:
     QMenu *m_popupMenu = nullptr;
     QWidget *m_popupHost = nullptr; // the window whose actions the context menu holds
     int m_snapshotsTaken = 0;       // tells whether a dialog recorded a step
+
+    // What the edit under way (the outermost open scope) asks for.
+    struct TEditState
+    {
+        int Depth = 0;
+        bool Snapshot = false;
+        bool Modified = false;
+        bool Untracked = false;
+        bool Redraw = false;      // a scope that was not cancelled wants the canvas redrawn
+        bool RedrawLater = false; // the caller's timer redraws
+    } m_edit;
+    uint8_t m_pending = 0; // TChange flags reported since the last flush
+    bool m_selectionReplaced = false;
+    bool m_flushing = false;
+    bool m_flushPosted = false; // a flush of changes made outside any edit is on its way
+    bool m_finishing = false; // SetModified leaves the command states to the flush
+    int m_redrawCount = 0;
+    bool m_clipboardPastes = false; // the clipboard holds something Paste takes
 };

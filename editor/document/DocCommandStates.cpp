@@ -7,6 +7,8 @@
 #include "editor/document/DocCanvas.h"
 #include "editor/document/DocTexts.h"
 #include "editor/main/ClipboardFormats.h"
+#include "editor/main/CommandStates.h"
+#include "editor/main/VelmoraMain.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/Lengths.h"
 #include "model/objects/CDImage.h"
@@ -39,8 +41,6 @@ struct TPopupEntry
 constexpr TPopupEntry Own(TActionId id) { return {TPopupEntry::Own, id}; }
 constexpr TPopupEntry Main(TActionId id) { return {TPopupEntry::Main, id}; }
 constexpr TPopupEntry kSeparator{TPopupEntry::Separator, TActionId::ANew};
-
-const QString kObjectBackColor = QStringLiteral("Object Background &Color");
 } // namespace
 
 QAction *TfrmDoc::MainAction(TActionId id) const
@@ -98,149 +98,70 @@ void TfrmDoc::UpdatePositionEdits()
         bar->update();
 }
 
-void TfrmDoc::UpdateCommandStates()
+void TfrmDoc::FillCommandContext(TCommandContext &c) const
 {
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
-    int n = 0, pictures = 0, circled = 0, texts = 0, shapes = 0, groups = 0;
-    TCDObject *first = nullptr;
+    c.Document = m_label != nullptr;
+    c.Side = side != nullptr;
     if (side) {
         for (const auto &o : *side->Objects) {
+            ++c.Objects;
             if (!o->Selected)
                 continue;
-            if (!first)
-                first = o.get();
-            ++n;
+            if (c.Selected++ == 0)
+                c.FirstLocked = o->Locked;
             if (dynamic_cast<TCDImage *>(o.get()))
-                ++pictures;
+                ++c.Pictures;
             else if (dynamic_cast<TCDCircledText *>(o.get()))
-                ++circled;
+                ++c.CircledTexts;
             else if (dynamic_cast<TCDText *>(o.get()))
-                ++texts;
+                ++c.Texts;
             else if (dynamic_cast<TCDShape *>(o.get()))
-                ++shapes;
+                ++c.Shapes;
             else if (dynamic_cast<TCDObjectGroup *>(o.get()))
-                ++groups;
+                ++c.Groups;
         }
+        c.Background = side->GetBackground() != nullptr;
     }
-    const TDialogRoutines &routines = DialogRoutines();
-    const int sideIndex = m_label ? m_label->View().CurrentSideIndex : 0;
-    const bool hasBackground = side && side->GetBackground();
-    const int columns = m_label ? m_label->ContentsColumns : 1;
+    if (!m_label)
+        return;
+    c.SideIndex = m_label->View().CurrentSideIndex;
+    c.Columns = m_label->ContentsColumns;
+    c.Zoom = Zoom();
+    c.CanUndo = CanUndo();
+    c.CanRedo = CanRedo();
+    c.CanPaste = m_clipboardPastes;
+    c.Properties = PropertiesAvailable(PropertiesTarget());
+    c.Fields = m_label->Fields != nullptr;
+    if (auto *booklet = dynamic_cast<TBooklet *>(m_label->GetSide(siBooklet))) {
+        c.OnBooklet = c.SideIndex == siBooklet;
+        c.Page = booklet->PageIndex;
+        c.Pages = booklet->PageCount();
+    }
+}
 
-    // 1. The window's own commands; a command whose dialog is not there stays disabled.
-    DocAction(TActionId::AInsertPicture)->setEnabled(side != nullptr);
-    DocAction(TActionId::AScan)->setEnabled(side != nullptr);
-    DocAction(TActionId::AInsertText)->setEnabled(side && bool(routines.RunTextEditor));
-    DocAction(TActionId::AInsertCircledText)->setEnabled(side && bool(routines.RunTextEditor));
-    DocAction(TActionId::AInsertShape)->setEnabled(side && bool(routines.RunShapeDialog));
-    DocAction(TActionId::ADelete)->setEnabled(n > 0);
-    DocAction(TActionId::AProperties)->setEnabled(n <= 1 && PropertiesAvailable(PropertiesTarget()));
-    DocAction(TActionId::EditCut1)->setEnabled(n > 0);
-    DocAction(TActionId::EditCopy1)->setEnabled(n > 0);
-    // Paste is offered while the clipboard holds something it can paste.
+void TfrmDoc::ClipboardChanged()
+{
+    // Read once per change of the clipboard: asking another program's clipboard for its
+    // formats is a round trip, too slow for every step of a drag.
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    DocAction(TActionId::EditPaste1)->setEnabled(side != nullptr && mime
-                                  && (mime->hasFormat(kClipboardVelmora) || mime->hasImage() || mime->hasText()
-                                      || mime->hasFormat(kClipboardRichText)));
-    DocAction(TActionId::EditUndo1)->setEnabled(CanUndo());
-    DocAction(TActionId::EditRedo1)->setEnabled(CanRedo());
-    DocAction(TActionId::AChangeBkColor)->setEnabled(pictures + texts + shapes > 0);
-    QAction *mainBkColor = MainAction(TActionId::AChangeBkColor);
-    const QString objectColor = mainBkColor ? mainBkColor->text() : kObjectBackColor;
-    // For pictures the command sets the transparent colour.
-    DocAction(TActionId::AChangeBkColor)->setText(n == 0 || texts + shapes > 0 ? objectColor : DocText(1));
-    const bool rotate = pictures + texts > 0;
-    DocAction(TActionId::ARotate90)->setEnabled(rotate);
-    DocAction(TActionId::ARotate180)->setEnabled(rotate);
-    DocAction(TActionId::ARotate270)->setEnabled(rotate);
-    DocAction(TActionId::ASetAsBackground)->setEnabled(pictures > 0);
-    DocAction(TActionId::ASetBackground)->setEnabled(side && bool(routines.RunPictureProperties));
-    DocAction(TActionId::AClearBackground)->setEnabled(hasBackground);
-    DocAction(TActionId::ASideBkColor)->setEnabled(side != nullptr);
-    DocAction(TActionId::AColInc)->setEnabled(columns < 5);
-    DocAction(TActionId::AColDec)->setEnabled(columns > 1);
-    DocAction(TActionId::AReadDrive)->setEnabled(m_label && bool(routines.RunSelectDrive));
-    DocAction(TActionId::ALock)->setEnabled(n > 0);
-    DocAction(TActionId::ALock)->setChecked(first && first->Locked);
-    DocAction(TActionId::AEditSpine)->setEnabled((sideIndex == siBack || sideIndex == siDVDBox) && bool(routines.RunTextEditor));
-    for (QAction *a : m_actions)
-        if (a && a->objectName().startsWith(QLatin1String("AView")) && a->isCheckable())
-            a->setChecked(a->data().toInt() == sideIndex);
+    const QStringList formats = mime ? mime->formats() : QStringList();
+    m_clipboardPastes = mime && (mime->hasFormat(kClipboardVelmora) || mime->hasImage() || mime->hasText() ||
+                                 mime->hasFormat(kClipboardRichText) ||
+                                 std::any_of(formats.cbegin(), formats.cend(), [](const QString &f) {
+                                     return f.startsWith(QLatin1String("image/"));
+                                 }));
+    UpdateCommandStates();
+}
 
-    // 2. Main-window commands that depend on the selection and the view.
-    QWidget *top = window() != this ? window() : nullptr;
-    auto setMain = [this](TActionId id, bool enabled) {
-        if (QAction *a = MainAction(id))
-            a->setEnabled(enabled);
-    };
-    auto showMenu = [top, this](std::initializer_list<const char *> names, bool visible) {
-        for (const char *name : names) {
-            QMenu *menu = top ? top->findChild<QMenu *>(QLatin1String(name)) : nullptr;
-            if (!menu && m_popupMenu)
-                menu = m_popupMenu->findChild<QMenu *>(QLatin1String(name));
-            if (menu)
-                menu->menuAction()->setVisible(visible);
-        }
-    };
-    setMain(TActionId::AGroup, n > 1);
-    setMain(TActionId::AUngroup, groups > 0);
-    showMenu({"Picture3", "Picture2", "mnuPicture"}, pictures > 0);
-    showMenu({"Rotate2", "Rotate1", "mnuRotate"}, rotate);
-    setMain(TActionId::ABkProperties, hasBackground && bool(routines.RunPictureProperties));
-    setMain(TActionId::AAlignHPage, n > 0);
-    setMain(TActionId::AAlignVPage, n > 0);
-    for (TActionId id : {TActionId::ACenterHoriz, TActionId::ACenterVert, TActionId::AAlignLeft, TActionId::AAlignRight, TActionId::AAlignTop, TActionId::AAlignBottom})
-        setMain(id, n > 1);
-    for (TActionId id : {TActionId::AMoveUp, TActionId::AMoveDown, TActionId::AMoveToBack, TActionId::AMoveToFront})
-        setMain(id, n == 1);
-    const int zoom = Zoom();
-    setMain(TActionId::AZoomOut, zoom > 25);
-    setMain(TActionId::AZoomIn, zoom < 500);
-    setMain(TActionId::AZoomSelected, n > 0);
-    setMain(TActionId::AZoomPage, true);
-    if (top) {
-        static const char *const edits[] = {"ObjWidth", "ObjHeight", "ObjX", "ObjY"};
-        for (int i = 0; i < 4; ++i)
-            if (auto *edit = top->findChild<QDoubleSpinBox *>(QLatin1String(edits[i])))
-                edit->setEnabled(i < 2 ? n == 1 : n > 0);
-    }
-
-    // 3. The position edits.
+void TfrmDoc::UpdateCommandStates()
+{
+    // Only the active document window sets the main window's states.
+    auto *main = qobject_cast<TfrmVelmoraMain *>(window());
+    if (main && main->ActiveDocument() != this)
+        main = nullptr;
+    ApplyCommandStates(main, this);
     UpdatePositionEdits();
-
-    // 4. The main window's components of the same names mirror this window's actions.
-    for (int i = 0; i < kActionCount; ++i) {
-        QAction *a = m_actions[size_t(i)];
-        QAction *mirror = a ? MainAction(TActionId(i)) : nullptr;
-        if (!mirror)
-            continue;
-        mirror->setEnabled(a->isEnabled());
-        if (a->isCheckable()) {
-            mirror->setCheckable(true);
-            mirror->setChecked(a->isChecked());
-        }
-    }
-
-    // 5. The toolbox's side bar ticks the current side.
-    Q_EMIT ToolboxSideChanged(ToolboxSideItem(TSideIndex(sideIndex)));
-
-    // 6. The booklet's page commands and page box.
-    auto *booklet = m_label ? dynamic_cast<TBooklet *>(m_label->GetSide(siBooklet)) : nullptr;
-    const bool onBooklet = booklet && sideIndex == siBooklet;
-    const int pages = booklet ? booklet->PageCount() : 1;
-    const int page = booklet ? booklet->PageIndex : 0;
-    setMain(TActionId::ABookAdd, onBooklet);
-    setMain(TActionId::ABookDelete, onBooklet && pages > 1);
-    setMain(TActionId::ABookPrev, onBooklet && page > 0);
-    setMain(TActionId::ABookPageLeft, onBooklet && page > 0);
-    setMain(TActionId::ABookNext, onBooklet && page < pages - 1);
-    setMain(TActionId::ABookPageRight, onBooklet && page < pages - 1);
-    if (top)
-        if (auto *box = top->findChild<QLineEdit *>(QStringLiteral("TBXEditItem1"))) {
-            box->setEnabled(onBooklet);
-            box->setText(QStringLiteral("%1 / %2").arg(page + 1).arg(pages));
-        }
-    // The main window's own commands refresh their states after these.
     Q_EMIT CommandStatesChanged();
 }
 
@@ -285,7 +206,6 @@ QMenu *TfrmDoc::PopupMenu1()
     add(sub("SideBackground2", QStringLiteral("Side &Background")),
         {Own(ASideBkColor), Own(ASetBackground), Own(AClearBackground), Main(ABkProperties)});
     add(m_popupMenu, {Main(AFileList), kSeparator, Own(AProperties)});
-    UpdateCommandStates();
     return m_popupMenu;
 }
 

@@ -7,6 +7,7 @@
 #include "editor/dialogs/FileDialogs.h"
 #include "editor/document/DocCanvas.h"
 #include "editor/document/DocTexts.h"
+#include "editor/document/EditScope.h"
 #include "editor/document/ScanDialog.h"
 #include "editor/services/DialogServices.h"
 #include "model/contents/FileList.h"
@@ -30,6 +31,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
 #include <QtGui/QGuiApplication>
@@ -210,20 +212,25 @@ template <class T> void TfrmDoc::InsertObject(bool placeAtInsertPoint)
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     if (!side)
         return;
-    auto owned = std::make_unique<T>(side);
-    T *object = owned.get();
-    side->DeselectAll();
-    object->SetSelected(true);
-    side->Objects->Insert(side->Objects->Count(), std::move(owned));
-    if (placeAtInsertPoint) {
-        if (InsertX != 0 && InsertY != 0)
-            object->MoveOrResize(0, InsertX, InsertY, QPoint(object->ZoomedWidth() / 2, object->ZoomedHeight() / 2),
-                                 Qt::NoModifier, false);
-        else
-            object->PlaceDefault();
+    T *object = nullptr;
+    {
+        // The new object shows, selected, while its dialog is open.
+        TEditScope view(this, TEditKind::View);
+        auto owned = std::make_unique<T>(side);
+        object = owned.get();
+        side->DeselectAll();
+        object->SetSelected(true);
+        side->AddObject(std::move(owned));
+        if (placeAtInsertPoint) {
+            if (InsertX != 0 && InsertY != 0)
+                object->MoveOrResize(0, InsertX, InsertY,
+                                     QPoint(object->ZoomedWidth() / 2, object->ZoomedHeight() / 2), Qt::NoModifier,
+                                     false);
+            else
+                object->PlaceDefault();
+        }
     }
-    m_label->Redraw();
-    m_paintBox->update();
+    // The dialog records its own steps (Apply, OK): no edit stays open across it.
     const int snapshotsBefore = m_snapshotsTaken;
     bool ok = false;
     if constexpr (std::is_base_of_v<TCDText, T>)
@@ -231,20 +238,18 @@ template <class T> void TfrmDoc::InsertObject(bool placeAtInsertPoint)
     else
         ok = DialogRoutines().RunShapeDialog && DialogRoutines().RunShapeDialog(*this, *object);
     const bool applied = m_snapshotsTaken != snapshotsBefore;
+    TEditScope after(this);
     if (ok) {
-        UpdateCanvasSize();
         object->SetSelected(true);
-        if (!applied) // the dialog records its own step; never leave the change unrecorded
-            SetModified(true);
-    } else if (!applied) {
+        if (applied)
+            after.Cancel(); // the dialog recorded the step; never leave the change unrecorded
+    } else {
+        after.Cancel();
         // Cancel before any Apply: the new object goes again and nothing is recorded.
-        side->Objects->Delete(side->Objects->IndexOf(object));
+        // Cancel after Apply keeps the object as applied, which is the recorded state.
+        if (!applied)
+            side->Objects->Delete(side->Objects->IndexOf(object));
     }
-    // Cancel after Apply keeps the object as applied, which is the recorded state.
-    m_label->Redraw();
-    m_paintBox->update();
-    UpdateCommandStates();
-    UpdateToolbox();
 }
 
 void TfrmDoc::AInsertTextExecute()
@@ -288,14 +293,13 @@ void TfrmDoc::AInsertPictureExecute()
 
 void TfrmDoc::AfterPictureAdded(TCDImage *image, bool placed)
 {
-    if (!placed) {
-        if (InsertX != 0 && InsertY != 0)
-            image->MoveOrResize(0, InsertX, InsertY, QPoint(image->ZoomedWidth() / 2, image->ZoomedHeight() / 2),
-                                Qt::NoModifier, false);
-        else
-            image->PlaceDefault();
-    }
-    UpdateCanvasSize();
+    if (placed)
+        return;
+    if (InsertX != 0 && InsertY != 0)
+        image->MoveOrResize(0, InsertX, InsertY, QPoint(image->ZoomedWidth() / 2, image->ZoomedHeight() / 2),
+                            Qt::NoModifier, false);
+    else
+        image->PlaceDefault();
 }
 
 bool TfrmDoc::InsertPictureFile(const QString &fileName, TCDImage *image)
@@ -307,6 +311,7 @@ bool TfrmDoc::InsertPictureFile(const QString &fileName, TCDImage *image)
         auto owned = std::make_unique<TCDImage>(side);
         if (!owned->LoadFromFile(fileName, false))
             return false;
+        TEditScope edit(this);
         side->DeselectAll();
         TCDImage *added = owned.get();
         // Tiles are known before the large-picture question, which must not crop them.
@@ -315,38 +320,33 @@ bool TfrmDoc::InsertPictureFile(const QString &fileName, TCDImage *image)
         if (!tile && DialogRoutines().HandleLargePicture)
             placed = DialogRoutines().HandleLargePicture(*added, *side);
         added->SetSelected(true);
-        side->Objects->Insert(side->Objects->Count(), std::move(owned));
+        side->AddObject(std::move(owned));
         if (tile) {
             added->SetRect(side->Rect);
             added->SetTiled(true);
-            UpdateCanvasSize();
         } else {
             AfterPictureAdded(added, placed);
         }
-    } else {
-        // The file goes into a temporary first: an unreadable file leaves the picture whole.
-        TCDImage loaded(side);
-        if (!loaded.LoadFromFile(fileName, true))
-            return false;
-        const TRect frame = image->Rect;
-        const int cx = (frame.Left + frame.Right) / 2;
-        const int cy = (frame.Top + frame.Bottom) / 2;
-        image->SetPicture(loaded.GetPicture(), loaded.AlphaPNG());
-        if (loaded.TransparentColor() != clNone)
-            image->SetTransparentColor(loaded.TransparentColor());
-        const double frameRatio = frame.Height() > 0 ? double(frame.Width()) / frame.Height() : 1.0;
-        const double pictureRatio = double(loaded.GetPicture().Width()) / loaded.GetPicture().Height();
-        image->ResetSize(frameRatio > pictureRatio ? 2 : 1);
-        const int w = image->Rect.Width();
-        const int h = image->Rect.Height();
-        image->SetRect(TRect(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h));
-        image->SetPictureChanged(true);
+        return true;
     }
-    SetModified(true);
-    m_label->Redraw();
-    UpdateCommandStates();
-    m_paintBox->update();
-    UpdateToolbox();
+    // The file goes into a temporary first: an unreadable file leaves the picture whole.
+    TCDImage loaded(side);
+    if (!loaded.LoadFromFile(fileName, true))
+        return false;
+    TEditScope edit(this);
+    const TRect frame = image->Rect;
+    const int cx = (frame.Left + frame.Right) / 2;
+    const int cy = (frame.Top + frame.Bottom) / 2;
+    image->SetPicture(loaded.GetPicture(), loaded.AlphaPNG());
+    if (loaded.TransparentColor() != clNone)
+        image->SetTransparentColor(loaded.TransparentColor());
+    const double frameRatio = frame.Height() > 0 ? double(frame.Width()) / frame.Height() : 1.0;
+    const double pictureRatio = double(loaded.GetPicture().Width()) / loaded.GetPicture().Height();
+    image->ResetSize(frameRatio > pictureRatio ? 2 : 1);
+    const int w = image->Rect.Width();
+    const int h = image->Rect.Height();
+    image->SetRect(TRect(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h));
+    image->SetPictureChanged(true);
     return true;
 }
 
@@ -359,7 +359,6 @@ void TfrmDoc::AScanExecute()
     auto fail = [this](const QString &why) {
         Dialogs().ShowError(this, why.isEmpty() ? DocText(14) : DocText(14) + QStringLiteral("\n(") + why +
                                                                     QLatin1Char(')'));
-        UpdateToolbox();
     };
     TScanDialog dialog(this);
     QString error;
@@ -380,10 +379,8 @@ void TfrmDoc::AScanExecute()
         return !Services().ProgressCancelled();
     });
     Services().CloseProgress();
-    if (result.Cancelled) {
-        UpdateToolbox();
+    if (result.Cancelled)
         return;
-    }
     if (result.Image.isNull()) {
         fail(result.Error);
         return;
@@ -396,6 +393,7 @@ void TfrmDoc::ScannerImageAcquired(const QImage &image, double dpiX, double dpiY
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     if (!side || image.isNull())
         return;
+    TEditScope edit(this);
     side->DeselectAll();
     auto owned = std::make_unique<TCDImage>(side);
     TCDImage *added = owned.get();
@@ -404,15 +402,8 @@ void TfrmDoc::ScannerImageAcquired(const QImage &image, double dpiX, double dpiY
     added->SetRect(TRect(0, 0, image.width(), image.height()));
     if (DialogRoutines().HandleLargePicture)
         DialogRoutines().HandleLargePicture(*added, *side);
-    UpdateCanvasSize();
     added->SetSelected(true);
-    side->Objects->Insert(side->Objects->Count(), std::move(owned));
-    UpdateCanvasSize();
-    SetModified(true);
-    m_label->Redraw();
-    UpdateCommandStates();
-    m_paintBox->update();
-    UpdateToolbox();
+    side->AddObject(std::move(owned));
 }
 
 // ---- object commands ----
@@ -424,12 +415,8 @@ void TfrmDoc::ADeleteExecute()
         return;
     if (!Dialogs().AskYesNo(this, DocText(5)))
         return;
+    TEditScope edit(this);
     side->DeleteSelected();
-    SetModified(true);
-    UpdateCanvasSize();
-    m_label->Redraw();
-    m_paintBox->update();
-    UpdateToolbox();
 }
 
 TfrmDoc::TPropertiesTarget TfrmDoc::PropertiesTarget() const
@@ -467,12 +454,11 @@ bool TfrmDoc::PropertiesAvailable(TPropertiesTarget target) const
     case TPropertiesTarget::DVDSpine: return bool(r.RunTextEditor);
     case TPropertiesTarget::Picture: return bool(r.RunPictureProperties);
     case TPropertiesTarget::Shape: return bool(r.RunShapeDialog);
-    case TPropertiesTarget::Background: // enabled with the background, by this window
-        return MainAction(TActionId::ABkProperties) != nullptr;
-    case TPropertiesTarget::Label: {
-        QAction *a = MainAction(TActionId::ALabelProperties);
-        return a && a->isEnabled();
-    }
+    // The side's commands are the main window's: there is nothing to open without it.
+    case TPropertiesTarget::Background:
+        return bool(r.RunPictureProperties) && MainAction(TActionId::ABkProperties) != nullptr;
+    case TPropertiesTarget::Label:
+        return bool(r.RunLabelProperties) && MainAction(TActionId::ALabelProperties) != nullptr;
     }
     return false;
 }
@@ -496,10 +482,8 @@ void TfrmDoc::APropertiesExecute()
     case TPropertiesTarget::Background: MainAction(TActionId::ABkProperties)->trigger(); break;
     case TPropertiesTarget::Label: MainAction(TActionId::ALabelProperties)->trigger(); break;
     }
-    m_label->Redraw();
-    m_paintBox->update();
-    UpdateCommandStates();
-    UpdateToolbox();
+    // The dialogs record (and show) their own steps; the toolbox shows what they left.
+    SelectionReplaced();
 }
 
 void TfrmDoc::AChangeBkColorExecute()
@@ -527,23 +511,19 @@ void TfrmDoc::AChangeBkColorExecute()
     }
     if (!PickColor(this, color))
         return;
+    TEditScope edit(this);
     for (const auto &o : *side->Objects) {
         if (!o->Selected)
             continue;
         if (auto *t = dynamic_cast<TCDText *>(o.get())) {
             t->SetBackColor(color);
             t->SetTransparent(false);
-            t->InvalidateCache();
         } else if (auto *i = dynamic_cast<TCDImage *>(o.get())) {
             i->SetTransparentColor(color);
         } else if (auto *s = dynamic_cast<TCDShape *>(o.get())) {
-            s->FillColor = color;
-            s->InvalidateCache();
+            s->SetFillColor(color);
         } // a group keeps its members' colours
     }
-    SetModified(true);
-    m_label->Redraw();
-    m_paintBox->update();
 }
 
 void TfrmDoc::ARotate90Execute(int tag)
@@ -558,19 +538,14 @@ void TfrmDoc::ARotate90Execute(int tag)
     for (const auto &o : *side->Objects)
         if (o->Selected)
             selected.push_back(o.get());
-    // One step per object, so that each turn can be undone on its own.
+    // One step (and one redraw) per object, so that each turn can be undone on its own.
     for (TCDObject *o : selected) {
+        TEditScope edit(this);
         if (auto *image = dynamic_cast<TCDImage *>(o))
             image->Rotate(pictureKind[tag]);
-        else if (auto *text = dynamic_cast<TCDText *>(o)) {
+        else if (auto *text = dynamic_cast<TCDText *>(o))
             text->SetAngle(text->Angle + 90 * tag);
-            text->InvalidateCache();
-        }
-        SetModified(true);
-        m_label->Redraw();
-        m_paintBox->update();
     }
-    UpdateCanvasSize();
 }
 
 void TfrmDoc::ALockExecute()
@@ -579,13 +554,9 @@ void TfrmDoc::ALockExecute()
     TCDObject *first = side ? side->FirstSelected() : nullptr;
     if (!first)
         return;
-    const bool lock = !first->Locked;
-    side->SetSelectedLocked(lock);
-    DocAction(TActionId::ALock)->setChecked(lock);
     // Locking is no change of the design's look: modified, but no undo step.
-    m_modified = true;
-    Q_EMIT ModifiedChanged(true);
-    RefreshCanvas();
+    TEditScope edit(this, TEditKind::Modified);
+    side->SetSelectedLocked(!first->Locked);
 }
 
 void TfrmDoc::ASetAsBackgroundExecute()
@@ -597,10 +568,8 @@ void TfrmDoc::ASetAsBackgroundExecute()
     bool exclude = false;
     if (m_label->View().CurrentSideIndex == siBack)
         exclude = !Dialogs().AskYesNo(this, DocText(8));
+    TEditScope edit(this);
     image->SetAsBackground(exclude);
-    SetModified(true);
-    RefreshCanvas();
-    UpdateToolbox();
 }
 
 void TfrmDoc::ASetBackgroundExecute()
@@ -617,28 +586,32 @@ void TfrmDoc::ASetBackgroundExecute()
     QGuiApplication::restoreOverrideCursor();
     if (!loaded)
         return; // the old background stays
-    TCDImage *added = background.get();
     const bool oldExclude = side->BackgroundExcludesSpines;
-    // The old background is kept aside until the dialog is confirmed.
-    std::unique_ptr<TCDObject> old = side->SetBackground(std::move(background));
-    if (m_label->View().CurrentSideIndex == siBack)
-        side->BackgroundExcludesSpines = !Dialogs().AskYesNo(this, DocText(8));
-    else
-        side->BackgroundExcludesSpines = false;
-    RefreshCanvas();
+    const bool exclude = m_label->View().CurrentSideIndex == siBack && !Dialogs().AskYesNo(this, DocText(8));
+    TCDImage *added = background.get();
+    std::unique_ptr<TCDObject> old;
+    {
+        // The old background is kept aside until the dialog is confirmed.
+        TEditScope view(this, TEditKind::View);
+        old = side->SetBackground(std::move(background));
+        side->SetBackgroundExcludesSpines(exclude);
+    }
+    // The dialog records its own steps (Apply, OK): no edit stays open across it.
     const int snapshotsBefore = m_snapshotsTaken;
     const bool ok = DialogRoutines().RunPictureProperties(*this, *added);
     const bool applied = m_snapshotsTaken != snapshotsBefore;
+    TEditScope after(this);
     if (ok) {
-        if (!applied)
-            SetModified(true);
-    } else if (!applied) {
-        side->SetBackground(std::move(old));
-        side->BackgroundExcludesSpines = oldExclude;
+        if (applied)
+            after.Cancel();
+    } else {
+        after.Cancel();
+        // Cancel after Apply keeps the applied background, which is the recorded state.
+        if (!applied) {
+            side->SetBackground(std::move(old));
+            side->SetBackgroundExcludesSpines(oldExclude);
+        }
     }
-    // Cancel after Apply keeps the applied background, which is the recorded state.
-    RefreshCanvas();
-    UpdateCommandStates();
 }
 
 void TfrmDoc::AClearBackgroundExecute()
@@ -646,9 +619,8 @@ void TfrmDoc::AClearBackgroundExecute()
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     if (!side || !side->GetBackground())
         return;
+    TEditScope edit(this);
     side->SetBackground(nullptr);
-    SetModified(true);
-    RefreshCanvas();
 }
 
 void TfrmDoc::ASideBkColorExecute()
@@ -657,11 +629,12 @@ void TfrmDoc::ASideBkColorExecute()
     if (!side)
         return;
     TColor color = side->Color;
-    if (PickColor(this, color)) {
+    const bool ok = PickColor(this, color);
+    TEditScope edit(this);
+    if (ok)
         side->SetColor(color);
-        SetModified(true);
-    }
-    RefreshCanvas();
+    else
+        edit.Cancel();
 }
 
 void TfrmDoc::AColIncExecute(int delta)
@@ -671,26 +644,21 @@ void TfrmDoc::AColIncExecute(int delta)
     const int columns = std::clamp(m_label->ContentsColumns + delta, 1, 5);
     if (columns == m_label->ContentsColumns)
         return;
+    TEditScope edit(this);
     m_label->ContentsColumns = columns;
-    SetModified(true);
-    m_label->Redraw();
-    m_paintBox->update();
-    UpdateCommandStates();
 }
 
 void TfrmDoc::AViewFrontExecute(TSideIndex index)
 {
     if (!m_label || !m_label->GetSide(index))
         return;
-    m_label->View().CurrentSideIndex = index;
-    for (QAction *a : m_actions)
-        if (a && a->isCheckable() && a->objectName().startsWith(QLatin1String("AView")))
-            a->setChecked(a->data().toInt() == int(index));
-    UpdateCanvasSize();
-    RefreshCanvas();
-    UpdateRulers();
-    UpdateCommandStates();
-    UpdateToolbox();
+    {
+        // Another side: its own selection; the view actions are ticked by the states.
+        TEditScope view(this, TEditKind::View);
+        m_label->View().CurrentSideIndex = index;
+        SelectionReplaced();
+        UpdateRulers();
+    }
     if (index == siAnySize && m_label->AnySide && m_label->AnySide->FirstView) {
         m_label->AnySide->FirstView = false;
         if (QAction *a = MainAction(TActionId::ALabelProperties); a && a->isEnabled())
@@ -709,9 +677,7 @@ void TfrmDoc::AEditSpineExecute()
         spine = m_label->DVDSide->Spine.get();
     if (!spine)
         return;
-    RunText(*this, spine);
-    RefreshCanvas();
-    UpdateCommandStates();
+    RunText(*this, spine); // records and shows its own steps
 }
 
 // ---- reading a drive ----
@@ -740,6 +706,7 @@ void TfrmDoc::AReadDriveExecute()
                                          SettingOr("ProxyPort", 8080).toInt()) ||
             list.isEmpty())
             return;
+        TEditScope edit(this);
         m_label->Contents->Clear();
         TFileList *tracks = m_label->Contents->AddFolder(list.front());
         if (SettingOr("TitleOnSpine", 1).toInt() != 0 && m_label->BackSide)
@@ -754,12 +721,9 @@ void TfrmDoc::AReadDriveExecute()
             Dialogs().ShowError(this, DocText(10).replace(QLatin1String("%s"), path));
             return;
         }
+        TEditScope edit(this);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         m_label->ReadDriveContents();
-        QGuiApplication::restoreOverrideCursor();
     }
-    SetModified(true);
-    m_label->Redraw();
-    m_paintBox->update();
-    UpdateCommandStates();
 }

@@ -1,6 +1,7 @@
 #include "editor/labelprops/NewWizardApply.h"
 
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/labelprops/NewWizardRec.h"
 #include "editor/main/ActionTable.h"
 #include "editor/main/DocumentManager.h"
@@ -36,11 +37,8 @@ namespace {
 void SetTitleText(TCDText &text, const QString &title, const TFontRec &font)
 {
     text.SetText(title);
-    QTextCursor cursor(&text.Editor.Edit());
-    cursor.select(QTextCursor::Document);
-    cursor.mergeCharFormat(FontRecCharFormat(font));
+    text.FormatAll([&font](QTextCursor &all) { all.mergeCharFormat(FontRecCharFormat(font)); });
     text.SetTransparent(true);
-    text.InvalidateCache();
 }
 
 // The layout of that name in the layouts folder, when it places a label.
@@ -119,10 +117,8 @@ void AddWizardTitles(TCDLabel &label, const TNewWizardRec &rec, const QString &t
         TCDObject *spines[] = {label.BackSide ? label.BackSide->Spine.get() : nullptr,
                                label.DVDSide ? label.DVDSide->Spine.get() : nullptr};
         for (TCDObject *spine : spines)
-            if (auto *text = dynamic_cast<TCDText *>(spine)) {
+            if (auto *text = dynamic_cast<TCDText *>(spine))
                 text->SetText(title);
-                text->InvalidateCache();
-            }
     }
 
     for (const auto &[flag, index] : {std::pair{rec.TitleOnDisc, siDisc}, std::pair{rec.TitleOnBusiness, siBusinessCard}}) {
@@ -171,7 +167,7 @@ void SetWizardBackgrounds(TCDLabel &label, const TNewWizardRec &rec)
         } else {
             picture->Assign(*loaded);
         }
-        side->BackgroundExcludesSpines = false;
+        side->SetBackgroundExcludesSpines(false);
         side->SetBackground(std::move(picture));
     }
 }
@@ -206,16 +202,19 @@ bool ApplyNewWizardChoices(TDocumentManager &documents, const TNewWizardRec &rec
         QWidget *client = main ? main->centralWidget() : nullptr;
         if (client)
             client->setUpdatesEnabled(false);
-        if (rec.ReadDrive)
-            doc->AReadDriveExecute();
-        TCDLabel &label = *doc->Label();
-        QString title = rec.GetTitle();
-        if (rec.ReplaceTitle && IsAudioCD(label.DrivePath) && label.Contents && !label.Contents->IsEmpty())
-            title = label.Contents->Name(0);
-        AddWizardTitles(label, rec, title);
-        SetWizardBackgrounds(label, rec);
-        label.Redraw();
-        doc->RefreshCanvas();
+        {
+            // Building the new design is no edit of the user's: reading the drive, the titles
+            // and the backgrounds record no step, and the design is not modified.
+            TEditScope build(doc, TEditKind::Untracked);
+            if (rec.ReadDrive)
+                doc->AReadDriveExecute();
+            TCDLabel &label = *doc->Label();
+            QString title = rec.GetTitle();
+            if (rec.ReplaceTitle && IsAudioCD(label.DrivePath) && label.Contents && !label.Contents->IsEmpty())
+                title = label.Contents->Name(0);
+            AddWizardTitles(label, rec, title);
+            SetWizardBackgrounds(label, rec);
+        }
         if (client)
             client->setUpdatesEnabled(true);
     }

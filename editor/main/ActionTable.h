@@ -1,11 +1,14 @@
-// The main window's two action lists as data: name, caption, shortcut, tag and how the
-// action runs. The document window's forwarded actions carry no shortcut of their own.
+// The main window's two action lists as data: name, caption, shortcut, tag, how the action
+// runs and when it is enabled. The document window's forwarded actions carry no shortcut of
+// their own.
 //
 // Adding an action: put its name in VELMORA_ACTION_NAMES below, then its row in
 // ActionTable() (ActionTable.cpp, in menu order within its list). Code reaches it as
 // TActionId::<name> (main window: Action(id); document window: its own action of the
 // same id). The start-up test fails while a name has no row or a row no name.
 #pragma once
+
+#include "editor/main/CommandContext.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -133,6 +136,9 @@ constexpr int kActionCount = 0 VELMORA_ACTION_NAMES(VELMORA_ACTION_COUNT);
 
 enum class TActionList { Main, Doc };
 
+// When an action is enabled, as a rule over the command context; null: always.
+using TEnabledRule = bool (*)(const TCommandContext &);
+
 struct TActionDef
 {
     TActionId id;
@@ -145,6 +151,7 @@ struct TActionDef
     int radioGroup = 0;     // non-zero: checkable, exclusive within the group
     bool checkable = false;
     bool visible = true;
+    TEnabledRule enabled = nullptr;
 };
 
 // Every action of both lists, in design order.
@@ -156,3 +163,7 @@ const char *ActionName(TActionId id);
 std::optional<TActionId> ActionIdOf(const QString &name);
 // The row of an action in ActionTable(); null when the table has none for it.
 const TActionDef *ActionDef(TActionId id);
+// The rules that also show menus: the rotate submenus with the rotate commands, the
+// picture submenus with a selected picture.
+bool RotateRule(const TCommandContext &context);
+bool PictureRule(const TCommandContext &context);

@@ -1,6 +1,7 @@
 #include "editor/main/DocumentManager.h"
 
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
 #include "editor/toolbox/Toolbox.h"
@@ -26,6 +27,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <optional>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -165,6 +167,7 @@ void TDocumentManager::ShowFirstUsedSide(TfrmDoc *doc)
                 used = used || booklet->Page(p)->Count() > 0;
         if (used) {
             label->View().CurrentSideIndex = index;
+            doc->SelectionReplaced();
             return;
         }
     }
@@ -218,16 +221,16 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     }
     if (created)
         AddDocumentTab(created.release());
+    // Opening is no edit: nothing inside records a step; the window is shown once, at the end.
+    TEditScope open(doc, TEditKind::Untracked);
     doc->Label()->View().Busy = true;
     doc->SetModified(false);
     doc->FormActivate();
     ShowFirstUsedSide(doc);
     doc->Label()->View().Busy = false;
-    doc->UpdateCanvasSize();
     UpdateSideActions();
     doc->ApplyDefaultZoom();
     doc->ResetUndo();
-    doc->RefreshCanvas();
     return true;
 }
 
@@ -242,6 +245,7 @@ void TDocumentManager::ANewExecute()
     // Without a usable default template: an empty document.
     auto *doc = new TfrmDoc();
     AddDocumentTab(doc);
+    TEditScope open(doc, TEditKind::Untracked);
     doc->SetModified(false);
     doc->FormActivate();
     doc->ResetUndo();
@@ -253,17 +257,15 @@ void TDocumentManager::ApplyPrintLayout(TfrmDoc *doc, const TPrintLayout &layout
 {
     if (!doc || !doc->Label())
         return;
-    doc->Label()->ApplyLayoutSizes(layout);
-    doc->UpdateCanvasSize();
-    UpdateSideActions();
-    // Type IDs are side indexes plus one.
-    if (!layout.Items.empty() && layout.Items.front()->ItemType) {
-        const int id = layout.Items.front()->ItemType->ID;
-        if (id >= 1 && id <= 10)
-            doc->AViewFrontExecute(TSideIndex(id - 1));
+    {
+        TEditScope edit(doc, markModified ? TEditKind::Snapshot : TEditKind::View);
+        doc->Label()->ApplyLayoutSizes(layout);
+        UpdateSideActions();
+        // Type IDs are side indexes plus one.
+        if (!layout.Items.empty() && layout.Items.front()->ItemType)
+            if (const std::optional<TSideIndex> side = SideOfItemId(layout.Items.front()->ItemType->ID))
+                doc->AViewFrontExecute(*side);
     }
-    if (markModified)
-        doc->SetModified(true);
     doc->ApplyDefaultZoom();
     SetSetting(QStringLiteral("LastPrintLayout"), layout.Name);
 }
@@ -456,6 +458,6 @@ void TDocumentManager::UpdateRecentMenus()
             });
         }
     }
-    if (QAction *clear = m_main->Action(TActionId::AClearRecent))
-        clear->setEnabled(!m_recent.isEmpty());
+    // Clear List follows the list.
+    m_main->UpdateCommandStates();
 }

@@ -6,6 +6,7 @@
 
 class QAction;
 class QWidget;
+struct TCommandContext;
 
 class TDocumentWindow
 {
@@ -30,4 +31,7 @@ public:
     // The theme changed: the canvas takes the theme's background colour and redraws.
     virtual void ThemeChanged() {}
     virtual int Zoom() const { return 100; }
+    // Fills what the command states depend on (the main window fills the rest); a window
+    // that tells nothing leaves the document's commands as for an empty design.
+    virtual void FillCommandContext(TCommandContext &context) const {}
 };

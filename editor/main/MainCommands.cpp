@@ -4,6 +4,7 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/GetResolution.h"
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/main/CommandRules.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/SizeSpinEdit.h"
@@ -215,11 +216,12 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
 
     connect(m_main->JvTabBar1(), &QTabBar::currentChanged, this, [this](int) {
         ConnectDocument(ActiveDoc());
-        UpdateCommandStates();
+        ShowZoom();
     });
     ConnectDocument(ActiveDoc());
     qApp->installEventFilter(this);
-    UpdateCommandStates();
+    m_main->UpdateCommandStates();
+    ShowZoom();
 }
 
 QAction *TMainCommands::Action(TActionId name) const
@@ -254,7 +256,7 @@ void TMainCommands::ConnectDocument(TfrmDoc *doc)
     if (!doc || doc == m_connectedDoc)
         return;
     m_connectedDoc = doc;
-    connect(doc, &TfrmDoc::CommandStatesChanged, this, &TMainCommands::UpdateCommandStates, Qt::UniqueConnection);
+    connect(doc, &TfrmDoc::CommandStatesChanged, this, &TMainCommands::ShowZoom, Qt::UniqueConnection);
     connect(doc, &TfrmDoc::ZoomTextRequested, this, &TMainCommands::SetZoomText, Qt::UniqueConnection);
 }
 
@@ -281,7 +283,9 @@ void TMainCommands::AZoomInExecute(int tag)
     const TRect r = tag == 3 ? SelectionBounds() : side->Rect;
     QScrollArea *box = doc->ScrollBox1();
     ZoomBoxAccept(QString::number(FitZoom(box->viewport()->size(), r)));
-    // Centre the view on the fitted rectangle.
+    // Centre the view on the fitted rectangle, on a canvas of the size for this zoom and side
+    // (an edit under way may not have fitted it yet).
+    doc->UpdateCanvasSize();
     const int zoom = doc->Zoom();
     const QSize client = box->viewport()->size();
     box->horizontalScrollBar()->setValue(CentredScroll(r.Left + side->CanvasOffset.x(), r.Width(), zoom, client.width()));
@@ -299,9 +303,6 @@ void TMainCommands::ZoomBoxAccept(const QString &text)
         const QSignalBlocker block(m_zoomBox);
         m_zoomBox->setEditText(QString::number(zoom) + QLatin1Char('%'));
     }
-    if (doc)
-        doc->UpdateCommandStates();
-    UpdateCommandStates();
 }
 
 void TMainCommands::SetZoomText(int percent)
@@ -342,13 +343,14 @@ void TMainCommands::ACenterHorizExecute(int tag)
     if (!doc || !side || side->Objects->Count() == 0 || side->SelectedCount() == 0)
         return;
     const TRect b = SelectionBounds();
-    side->BeginDragSelected();
-    for (TCDObject *o : Selected(*side))
-        o->SetRect(ArrangedRect(tag, o->Rect, b, side->Rect));
-    doc->SetModified(true);
+    {
+        // The objects move as in a drag, which keeps their renderings.
+        TEditScope edit(doc);
+        side->BeginDragSelected();
+        for (TCDObject *o : Selected(*side))
+            o->SetRect(ArrangedRect(tag, o->Rect, b, side->Rect));
+    }
     side->EndDragSelected();
-    doc->RefreshCanvas();
-    UpdatePositionEdits();
 }
 
 void TMainCommands::AMoveUpExecute(bool oneStep)
@@ -369,11 +371,12 @@ void TMainCommands::ChangeOrderOfFirstSelected(const std::function<void(TCDObjec
     TCDObject *first = side ? side->FirstSelected() : nullptr;
     if (!first)
         return;
-    side->BeginDragSelected();
-    move(*first);
-    doc->SetModified(true);
+    {
+        TEditScope edit(doc);
+        side->BeginDragSelected();
+        move(*first);
+    }
     side->EndDragSelected();
-    doc->RefreshCanvas();
 }
 
 void TMainCommands::AGroupExecute()
@@ -382,14 +385,12 @@ void TMainCommands::AGroupExecute()
     TCDSide *side = CurrentSide();
     if (!side || side->SelectedCount() < 2)
         return;
+    TEditScope edit(doc);
     auto owned = std::make_unique<TCDObjectGroup>(side);
     TCDObjectGroup *group = owned.get();
-    side->Objects->Add(std::move(owned));
+    side->AddObject(std::move(owned));
     group->GroupSelected();
     group->SetSelected(true);
-    doc->SetModified(true);
-    doc->RefreshCanvas();
-    doc->UpdateCommandStates();
 }
 
 void TMainCommands::AUngroupExecute()
@@ -402,13 +403,11 @@ void TMainCommands::AUngroupExecute()
     for (TCDObject *o : Selected(*side))
         if (auto *group = dynamic_cast<TCDObjectGroup *>(o))
             groups.push_back(group);
-    // One undo step per group.
+    // One undo step (and one redraw) per group.
     for (TCDObjectGroup *group : groups) {
+        TEditScope edit(doc);
         group->Ungroup();
         side->Objects->Delete(side->Objects->IndexOf(group));
-        doc->SetModified(true);
-        doc->RefreshCanvas();
-        doc->UpdateCommandStates();
     }
 }
 
@@ -418,10 +417,8 @@ void TMainCommands::ASelectAllExecute()
     TCDSide *side = CurrentSide();
     if (!side)
         return;
+    TEditScope view(doc, TEditKind::View);
     side->SelectAll();
-    doc->RefreshCanvas();
-    doc->UpdateRulerSelection();
-    doc->UpdateCommandStates();
 }
 
 // --------------------------------------------------------------------- size toolbar
@@ -441,19 +438,17 @@ void TMainCommands::ApplyPositionEdit(int tag, int pixels)
     QAction *lock = Action(TActionId::ALockRatio);
     const bool lockRatio = lock && lock->isChecked();
     const bool keepInside = !AllowMoveOutside();
-    for (TCDObject *o : Selected(*side)) {
-        o->SetRect(PositionEditRect(tag, pixels, o->Rect, b, lockRatio));
-        if (keepInside)
-            o->KeepInsideSide();
-        side->SetMoving(true);
+    {
+        TEditScope edit(doc);
+        for (TCDObject *o : Selected(*side)) {
+            o->SetRect(PositionEditRect(tag, pixels, o->Rect, b, lockRatio));
+            if (keepInside)
+                o->KeepInsideSide();
+            side->SetMoving(true);
+        }
     }
-    doc->SetModified(true);
     // The edit is complete: later changes of look must render again.
     side->SetMoving(false);
-    doc->UpdateCanvasSize();
-    doc->RefreshCanvas();
-    doc->UpdateRulerSelection();
-    UpdatePositionEdits();
 }
 
 bool TMainCommands::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -499,18 +494,12 @@ void TMainCommands::AResetSizeExecute(int mode)
     TCDSide *side = CurrentSide();
     if (!side)
         return;
-    bool any = false;
-    for (TCDObject *o : Selected(*side))
-        if (auto *picture = dynamic_cast<TCDImage *>(o)) {
-            picture->ResetSize(mode);
-            any = true;
-        }
-    if (!any)
+    if (!side->FirstSelectedOf<TCDImage>())
         return;
-    doc->UpdateCanvasSize();
-    doc->SetModified(true);
-    doc->RefreshCanvas();
-    UpdatePositionEdits();
+    TEditScope edit(doc);
+    for (TCDObject *o : Selected(*side))
+        if (auto *picture = dynamic_cast<TCDImage *>(o))
+            picture->ResetSize(mode);
 }
 
 void TMainCommands::AResizeImageExecute()
@@ -519,10 +508,12 @@ void TMainCommands::AResizeImageExecute()
     TCDSide *side = CurrentSide();
     TCDImage *picture = side ? side->FirstSelectedOf<TCDImage>() : nullptr;
     const auto &run = DialogRoutines().RunPictureResize;
-    if (!picture || !run || !run(*picture))
+    if (!picture || !run)
         return;
-    doc->SetModified(true);
-    doc->RefreshCanvas();
+    // The dialog changes the picture only on OK and records no step of its own.
+    TEditScope edit(doc);
+    if (!run(*picture))
+        edit.Cancel();
 }
 
 void TMainCommands::ABkPropertiesExecute()
@@ -533,48 +524,38 @@ void TMainCommands::ABkPropertiesExecute()
     const auto &run = DialogRoutines().RunPictureProperties;
     if (!background || !run)
         return;
-    // The dialog records its own undo step on OK.
+    // The dialog records (and shows) its own undo steps (Apply, OK).
     run(*doc, *background);
-    doc->RefreshCanvas();
 }
 
 // -------------------------------------------------------------------- booklet pages
 
-void TMainCommands::AfterBookletChange(bool snapshot)
+void TMainCommands::ChangeBooklet(bool snapshot, const std::function<void(TBooklet &)> &change)
 {
-    TfrmDoc *doc = ActiveDoc();
-    if (snapshot)
-        doc->SetModified(true);
-    doc->RefreshCanvas();
-    doc->UpdateCommandStates();
-    UpdateCommandStates();
+    TBooklet *booklet = CurrentBooklet();
+    if (!booklet)
+        return;
+    TEditScope edit(ActiveDoc(), snapshot ? TEditKind::Snapshot : TEditKind::View);
+    change(*booklet);
+    // Another page shows its own objects and selection.
+    ActiveDoc()->SelectionReplaced();
 }
 
 void TMainCommands::ABookAddExecute()
 {
-    TBooklet *booklet = CurrentBooklet();
-    if (!booklet)
-        return;
-    booklet->SetPageIndex(booklet->AddPage());
-    AfterBookletChange(true);
+    ChangeBooklet(true, [](TBooklet &booklet) { booklet.SetPageIndex(booklet.AddPage()); });
 }
 
 void TMainCommands::ABookPrevExecute(int tag)
 {
-    TBooklet *booklet = CurrentBooklet();
-    if (!booklet)
-        return;
-    booklet->SetPageIndex(booklet->PageIndex + tag);
-    AfterBookletChange(false);
+    ChangeBooklet(false, [tag](TBooklet &booklet) { booklet.SetPageIndex(booklet.PageIndex + tag); });
 }
 
 void TMainCommands::ABookDeleteExecute()
 {
-    TBooklet *booklet = CurrentBooklet();
-    if (!booklet || !Dialogs().AskYesNo(m_main, m_main->Text(QStringLiteral("IDS_15"))))
+    if (!CurrentBooklet() || !Dialogs().AskYesNo(m_main, m_main->Text(QStringLiteral("IDS_15"))))
         return;
-    booklet->DeletePage(booklet->PageIndex);
-    AfterBookletChange(true);
+    ChangeBooklet(true, [](TBooklet &booklet) { booklet.DeletePage(booklet.PageIndex); });
 }
 
 void TMainCommands::ABookPageLeftExecute(int tag)
@@ -585,20 +566,20 @@ void TMainCommands::ABookPageLeftExecute(int tag)
     const int to = booklet->PageIndex + tag;
     if (to < 0 || to >= booklet->PageCount())
         return;
-    booklet->MovePage(booklet->PageIndex, to);
-    booklet->SetPageIndex(to);
-    AfterBookletChange(true);
+    ChangeBooklet(true, [to](TBooklet &b) {
+        b.MovePage(b.PageIndex, to);
+        b.SetPageIndex(to);
+    });
 }
 
 void TMainCommands::PageBoxAccept(const QString &text)
 {
-    TBooklet *booklet = CurrentBooklet();
-    if (!booklet)
-        return;
     const int page = PageFromText(text);
-    if (page > 0)
-        booklet->SetPageIndex(page - 1);
-    AfterBookletChange(false);
+    // The box shows the page in force again, also after a text that is no page.
+    ChangeBooklet(false, [page](TBooklet &booklet) {
+        if (page > 0)
+            booklet.SetPageIndex(page - 1);
+    });
 }
 
 // --------------------------------------------------------------------------- export
@@ -654,8 +635,9 @@ void TMainCommands::AExportSideExecute(TSideIndex sideIndex)
         error = QString::fromLocal8Bit(e.what());
     }
     // The canvas shows the design again whatever the export did.
-    doc->UpdateCanvasSize();
-    doc->RefreshCanvas();
+    {
+        TEditScope view(doc, TEditKind::View);
+    }
     if (!error.isEmpty()) {
         Dialogs().ShowError(m_main, QStringLiteral("Could not export \"%1\": %2").arg(name, error));
         return;
@@ -681,10 +663,14 @@ void TMainCommands::ALabelPropertiesExecute()
     if (!doc || !run)
         return;
     TCDLabel *label = doc->Label();
-    if (!run(*label, label->View().CurrentSideIndex))
+    // The dialog changes the design only on OK and records no step of its own: the design
+    // changed, one undo step, and the document counts as modified.
+    TEditScope edit(doc);
+    if (!run(*label, label->View().CurrentSideIndex)) {
+        edit.Cancel();
         return;
+    }
     const WaitCursor wait;
-    doc->UpdateCanvasSize();
     if (auto *manager = m_main->findChild<TDocumentManager *>())
         manager->UpdateSideActions();
     if (!AllowMoveOutside()) {
@@ -703,10 +689,6 @@ void TMainCommands::ALabelPropertiesExecute()
                     o->KeepInsideSide();
         }
     }
-    // The design changed: one undo step, and the document counts as modified.
-    doc->SetModified(true);
-    doc->RefreshCanvas();
-    doc->UpdateCommandStates();
 }
 
 void TMainCommands::AFileListExecute()
@@ -715,10 +697,8 @@ void TMainCommands::AFileListExecute()
     const auto &run = DialogRoutines().EditFileList;
     if (!doc || !run)
         return;
-    // The editor records its own undo step on Apply and OK.
+    // The editor records (and shows) its own undo steps on Apply and OK.
     run(*doc);
-    doc->RefreshCanvas();
-    doc->UpdateCommandStates();
 }
 
 void TMainCommands::ACustomFieldsExecute()
@@ -727,8 +707,9 @@ void TMainCommands::ACustomFieldsExecute()
     const auto &run = DialogRoutines().EditCustomFields;
     if (!doc || !run || !doc->Label()->Fields)
         return;
+    // The texts show the fields' values anew; renaming fields is no undo step.
+    TEditScope view(doc, TEditKind::View);
     run(*doc->Label()->Fields);
-    doc->RefreshCanvas();
 }
 
 void TMainCommands::AConfigExecute()
@@ -738,9 +719,9 @@ void TMainCommands::AConfigExecute()
         return;
     for (int i = 0; i < m_main->DocumentCount(); ++i)
         if (auto *doc = dynamic_cast<TfrmDoc *>(m_main->Documents(i))) {
+            TEditScope view(doc, TEditKind::View);
             doc->ApplyMeasUnit();
             doc->PushSettings();
-            doc->RefreshCanvas();
         }
     UpdateSpinIncrements();
     UpdatePositionEdits();
@@ -792,75 +773,13 @@ void TMainCommands::AResetTutorialsExecute()
         if (value->SubKey().compare(QLatin1String("\\Tutorials"), Qt::CaseInsensitive) == 0)
             value->SetValue(true);
     }
+    TfrmDoc::EditTutorialShown() = false;
     ATutorialExecute();
 }
 
 void TMainCommands::ASendMailExecute()
 {
     Services().OpenUrl(QStringLiteral("mailto:%1?subject=Velmora%20comment").arg(QLatin1String(kSupportMail)));
-}
-
-// --------------------------------------------------------------------------- states
-
-// Main-window commands whose states the active document window sets (group, align,
-// arrange, zoom, background properties, booklet pages).
-static const TActionId kDocumentStateActions[] = {
-    TActionId::AGroup,       TActionId::AUngroup,      TActionId::AAlignHPage,  TActionId::AAlignVPage,
-    TActionId::ACenterHoriz, TActionId::ACenterVert,   TActionId::AAlignLeft,   TActionId::AAlignRight,
-    TActionId::AAlignTop,    TActionId::AAlignBottom,  TActionId::AMoveUp,      TActionId::AMoveDown,
-    TActionId::AMoveToBack,  TActionId::AMoveToFront,  TActionId::AZoomOut,     TActionId::AZoomIn,
-    TActionId::AZoomSelected, TActionId::AZoomPage,    TActionId::ABkProperties, TActionId::ABookAdd,
-    TActionId::ABookDelete,  TActionId::ABookPrev,     TActionId::ABookPageLeft, TActionId::ABookNext,
-    TActionId::ABookPageRight,
-};
-
-void TMainCommands::UpdateCommandStates()
-{
-    TfrmDoc *doc = ActiveDoc();
-    TCDSide *side = CurrentSide();
-    const bool picture = side && side->FirstSelectedOf<TCDImage>();
-    const TDialogRoutines &routines = DialogRoutines();
-    auto set = [this](TActionId name, bool enabled) {
-        if (QAction *action = Action(name))
-            action->setEnabled(enabled);
-    };
-    set(TActionId::ASelectAll, side != nullptr);
-    for (TActionId name : {TActionId::AResetSize, TActionId::AResetRatioKeepHor, TActionId::AResetRatioKeepVer})
-        set(name, picture);
-    set(TActionId::AResizeImage, picture && routines.RunPictureResize);
-    set(TActionId::AReplaceImage, picture);
-    set(TActionId::ALabelProperties, doc && routines.RunLabelProperties);
-    set(TActionId::AFileList, doc && routines.EditFileList);
-    set(TActionId::ACustomFields, doc && routines.EditCustomFields);
-    set(TActionId::AConfig, bool(routines.ShowOptions));
-    set(TActionId::AConfigWizard, bool(routines.ShowConfigWizard));
-    set(TActionId::ACheckForUpdates, bool(routines.ShowCheckUpdates));
-    set(TActionId::ATutorial, bool(routines.ShowTutorial));
-    set(TActionId::ANewWizard, bool(routines.RunNewWizard));
-    set(TActionId::AContents, bool(routines.ShowHelp));
-    set(TActionId::AAbout, bool(routines.ShowAbout));
-    set(TActionId::ATipOfTheDay, bool(routines.RunTipOfTheDay));
-    set(TActionId::AResetTutorials, bool(routines.ShowTutorial));
-    set(TActionId::AExportCurrent, doc != nullptr);
-    for (const TExportAction &e : kExportActions)
-        set(e.Name, doc != nullptr);
-
-    // The selection, zoom and booklet commands and the position edits follow the active
-    // document window (it sets them before it asks for this refresh); without one they
-    // are off.
-    if (!doc) {
-        for (TActionId name : kDocumentStateActions)
-            set(name, false);
-        for (QWidget *w : {static_cast<QWidget *>(m_pageBox), static_cast<QWidget *>(m_zoomBox)})
-            if (w)
-                w->setEnabled(false);
-        for (QDoubleSpinBox *edit : m_edits)
-            if (edit)
-                edit->setEnabled(false);
-    } else if (m_zoomBox) {
-        m_zoomBox->setEnabled(true);
-    }
-    ShowZoom();
 }
 
 // --------------------------------------------------------------------------- events

@@ -87,9 +87,6 @@ public:
     void AResetTutorialsExecute();
     void ASendMailExecute();
 
-    // Enabled states of these commands for the active design.
-    void UpdateCommandStates();
-
     // The export dialog (filters of every picture type the export writes) and the
     // program's open-picture dialog; both start from the setting "LastImgFilter".
     TFileDialogSetup SPD;
@@ -113,7 +110,8 @@ private:
     TRect SelectionBounds() const;
     TCDSide *CurrentSide() const;
     TBooklet *CurrentBooklet() const;
-    void AfterBookletChange(bool snapshot);
+    // A change of the current booklet page (with an undo step when snapshot).
+    void ChangeBooklet(bool snapshot, const std::function<void(TBooklet &)> &change);
 
     TfrmVelmoraMain *m_main;
     QComboBox *m_zoomBox = nullptr;

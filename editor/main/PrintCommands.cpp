@@ -1,6 +1,7 @@
 #include "editor/main/PrintCommands.h"
 
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/labelprops/LabelProperties.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
@@ -75,17 +76,18 @@ void TPrintCommands::APrintExecute(bool dimensionsOnly)
     QGuiApplication::restoreOverrideCursor();
 
     form.ResizeDesign = [&label, doc](const TPlacedPrintItem &item) {
+        TEditScope edit(doc);
         const int side = item.ItemType ? item.ItemType->ID - 1 : -1;
         label.ApplyPlacedItemSize(item);
-        if (side >= 0 && side < kSideCount)
+        if (side >= 0 && side < kSideCount) {
             label.View().CurrentSideIndex = side;
+            doc->SelectionReplaced();
+        }
         // Objects of the resized side move inside it unless they may lie outside.
         if (!GetSetting(QStringLiteral("AllowMoveOutside")).toBool())
             if (TCDSide *current = label.CurrentSide(); current && current->Objects)
                 for (const auto &object : *current->Objects)
                     object->KeepInsideSide();
-        doc->UpdateCanvasSize();
-        doc->SetModified(true);
     };
     if (dimensionsOnly) {
         form.Button1->hide();
@@ -106,11 +108,10 @@ void TPrintCommands::APrintExecute(bool dimensionsOnly)
         return;
     }
     if (dimensionsOnly) {
+        TEditScope edit(doc);
         label.ApplyLayoutSizes(*layout);
-        doc->UpdateCanvasSize();
         if (auto *documents = m_main->findChild<TDocumentManager *>())
             documents->UpdateSideActions();
-        doc->SetModified(true);
         return;
     }
     if (!ChoosePrintFile(printer, label.FileName))

@@ -4,6 +4,7 @@
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/main/ActionTable.h"
+#include "editor/main/CommandStates.h"
 #include "editor/main/DocumentWindow.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/SettingsLink.h"
@@ -583,6 +584,12 @@ void TfrmVelmoraMain::TabSelected(int index)
     if (TDocumentWindow *doc = m_documents.value(index))
         m_pageList->setCurrentWidget(doc->Widget());
     UpdateCaptions();
+    UpdateCommandStates();
+}
+
+void TfrmVelmoraMain::UpdateCommandStates()
+{
+    ApplyCommandStates(this, ActiveDocument());
 }
 
 void TfrmVelmoraMain::AAnyDocActionExecute(QAction *sender)

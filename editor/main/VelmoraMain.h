@@ -70,6 +70,8 @@ public:
     // The shared handler of the forwarded actions: runs the active document window's
     // action of the sender's name and copies its checked state back.
     void AAnyDocActionExecute(QAction *sender);
+    // Every command's state for the active document (CommandStates.h).
+    void UpdateCommandStates();
 
     TRegistryCenter *RC() const { return m_rc.get(); }
     // The font record of new texts ("DefaultTextFont"; Arial 12 when none is stored).

@@ -4,6 +4,7 @@
 #include "editor/dialogs/FileDialogs.h"
 #include "editor/document/ScanDialog.h"
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/picturedialogs/ImageView.h"
 #include "editor/picturedialogs/PicResize.h"
@@ -286,10 +287,8 @@ void TfrmPicProp::showEvent(QShowEvent *event)
 
 void TfrmPicProp::ImmediateChange()
 {
-    if (m_doc) {
-        m_doc->SetModified(true);
-        m_doc->RefreshCanvas();
-    }
+    // The change a control just made is one edit: one undo step and one redraw.
+    TEditScope edit(m_doc);
 }
 
 void TfrmPicProp::ApplyZoomText(const QString &text)
@@ -482,6 +481,7 @@ void TfrmPicProp::ApplyPicture()
     const QImage &work = ImageScrollBox1->Image();
     if (work.isNull())
         return;
+    TEditScope edit(m_doc);
     if (m_edited) {
         // Built before the object's picture is replaced; an edited vector picture is a
         // raster from now on.
@@ -500,11 +500,6 @@ void TfrmPicProp::ApplyPicture()
     CropOffsetX = 0;
     CropOffsetY = 0;
     m_image.SetPictureChanged(true);
-    m_image.InvalidateCache();
-    if (m_doc) {
-        m_doc->SetModified(true);
-        m_doc->RefreshCanvas();
-    }
 }
 
 bool RunPictureProperties(TfrmDoc &doc, TCDImage &image)

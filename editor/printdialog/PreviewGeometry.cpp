@@ -1,5 +1,6 @@
 #include "editor/printdialog/PreviewGeometry.h"
 
+#include "model/document/SideKinds.h"
 #include "model/layouts/PrintLayout.h"
 #include "platform/DelphiMath.h"
 
@@ -65,7 +66,7 @@ QRect TPreviewMapping::LabelRect(const TPlacedPrintItem &item, const QPointF &pl
     if (item.Width != 0.0 && item.Height != 0.0) {
         w = layout->UnitsToInches(item.Width);
         h = item.IsDisc() ? w : layout->UnitsToInches(item.Height);
-        if (item.ItemType && item.ItemType->ID == 6)
+        if (item.ItemType && item.ItemType->ID == ItemIdOf(siBooklet))
             w *= 2; // the booklet prints two pages side by side
     } else if (item.ItemType) {
         w = item.ItemType->UnitsToInches(item.ItemType->Width);

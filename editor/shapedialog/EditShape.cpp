@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "editor/widgets/BrushStyleList.h"
@@ -335,12 +336,8 @@ void TfrmEditShape::UpdatePreview()
 
 void TfrmEditShape::ApplyClick()
 {
+    TEditScope edit(m_doc);
     m_edited.Assign(*m_work);
-    m_edited.InvalidateCache();
-    if (m_doc) {
-        m_doc->SetModified(true);
-        m_doc->RefreshCanvas();
-    }
 }
 
 bool RunShapeDialog(TfrmDoc &doc, TCDShape &shape)

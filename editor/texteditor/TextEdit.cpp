@@ -3,6 +3,7 @@
 #include "editor/about/Help.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/main/ActionTable.h"
 #include "editor/main/CommandRules.h"
@@ -1025,11 +1026,13 @@ void TfrmTextEdit::ACustomFieldsExecute()
 
 void TfrmTextEdit::ApplyClick()
 {
+    // One undo step and one redraw for the whole text (no document: a text of no design).
+    TEditScope edit(m_doc);
     TCDText &t = *TextObject;
     QTextDocument *doc = Memo1->Document();
     // An unedited text keeps its bytes.
     if (doc->isModified()) {
-        t.GetEditor().SetRtf(WriteRtf(*doc));
+        t.SetRtf(WriteRtf(*doc));
         doc->setModified(false);
     }
     t.SetVAlign(VAlign);
@@ -1039,17 +1042,11 @@ void TfrmTextEdit::ApplyClick()
     t.SetBackColor(m_backColor);
     t.SetAngle(GetAngle());
     if (auto *circled = dynamic_cast<TCDCircledText *>(&t))
-        circled->InsideOut = AInsideOut->isChecked();
+        circled->SetInsideOut(AInsideOut->isChecked());
     t.SetFrameColor(btnFrameColor->Color());
     bool ok = false;
     const int width = seFrameWidth->currentText().trimmed().toInt(&ok);
     t.SetFrameWidth(ok ? width : 0);
-    // A spine is never selected, so nothing else drops its rendering.
-    t.InvalidateCache();
-    if (m_doc) {
-        m_doc->SetModified(true);
-        m_doc->RefreshCanvas();
-    }
 }
 
 bool TfrmTextEdit::FormKeyDown(QWidget *target, QKeyEvent *event)

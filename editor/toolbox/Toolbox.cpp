@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
@@ -215,10 +216,13 @@ void TfrmToolbox::BuildLabelsBar()
         if (!view)
             continue;
         item->setIcon(view->icon());
+        // The item follows its view command: shown, enabled and ticked with it.
         auto sync = [item, view] {
             item->setVisible(view->isVisible());
             item->setEnabled(view->isEnabled());
             item->setToolTip(view->toolTip());
+            if (view->isChecked())
+                item->setChecked(true);
         };
         sync();
         connect(view, &QAction::changed, item, sync);
@@ -554,15 +558,22 @@ void TfrmToolbox::WatchActiveDocument()
             disconnect(m_watched, nullptr, this, nullptr);
         m_watched = doc;
         if (doc) {
-            connect(doc, &TfrmDoc::ToolboxUpdateRequested, this, &TfrmToolbox::UpdateToolbox);
-            connect(doc, &TfrmDoc::ToolboxSideChanged, this, &TfrmToolbox::SetSideItem);
-            connect(doc, &TfrmDoc::CommandStatesChanged, this, [this] { FillObjectList(CurrentSide()); });
+            connect(doc, &TfrmDoc::SelectionChanged, this, [this] { DocumentChanged(true); });
+            connect(doc, &TfrmDoc::Edited, this, [this] { DocumentChanged(false); });
         }
     }
     FillObjectList(CurrentSide());
     UpdateToolbox();
     if (doc)
         SetSideItem(TfrmDoc::ToolboxSideItem(TSideIndex(doc->CurrentSideIndex())));
+}
+
+void TfrmToolbox::DocumentChanged(bool selection)
+{
+    FillObjectList(CurrentSide());
+    // The bars show what the toolbox itself just set.
+    if (selection || !m_selfEdit)
+        UpdateToolbox();
 }
 
 void TfrmToolbox::SetSideItem(int item)
@@ -669,13 +680,10 @@ void TfrmToolbox::ObjectChosen(int index)
     TCDObject *object = cmbObjects->ObjectAt(index);
     if (!doc || !side || !object)
         return;
+    // No undo step: only the selection changes.
+    TEditScope view(doc, TEditKind::View);
     side->DeselectAll();
     object->SetSelected(true);
-    doc->RefreshCanvas();
-    doc->PaintBox1()->update();
-    // The commands that depend on the selection follow it.
-    doc->UpdateCommandStates();
-    doc->UpdateToolbox();
 }
 
 // ------------------------------------------------------------------------- redraw

@@ -160,17 +160,22 @@ private:
     TCDSide *CurrentSide() const;
     // Runs edit on every selected object of the current side that is a T, in list order.
     template <class T> void ForSelected(const std::function<void(T &)> &edit);
-    // The end of every edit: one undo step, then the timed redraw.
-    void Commit(bool resize = false);
+    // Runs edit as one edit of the active document: one undo step (none when record is
+    // false, as while a slider is dragged), the redraw left to the timer.
+    void Edit(const std::function<void()> &edit, bool resize = false, bool record = true);
+    // The active document announced a new selection or an edit: the bars and the object
+    // chooser follow.
+    void DocumentChanged(bool selection);
     void EditTexts(const std::function<void(TCDText &, QTextCursor &)> &edit);
     void EditShapes(const std::function<void(TCDShape &)> &edit);
-    void ApplyShadow(bool fromSlider);
+    void ApplyShadow();
     // The button runs the main window's action and follows its enabled state (and its
     // caption and hint when takeText).
     void LinkButton(QToolButton *button, TActionId id, bool takeText);
 
     TfrmVelmoraMain *m_main; // not owned
     QPointer<TfrmDoc> m_watched;
+    bool m_selfEdit = false; // an edit of the toolbox's own is under way
     QTimer m_redrawTimer;
     int m_redrawTag = 0;
     int m_redrawCount = 0;

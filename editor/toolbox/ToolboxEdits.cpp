@@ -1,8 +1,9 @@
 // The toolbox's edit handlers: each works on the selected objects of its class on the
-// active document's current side, records one undo step and leaves the redraw to the
-// timer.
+// active document's current side as one edit of the document (one undo step) and leaves the
+// redraw to the timer.
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
+#include "editor/document/EditScope.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/toolbox/ObjectChooser.h"
 #include "editor/toolbox/Toolbox.h"
@@ -20,6 +21,7 @@
 #include "platform/DelphiMath.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -86,12 +88,18 @@ template <class T> void TfrmToolbox::ForSelected(const std::function<void(T &)> 
                 edit(*object);
 }
 
-void TfrmToolbox::Commit(bool resize)
+void TfrmToolbox::Edit(const std::function<void()> &edit, bool resize, bool record)
 {
     TfrmDoc *doc = Doc();
     if (!doc)
         return;
-    doc->SetModified(true);
+    {
+        // The bars already show what this edit sets.
+        const QScopedValueRollback<bool> self(m_selfEdit, true);
+        TEditScope scope(doc, record ? TEditKind::Snapshot : TEditKind::View);
+        scope.RedrawLater();
+        edit();
+    }
     StartRedraw(resize);
 }
 
@@ -100,57 +108,40 @@ void TfrmToolbox::ConnectSlider(QSlider *slider, bool resize, std::function<void
     connect(slider, &QSlider::valueChanged, this, [this, slider, resize, apply](int value) {
         if (Updating || !Doc())
             return;
-        apply(value);
-        if (slider->isSliderDown()) {
-            // A drag records its step when the handle is let go.
+        // Keyboard, wheel and clicks on the groove are finished changes; a drag records
+        // its step when the handle is let go.
+        const bool dragging = slider->isSliderDown();
+        if (dragging)
             slider->setProperty("DragEdited", true);
-            StartRedraw(resize);
-        } else {
-            // Keyboard, wheel and clicks on the groove are finished changes.
-            Commit(resize);
-        }
+        Edit([&] { apply(value); }, resize, !dragging);
     });
     connect(slider, &QSlider::sliderReleased, this, [this, slider, resize] {
         if (!slider->property("DragEdited").toBool())
             return;
         slider->setProperty("DragEdited", false);
-        Commit(resize);
+        Edit([] {}, resize);
     });
 }
 
 void TfrmToolbox::EditTexts(const std::function<void(TCDText &, QTextCursor &)> &edit)
 {
-    ForSelected<TCDText>([&edit](TCDText &text) {
-        QTextDocument &doc = text.GetEditor().Edit();
-        QTextCursor all(&doc);
-        all.select(QTextCursor::Document);
-        edit(text, all);
-        text.InvalidateCache();
-    });
+    ForSelected<TCDText>([&edit](TCDText &text) { text.FormatAll([&](QTextCursor &all) { edit(text, all); }); });
 }
 
 void TfrmToolbox::EditShapes(const std::function<void(TCDShape &)> &edit)
 {
-    ForSelected<TCDShape>([&edit](TCDShape &shape) {
-        edit(shape);
-        shape.InvalidateCache();
-    });
+    ForSelected<TCDShape>(edit);
 }
 
-void TfrmToolbox::ApplyShadow(bool fromSlider)
+void TfrmToolbox::ApplyShadow()
 {
     TShadowRec shadow;
     shadow.Active = cbShadowActive->isChecked();
     shadow.OffsetX = seShOffsetX->value();
     shadow.OffsetY = seShOffsetY->value();
     shadow.Transparency = slShTransparency->value();
-    ForSelected<TCDObject>([&shadow](TCDObject &o) {
-        o.SetShadow(shadow);
-        o.InvalidateCache();
-    });
+    ForSelected<TCDObject>([&shadow](TCDObject &o) { o.SetShadow(shadow); });
     UpdateShadowControls();
-    if (!fromSlider)
-        Commit(true); // the canvas may grow with the shadow
 }
 
 void TfrmToolbox::ConnectEdits()
@@ -164,104 +155,98 @@ void TfrmToolbox::ConnectEdits()
 
     // Effects bar.
     ConnectSlider(slTransparency, false, [this](int value) {
-        ForSelected<TCDObject>([value](TCDObject &o) {
-            o.SetTransparency(value);
-            o.InvalidateCache();
-        });
+        ForSelected<TCDObject>([value](TCDObject &o) { o.SetTransparency(value); });
     });
-    ConnectSlider(slShTransparency, true, [this](int) { ApplyShadow(true); });
+    // The canvas may grow with the shadow.
+    ConnectSlider(slShTransparency, true, [this](int) { ApplyShadow(); });
     connect(cbShadowActive, &QCheckBox::toggled, this, [this] {
         if (Updating)
             UpdateShadowControls();
-        else if (Doc())
-            ApplyShadow(false);
+        else
+            Edit([this] { ApplyShadow(); }, true);
     });
     for (QSpinBox *spin : {seShOffsetX, seShOffsetY})
         connect(spin, &QSpinBox::valueChanged, this, [this] {
-            if (!Updating && Doc())
-                ApplyShadow(false);
+            if (!Updating)
+                Edit([this] { ApplyShadow(); }, true);
         });
 
     // Text bar.
     connect(cmbFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        EditTexts([&font](TCDText &, QTextCursor &all) {
-            QTextCharFormat f;
-            f.setFontFamilies(QStringList{font.family()});
-            all.mergeCharFormat(f);
+        Edit([&] {
+            EditTexts([&font](TCDText &, QTextCursor &all) {
+                QTextCharFormat f;
+                f.setFontFamilies(QStringList{font.family()});
+                all.mergeCharFormat(f);
+            });
         });
-        Commit();
     });
     connect(cmbFontSize, &QComboBox::activated, this, &TfrmToolbox::FontSizeSelect);
     for (QToolButton *b : {btnFontBold, btnFontItalic, btnFontUnderline})
         connect(b, &QToolButton::toggled, this, [this, b](bool down) {
-            if (Updating || !Doc())
+            if (Updating)
                 return;
             const int tag = b->property("Tag").toInt();
-            EditTexts([tag, down](TCDText &, QTextCursor &all) {
-                QTextCharFormat f;
-                if (tag == 1)
-                    f.setFontWeight(down ? QFont::Bold : QFont::Normal);
-                else if (tag == 2)
-                    f.setFontItalic(down);
-                else
-                    f.setFontUnderline(down);
-                all.mergeCharFormat(f);
+            Edit([&] {
+                EditTexts([tag, down](TCDText &, QTextCursor &all) {
+                    QTextCharFormat f;
+                    if (tag == 1)
+                        f.setFontWeight(down ? QFont::Bold : QFont::Normal);
+                    else if (tag == 2)
+                        f.setFontItalic(down);
+                    else
+                        f.setFontUnderline(down);
+                    all.mergeCharFormat(f);
+                });
             });
-            Commit();
         });
     for (QToolButton *b : {btnLeftJust, btnCenterJust, btnRightJust, btnBothJust})
         connect(b, &QToolButton::clicked, this, [this, b] {
-            if (Updating || !Doc())
+            if (Updating)
                 return;
             static const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignHCenter,
                                                    Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignJustify};
             const Qt::Alignment a = aligns[std::clamp(b->property("Tag").toInt(), 1, 4) - 1];
-            EditTexts([a](TCDText &, QTextCursor &all) {
-                QTextBlockFormat f;
-                f.setAlignment(a);
-                all.mergeBlockFormat(f);
+            Edit([&] {
+                EditTexts([a](TCDText &, QTextCursor &all) {
+                    QTextBlockFormat f;
+                    f.setAlignment(a);
+                    all.mergeBlockFormat(f);
+                });
             });
-            Commit();
         });
     connect(btnFontColor, &TColorButton::ColorChanged, this, [this](TColor color) {
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        EditTexts([color](TCDText &, QTextCursor &all) {
-            QTextCharFormat f;
-            f.setForeground(TColorToQColor(ColorToRGB(color)));
-            all.mergeCharFormat(f);
+        Edit([&] {
+            EditTexts([color](TCDText &, QTextCursor &all) {
+                QTextCharFormat f;
+                f.setForeground(TColorToQColor(ColorToRGB(color)));
+                all.mergeCharFormat(f);
+            });
         });
-        Commit();
     });
     connect(btnBkColor, &TColorButton::ColorChanged, this, [this](TColor color) {
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        ForSelected<TCDText>([color](TCDText &t) {
-            t.SetBackColor(color);
-            t.SetTransparent(false);
-            t.InvalidateCache();
+        Edit([&] {
+            ForSelected<TCDText>([color](TCDText &t) {
+                t.SetBackColor(color);
+                t.SetTransparent(false);
+            });
         });
-        Updating = true;
+        const QScopedValueRollback<bool> updating(Updating, true);
         btnTransparent->setChecked(false);
-        Updating = false;
-        Commit();
     });
     connect(btnTransparent, &QToolButton::toggled, this, [this](bool on) {
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        ForSelected<TCDText>([on](TCDText &t) {
-            t.SetTransparent(on);
-            t.InvalidateCache();
-        });
-        Commit();
+        Edit([&] { ForSelected<TCDText>([on](TCDText &t) { t.SetTransparent(on); }); });
     });
     ConnectSlider(slAngle, false, [this](int value) {
-        ForSelected<TCDText>([value](TCDText &t) {
-            t.SetAngle(value);
-            t.InvalidateCache();
-        });
+        ForSelected<TCDText>([value](TCDText &t) { t.SetAngle(value); });
     });
 
     // Picture bar.
@@ -276,36 +261,41 @@ void TfrmToolbox::ConnectEdits()
         TCDSide *side = CurrentSide();
         TCDImage *picture = side ? side->FirstSelectedOf<TCDImage>() : nullptr;
         const auto &run = DialogRoutines().RunPictureResize;
-        if (!picture || !run || !run(*picture))
+        TfrmDoc *doc = Doc();
+        if (!picture || !run || !doc)
             return;
-        Commit(true);
+        {
+            // The dialog changes the picture only on OK and records no step of its own.
+            TEditScope edit(doc);
+            edit.RedrawLater();
+            if (!run(*picture)) {
+                edit.Cancel();
+                return;
+            }
+        }
+        StartRedraw(true);
     });
     connect(btnTile, &QToolButton::toggled, this, [this](bool on) {
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        ForSelected<TCDImage>([on](TCDImage &p) {
-            p.SetTiled(on);
-            p.InvalidateCache();
-        });
+        Edit([&] { ForSelected<TCDImage>([on](TCDImage &p) { p.SetTiled(on); }); });
         UpdatePictureControls();
-        Commit();
     });
     ConnectSlider(slTileScale, false, [this](int value) {
-        ForSelected<TCDImage>([value](TCDImage &p) {
-            p.SetTileScale(value / 100.0);
-            p.InvalidateCache();
-        });
+        ForSelected<TCDImage>([value](TCDImage &p) { p.SetTileScale(value / 100.0); });
     });
 
     // Shape bar.
     connect(cmbShapeType, &QComboBox::currentIndexChanged, this, [this](int kind) {
-        if (Updating || !Doc() || kind < 0)
+        if (Updating || kind < 0)
             return;
         TCDShape *first = nullptr;
-        EditShapes([kind, &first](TCDShape &s) {
-            s.SetKind(kind);
-            if (!first)
-                first = &s;
+        Edit([&] {
+            EditShapes([kind, &first](TCDShape &s) {
+                s.SetKind(kind);
+                if (!first)
+                    first = &s;
+            });
         });
         {
             // The sliders show the shape's values for its new kind, in that kind's range.
@@ -320,76 +310,67 @@ void TfrmToolbox::ConnectEdits()
             Updating = was;
         }
         UpdateShapeControls();
-        Commit();
     });
     connect(cmbPenStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (Updating || !Doc() || index < 0)
+        if (Updating || index < 0)
             return;
         // "Solid" is the frame drawn inside the shape.
-        const auto style = static_cast<uint8_t>(index == 0 ? spsInsideFrame : index);
-        EditShapes([style](TCDShape &s) { s.PenStyle = style; });
-        Commit();
+        const int style = index == 0 ? spsInsideFrame : index;
+        Edit([&] { EditShapes([style](TCDShape &s) { s.SetPenStyle(style); }); });
     });
     connect(btnPenClear, &QToolButton::toggled, this, [this](bool down) {
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        EditShapes([down](TCDShape &s) { s.PenStyle = down ? spsClear : spsInsideFrame; });
-        Commit();
+        Edit([&] { EditShapes([down](TCDShape &s) { s.SetPenStyle(down ? spsClear : spsInsideFrame); }); });
     });
     connect(sePenWidth, &QSpinBox::valueChanged, this, [this](int width) {
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        EditShapes([width](TCDShape &s) { s.FrameWidth = width; });
-        Commit();
+        Edit([&] { EditShapes([width](TCDShape &s) { s.SetFrameWidth(width); }); });
     });
     connect(btnPenColor, &TColorButton::ColorChanged, this, [this](TColor color) {
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        EditShapes([color](TCDShape &s) { s.FrameColor = color; });
-        Commit();
+        Edit([&] { EditShapes([color](TCDShape &s) { s.SetFrameColor(color); }); });
     });
     connect(cmbBrushStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (Updating || !Doc() || index < 0)
+        if (Updating || index < 0)
             return;
-        EditShapes([index](TCDShape &s) { s.FillStyle = static_cast<uint8_t>(index); });
-        Commit();
+        Edit([&] { EditShapes([index](TCDShape &s) { s.SetFillStyle(index); }); });
         m_shapeControls.UpdateGradient();
     });
     connect(btnBrushColor, &TColorButton::ColorChanged, this, [this](TColor color) {
         m_shapeControls.UpdateGradient();
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        EditShapes([color](TCDShape &s) { s.FillColor = color; });
-        Commit();
+        Edit([&] { EditShapes([color](TCDShape &s) { s.SetFillColor(color); }); });
     });
     connect(btnSecondColor, &TColorButton::ColorChanged, this, [this](TColor color) {
         m_shapeControls.UpdateGradient();
-        if (Updating || !Doc())
+        if (Updating)
             return;
-        EditShapes([color](TCDShape &s) { s.GradientColor = color; });
-        Commit();
+        Edit([&] { EditShapes([color](TCDShape &s) { s.SetGradientColor(color); }); });
     });
     connect(cmbGradType, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (Updating || !Doc() || index < 0)
+        if (Updating || index < 0)
             return;
-        EditShapes([index](TCDShape &s) { s.GradientKind = static_cast<uint8_t>(index + 1); });
-        Commit();
+        Edit([&] { EditShapes([index](TCDShape &s) { s.SetGradientKind(index + 1); }); });
     });
     ConnectSlider(slRounded, false, [this](int value) {
         EditShapes([value](TCDShape &s) {
             if (IsPointKind(s.Kind))
                 s.SetPoints(value);
             else
-                s.Rounding = value;
+                s.SetRounding(value);
         });
     });
     ConnectSlider(slStarAdjust, false, [this](int value) {
         EditShapes([value](TCDShape &s) {
             if (s.Kind == skStar)
-                s.StarAdjust = value;
+                s.SetStarAdjust(value);
         });
     });
-    ConnectSlider(slRotate, false, [this](int value) { EditShapes([value](TCDShape &s) { s.Rotation = value; }); });
+    ConnectSlider(slRotate, false, [this](int value) { EditShapes([value](TCDShape &s) { s.SetRotation(value); }); });
 }
 
 // ---------------------------------------------------------------------- font size
@@ -420,15 +401,15 @@ void TfrmToolbox::FontSizeEnter()
     bool ok = false;
     const int size = std::min(cmbFontSize->currentText().trimmed().toInt(&ok), kMaxFontSize);
     // 0 or no number leaves every text at its own size.
-    if (ok && size > 0)
-        EditTexts([size](TCDText &, QTextCursor &all) {
-            QTextCharFormat f;
-            f.setFontPointSize(size);
-            all.mergeCharFormat(f);
-        });
+    Edit([&] {
+        if (ok && size > 0)
+            EditTexts([size](TCDText &, QTextCursor &all) {
+                QTextCharFormat f;
+                f.setFontPointSize(size);
+                all.mergeCharFormat(f);
+            });
+    });
     cmbFontSize->lineEdit()->selectAll();
-    side->InvalidateObjects(true);
-    Commit();
 }
 
 void TfrmToolbox::FontSizeSelect(int index)
@@ -437,13 +418,14 @@ void TfrmToolbox::FontSizeSelect(int index)
         return;
     bool ok = false;
     const int size = std::min(cmbFontSize->itemText(index).toInt(&ok), kMaxFontSize);
-    if (ok && size > 0)
-        EditTexts([size](TCDText &, QTextCursor &all) {
-            QTextCharFormat f;
-            f.setFontPointSize(size);
-            all.mergeCharFormat(f);
-        });
-    Commit();
+    Edit([&] {
+        if (ok && size > 0)
+            EditTexts([size](TCDText &, QTextCursor &all) {
+                QTextCharFormat f;
+                f.setFontPointSize(size);
+                all.mergeCharFormat(f);
+            });
+    });
 }
 
 // ------------------------------------------------------------------------ pictures
@@ -454,8 +436,7 @@ void TfrmToolbox::FlipPictures(int tag)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    ForSelected<TCDImage>([tag](TCDImage &p) { MirrorPicture(p, tag); });
-    Commit();
+    Edit([&] { ForSelected<TCDImage>([tag](TCDImage &p) { MirrorPicture(p, tag); }); });
 }
 
 void TfrmToolbox::RunEffects()
@@ -474,12 +455,15 @@ void TfrmToolbox::RunEffects()
         return;
     Picture edited(old.IsVector() ? PictureClass::Png : old.Class(), image, old.DpiX(), old.DpiY());
     edited.SetTransparentColor(old.Transparent(), old.TransparentColor());
-    picture->SetPicture(edited, QImage());
-    const TRect r = picture->Rect;
-    picture->SetRect(TRect(r.Left, r.Top, r.Left + DelphiRoundInt(image.width() * sx),
-                           r.Top + DelphiRoundInt(image.height() * sy)));
-    // The new pixels go into the undo history and the canvas, not the pooled copy.
-    picture->SetPictureChanged(true);
+    Edit(
+        [&] {
+            picture->SetPicture(edited, QImage());
+            const TRect r = picture->Rect;
+            picture->SetRect(TRect(r.Left, r.Top, r.Left + DelphiRoundInt(image.width() * sx),
+                                   r.Top + DelphiRoundInt(image.height() * sy)));
+            // The new pixels go into the undo history and the canvas, not the pooled copy.
+            picture->SetPictureChanged(true);
+        },
+        true);
     UpdatePictureControls();
-    Commit(true);
 }

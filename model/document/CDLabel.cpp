@@ -173,7 +173,9 @@ void TCDLabel::Redraw()
 
 void TCDLabel::Changed(uint8_t what)
 {
-    Redraw();
+    // What changes while the design is drawn or read belongs to that drawing or reading.
+    if (m_view->Busy)
+        return;
     // A listener may remove itself while it is told.
     const auto listeners = m_listeners;
     for (const auto &entry : listeners)

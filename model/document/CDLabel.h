@@ -71,7 +71,8 @@ public:
     // 0..9; anything else (the first disc, the scratch side, null) gives 3.
     int IndexOfSide(const TCDSide *side) const override;
     int ScreenZoom() const override { return m_view->Zoom; }
-    // Redraws the canvas (unless a redraw is under way) and tells the listeners.
+    // Tells the listeners what changed (nothing while a redraw or a load is under way);
+    // the window showing the design decides when to redraw.
     void Changed(uint8_t what) override;
     const TCustomRecord *MergeRecord() const override;
     // A listener hears every change report of the design (what changed); the id it gets
@@ -140,7 +141,7 @@ public:
     std::unique_ptr<TFileList> Contents;
     // Fills Contents from DrivePath (a folder or mount point).
     void ReadDriveContents();
-    // Column dividers of the listing; redraws when the value changes.
+    // Column dividers of the listing; a change is reported like any other.
     void SetShowContents(bool value);
 
 private:

@@ -132,6 +132,5 @@ void TCDLabel::SetShowContents(bool value)
     if (ShowContents == value)
         return;
     ShowContents = value;
-    if (Canvas)
-        Redraw();
+    Changed(chRendering);
 }

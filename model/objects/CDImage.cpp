@@ -59,6 +59,7 @@ void TCDImage::SetPicture(const Picture &picture, const Picture &alphaCopy)
     m_picture = picture;
     m_alpha = alphaCopy;
     DropCaches();
+    ReportChange(chRendering);
 }
 
 bool TCDImage::HasAlpha() const
@@ -83,6 +84,7 @@ void TCDImage::SetTransparentColor(TColor color)
         return;
     m_transparentColor = color;
     DropCaches();
+    ReportChange(chRendering);
 }
 
 void TCDImage::SetTiled(bool value)
@@ -91,6 +93,8 @@ void TCDImage::SetTiled(bool value)
         return;
     m_tiled = value;
     m_scaledCache = QImage();
+    InvalidateCache();
+    ReportChange(chRendering);
 }
 
 void TCDImage::SetTileScale(double value)
@@ -102,14 +106,18 @@ void TCDImage::SetTileScale(double value)
         return;
     m_tileScale = value;
     m_scaledCache = QImage();
+    InvalidateCache();
+    ReportChange(chRendering);
 }
 
 void TCDImage::SetPictureChanged(bool value)
 {
     m_pictureChanged = value;
     // Taking a copy into the undo pool changes nothing that is drawn.
-    if (value)
+    if (value) {
         InvalidateCache();
+        ReportChange(chRendering);
+    }
 }
 
 void TCDImage::Rotate(int kind)
@@ -134,8 +142,6 @@ void TCDImage::Rotate(int kind)
     if (kind != 1)
         SetRect(TRect(Rect.Left, Rect.Top, Rect.Left + Rect.Height(), Rect.Top + Rect.Width()));
     SetPictureChanged(true);
-    if (Side && Side->Owner)
-        Side->Owner->Changed(chRendering);
 }
 
 void TCDImage::ResetSize(int mode)
@@ -155,8 +161,7 @@ void TCDImage::ResetSize(int mode)
     case 2: r.Right = DelphiRoundInt(ratio * (r.Bottom - r.Top) + r.Left); break;
     default: return;
     }
-    SetRect(r);
-    InvalidateCache();
+    SetRect(r); // a new size drops the renderings
 }
 
 bool TCDImage::SetAsBackground(bool excludeSpines)

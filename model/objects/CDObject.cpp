@@ -45,22 +45,65 @@ void TCDObject::SetDragging(bool value)
     DragStartRect = GetCanvasRect();
 }
 
+void TCDObject::ReportChange(uint8_t what) const
+{
+    if (!m_attached || !Side || !Side->Owner || Side->Drawing())
+        return;
+    Side->Owner->Changed(what);
+}
+
 void TCDObject::SetRect(const TRect &r)
 {
-    Rect = ClampStoredRect(r);
+    const TRect clamped = ClampStoredRect(r);
+    if (clamped == Rect)
+        return;
+    const bool resized = clamped.Width() != Rect.Width() || clamped.Height() != Rect.Height();
+    Rect = clamped;
+    // During a drag InvalidateCache keeps renderings whose zoomed size still fits.
+    if (resized)
+        InvalidateCache();
+    ReportChange(chBounds | chRendering);
 }
 
 void TCDObject::SetTransparency(int32_t value)
 {
-    Transparency = std::clamp(value, 0, 100);
+    value = std::clamp(value, 0, 100);
+    if (value == Transparency)
+        return;
+    Transparency = value;
+    InvalidateCache();
+    ReportChange(chRendering);
 }
 
 void TCDObject::SetShadow(const TShadowRec &s)
 {
-    Shadow = s;
-    Shadow.OffsetX = std::clamp(s.OffsetX, -kShadowMaxOffsetX, kShadowMaxOffsetX);
-    Shadow.OffsetY = std::clamp(s.OffsetY, -kShadowMaxOffsetY, kShadowMaxOffsetY);
-    Shadow.Transparency = std::clamp(s.Transparency, 0, 100);
+    TShadowRec kept = s;
+    kept.OffsetX = std::clamp(s.OffsetX, -kShadowMaxOffsetX, kShadowMaxOffsetX);
+    kept.OffsetY = std::clamp(s.OffsetY, -kShadowMaxOffsetY, kShadowMaxOffsetY);
+    kept.Transparency = std::clamp(s.Transparency, 0, 100);
+    if (kept.Active == Shadow.Active && kept.OffsetX == Shadow.OffsetX && kept.OffsetY == Shadow.OffsetY &&
+        kept.Transparency == Shadow.Transparency)
+        return;
+    Shadow = kept;
+    InvalidateCache();
+    // The shadow reaches beyond the rectangle: the canvas may need another size.
+    ReportChange(chRendering | chBounds);
+}
+
+void TCDObject::SetSelected(bool value)
+{
+    if (value == Selected)
+        return;
+    Selected = value;
+    ReportChange(chSelection);
+}
+
+void TCDObject::SetLocked(bool value)
+{
+    if (value == Locked)
+        return;
+    Locked = value;
+    ReportChange(chRendering);
 }
 
 void TCDObject::Assign(const TCDObject &source)
@@ -378,9 +421,7 @@ void TCDObject::MoveOrResize(uint8_t handle, int x, int y, const QPoint &downPoi
             }
         }
     }
-    SetRect(n);
-    if (handle != hBody)
-        InvalidateCache();
+    SetRect(n); // a new size drops the renderings
     if (updateView) {
         const QPoint extent = Side->GetExtent();
         Services().ActiveCanvasResized(extent.x(), extent.y());
@@ -475,8 +516,6 @@ void TCDObject::MoveDown(bool oneStep)
         auto self = list.Extract(this);
         list.Insert(target, std::move(self));
     }
-    if (Side->Owner)
-        Side->Owner->Changed(chRendering);
 }
 
 void TCDObject::MoveUp(bool oneStep)
@@ -492,8 +531,6 @@ void TCDObject::MoveUp(bool oneStep)
         auto self = list.Extract(this);
         list.Insert(target, std::move(self)); // Insert appends at or beyond the count
     }
-    if (Side->Owner)
-        Side->Owner->Changed(chRendering);
 }
 
 bool TCDObject::IsSeeThrough() const

@@ -58,6 +58,9 @@ public:
     virtual int TypeTag() const { return -1; }
 
     virtual void SetDragging(bool value);
+    // The setters below drop the renderings a change makes stale and report the change to
+    // the design (see ReportChange); a value the object already has changes nothing.
+    // A new size drops the renderings (a pure move keeps them).
     virtual void SetRect(const TRect &r);
     // Kept within 0..100.
     virtual void SetTransparency(int32_t value);
@@ -103,8 +106,18 @@ public:
     // objects that show none.
     virtual QSize PicturePixelSize() const { return QSize(); }
 
-    void SetSelected(bool value) { Selected = value; }
+    void SetSelected(bool value);
+    // Locked objects keep their place and size; their grips are drawn grey.
+    void SetLocked(bool value);
     void SetSide(TCDSide *side) { Side = side; }
+    // Part of a design: held by a side's, booklet page's or group's list, or as a side's
+    // background or spine. Only such objects report their changes; a copy a dialog edits
+    // does not.
+    bool Attached() const { return m_attached; }
+    void SetAttached(bool value) { m_attached = value; }
+    // Reports a change (TChange flags) to the design the object belongs to. Changes made
+    // while the object's side is being drawn are part of that drawing and go unreported.
+    void ReportChange(uint8_t what) const;
 
     int ZoomedWidth() const { return GetZoomedRect().Width(); }
     int ZoomedHeight() const { return GetZoomedRect().Height(); }
@@ -180,6 +193,8 @@ protected:
 
 private:
     void UpdateThumbnail() const;
+
+    bool m_attached = false;
 
     BlitCache m_blitRendering;
     BlitCache m_blitShadow;

@@ -1,5 +1,6 @@
 #include "model/objects/CDShape.h"
 
+#include "model/objects/ObjectChange.h"
 #include "model/objects/ShapeGeometry.h"
 #include "model/sides/CDSide.h"
 #include "platform/DelphiMath.h"
@@ -75,7 +76,32 @@ void TCDShape::Assign(const TCDObject &source)
     Points = s->Points;
     StarAdjust = s->StarAdjust;
     Rotation = s->Rotation;
+    InvalidateCache();
+    ReportChange(chRendering);
 }
+
+template <class T, class V> void TCDShape::Store(T &field, V value)
+{
+    const T stored = static_cast<T>(value);
+    if (stored == field)
+        return;
+    field = stored;
+    InvalidateCache();
+    ReportChange(chRendering);
+}
+
+void TCDShape::SetKind(int kind) { Store(Kind, kind); }
+void TCDShape::SetPoints(int points) { Store(Points, points); }
+void TCDShape::SetPenStyle(int style) { Store(PenStyle, style); }
+void TCDShape::SetFrameColor(TColor color) { Store(FrameColor, color); }
+void TCDShape::SetFrameWidth(int width) { Store(FrameWidth, width); }
+void TCDShape::SetFillStyle(int style) { Store(FillStyle, style); }
+void TCDShape::SetFillColor(TColor color) { Store(FillColor, color); }
+void TCDShape::SetRounding(int rounding) { Store(Rounding, rounding); }
+void TCDShape::SetGradientKind(int kind) { Store(GradientKind, kind); }
+void TCDShape::SetGradientColor(TColor color) { Store(GradientColor, color); }
+void TCDShape::SetStarAdjust(int adjust) { Store(StarAdjust, adjust); }
+void TCDShape::SetRotation(int rotation) { Store(Rotation, rotation); }
 
 int TCDShape::EffectiveKind() const
 {

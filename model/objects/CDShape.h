@@ -54,8 +54,20 @@ public:
     void Assign(const TCDObject &source) override;
     bool IsSeeThrough() const override;
 
-    void SetKind(int kind) { Kind = static_cast<uint8_t>(kind); }
-    void SetPoints(int points) { Points = points; }
+    // Each setter drops the renderings and reports the change; the value is stored as
+    // given (the Effective... routines below say what is drawn).
+    void SetKind(int kind);
+    void SetPoints(int points);
+    void SetPenStyle(int style);
+    void SetFrameColor(TColor color);
+    void SetFrameWidth(int width);
+    void SetFillStyle(int style);
+    void SetFillColor(TColor color);
+    void SetRounding(int rounding);
+    void SetGradientKind(int kind);
+    void SetGradientColor(TColor color);
+    void SetStarAdjust(int adjust);
+    void SetRotation(int rotation);
 
     // The values drawn: out-of-range kind, pen, fill and gradient give the defaults,
     // Points is kept within 3..100, StarAdjust within -100..100, Rotation taken mod 360.
@@ -82,4 +94,8 @@ public:
 
 protected:
     QImage Render(int zoom) override;
+
+private:
+    // Stores value into field; when it differs, the renderings go and the change is told.
+    template <class T, class V> void Store(T &field, V value);
 };

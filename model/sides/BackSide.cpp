@@ -7,6 +7,7 @@
 TBackSide::TBackSide(TSideOwner *owner) : TCDSide(owner)
 {
     Spine = CreateSpine(this, TSpineKind::BackInlay);
+    Spine->SetAttached(true);
     TBackSide::UpdateRect();
 }
 

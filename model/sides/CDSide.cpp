@@ -255,7 +255,8 @@ void TCDSide::DrawBackground(QPainter &canvas, int zoom)
         r = r.Inflate(b, b);
     }
     Background->SetSide(this);
-    Background->SetRect(r);
+    // Placing the background is part of drawing it, not an edit.
+    Background->Rect = r;
     Background->Paint(canvas, zoom);
 }
 
@@ -307,16 +308,33 @@ TSideHit TCDSide::HitTest(const QPoint &p, uint8_t &handle)
     return TSideHit{};
 }
 
+void TCDSide::SetSelection(const std::function<bool(const TCDObject &)> &selected)
+{
+    bool changed = false;
+    for (const auto &o : *Objects) {
+        const bool value = selected(*o);
+        changed = changed || value != o->Selected;
+        o->Selected = value;
+    }
+    // One report for the whole side.
+    if (changed)
+        ReportChange(chSelection);
+}
+
 void TCDSide::SelectAll()
 {
-    for (const auto &o : *Objects)
-        o->SetSelected(true);
+    SetSelection([](const TCDObject &) { return true; });
 }
 
 void TCDSide::DeselectAll()
 {
-    for (const auto &o : *Objects)
-        o->SetSelected(false);
+    SetSelection([](const TCDObject &) { return false; });
+}
+
+void TCDSide::ReportChange(uint8_t what) const
+{
+    if (Owner && !m_drawing)
+        Owner->Changed(what);
 }
 
 TSnapLines TCDSide::GetSnapLines() const
@@ -543,8 +561,6 @@ void TCDSide::MoveSelected(uint8_t handle, int x, int y, const QPoint &downPoint
         if (obj->Selected)
             obj->MoveOrResize(handle, x, y, downPoint, shift, true);
     }
-    if (Owner)
-        Owner->Changed(chRendering);
 }
 
 void TCDSide::BeginDragSelected()
@@ -564,12 +580,10 @@ void TCDSide::EndDragSelected()
 
 void TCDSide::SelectInRect(const TRect &r)
 {
-    for (const auto &o : *Objects) {
-        const TRect c = o->GetCanvasRect();
-        o->SetSelected(c.Left >= r.Left && c.Top >= r.Top && c.Right <= r.Right && c.Bottom <= r.Bottom);
-    }
-    if (Owner)
-        Owner->Changed(chRendering);
+    SetSelection([&r](const TCDObject &o) {
+        const TRect c = o.GetCanvasRect();
+        return c.Left >= r.Left && c.Top >= r.Top && c.Right <= r.Right && c.Bottom <= r.Bottom;
+    });
 }
 
 void TCDSide::DeleteSelected()
@@ -577,15 +591,26 @@ void TCDSide::DeleteSelected()
     for (int i = Objects->Count() - 1; i >= 0; --i)
         if (Objects->GetItem(i)->Selected)
             Objects->Delete(i);
-    if (Owner)
-        Owner->Changed(chRendering);
+}
+
+void TCDSide::AddObject(std::unique_ptr<TCDObject> object)
+{
+    Objects->Insert(Objects->Count(), std::move(object));
 }
 
 void TCDSide::SetSelectedLocked(bool value)
 {
     for (const auto &o : *Objects)
         if (o->Selected)
-            o->Locked = value;
+            o->SetLocked(value);
+}
+
+void TCDSide::SetBackgroundExcludesSpines(bool value)
+{
+    if (value == BackgroundExcludesSpines)
+        return;
+    BackgroundExcludesSpines = value;
+    ReportChange(chRendering);
 }
 
 int TCDSide::SelectedCount() const
@@ -627,15 +652,21 @@ void TCDSide::ResetImagePool()
 
 void TCDSide::SetColor(TColor color)
 {
+    if (color == Color)
+        return;
     Color = color;
-    if (Owner)
-        Owner->Changed(chRendering);
+    ReportChange(chRendering);
 }
 
 std::unique_ptr<TCDObject> TCDSide::SetBackground(std::unique_ptr<TCDObject> background)
 {
     std::swap(Background, background);
-    if (Background)
+    if (Background) {
         Background->SetSide(this);
+        Background->SetAttached(true);
+    }
+    if (background)
+        background->SetAttached(false);
+    ReportChange(chRendering);
     return background;
 }

@@ -15,6 +15,7 @@
 #include <QtCore/Qt>
 #include <QtGui/QImage>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,7 +105,12 @@ public:
     void EndDragSelected();
     void SelectInRect(const TRect &r);
     void DeleteSelected();
+    // Puts an object on top of the side's objects (the current page's on a booklet).
+    void AddObject(std::unique_ptr<TCDObject> object);
     void SetSelectedLocked(bool value);
+    void SetBackgroundExcludesSpines(bool value);
+    // Reports a change (TChange flags) to the design, unless the side is being drawn.
+    void ReportChange(uint8_t what) const;
     int SelectedCount() const;
     TCDObject *FirstSelected() const;
     template <class T> int SelectedCountOf() const;
@@ -151,6 +157,8 @@ public:
     bool Moving = false;
 
 protected:
+    // Selects exactly the objects the test names, with one report when anything changed.
+    void SetSelection(const std::function<bool(const TCDObject &)> &selected);
     // Mask size per the page, the objects and the owner's canvas, capped.
     QSize MaskSize(bool growForBleed) const;
     // Fills the mask in one pass: 0 inside `clear` (mask coordinates, may be empty), else 255

@@ -6,6 +6,7 @@
 TDVDBox::TDVDBox(TSideOwner *owner) : TCDSide(owner)
 {
     Spine = CreateSpine(this, TSpineKind::DVDBox);
+    Spine->SetAttached(true);
     TDVDBox::UpdateRect();
 }
 

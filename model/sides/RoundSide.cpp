@@ -142,7 +142,7 @@ void TRoundSide::DrawBackground(QPainter &canvas, int zoom)
         return;
     const TRect r = Bleed() ? Rect : Rect.Inflate(-Ring(), -Ring());
     Background->SetSide(this);
-    Background->SetRect(r);
+    Background->Rect = r; // placing it is part of drawing it, not an edit
     Background->Paint(canvas, zoom);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/document/SideKinds.h"
+#include "model/objects/ObjectChange.h"
 #include "platform/TColor.h"
 
 #include <QtCore/QString>
@@ -16,13 +17,6 @@ class QImage;
 class TCDSide;
 class TCustomRecord;
 
-// What changed on a side or object; a report may combine several.
-enum TChange : uint8_t {
-    chRendering = 1, // what is drawn (a picture, an effect, a text)
-    chBounds = 2,    // a rectangle, so the canvas may need another size
-    chSelection = 4, // which objects are selected
-};
-
 class TSideOwner
 {
 public:
@@ -32,8 +26,8 @@ public:
     virtual int ScreenZoom() const = 0;
     // 0..9 for one of the ten sides; anything else (the scratch side, null) gives 3.
     virtual int IndexOfSide(const TCDSide *side) const = 0;
-    // A side or object reports a change; the design gathers the reports and tells its
-    // listeners (the window that shows it redraws).
+    // A side or object reports a change (TChange flags); the design tells its listeners,
+    // and the window that shows it decides when to redraw.
     virtual void Changed(uint8_t what) = 0;
     // The data-merge record texts show; null without one.
     virtual const TCustomRecord *MergeRecord() const = 0;

@@ -1,6 +1,7 @@
 #include "model/text/CDCircledText.h"
 
 #include "model/image/PNGObjectFunctions.h"
+#include "model/objects/ObjectChange.h"
 #include "model/sides/CDSide.h"
 #include "model/text/TextImage.h"
 #include "platform/DelphiMath.h"
@@ -110,7 +111,15 @@ void TCDCircledText::Assign(const TCDObject &source)
 {
     TCDText::Assign(source);
     if (const auto *circled = dynamic_cast<const TCDCircledText *>(&source))
-        InsideOut = circled->InsideOut;
+        SetInsideOut(circled->InsideOut);
+}
+
+void TCDCircledText::SetInsideOut(bool value)
+{
+    if (value == InsideOut)
+        return;
+    InsideOut = value;
+    TextChanged(chRendering);
 }
 
 void TCDCircledText::InvalidateCache()

@@ -60,6 +60,8 @@ public:
     int TextWidth(int zoom, int from = 0, int to = -1);
     // Half the smaller side of the rectangle at the document's zoom.
     int MaxRadius() const;
+    // The letters stand on the inside of the circle.
+    void SetInsideOut(bool value);
 
     bool InsideOut = false;
     int32_t CharHeightCache = -1;

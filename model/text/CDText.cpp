@@ -121,6 +121,12 @@ TCDText::TCDText(TCDSide *side, NoDefaultText) : TCDObject(side)
 
 TCDText::~TCDText() = default;
 
+void TCDText::TextChanged(uint8_t what)
+{
+    InvalidateCache();
+    ReportChange(what);
+}
+
 void TCDText::SetAngle(int32_t value)
 {
     // Reduced by whole turns without a loop, so any value settles at once.
@@ -129,12 +135,85 @@ void TCDText::SetAngle(int32_t value)
         a -= ((a - 180 + 359) / 360) * 360;
     else if (a < -180)
         a += ((-180 - a + 359) / 360) * 360;
+    if (a == Angle)
+        return;
     Angle = static_cast<int32_t>(a);
+    TextChanged(chRendering);
+}
+
+void TCDText::SetAutoSize(bool value)
+{
+    if (value == AutoSize)
+        return;
+    AutoSize = value;
+    TextChanged(chRendering | chBounds);
+}
+
+void TCDText::SetStretch(bool value)
+{
+    if (value == Stretch)
+        return;
+    Stretch = value;
+    TextChanged(chRendering);
+}
+
+void TCDText::SetVAlign(uint8_t value)
+{
+    if (value == VAlign)
+        return;
+    VAlign = value;
+    TextChanged(chRendering);
+}
+
+void TCDText::SetTransparent(bool value)
+{
+    if (value == Transparent)
+        return;
+    Transparent = value;
+    TextChanged(chRendering);
+}
+
+void TCDText::SetFrameColor(TColor value)
+{
+    if (value == FrameColor)
+        return;
+    FrameColor = value;
+    TextChanged(chRendering);
 }
 
 void TCDText::SetFrameWidth(int32_t value)
 {
-    FrameWidth = std::clamp(value, 0, kMaxTextFrameWidth);
+    value = std::clamp(value, 0, kMaxTextFrameWidth);
+    if (value == FrameWidth)
+        return;
+    FrameWidth = value;
+    TextChanged(chRendering);
+}
+
+void TCDText::SetBackColor(TColor value)
+{
+    if (value == BackColor)
+        return;
+    BackColor = value;
+    TextChanged(chRendering);
+}
+
+void TCDText::SetRtf(const QByteArray &rtf)
+{
+    Editor.SetRtf(rtf);
+    PlainTextCache.clear();
+    DisplayTextCache.clear();
+    TextChanged(chRendering);
+}
+
+void TCDText::FormatAll(const std::function<void(QTextCursor &all)> &edit)
+{
+    QTextCursor all(&Editor.Edit());
+    all.select(QTextCursor::Document);
+    edit(all);
+    PlainTextCache.clear();
+    DisplayTextCache.clear();
+    TextChanged(chRendering);
 }
 
 void TCDText::Assign(const TCDObject &source)
@@ -145,7 +224,7 @@ void TCDText::Assign(const TCDObject &source)
     TCDObject::Assign(source);
     if (text != this)
         CopyRichText(text->Editor, Editor);
-    SetBackColor(text->BackColor);
+    BackColor = text->BackColor;
     Transparent = text->Transparent;
     VAlign = text->VAlign;
     AutoSize = text->AutoSize;
@@ -155,6 +234,7 @@ void TCDText::Assign(const TCDObject &source)
     FrameWidth = text->FrameWidth;
     PlainTextCache.clear();
     DisplayTextCache.clear();
+    TextChanged(chRendering | chBounds);
 }
 
 bool TCDText::IsSeeThrough() const
@@ -185,6 +265,7 @@ void TCDText::SetText(const QString &text)
     c.insertText(normal, format);
     PlainTextCache.clear();
     DisplayTextCache.clear();
+    TextChanged(chRendering);
 }
 
 QString TCDText::GetText() const
@@ -353,7 +434,8 @@ QImage TCDText::Render(int zoom)
             r.Right = r.Left + across;
             r.Bottom = r.Top + down;
         }
-        SetRect(r);
+        // Sizing to the content is part of drawing the text, not an edit.
+        Rect = r;
         C = ZoomedRectAt(z);
     } else {
         M = CropToContent(M, kTextKeyColor, Stretch, Stretch, true, true);

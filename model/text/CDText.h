@@ -12,8 +12,10 @@
 #include <QtCore/QStringList>
 #include <QtGui/QTextFormat>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class QTextCursor;
 class QTextDocument;
 class TCustomRecord;
 
@@ -63,22 +65,32 @@ public:
     // Shows the values of the record being printed in place of its placeholders.
     bool UsesMergeFields() const override { return true; }
 
+    // Each setter drops the renderings and reports the change (TCDObject::SetRect).
     // Kept within -180..180.
     void SetAngle(int32_t value);
-    void SetAutoSize(bool value) { AutoSize = value; }
-    void SetStretch(bool value) { Stretch = value; }
-    void SetVAlign(uint8_t value) { VAlign = value; }
-    void SetTransparent(bool value) { Transparent = value; }
-    void SetFrameColor(TColor value) { FrameColor = value; }
+    void SetAutoSize(bool value);
+    // Switches AutoSize off and keeps the size and rendering it gave (a pasted text keeps
+    // the size its first drawing fitted it to; nothing is drawn anew).
+    void KeepAutoSize() { AutoSize = false; }
+    void SetStretch(bool value);
+    void SetVAlign(uint8_t value);
+    void SetTransparent(bool value);
+    void SetFrameColor(TColor value);
     // Kept within 0..kMaxTextFrameWidth, so a width read from a damaged file cannot
     // make a rendering that never ends.
     void SetFrameWidth(int32_t value);
     // The fill behind the text when it is not transparent.
-    void SetBackColor(TColor value) { BackColor = value; }
+    void SetBackColor(TColor value);
 
-    // The formatted text; dialogs and the toolbox format it through this.
+    // The formatted text. Reading is free; a change goes through SetRtf, FormatAll or
+    // SetText, so that the renderings follow.
     RichTextValue &GetEditor() { return Editor; }
     const RichTextValue &GetEditor() const { return Editor; }
+    // The whole text from RTF (the bytes are kept until the text is edited).
+    void SetRtf(const QByteArray &rtf);
+    // Runs edit on a cursor that selects the whole text (a font, a size, an alignment
+    // for every character), then drops the renderings and reports the change.
+    void FormatAll(const std::function<void(QTextCursor &all)> &edit);
 
     // The text without formats, paragraphs separated by CR LF. Setting the text it
     // already has changes nothing; a new text takes the format of the first character.
@@ -118,6 +130,8 @@ protected:
     TCDText(TCDSide *side, NoDefaultText);
 
     QImage Render(int zoom) override;
+    // The renderings and text caches go and the change is reported.
+    void TextChanged(uint8_t what);
     // The text rendering and the frame of TCDText, with the rendering cache kept while
     // the zoomed size stays within 1 pixel.
     void DrawText(QPainter &canvas, int zoom);

@@ -2,6 +2,7 @@
 // their runs, a modified mark and a close query with a chosen answer.
 #pragma once
 
+#include "editor/main/CommandContext.h"
 #include "editor/main/DocumentWindow.h"
 
 #include <QtGui/QAction>
@@ -41,6 +42,15 @@ public:
         return allowClose;
     }
     void LanguageChanged() override { ++languageChanges; }
+    // A design with one of two texts selected: the commands these tests run are enabled.
+    void FillCommandContext(TCommandContext &context) const override
+    {
+        context.Document = true;
+        context.Side = true;
+        context.Objects = 2;
+        context.Selected = 1;
+        context.Texts = 1;
+    }
 
     QStringList runs;
     QString caption = QStringLiteral("Untitled");

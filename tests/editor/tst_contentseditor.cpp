@@ -145,7 +145,7 @@ void TestContentsEditor::commandsOpenWindows()
     Fixture f;
     SetOpticalDriveSource([] { return std::vector<TOpticalDrive>{{QStringLiteral("/dev/sr0"), QString(), QString()}}; });
     f.doc->UpdateCommandStates();
-    f.cmd->UpdateCommandStates();
+    f.main->UpdateCommandStates();
     for (const char *name : {"AFileList", "AReadDrive"})
         QVERIFY2(f.main->Action(QLatin1String(name))->isEnabled(), name);
     f.main->Action(QStringLiteral("AFileList"))->trigger();
@@ -560,7 +560,7 @@ void TestContentsEditor::noDriveFound()
     f.main->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
     f.doc->UpdateCommandStates();
-    f.cmd->UpdateCommandStates();
+    f.main->UpdateCommandStates();
     QWidget *button = nullptr;
     if (inEditor) {
         f.editor->show();

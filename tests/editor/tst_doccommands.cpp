@@ -8,6 +8,7 @@
 #include "editor/document/ScanDialog.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/toolbox/Toolbox.h"
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
@@ -33,6 +34,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 #include <memory>
 
 namespace {
@@ -259,7 +261,7 @@ void TestDocCommands::columnsAndBooklet()
 void TestDocCommands::viewSidesTickToolbox()
 {
     Fixture f;
-    QSignalSpy ticks(f.doc, &TfrmDoc::ToolboxSideChanged);
+    const std::vector<QToolButton *> &items = f.main->Toolbox()->SideItems;
     // The main window's view action, the side it shows, the toolbox item it ticks.
     static const struct { const char *action; TSideIndex side; int item; } views[] = {
         {"AViewFront", siFront, 0},   {"AViewInside", siInside, 1},     {"AViewBack", siBack, 2},
@@ -268,13 +270,15 @@ void TestDocCommands::viewSidesTickToolbox()
         {"AViewAny", siAnySize, 9},
     };
     int labelProperties = 0;
+    DialogRoutines().RunLabelProperties = [](TCDLabel &, int) { return false; };
+    f.doc->UpdateCommandStates();
     connect(f.mainAction("ALabelProperties"), &QAction::triggered, [&] { ++labelProperties; });
     for (const auto &v : views) {
         f.mainAction(v.action)->trigger();
         QCOMPARE(f.doc->Label()->View().CurrentSideIndex, int(v.side));
         QVERIFY(f.own(v.action)->isChecked());
         QVERIFY(f.mainAction(v.action)->isChecked());
-        QCOMPARE(ticks.last().at(0).toInt(), v.item);
+        QVERIFY(items.at(size_t(v.item))->isChecked());
     }
     // The any-size side asks for its size once.
     QCOMPARE(labelProperties, 1);
@@ -544,6 +548,8 @@ void TestDocCommands::propertiesDispatch()
         opened = QStringLiteral("picture");
         return true;
     };
+    // The label properties are there to open (the command runs the dialog).
+    DialogRoutines().RunLabelProperties = [](TCDLabel &, int) { return false; };
     for (const char *name : {"ABkProperties", "ALabelProperties"})
         connect(f.mainAction(name), &QAction::triggered, [&opened, name] { opened = QLatin1String(name); });
     if (selection == QLatin1String("text"))

@@ -646,7 +646,7 @@ void TestMainCommands::commandsWaitForTheirWindows()
         ran << caption + QLatin1Char(':') + setting + QLatin1Char(':') + QString::number(steps.size());
         QVERIFY(steps[2].Control == f.main->Toolbar(QStringLiteral("TBEditToolbar")));
     };
-    f.cmd->UpdateCommandStates();
+    f.main->UpdateCommandStates();
     SetSetting(QStringLiteral("TutEdit"), false);
     for (const char *name : {"AFileList", "ACustomFields", "AConfig", "AConfigWizard", "ACheckForUpdates",
                              "ATutorial", "AResetTutorials"})
@@ -670,7 +670,7 @@ void TestMainCommands::labelPropertiesRecordsUndoStep()
         label.UpdateSideRects();
         return true;
     };
-    f.cmd->UpdateCommandStates();
+    f.main->UpdateCommandStates();
     const int steps = f.doc()->UndoPosition();
     f.action("ALabelProperties")->trigger();
     QCOMPARE(seenSide, int(siFront));

@@ -584,12 +584,12 @@ void TestOptions::commandsOpenTheDialogs()
     Guards guards;
     TfrmVelmoraMain main;
     auto *mgr = new TDocumentManager(&main);
-    auto *cmd = new TMainCommands(&main);
+    new TMainCommands(&main);
     mgr->ANewExecute();
     auto *doc = dynamic_cast<TfrmDoc *>(main.ActiveDocument());
     QVERIFY(doc);
     RegisterOptionsDialogs(main);
-    cmd->UpdateCommandStates();
+    main.UpdateCommandStates();
     QAction *options = main.Action(QStringLiteral("AConfig"));
     QAction *wizard = main.Action(QStringLiteral("AConfigWizard"));
     QVERIFY(options->isEnabled());

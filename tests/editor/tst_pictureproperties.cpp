@@ -312,7 +312,7 @@ void TestPictureProperties::commandsOpenTheDialogs()
     f.setPicture(PositionImage(QSize(50, 40)));
     f.image->SetSelected(true);
     f.doc->UpdateCommandStates();
-    cmd->UpdateCommandStates();
+    f.main->UpdateCommandStates();
     QAction *insertShape = f.doc->FindAction(QStringLiteral("AInsertShape"));
     QAction *properties = f.doc->FindAction(QStringLiteral("AProperties"));
     QAction *resize = f.main->Action(QStringLiteral("AResizeImage"));

@@ -822,7 +822,12 @@ void TestTextEditor::spineRenderedAgainAfterOk()
     const int built = TCDObject::RenderingsBuilt;
     f.doc->RefreshCanvas();
     QCOMPARE(TCDObject::RenderingsBuilt, built); // drawn from its cache
-    QVERIFY(f.run(*spine, [](TfrmTextEdit &) { return int(QDialog::Accepted); }));
+    // A change made in the dialog is drawn anew after OK, although nothing selects it.
+    QVERIFY(f.run(*spine, [](TfrmTextEdit &d) {
+        d.Memo1->setFocus();
+        QTest::keyClick(d.Memo1, Qt::Key_X);
+        return int(QDialog::Accepted);
+    }));
     QVERIFY(TCDObject::RenderingsBuilt > built);
 }
 

@@ -38,10 +38,13 @@ private Q_SLOTS:
         // Front: 456 px wide at 96 ppi, three columns of 152 px, canvas offset 20.
         const QRect dividerStrip(172, 100, 1, 200);
         QCOMPARE(DarkPixels(canvas, dividerStrip), 0);
+        // The design reports the change; whoever shows it redraws.
         label.SetShowContents(true);
+        label.Redraw();
         QCOMPARE(DarkPixels(canvas, dividerStrip), 200);
         QCOMPARE(DarkPixels(canvas, QRect(324, 100, 1, 200)), 200);
         label.SetShowContents(false);
+        label.Redraw();
         QCOMPARE(DarkPixels(canvas, dividerStrip), 0);
     }
 

@@ -175,7 +175,9 @@ private Q_SLOTS:
         QVERIFY(!o->Rendering.isNull());
         QCOMPARE(o->renders, 1);
         label->FrontSide->MoveSelected(4, 260, 200, QPoint(220, 170), Qt::NoModifier);
-        QCOMPARE(o->renders, 2); // the resize step dropped it; its redraw rebuilt it
+        QVERIFY(o->Rendering.isNull()); // the resize step dropped it
+        label->Redraw();
+        QCOMPARE(o->renders, 2); // the next redraw rebuilt it
         label->FrontSide->EndDragSelected();
 
         // Keyboard-style move: no drag. The look change that follows must be rebuilt.
