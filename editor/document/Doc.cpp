@@ -840,12 +840,17 @@ void TfrmDoc::PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object, bool
         added->PlaceDefault();
 }
 
-// The whole block is read before anything is added: all objects or none.
+// The whole block is read before anything is added: all objects or none. A block the
+// reader refuses (groups nested deeper than a file holds, a damaged record) is named in a
+// message and changes nothing.
 bool TfrmDoc::PasteBlock(TCDSide &side, const QByteArray &block)
 {
     std::vector<std::unique_ptr<TCDObject>> objects;
-    if (!DecodeClipboardBlock(block, &side, objects))
+    QString why;
+    if (!DecodeClipboardBlock(block, &side, objects, &why)) {
+        Services().ShowError(QStringLiteral("The objects on the clipboard cannot be pasted (%1).").arg(why));
         return false;
+    }
     TEditScope edit(this);
     side.DeselectAll();
     for (auto &o : objects) {

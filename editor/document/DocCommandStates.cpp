@@ -110,6 +110,7 @@ void TfrmDoc::FillCommandContext(TCommandContext &c) const
                 continue;
             if (c.Selected++ == 0)
                 c.FirstLocked = o->Locked;
+            c.GroupNesting = std::max(c.GroupNesting, GroupNesting(*o));
             if (dynamic_cast<TCDImage *>(o.get()))
                 ++c.Pictures;
             else if (dynamic_cast<TCDCircledText *>(o.get()))

@@ -356,33 +356,13 @@ void TfrmDoc::AScanExecute()
 {
     if (!m_label || !m_label->CurrentSide())
         return;
-    auto fail = [this](const QString &why) {
-        Dialogs().ShowError(this, why.isEmpty() ? DocText(14) : DocText(14) + QStringLiteral("\n(") + why +
-                                                                    QLatin1Char(')'));
-    };
-    TScanDialog dialog(this);
-    QString error;
-    if (!dialog.LoadDevices(&error)) {
-        fail(error);
-        return;
-    }
-    if (Dialogs().RunModal(dialog) != QDialog::Accepted)
-        return;
-    const TScanOptions options = dialog.Options();
-    Services().ShowProgress(QStringLiteral("Scanning..."), 1000);
-    int shown = 0;
-    const TScanResult result = Scanner::Acquire(options, [&shown](int done) {
-        if (done > shown) {
-            Services().StepProgress(done - shown);
-            shown = done;
-        }
-        return !Services().ProgressCancelled();
-    });
-    Services().CloseProgress();
+    const TScanResult result = RunScan(this);
     if (result.Cancelled)
         return;
     if (result.Image.isNull()) {
-        fail(result.Error);
+        Dialogs().ShowError(this, result.Error.isEmpty()
+                                      ? DocText(14)
+                                      : DocText(14) + QStringLiteral("\n(") + result.Error + QLatin1Char(')'));
         return;
     }
     ScannerImageAcquired(result.Image, result.DpiX, result.DpiY);

@@ -1,6 +1,7 @@
 #include "editor/main/ActionTable.h"
 
 #include "editor/dialogs/DialogRoutines.h"
+#include "model/objects/CDObjectGroup.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -49,6 +50,8 @@ bool HasSide(const C &c) { return c.Side; }
 bool AnySelected(const C &c) { return c.Selected > 0; }
 bool OneSelected(const C &c) { return c.Selected == 1; }
 bool SeveralSelected(const C &c) { return c.Selected > 1; }
+// A new group nests one deeper than the deepest selected group; a file cannot hold more.
+bool Groupable(const C &c) { return c.Selected > 1 && c.GroupNesting < kMaxGroupDepth; }
 bool PictureSelected(const C &c) { return c.Pictures > 0; }
 // Rotation turns pictures and texts; a circled text has no angle to turn.
 bool Rotatable(const C &c) { return c.Pictures + c.Texts > 0; }
@@ -219,7 +222,7 @@ const QList<TActionDef> &ActionTable()
         Doc(ABookPageLeft, "Move &Left", "", -1, PrevPage),
         Doc(ABookPageRight, "Move &Right", "", 1, NextPage),
         Doc(AGetDimFromLayout, "&Get From Print Layout", "", 0, HasDocument),
-        Doc(AGroup, "&Group", "Ctrl+G", 0, SeveralSelected),
+        Doc(AGroup, "&Group", "Ctrl+G", 0, Groupable),
         Doc(AUngroup, "&Ungroup", "Ctrl+U", 0, [](const C &c) { return c.Groups > 0; }),
         // Select All acts while some object of the side is not selected yet.
         Doc(ASelectAll, "Select &All", "Ctrl+A", 0, [](const C &c) { return c.Side && c.Objects > c.Selected; }),

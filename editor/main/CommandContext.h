@@ -19,6 +19,8 @@ struct TCommandContext
     int Texts = 0;
     int Shapes = 0;
     int Groups = 0;
+    // How deep groups nest in the deepest selected object (0 without a selected group).
+    int GroupNesting = 0;
     // The first selected object is locked.
     bool FirstLocked = false;
     int SideIndex = 0;

@@ -383,7 +383,8 @@ void TMainCommands::AGroupExecute()
 {
     TfrmDoc *doc = ActiveDoc();
     TCDSide *side = CurrentSide();
-    if (!side || side->SelectedCount() < 2)
+    // A group nested deeper than a file can hold would save but never open again.
+    if (!side || side->SelectedCount() < 2 || !SelectionGroupable(*side))
         return;
     TEditScope edit(doc);
     auto owned = std::make_unique<TCDObjectGroup>(side);

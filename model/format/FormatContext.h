@@ -14,8 +14,6 @@ class StreamWriter;
 class TCDLabel;
 struct TRect;
 
-// Deepest nesting of groups a document may hold.
-constexpr int kMaxGroupDepth = 64;
 // Deepest nesting of the disc-contents tree a document may hold.
 constexpr int kMaxContentsDepth = 256;
 // Largest label dimension, object coordinate and line width taken from a file. The
@@ -36,6 +34,7 @@ struct TFormatReader
     // Undo mode: the document whose pools hold the pictures (not owned; may be null,
     // then a pool index is refused).
     const TCDLabel *Pools = nullptr;
+    // Groups around the record being read; the reader refuses more than kMaxGroupDepth.
     int GroupDepth = 0;
 };
 

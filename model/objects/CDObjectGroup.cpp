@@ -14,6 +14,27 @@ bool TakesNoPart(const TCDObject *o)
 
 } // namespace
 
+int GroupNesting(const TCDObject &o)
+{
+    const auto *group = dynamic_cast<const TCDObjectGroup *>(&o);
+    if (!group)
+        return 0;
+    int deepest = 0;
+    for (const auto &member : group->Children)
+        deepest = std::max(deepest, GroupNesting(*member));
+    return deepest + 1;
+}
+
+bool SelectionGroupable(const TCDSide &side)
+{
+    if (!side.Objects)
+        return false;
+    for (const auto &o : *side.Objects)
+        if (o->Selected && GroupNesting(*o) >= kMaxGroupDepth)
+            return false;
+    return true;
+}
+
 TCDObjectGroup::TCDObjectGroup(TCDSide *side) : TCDObject(side) {}
 
 TCDObjectGroup::~TCDObjectGroup() = default;

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+// Deepest nesting of groups a design may hold: the reader refuses a file with deeper
+// groups, so the editor never makes one (a group of plain objects nests 1 deep).
+constexpr int kMaxGroupDepth = 64;
+
 class TCDObjectGroup : public TCDObject
 {
 public:
@@ -49,3 +53,10 @@ public:
 
     TCDObjectList Children;
 };
+
+// How deep groups nest in o: 0 for an object that is no group, 1 for a group of plain
+// objects, one more for each level of groups inside.
+int GroupNesting(const TCDObject &o);
+// True when the selected objects of the side's list can be bound into one more group
+// without nesting groups deeper than kMaxGroupDepth.
+bool SelectionGroupable(const TCDSide &side);

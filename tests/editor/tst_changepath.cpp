@@ -2,9 +2,12 @@
 // and keys: each way the selection changes shows the toolbox bars and enables the commands
 // that fit it; each kind of edit is one undo step and one redraw; the position boxes follow
 // a drag; a pressed selected object drags; a large picture pasted from another program gets
-// the large-picture question; the editing tutorial follows the first drag.
+// the large-picture question; the editing tutorial follows the first drag; groups never nest
+// deeper than a file can hold.
 #include "MainWindowFixture.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/document/DocClipboard.h"
+#include "editor/main/ClipboardFormats.h"
 #include "editor/labelprops/NewWizard.h"
 #include "editor/main/MainCommands.h"
 #include "editor/picturedialogs/PictureDialogs.h"
@@ -14,6 +17,7 @@
 #include "editor/toolbox/ToolboxBar.h"
 #include "model/contents/FileList.h"
 #include "model/objects/CDImage.h"
+#include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDShape.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -170,6 +174,22 @@ const QStringList kCommands = {QStringLiteral("ADelete"), QStringLiteral("APrope
                                QStringLiteral("AUngroup"), QStringLiteral("AResetSize"), QStringLiteral("ARotate90"),
                                QStringLiteral("EditUndo1"), QStringLiteral("EditRedo1")};
 
+// Groups nested depth deep at r on side (each holds a shape and the next group inside),
+// not yet on any list.
+std::unique_ptr<TCDObjectGroup> Nest(TCDSide *side, int depth, const TRect &r)
+{
+    std::unique_ptr<TCDObject> inner;
+    for (int level = 0; level < depth; ++level) {
+        auto group = std::make_unique<TCDObjectGroup>(side);
+        auto shape = std::make_unique<TCDShape>(side);
+        shape->SetRect(r);
+        group->AddObject(std::move(shape));
+        group->AddObject(std::move(inner));
+        inner = std::move(group);
+    }
+    return std::unique_ptr<TCDObjectGroup>(static_cast<TCDObjectGroup *>(inner.release()));
+}
+
 QByteArray Png(const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -198,6 +218,8 @@ private Q_SLOTS:
     void editTutorialAfterFirstDrag();
     void wizardReadingTheDriveLeavesDesignUnmodified();
     void recentFilesFollowOpenAndSaveAs();
+    void groupStopsWhereAFileStops();
+    void pasteRefusesGroupsTooDeep();
 };
 
 void TestChangePath::selectionReachesToolboxAndCommands_data()
@@ -559,6 +581,97 @@ void TestChangePath::recentFilesFollowOpenAndSaveAs()
     answer(b);
     f.main->Action(TActionId::AOpen)->trigger();
     QCOMPARE(items(), (QStringList{QStringLiteral("&1 ") + b, QStringLiteral("&2 ") + a, QStringLiteral("&Clear List")}));
+}
+
+// Group nests a group and one more object as often as the user likes, but never deeper than
+// the reader accepts: the design saved at the limit opens again.
+void TestChangePath::groupStopsWhereAFileStops()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    auto owned = Nest(f.side(), kMaxGroupDepth - 1, TRect(300, 20, 360, 80));
+    TCDObjectGroup *nest = owned.get();
+    f.side()->Objects->Add(std::move(owned));
+    f.doc->ResetUndo();
+
+    // One level below the limit: the group of the nest and the text is made, selected.
+    f.click(nest);
+    f.click(f.text, Qt::ControlModifier);
+    QCOMPARE(f.enabled({QStringLiteral("AGroup")}), QStringLiteral("AGroup"));
+    Fixture::key(Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(f.side()->Objects->Count(), 3);
+    TCDObject *deepest = f.side()->Objects->GetItem(2);
+    QVERIFY(deepest->Selected);
+    QCOMPARE(GroupNesting(*deepest), kMaxGroupDepth);
+    const int steps = f.doc->UndoPosition();
+
+    // At the limit: with the shape added to the selection, Group is disabled in the menu and
+    // Ctrl+G changes nothing.
+    f.click(f.shape, Qt::ControlModifier);
+    QCOMPARE(f.side()->SelectedCount(), 2);
+    QVERIFY(!f.main->Action(TActionId::AGroup)->isEnabled());
+    Fixture::key(Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(f.side()->Objects->Count(), 3);
+    QCOMPARE(f.doc->UndoPosition(), steps);
+
+    // Objects beside the deep group still group.
+    f.click(f.picture);
+    f.click(f.shape, Qt::ControlModifier);
+    QVERIFY(f.main->Action(TActionId::AGroup)->isEnabled());
+
+    // Saved and opened again, the deepest group is whole.
+    const QString file = f.folders.Path(QStringLiteral("Deep.vlm"));
+    f.dialogs.onModal = [file](QDialog &d) {
+        static_cast<QFileDialog &>(d).selectFile(file);
+        return int(QDialog::Accepted);
+    };
+    f.main->Action(TActionId::ASaveAs)->trigger();
+    QVERIFY(QFileInfo::exists(file));
+    f.main->Action(TActionId::AOpen)->trigger();
+    QCOMPARE(f.dialogs.errors, QStringList());
+    auto *reopened = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    QVERIFY(reopened && reopened != f.doc);
+    int deepestReopened = 0;
+    for (const auto &o : *reopened->Label()->CurrentSide()->Objects)
+        deepestReopened = std::max(deepestReopened, GroupNesting(*o));
+    QCOMPARE(deepestReopened, kMaxGroupDepth);
+}
+
+// Our own objects on the clipboard with groups deeper than a file holds (copied from another
+// copy of the program) are refused with a message by both paste routes; nothing changes.
+// At the limit they paste.
+void TestChangePath::pasteRefusesGroupsTooDeep()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    for (const int depth : {kMaxGroupDepth + 1, kMaxGroupDepth}) {
+        auto nest = Nest(f.side(), depth, TRect(300, 20, 360, 80));
+        auto *mime = new QMimeData;
+        mime->setData(kClipboardVelmora, EncodeClipboardBlock({nest.get()}));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        for (const bool menu : {false, true}) {
+            f.dialogs.errors.clear();
+            const int count = f.side()->Objects->Count();
+            const int steps = f.doc->UndoPosition();
+            f.click(f.text);
+            if (menu)
+                f.contextMenuPaste();
+            else
+                Fixture::key(Qt::Key_V, Qt::ControlModifier);
+            if (depth > kMaxGroupDepth) {
+                QCOMPARE(f.dialogs.errors.size(), 1);
+                QVERIFY2(f.dialogs.errors.first().contains(QLatin1String("nested too deeply")),
+                         qPrintable(f.dialogs.errors.first()));
+                QCOMPARE(f.side()->Objects->Count(), count);
+                QCOMPARE(f.doc->UndoPosition(), steps);
+                QVERIFY(f.text->Selected);
+            } else {
+                QCOMPARE(f.dialogs.errors, QStringList());
+                QCOMPARE(f.side()->Objects->Count(), count + 1);
+                QCOMPARE(GroupNesting(*f.side()->Objects->GetItem(count)), kMaxGroupDepth);
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestChangePath)

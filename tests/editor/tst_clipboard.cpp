@@ -1,5 +1,5 @@
 // Cut, copy and paste through the private clipboard block: between two windows, the
-// block's bytes, and malformed blocks that must add nothing.
+// block's bytes, and malformed blocks that must add nothing and say why.
 #include "support/TestServices.h"
 #include "platform/tst_picture_fixtures.h"
 #include "editor/document/Doc.h"
@@ -8,6 +8,7 @@
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDImage.h"
+#include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDShape.h"
 #include "model/text/CDText.h"
 #include "platform/picture/Picture.h"
@@ -141,6 +142,17 @@ void TestClipboard::malformedBlocks_data()
     QTest::newRow("second object missing") << withCount(good, 2);
     QTest::newRow("record cut short") << withLength(good.left(good.size() - 3), quint32(good.size() - 7));
     QTest::newRow("bytes after the objects") << withLength(good + QByteArray(4, '\0'), quint32(good.size()));
+    {
+        // One group deeper than a document file may hold.
+        TCDLabel label;
+        std::unique_ptr<TCDObject> nest = std::make_unique<TCDShape>(label.FrontSide.get());
+        for (int level = 0; level <= kMaxGroupDepth; ++level) {
+            auto group = std::make_unique<TCDObjectGroup>(label.FrontSide.get());
+            group->AddObject(std::move(nest));
+            nest = std::move(group);
+        }
+        QTest::newRow("groups nested too deeply") << EncodeClipboardBlock({nest.get()});
+    }
     // A picture whose alpha copy (a PNG of a few bytes) claims 2 x 67,108,868 pixels.
     TCDLabel label;
     TCDImage image(label.FrontSide.get());
@@ -174,6 +186,8 @@ void TestClipboard::malformedBlocks()
     QCOMPARE(Side(doc)->Objects->Count(), 1);
     QVERIFY(Side(doc)->Objects->GetItem(0)->Selected);
     QCOMPARE(int(doc.UndoList().size()), 1);
+    QCOMPARE(services.errors.size(), 1);
+    QVERIFY(services.errors.first().contains(QLatin1String("cannot be pasted")));
 }
 
 void TestClipboard::picturesAndImages()
