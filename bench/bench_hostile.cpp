@@ -1,6 +1,7 @@
 // Time and peak memory of the checks that refuse hostile input before it costs anything:
 // small files whose headers claim huge pictures, a settings file nested deep, and the
 // placement of a sheet of labels each aligned to the one before.
+#include "BenchTiming.h"
 #include "model/layouts/PrintLayout.h"
 #include "platform/picture/Picture.h"
 #include "platform/registry/RegistryTree.h"
@@ -15,21 +16,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-double PeakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-void Time(const char *what, const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    std::printf("%-46s %9.1f ms, peak %7.1f MB\n", what, t.nsecsElapsed() / 1e6, PeakMb());
-}
 
 void Refused(const char *what, const QByteArray &bytes, int typeCode)
 {

@@ -2,6 +2,7 @@
 // keys (beside a plain-Qt reference doing the same work), 5,000 and 10,000 full presets,
 // the largest file read made of the shortest lines, and a count of a billion with one
 // section. Reading is linear, so each should take well under a second.
+#include "BenchTiming.h"
 #include "editor/labelprops/IniFile.h"
 #include "editor/labelprops/Presets.h"
 #include "model/document/CDLabel.h"
@@ -15,21 +16,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-double PeakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-void Time(const char *what, const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    std::printf("%-46s %9.1f ms, peak %7.1f MB\n", what, t.nsecsElapsed() / 1e6, PeakMb());
-}
 
 QByteArray FullPresets(int count)
 {

@@ -1,6 +1,7 @@
 // Version data, the about box, the splash, the tip of the day, the help pages with their
 // contexts and F1, the command line's --help and --version, and the commands of the Help
 // menu once the windows are registered.
+#include "UrlRecorder.h"
 #include "ShellTestSupport.h"
 #include "TestPaths.h"
 #include "support/TestServices.h"
@@ -46,18 +47,6 @@ TEXEVersionData Version(const QString &fixed, bool pre = false)
     return data;
 }
 
-// The main window's services with URLs recorded instead of opened.
-class RecordingServices : public TEditorServices
-{
-public:
-    using TEditorServices::TEditorServices;
-    bool OpenUrl(const QString &url) override
-    {
-        urls << url;
-        return true;
-    }
-    QStringList urls;
-};
 } // namespace
 
 class TestAbout : public QObject
@@ -316,16 +305,7 @@ void TestAbout::f1InADialog()
     DialogRoutines() = TDialogRoutines();
     RegisterAboutDialogs();
     QWidget dummy;
-    struct Recorder : TEditorServices
-    {
-        using TEditorServices::TEditorServices;
-        bool OpenUrl(const QString &url) override
-        {
-            urls << url;
-            return true;
-        }
-        QStringList urls;
-    } recorder(services.SettingsStore(), &dummy);
+    UrlRecorder recorder(services.SettingsStore(), &dummy);
     SetServices(&recorder);
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("frmGridLayout"));
@@ -394,7 +374,7 @@ void TestAbout::helpMenuCommands()
     DialogRoutines() = TDialogRoutines();
     RegisterAboutDialogs();
     auto main = std::make_unique<TfrmVelmoraMain>();
-    RecordingServices services(main->RC(), main.get());
+    UrlRecorder services(main->RC(), main.get());
     SetServices(&services);
     auto *mgr = new TDocumentManager(main.get());
     auto *cmd = new TMainCommands(main.get());

@@ -1,5 +1,6 @@
 // The file dialogs: filters, starting folders, captions, overwrite prompt and results;
 // the main window's dialogs as the user meets them, in English and in another language.
+#include "UrlRecorder.h"
 #include "MainWindowFixture.h"
 #include "ShellTestSupport.h"
 #include "editor/dialogs/DialogRoutines.h"
@@ -109,18 +110,6 @@ void Click(TfrmVelmoraMain &main, const char *toolbar, const char *action)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// The main window's services with addresses recorded instead of opened.
-class RecordingServices : public TEditorServices
-{
-public:
-    using TEditorServices::TEditorServices;
-    bool OpenUrl(const QString &url) override
-    {
-        urls << url;
-        return true;
-    }
-    QStringList urls;
-};
 
 // A shown main window with its commands, a new design and the picture dialogs.
 struct TMainFixture : TMainWindowFixture
@@ -139,7 +128,7 @@ struct TMainFixture : TMainWindowFixture
     void Start()
     {
         dialogs.threeWayAnswer = DialogServices::No; // closing does not save the design
-        services = std::make_unique<RecordingServices>(main->RC(), main.get());
+        services = std::make_unique<UrlRecorder>(main->RC(), main.get());
         SetServices(services.get());
         new TMainCommands(main.get());
         main->resize(1100, 760);
@@ -160,7 +149,7 @@ struct TMainFixture : TMainWindowFixture
     }
     int storedFilter() const { return main->RC()->Values()->GetValue(QStringLiteral("LastImgFilter")).toInt(); }
 
-    std::unique_ptr<RecordingServices> services;
+    std::unique_ptr<UrlRecorder> services;
 };
 
 const char kFrench[] = "Velmora language file 1\n"

@@ -2,6 +2,7 @@
 // arranging, order and grouping with their undo steps, the size toolbar and the arrow-key
 // nudges, booklet pages, export with its options dialog, and the commands that wait for
 // other windows.
+#include "UrlRecorder.h"
 #include "ShellTestSupport.h"
 #include "support/SmallDisk.h"
 #include "editor/dialogs/DialogRoutines.h"
@@ -50,17 +51,11 @@ namespace {
 
 // The main window's services with URLs recorded instead of opened and a progress window
 // that can be cancelled at once.
-class RecordingServices : public TEditorServices
+class RecordingServices : public UrlRecorder
 {
 public:
-    using TEditorServices::TEditorServices;
-    bool OpenUrl(const QString &url) override
-    {
-        urls << url;
-        return true;
-    }
+    using UrlRecorder::UrlRecorder;
     bool ProgressCancelled() override { return cancel; }
-    QStringList urls;
     bool cancel = false;
 };
 

@@ -3,6 +3,7 @@
 // range, moving the backgrounds folder, replacing the default template, the wizard's
 // pages with fake drives, its enabling rule and the default template it saves and reloads
 // (also when the stored one is damaged), and the menu commands they enable.
+#include "UrlRecorder.h"
 #include "ShellTestSupport.h"
 #include "support/TestServices.h"
 #include "editor/about/Help.h"
@@ -105,18 +106,6 @@ QByteArray TemplateBytes(int columns)
 
 } // namespace
 
-// The program's services with the addresses it opens recorded.
-class UrlRecorder : public TEditorServices
-{
-public:
-    using TEditorServices::TEditorServices;
-    bool OpenUrl(const QString &url) override
-    {
-        urls << url;
-        return true;
-    }
-    QStringList urls;
-};
 
 class TestOptions : public QObject
 {

@@ -2,6 +2,7 @@
 // changes, units, imports from a file and from an HTTP server, the size check, the
 // labels group, the preview, and File > Print from the main window onto a PDF file and a
 // private CUPS queue.
+#include "UrlRecorder.h"
 #include "support/ColourSearch.h"
 #include "support/SmallDisk.h"
 #include "ShellTestSupport.h"
@@ -608,16 +609,7 @@ private Q_SLOTS:
         SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data/"));
         InstallHelpKey();
         QWidget owner;
-        struct Recorder : TEditorServices
-        {
-            using TEditorServices::TEditorServices;
-            bool OpenUrl(const QString &url) override
-            {
-                urls << url;
-                return true;
-            }
-            QStringList urls;
-        } recorder(f.services.SettingsStore(), &owner);
+        UrlRecorder recorder(f.services.SettingsStore(), &owner);
         SetServices(&recorder);
         const auto restore = qScopeGuard([&f] { SetServices(&f.services); });
         const QString page = QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR "/data/help/printing-and-layouts.html")).toString();

@@ -1,6 +1,7 @@
 // The text editor: every field through OK unchanged, Apply then Cancel, the controls of
 // each kind, the boxes' acceptance, formatting on the text, the dialog's keys, the text
 // made of the contents list, field placeholders and the clipboard's RTF.
+#include "UrlRecorder.h"
 #include "MainWindowFixture.h"
 #include "TestPaths.h"
 #include "editor/about/Help.h"
@@ -632,16 +633,7 @@ void TestTextEditor::helpOfEachKind()
     SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data/"));
     InstallHelpKey();
     DialogRoutines().ShowHelp = &ShowHelp;
-    struct Recorder : TEditorServices
-    {
-        using TEditorServices::TEditorServices;
-        bool OpenUrl(const QString &url) override
-        {
-            urls << url;
-            return true;
-        }
-        QStringList urls;
-    } recorder(Services().SettingsStore(), f.main.get());
+    UrlRecorder recorder(Services().SettingsStore(), f.main.get());
     ModelServices *before = &Services();
     SetServices(&recorder);
     TCDText *t = f.text(kind);
