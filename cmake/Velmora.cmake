@@ -1,6 +1,7 @@
-# velmora_library(NAME folder DEPS ... [EXCLUDE subfolder...]): a static library made of every
-# source in the folder (sub-folders included, except those EXCLUDE names), so new files need no
-# change here.
+# velmora_library(NAME folder DEPS ... [EXCLUDE subfolder...]): a library made of every source
+# in the folder (sub-folders included, except those EXCLUDE names), so new files need no change
+# here. Shared by default: each of the hundred test programs then links the subsystems instead
+# of carrying its own copy of them and their debug information (gigabytes of build folder).
 function(velmora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -14,7 +15,14 @@ function(velmora_library name)
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "// No sources yet.\n")
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
   endif()
-  add_library(${name} STATIC ${sources})
+  if(VELMORA_SHARED_LIBS)
+    add_library(${name} SHARED ${sources})
+    # Installed beside each other in lib/velmora/.
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velmora)
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
