@@ -775,9 +775,11 @@ private Q_SLOTS:
         QTRY_VERIFY(box->widget()->findChild<QWidget *>(QStringLiteral("tboxTextBody"))->isVisible());
         QCoreApplication::processEvents();
         const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
-        if (!dir.isEmpty())
-            QVERIFY(m_main->grab().save(
-                dir + QStringLiteral("/velmora-toolbox-%1.png").arg(QString(theme).remove(QLatin1Char(' ')))));
+        if (!dir.isEmpty()) {
+            const QString name = QString(theme).remove(QLatin1Char(' '));
+            QVERIFY(m_main->grab().save(dir + QStringLiteral("/velmora-main-%1.png").arg(name)));
+            QVERIFY(box->widget()->grab().save(dir + QStringLiteral("/velmora-toolbox-%1.png").arg(name)));
+        }
         QVERIFY(!box->horizontalScrollBar()->isVisible());
         const int right = box->viewport()->width();
         for (QWidget *w : box->widget()->findChildren<QWidget *>()) {
@@ -810,6 +812,11 @@ private Q_SLOTS:
         QWidget *canvas = doc->PaintBox1();
         QVERIFY(canvas->height() > below + 10);
         const QRect area(o.x(), below, page.Right - page.Left, canvas->height() - below);
+        const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(canvas->grab(area.adjusted(0, -100, 0, 0))
+                        .save(dir + QStringLiteral("/velmora-caption-%1.png")
+                                        .arg(QString(theme).remove(QLatin1Char(' ')))));
         const TInk ink = InkOf(canvas, area);
         QCOMPARE(Hex(ink.Background), Hex(CanvasBackColor()));
         QVERIFY2(ContrastRatio(ink.Text, ink.Background) >= 4.5,
