@@ -292,12 +292,37 @@ void TfrmDoc::UpdateCanvasSize()
     TCDSide *side = m_label->CurrentSide();
     if (!side)
         return;
-    const int z = m_label->View().Zoom;
-    const int g = DelphiRoundInt(0.07 * ScreenPPI());
-    const QPoint extent = side->GetExtent();
-    const TRect zr = side->GetZoomedRect();
-    const int w = std::min(kMaxCanvasExtent, std::max(extent.x() + g, zr.Right + z * 40 / 100));
-    const int h = std::min(kMaxCanvasExtent, std::max(extent.y() + g, zr.Bottom + z * 80 / 100));
+    // The canvas is drawn in the screen's device pixels. One that would pass the largest
+    // canvas there (a high zoom on a 2x screen) is drawn at 1x and scaled by Qt instead.
+    const double screen = m_paintBox->devicePixelRatioF();
+    const auto needed = [&](int &w, int &h) {
+        const int z = m_label->ScreenZoom();
+        const int g = ScreenGripSize(m_view.PixelRatio);
+        const QPoint extent = side->GetExtent();
+        const TRect zr = side->GetZoomedRect();
+        w = std::max(extent.x() + g, zr.Right + z * 40 / 100);
+        h = std::max(extent.y() + g, zr.Bottom + z * 80 / 100);
+    };
+    int w = 0, h = 0;
+    if (screen != m_screenRatio) {
+        m_screenRatio = screen;
+        m_label->SetPixelRatio(screen);
+    }
+    needed(w, h);
+    if (m_view.PixelRatio != 1.0 && (w >= kMaxCanvasExtent || h >= kMaxCanvasExtent)) {
+        m_label->SetPixelRatio(1.0);
+        needed(w, h);
+    } else if (m_view.PixelRatio != screen) {
+        // Back to the screen's pixels once they fit again (with a margin for rounding, so
+        // that the choice does not swing at the border).
+        const double grown = std::max(w, h) * screen;
+        if (grown + 16 < kMaxCanvasExtent) {
+            m_label->SetPixelRatio(screen);
+            needed(w, h);
+        }
+    }
+    w = std::min(kMaxCanvasExtent, w);
+    h = std::min(kMaxCanvasExtent, h);
     if (m_offscreen.width() != w || m_offscreen.height() != h) {
         QImage next = NewLargeImage(QSize(std::max(1, w), std::max(1, h)), QImage::Format_ARGB32);
         if (next.isNull())
@@ -306,15 +331,55 @@ void TfrmDoc::UpdateCanvasSize()
         m_offscreen.fill(TColorToQColor(CanvasBackColor()));
         m_label->SetCanvas(&m_offscreen);
     }
+    FitPaintBox();
+}
+
+void TfrmDoc::FitPaintBox()
+{
     const QSize viewport = m_scrollBox->viewport()->size();
-    m_paintBox->resize(std::max(m_offscreen.width(), viewport.width()), std::max(m_offscreen.height(), viewport.height()));
+    const QSize shown = ShownBufferSize();
+    m_paintBox->resize(std::max(shown.width(), viewport.width()), std::max(shown.height(), viewport.height()));
+}
+
+QSize TfrmDoc::ShownBufferSize() const
+{
+    const double r = m_view.PixelRatio;
+    if (r == 1.0)
+        return m_offscreen.size();
+    return QSize(int(std::ceil(m_offscreen.width() / r)), int(std::ceil(m_offscreen.height() / r)));
+}
+
+QPoint TfrmDoc::CanvasPoint(const QPointF &logical) const
+{
+    const double r = m_view.PixelRatio;
+    if (r == 1.0)
+        return logical.toPoint();
+    return QPoint(DelphiRoundInt(logical.x() * r), DelphiRoundInt(logical.y() * r));
+}
+
+QPoint TfrmDoc::CanvasPointAt(const QPoint &globalPos) const
+{
+    return CanvasPoint(QPointF(m_paintBox->mapFromGlobal(globalPos)));
+}
+
+QPoint TfrmDoc::LogicalPoint(const QPoint &canvas) const
+{
+    const double r = m_view.PixelRatio;
+    if (r == 1.0)
+        return canvas;
+    return QPoint(DelphiRoundInt(canvas.x() / r), DelphiRoundInt(canvas.y() / r));
+}
+
+int TfrmDoc::CanvasPixels(int logical) const
+{
+    const double r = m_view.PixelRatio;
+    return r == 1.0 ? logical : DelphiRoundInt(logical * r);
 }
 
 void TfrmDoc::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QSize viewport = m_scrollBox->viewport()->size();
-    m_paintBox->resize(std::max(m_offscreen.width(), viewport.width()), std::max(m_offscreen.height(), viewport.height()));
+    FitPaintBox();
     UpdateRulers();
 }
 
@@ -505,22 +570,49 @@ void TfrmDoc::PaintBox1Paint(QPainter &p)
 {
     if (!m_label || m_label->View().Busy)
         return;
+    // Moved to a screen of another pixel ratio: the canvas is made and drawn again for it.
+    if (m_paintBox->devicePixelRatioF() != m_screenRatio && !m_refitPosted) {
+        m_refitPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refitPosted = false;
+                TEditScope view(this, TEditKind::View);
+                UpdateCanvasSize();
+            },
+            Qt::QueuedConnection);
+    }
     const QColor back = TColorToQColor(CanvasBackColor());
-    const int bw = m_offscreen.width();
-    const int bh = m_offscreen.height();
+    const double r = m_view.PixelRatio;
+    const QSize shown = ShownBufferSize();
+    const int bw = shown.width();
+    const int bh = shown.height();
     const int pw = m_paintBox->width();
     const int ph = m_paintBox->height();
     if (pw > bw)
         p.fillRect(QRect(bw, 0, pw - bw, ph), back);
     if (ph > bh)
         p.fillRect(QRect(0, bh, bw, ph - bh), back);
-    p.drawImage(0, 0, m_offscreen);
+    if (r == 1.0) {
+        p.drawImage(0, 0, m_offscreen);
+    } else {
+        // The buffer holds the screen's device pixels: drawn one to one, not scaled.
+        p.drawImage(QRectF(0, 0, m_offscreen.width() / r, m_offscreen.height() / r), m_offscreen,
+                    QRectF(m_offscreen.rect()));
+    }
     if (!m_rubberBand.isNull()) {
         QPen pen(Qt::black);
         pen.setStyle(Qt::DashLine);
+        p.save();
+        if (r != 1.0) {
+            // The band is kept in canvas pixels; its line keeps its width on the screen.
+            p.scale(1 / r, 1 / r);
+            pen.setWidth(std::max(1, DelphiRoundInt(r)));
+        }
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawRect(m_rubberBand.normalized());
+        p.restore();
     }
     UpdateRulers();
 }
@@ -585,14 +677,20 @@ void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
     if (!side)
         return;
     const bool left = buttons & Qt::LeftButton;
+    const int near = CanvasPixels(5);
     if (m_clickPending && left && side->SelectedCount() > 0)
-        m_clickPending = std::abs(pt.x() - m_downPoint.x()) <= 5 && std::abs(pt.y() - m_downPoint.y()) <= 5;
+        m_clickPending = std::abs(pt.x() - m_downPoint.x()) <= near && std::abs(pt.y() - m_downPoint.y()) <= near;
 
-    // Position in the display unit, relative to the page's corner.
-    const QPoint o = side->GetZoomedCanvasOffset();
-    const TRect r = side->GetZoomedRect();
-    const int dx = pt.x() - o.x();
-    const int dy = pt.y() - o.y();
+    // Position in the display unit, relative to the page's corner, in the screen's pixels
+    // at the zoom shown.
+    const QPoint lp = LogicalPoint(pt);
+    const double f = Zoom() / 100.0;
+    const TRect page = side->Rect;
+    const QPoint o(DelphiRoundInt(side->CanvasOffset.x() * f), DelphiRoundInt(side->CanvasOffset.y() * f));
+    const TRect r(DelphiRoundInt(page.Left * f), DelphiRoundInt(page.Top * f), DelphiRoundInt(page.Right * f),
+                  DelphiRoundInt(page.Bottom * f));
+    const int dx = lp.x() - o.x();
+    const int dy = lp.y() - o.y();
     QString status;
     if (dx >= 0 && dx <= r.Right && dy >= 0 && dy <= r.Bottom) {
         const QString suffix = MeasUnitSuffix();
@@ -622,7 +720,7 @@ void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
         }
     } else if (!m_clickPending) {
         const double dist = std::hypot(double(pt.x() - m_lastDragX), double(pt.y() - m_lastDragY));
-        if (dist >= 5.0) {
+        if (dist >= 5.0 * m_view.PixelRatio) {
             // One step of the drag: redrawn once, the position edits follow it; the undo
             // step is taken once, at mouse-up.
             TEditScope step(this, TEditKind::View);
@@ -632,8 +730,8 @@ void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
         }
     }
     const int lw = m_rulerLeft->width();
-    m_rulerTop->SetPointer(pt.x() + lw - m_scrollBox->horizontalScrollBar()->value());
-    m_rulerLeft->SetPointer(pt.y() - m_scrollBox->verticalScrollBar()->value());
+    m_rulerTop->SetPointer(lp.x() + lw - m_scrollBox->horizontalScrollBar()->value());
+    m_rulerLeft->SetPointer(lp.y() - m_scrollBox->verticalScrollBar()->value());
 }
 
 void TfrmDoc::PaintBox1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &pt)
@@ -655,7 +753,8 @@ void TfrmDoc::PaintBox1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, const QPo
                 TEditScope drag(this);
             }
         } else {
-            if (std::abs(m_downPoint.x() - pt.x()) > 5 || std::abs(m_downPoint.y() - pt.y()) > 5) {
+            const int near = CanvasPixels(5);
+            if (std::abs(m_downPoint.x() - pt.x()) > near || std::abs(m_downPoint.y() - pt.y()) > near) {
                 const QRect n = QRect(m_downPoint, pt).normalized();
                 side->SelectInRect(TRect(n.left(), n.top(), n.right(), n.bottom()));
             }

@@ -10,6 +10,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QPoint>
+#include <QtCore/QPointF>
 #include <QtCore/QRect>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
@@ -151,7 +152,16 @@ public:
     // The toolbox's side-bar item of a side.
     static int ToolboxSideItem(TSideIndex index);
 
-    // Canvas handlers (paint-box pixels).
+    // Canvas pixels per logical pixel of the paint box: the screen's device pixel ratio,
+    // or 1 where the canvas would be too large at it.
+    double PixelRatio() const { return m_view.PixelRatio; }
+    // A point of the paint box (logical pixels) in canvas pixels, and back.
+    QPoint CanvasPoint(const QPointF &logical) const;
+    QPoint LogicalPoint(const QPoint &canvas) const;
+    // The canvas point under a point of the screen.
+    QPoint CanvasPointAt(const QPoint &globalPos) const;
+
+    // Canvas handlers (canvas pixels: the paint box's pixels times PixelRatio).
     void PaintBox1Paint(QPainter &painter);
     void PaintBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &p, bool doubleClick);
     void PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, const QPoint &p);
@@ -219,6 +229,12 @@ private:
     // where new objects go) unless it was placed already.
     void PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object, bool placed = false);
     void FormCreate();
+    // The paint box covers the shown buffer and at least the scroll box's client area.
+    void FitPaintBox();
+    // The buffer's size in the paint box's logical pixels.
+    QSize ShownBufferSize() const;
+    // A length in the screen's logical pixels in canvas pixels.
+    int CanvasPixels(int logical) const;
     void TakeSnapshot();
     void LoadSnapshot(int index);
     void SetHandleCursor(uint8_t handle, bool hovering);
@@ -248,6 +264,8 @@ private:
     int m_lastDragX = 0;
     int m_lastDragY = 0;
     QImage m_offscreen;
+    double m_screenRatio = 0;     // the paint box's device pixel ratio the canvas was fitted to
+    bool m_refitPosted = false;   // a refit for another screen's ratio is on its way
     // What this window shows of its design; the design reads it while attached.
     TLabelView m_view;
     std::unique_ptr<TCDLabel> m_label;

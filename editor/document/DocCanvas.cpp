@@ -21,22 +21,22 @@ void TDocCanvas::paintEvent(QPaintEvent *)
 
 void TDocCanvas::mousePressEvent(QMouseEvent *event)
 {
-    m_doc->PaintBox1MouseDown(event->button(), event->modifiers(), event->position().toPoint(), false);
+    m_doc->PaintBox1MouseDown(event->button(), event->modifiers(), m_doc->CanvasPoint(event->position()), false);
 }
 
 void TDocCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    m_doc->PaintBox1MouseDown(event->button(), event->modifiers(), event->position().toPoint(), true);
+    m_doc->PaintBox1MouseDown(event->button(), event->modifiers(), m_doc->CanvasPoint(event->position()), true);
 }
 
 void TDocCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    m_doc->PaintBox1MouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+    m_doc->PaintBox1MouseMove(event->buttons(), event->modifiers(), m_doc->CanvasPoint(event->position()));
 }
 
 void TDocCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_doc->PaintBox1MouseUp(event->button(), event->modifiers(), event->position().toPoint());
+    m_doc->PaintBox1MouseUp(event->button(), event->modifiers(), m_doc->CanvasPoint(event->position()));
 }
 
 void TDocCanvas::contextMenuEvent(QContextMenuEvent *event)

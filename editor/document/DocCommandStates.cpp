@@ -213,7 +213,7 @@ QMenu *TfrmDoc::PopupMenu1()
 void TfrmDoc::PopupMenu1Popup(const QPoint &globalPos)
 {
     // New objects from the menu are centred where it was opened.
-    const QPoint p = m_paintBox->mapFromGlobal(globalPos);
+    const QPoint p = CanvasPointAt(globalPos);
     InsertX = p.x();
     InsertY = p.y();
     QMenu *menu = PopupMenu1();

@@ -104,7 +104,7 @@ void TDocumentManager::DropFiles(const QStringList &names, const QPoint &globalP
             TfrmDoc *doc = ActiveDoc();
             if (!doc)
                 continue;
-            const QPoint p = doc->PaintBox1()->mapFromGlobal(globalPos);
+            const QPoint p = doc->CanvasPointAt(globalPos);
             doc->InsertX = p.x();
             doc->InsertY = p.y();
             Q_EMIT PictureDropped(doc, name);

@@ -16,6 +16,7 @@
 #include "model/sides/FrontSide.h"
 #include "platform/DelphiMath.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
@@ -69,6 +70,14 @@ QImage RenderShapePreview(const TCDShape &shape, const QSize &area)
     } restore{label, scratch, oldZoom, savedMask, savedOffset};
     if (label)
         label->View().Zoom = 100;
+    // Drawn at 100% of its own pixels, whatever screen the document window is on.
+    const double oldRatio = label ? label->View().PixelRatio : 1.0;
+    if (label)
+        label->View().PixelRatio = 1.0;
+    const auto ratioBack = qScopeGuard([label, oldRatio] {
+        if (label)
+            label->View().PixelRatio = oldRatio;
+    });
 
     const TRect r = copy.Rect;
     copy.Rect = TRect(0, 0, r.Width(), r.Height());

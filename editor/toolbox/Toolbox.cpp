@@ -164,6 +164,14 @@ TfrmToolbox::TfrmToolbox(TfrmVelmoraMain *main, QWidget *parent) : QWidget(paren
     connect(m_translator, &TWindowTranslator::Applied, this, &TfrmToolbox::LanguageChanged);
     m_translator->Apply();
 
+    // A list box is as wide as its longest item once shown (a print layout's name, a font's,
+    // an object's text), which widened the toolbox past its dock: each takes the width its
+    // bar gives it instead, and its list still opens as wide as the items need.
+    for (QComboBox *list : findChildren<QComboBox *>()) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(4);
+    }
+
     ConnectEdits();
     connect(tboxLabels, &TToolboxBar::CollapsedChanged, this, &TfrmToolbox::PlaceLabelsBarCombos);
     if (m_main)
@@ -352,18 +360,25 @@ void TfrmToolbox::BuildTextBar()
     alignRow->addStretch(1);
     grid->addWidget(aligns, 2, 0, 1, 4);
 
-    btnFontColor = new TColorButton(body);
+    // The colour buttons have a row of their own, so that the font size box above sets
+    // none of their widths.
+    auto *colours = new QWidget(body);
+    auto *colourRow = new QHBoxLayout(colours);
+    colourRow->setContentsMargins(0, 0, 0, 0);
+    colourRow->setSpacing(4);
+    btnFontColor = new TColorButton(colours);
     btnFontColor->setObjectName(QStringLiteral("btnFontColor"));
     btnFontColor->setText(tr("Font"));
     btnFontColor->setToolTip(tr("Font color"));
-    btnBkColor = new TColorButton(body);
+    btnBkColor = new TColorButton(colours);
     btnBkColor->setObjectName(QStringLiteral("btnBkColor"));
     btnBkColor->setText(tr("Back"));
     btnBkColor->setToolTip(tr("Background color"));
-    btnTransparent = MakeButton(body, "btnTransparent", tr("Transparent"), tr("Transparent background"), true);
-    grid->addWidget(btnFontColor, 3, 0);
-    grid->addWidget(btnBkColor, 3, 1);
-    grid->addWidget(btnTransparent, 3, 2, 1, 2);
+    btnTransparent = MakeButton(colours, "btnTransparent", tr("Transparent"), tr("Transparent background"), true);
+    for (QWidget *w : std::initializer_list<QWidget *>{btnFontColor, btnBkColor, btnTransparent})
+        colourRow->addWidget(w);
+    colourRow->addStretch(1);
+    grid->addWidget(colours, 3, 0, 1, 4);
 
     grid->addWidget(MakeLabel(body, "lblAngle", tr("Angle")), 4, 0);
     slAngle = MakeStepSlider(nullptr, "slAngle", -180, 180, 45);
@@ -395,11 +410,13 @@ void TfrmToolbox::BuildPictureBar()
     LinkButton(btnResetSize, TActionId::AResetSize, false);
     LinkButton(btnResetRatioKeepHor, TActionId::AResetRatioKeepHor, false);
     LinkButton(btnResetRatioKeepVer, TActionId::AResetRatioKeepVer, false);
+    // One command a row, as in the Labels bar: two captions side by side are wider than
+    // the dock leaves the toolbox.
     for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(buttons[i], i / 2, i % 2);
+        grid->addWidget(buttons[i], i, 0, 1, 2);
     }
-    const int row = int(buttons.size() + 1) / 2;
+    const int row = int(buttons.size());
     lblTileScale = MakeLabel(body, "lblTileScale", tr("Tile Scaling"));
     grid->addWidget(lblTileScale, row, 0);
     slTileScale = MakeStepSlider(nullptr, "slTileScale", 0, 500, 50);

@@ -302,6 +302,18 @@ void TCDLabel::SetZoom(int value)
         side->InvalidateObjects(false);
 }
 
+void TCDLabel::SetPixelRatio(double ratio)
+{
+    if (ratio == m_view->PixelRatio)
+        return;
+    const int zoom = m_view->CanvasZoom();
+    m_view->PixelRatio = ratio;
+    if (m_view->Busy || zoom == m_view->CanvasZoom())
+        return;
+    for (TCDSide *side : AllSides())
+        side->InvalidateObjects(false);
+}
+
 void TCDLabel::UpdateSideRects()
 {
     // Every path that changes the sizes ends here: they are kept within what a saved

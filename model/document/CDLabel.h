@@ -65,12 +65,15 @@ public:
     int SelectedCount() const;
     template <class T> int SelectedCountOf() const;
     void SetZoom(int value);
+    // The device pixel ratio of the screen the design is shown on (see TLabelView).
+    void SetPixelRatio(double ratio);
     // Index modulo 128; anything but 0..9 gives null.
     TCDSide *GetSide(int index) const;
     TCDSide *CurrentSide() const { return GetSide(m_view->CurrentSideIndex); }
     // 0..9; anything else (the first disc, the scratch side, null) gives 3.
     int IndexOfSide(const TCDSide *side) const override;
-    int ScreenZoom() const override { return m_view->Zoom; }
+    int ScreenZoom() const override { return m_view->CanvasZoom(); }
+    double ScreenPixelRatio() const override { return m_view->PixelRatio; }
     // Tells the listeners what changed (nothing while a redraw or a load is under way);
     // the window showing the design decides when to redraw.
     void Changed(uint8_t what) override;

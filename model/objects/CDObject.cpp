@@ -21,6 +21,11 @@ int GripSize()
     return DelphiRoundInt(ScreenPPI() * 0.07);
 }
 
+int ScreenGripSize(double ratio)
+{
+    return ratio == 1.0 ? GripSize() : DelphiRoundInt(GripSize() * ratio);
+}
+
 namespace {
 
 bool AllowMoveOutside()
@@ -29,6 +34,27 @@ bool AllowMoveOutside()
     if (!store || !store->ValueExists(QStringLiteral("AllowMoveOutside")))
         return true;
     return GetSetting(QStringLiteral("AllowMoveOutside")).toBool();
+}
+
+// A frame of square dots of side d, one dot on and one off, inside r (GDI edges).
+void DrawDottedFrame(QPainter &canvas, const TRect &r, const QColor &color, int d)
+{
+    if (r.Width() <= 2 * d || r.Height() <= 2 * d) {
+        GdiFillRect(canvas, r, color);
+        return;
+    }
+    for (int x = r.Left, i = 0; x < r.Right; x += d, ++i) {
+        if (i % 2 != 0)
+            continue;
+        const int w = std::min(d, r.Right - x);
+        GdiFillRect(canvas, TRect(x, r.Top, x + w, r.Top + d), color);
+        GdiFillRect(canvas, TRect(x, r.Bottom - d, x + w, r.Bottom), color);
+    }
+    for (int y = r.Top + 2 * d; y < r.Bottom - d; y += 2 * d) {
+        const int h = std::min(d, r.Bottom - d - y);
+        GdiFillRect(canvas, TRect(r.Left, y, r.Left + d, y + h), color);
+        GdiFillRect(canvas, TRect(r.Right - d, y, r.Right, y + h), color);
+    }
 }
 
 } // namespace
@@ -292,7 +318,7 @@ void TCDObject::DrawThumbnail(QPainter &canvas, const TRect &r) const
 
 bool TCDObject::HitTest(const QPoint &p, uint8_t &handle)
 {
-    const int g = GripSize();
+    const int g = ScreenGripSize(Side ? Side->ScreenPixelRatio() : 1.0);
     TRect r = GetCanvasRect();
     int b = 0;
     if (Selected) {
@@ -435,15 +461,21 @@ void TCDObject::DrawGrips(QPainter &canvas) const
 {
     if (!Selected || !Side || Side->PrintMode())
         return;
-    const int g = GripSize();
+    const double ratio = Side->ScreenPixelRatio();
+    const int g = ScreenGripSize(ratio);
     const TRect r = GetCanvasRect();
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, false);
-    QPen dotted(QColor(0x80, 0x80, 0x80), 1);
-    dotted.setDashPattern({1, 1});
-    canvas.setPen(dotted);
-    canvas.setBrush(Qt::NoBrush);
-    GdiRectangle(canvas, r);
+    if (ratio == 1.0) {
+        QPen dotted(QColor(0x80, 0x80, 0x80), 1);
+        dotted.setDashPattern({1, 1});
+        canvas.setPen(dotted);
+        canvas.setBrush(Qt::NoBrush);
+        GdiRectangle(canvas, r);
+    } else {
+        // On a screen with more device pixels the dots grow with them.
+        DrawDottedFrame(canvas, r, QColor(0x80, 0x80, 0x80), std::max(1, DelphiRoundInt(ratio)));
+    }
     const QColor c = Locked ? QColor(0xC0, 0xC0, 0xC0) : QColor(0, 0, 0);
     const int h = g / 2;
     const TRect q = r.Inflate(-h, -h);

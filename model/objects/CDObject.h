@@ -44,6 +44,9 @@ constexpr uint32_t kThumbnailKeyColor = 0xFEFEFE;
 
 // Side of the selection grips in canvas pixels at every zoom: Round(ppi x 0.07).
 int GripSize();
+// The grip size on a canvas drawn at ratio canvas pixels per screen pixel: grips keep
+// their size on the screen.
+int ScreenGripSize(double ratio);
 
 class TCDObject
 {

@@ -42,6 +42,20 @@ TColor ScaleColor(TColor color, double factor)
            ((scale((color >> 16) & 0xFF) & 0xFF) << 16);
 }
 
+TColor CaptionColor(TColor back)
+{
+    // Relative luminance as readability is judged; black and white contrast equally
+    // with a workspace of luminance 0.179.
+    const auto linear = [](int byte) {
+        const double v = byte / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const TColor rgb = ColorToRGB(back);
+    const double l = 0.2126 * linear(rgb & 0xFF) + 0.7152 * linear((rgb >> 8) & 0xFF) +
+                     0.0722 * linear((rgb >> 16) & 0xFF);
+    return (l + 0.05) * (l + 0.05) >= 0.05 * 1.05 ? clBlack : clWhite;
+}
+
 int PageShadowOffset(int zoom)
 {
     return zoom * 3 / 100;
@@ -88,6 +102,11 @@ int TCDSide::ZoomPercent() const
     if (m_drawing)
         return m_drawing->Zoom;
     return Owner ? Owner->ScreenZoom() : Services().ActiveDocumentZoom();
+}
+
+double TCDSide::ScreenPixelRatio() const
+{
+    return !m_drawing && Owner ? Owner->ScreenPixelRatio() : 1.0;
 }
 
 bool TCDSide::PrintMode() const
@@ -215,10 +234,13 @@ void TCDSide::DrawCaption(QPainter &canvas, int zoom)
     const int th = fm.height();
     const int x = o.x() + (z.Right - z.Left - tw) / 2;
     const int y = z.Bottom + 2 * th;
-    canvas.setPen(Q(ScaleColor(CanvasColor(), 0.75)));
+    const double ratio = ScreenPixelRatio();
+    const int shift = ratio == 1.0 ? 2 : DelphiRoundInt(2 * ratio);
+    const TColor back = CanvasColor();
+    canvas.setPen(Q(ScaleColor(back, 0.75)));
     canvas.drawText(x, y + fm.ascent(), name);
-    canvas.setPen(QColor(0, 0, 0));
-    canvas.drawText(x - 2, y - 2 + fm.ascent(), name);
+    canvas.setPen(Q(CaptionColor(back)));
+    canvas.drawText(x - shift, y - shift + fm.ascent(), name);
     canvas.restore();
 }
 
@@ -526,7 +548,8 @@ void TCDSide::MoveSelected(uint8_t handle, int x, int y, const QPoint &downPoint
         bool snapped = false;
         if (e) {
             const TSnapLines lines = GetSnapLines();
-            const int threshold = std::min(step / 2, 10);
+            const double ratio = ScreenPixelRatio();
+            const int threshold = std::min(step / 2, ratio == 1.0 ? 10 : DelphiRoundInt(10 * ratio));
             int nx = x;
             int ny = y;
             for (int v : lines.Lefts)

@@ -48,6 +48,9 @@ constexpr int kMaxCanvasExtent = 8192;
 TColor ScaleColor(TColor color, double factor);
 int PageShadowOffset(int zoom);
 TColor GridDotColor(TColor color);
+// The colour of a side's name under the page on a workspace of colour back: black, or
+// white where black would read poorly (a dark workspace).
+TColor CaptionColor(TColor back);
 // A black one-pixel pen of a cut or fold line style (0 solid, 1 dash, 2 dot,
 // 3 dash-dot, 4 dash-dot-dot, 5 none).
 QPen LineStylePen(int style);
@@ -126,6 +129,9 @@ public:
     // The zoom in percent of the drawing under way, else the owner's (the active
     // document's without owner).
     int ZoomPercent() const;
+    // Canvas pixels per screen pixel of the screen's drawing (1 while a print, an export
+    // or the preview draws): what marks editing keeps its size on the screen by.
+    double ScreenPixelRatio() const;
     // Print mode, bleed and export of the drawing under way (the screen's: no print mode,
     // the owner's bleed).
     bool PrintMode() const;

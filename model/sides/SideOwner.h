@@ -22,8 +22,12 @@ class TSideOwner
 public:
     virtual ~TSideOwner() = default;
 
-    // The screen's zoom in percent (drawings for print or export carry their own).
+    // The screen's zoom in percent (drawings for print or export carry their own): the
+    // zoom of the canvas's pixels.
     virtual int ScreenZoom() const = 0;
+    // Canvas pixels per logical pixel of the screen: grips, selection frames and the
+    // other marks of editing keep their size on the screen by it.
+    virtual double ScreenPixelRatio() const { return 1.0; }
     // 0..9 for one of the ten sides; anything else (the scratch side, null) gives 3.
     virtual int IndexOfSide(const TCDSide *side) const = 0;
     // A side or object reports a change (TChange flags); the design tells its listeners,

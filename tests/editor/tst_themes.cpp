@@ -1,11 +1,15 @@
 #include "ShellTestSupport.h"
+#include "TestPaths.h"
 
 #include "editor/about/About.h"
 #include "editor/about/RegisterAbout.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/document/Doc.h"
 #include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/labelprops/NewWizard.h"
+#include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
+#include "editor/main/PrintCommands.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/options/ConfigWizard.h"
 #include "editor/options/Options.h"
@@ -17,7 +21,13 @@
 #include "editor/theme/ThemeList.h"
 #include "editor/theme/ThemeSwitcher.h"
 #include "editor/theme/ThemeUpdate.h"
+#include "model/document/CDLabel.h"
 #include "model/globals/CanvasBackColor.h"
+#include "model/objects/CDImage.h"
+#include "model/objects/CDObjectList.h"
+#include "model/objects/CDShape.h"
+#include "model/sides/CDSide.h"
+#include "model/text/CDText.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsSchema.h"
@@ -34,6 +44,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
@@ -712,6 +724,105 @@ private Q_SLOTS:
 
     // Grabs of the toolbar, the menu bar and an open menu with their colours sampled; with
     // VELMORA_RENDER_DIR set, the window and the menu are written there as PNG.
+private:
+    // The main window as it starts, with a design, in a theme: the toolbox in its dock at
+    // the dock's first width.
+    TfrmDoc *ShowStarted(const QString &theme)
+    {
+        SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data"));
+        RegisterOptionsDialogs(*m_main);
+        new TDocumentManager(m_main.get());
+        new TPrintCommands(m_main.get());
+        new TMainCommands(m_main.get());
+        CreateImageBrowser(*m_main);
+        m_main->Start();
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        m_main->show();
+        if (!QTest::qWaitForWindowExposed(m_main.get()))
+            return nullptr;
+        return dynamic_cast<TfrmDoc *>(m_main->ActiveDocument());
+    }
+
+    static void Themes()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("Modern Dark") << "Modern Dark";
+        QTest::newRow("Modern Light") << "Modern Light";
+        QTest::newRow("Default") << "Default";
+    }
+
+private Q_SLOTS:
+    // With a shape, a picture and a text selected every bar of the toolbox is shown; all
+    // of them fit the dock: no horizontal scroll bar, no control reaching past the right.
+    void toolboxFitsDock_data() { Themes(); }
+    void toolboxFitsDock()
+    {
+        QFETCH(QString, theme);
+        TfrmDoc *doc = ShowStarted(theme);
+        QVERIFY(doc);
+        TCDSide *side = doc->Label()->CurrentSide();
+        const auto add = [side](std::unique_ptr<TCDObject> o, const TRect &r) {
+            o->SetRect(r);
+            o->SetSelected(true);
+            side->Objects->Insert(side->Objects->Count(), std::move(o));
+        };
+        add(std::make_unique<TCDShape>(side), TRect(10, 10, 50, 50));
+        add(std::make_unique<TCDImage>(side), TRect(60, 10, 90, 50));
+        add(std::make_unique<TCDText>(side), TRect(10, 60, 90, 90));
+        doc->SelectionReplaced();
+        auto *box = m_main->findChild<QScrollArea *>(QStringLiteral("ToolboxScrollBox"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->widget()->findChild<QWidget *>(QStringLiteral("tboxTextBody"))->isVisible());
+        QCoreApplication::processEvents();
+        const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
+        if (!dir.isEmpty()) {
+            const QString name = QString(theme).remove(QLatin1Char(' '));
+            QVERIFY(m_main->grab().save(dir + QStringLiteral("/velmora-main-%1.png").arg(name)));
+            QVERIFY(box->widget()->grab().save(dir + QStringLiteral("/velmora-toolbox-%1.png").arg(name)));
+        }
+        QVERIFY(!box->horizontalScrollBar()->isVisible());
+        const int right = box->viewport()->width();
+        for (QWidget *w : box->widget()->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->isWindow())
+                continue;
+            const int edge = w->mapTo(box->viewport(), QPoint(w->width(), 0)).x();
+            if (edge > right)
+                QFAIL(qPrintable(QStringLiteral("%1 %2 ends at %3, past the viewport's %4")
+                                     .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                                     .arg(edge)
+                                     .arg(right)));
+        }
+    }
+
+    // The side's name under the page reads well on the workspace of every theme.
+    void sideCaptionContrast_data() { Themes(); }
+    void sideCaptionContrast()
+    {
+        QFETCH(QString, theme);
+        TfrmDoc *doc = ShowStarted(theme);
+        QVERIFY(doc);
+        TCDSide *side = doc->Label()->CurrentSide();
+        QVERIFY(!side->GetName().isEmpty());
+        QTRY_VERIFY(!doc->PaintBox1()->grab().isNull());
+        // Below the page and its shadow, across the page's width: the workspace and the
+        // caption drawn on it.
+        const QPoint o = side->GetZoomedCanvasOffset();
+        const TRect page = side->GetZoomedRect();
+        const int below = o.y() + page.Bottom + PageShadowOffset(doc->Zoom()) + 2;
+        QWidget *canvas = doc->PaintBox1();
+        QVERIFY(canvas->height() > below + 10);
+        const QRect area(o.x(), below, page.Right - page.Left, canvas->height() - below);
+        const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(canvas->grab(area.adjusted(0, -100, 0, 0))
+                        .save(dir + QStringLiteral("/velmora-caption-%1.png")
+                                        .arg(QString(theme).remove(QLatin1Char(' ')))));
+        const TInk ink = InkOf(canvas, area);
+        QCOMPARE(Hex(ink.Background), Hex(CanvasBackColor()));
+        QVERIFY2(ContrastRatio(ink.Text, ink.Background) >= 4.5,
+                 qPrintable(Hex(ink.Text) + QStringLiteral(" on ") + Hex(ink.Background)));
+    }
+
     void grabs_data()
     {
         QTest::addColumn<QString>("theme");
