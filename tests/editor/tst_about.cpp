@@ -1,7 +1,7 @@
 // Version data, the about box, the splash, the tip of the day, the help pages with their
 // contexts and F1, the command line's --help and --version, and the commands of the Help
 // menu once the windows are registered.
-#include "UrlRecorder.h"
+#include "support/UrlRecorder.h"
 #include "ShellTestSupport.h"
 #include "TestPaths.h"
 #include "support/TestServices.h"

@@ -1,6 +1,6 @@
 // The file dialogs: filters, starting folders, captions, overwrite prompt and results;
 // the main window's dialogs as the user meets them, in English and in another language.
-#include "UrlRecorder.h"
+#include "support/UrlRecorder.h"
 #include "MainWindowFixture.h"
 #include "ShellTestSupport.h"
 #include "editor/dialogs/DialogRoutines.h"

@@ -2,7 +2,7 @@
 // arranging, order and grouping with their undo steps, the size toolbar and the arrow-key
 // nudges, booklet pages, export with its options dialog, and the commands that wait for
 // other windows.
-#include "UrlRecorder.h"
+#include "support/UrlRecorder.h"
 #include "ShellTestSupport.h"
 #include "support/SmallDisk.h"
 #include "editor/dialogs/DialogRoutines.h"

@@ -3,7 +3,7 @@
 // range, moving the backgrounds folder, replacing the default template, the wizard's
 // pages with fake drives, its enabling rule and the default template it saves and reloads
 // (also when the stored one is damaged), and the menu commands they enable.
-#include "UrlRecorder.h"
+#include "support/UrlRecorder.h"
 #include "ShellTestSupport.h"
 #include "support/TestServices.h"
 #include "editor/about/Help.h"

@@ -2,7 +2,7 @@
 // changes, units, imports from a file and from an HTTP server, the size check, the
 // labels group, the preview, and File > Print from the main window onto a PDF file and a
 // private CUPS queue.
-#include "UrlRecorder.h"
+#include "support/UrlRecorder.h"
 #include "support/ColourSearch.h"
 #include "support/SmallDisk.h"
 #include "ShellTestSupport.h"

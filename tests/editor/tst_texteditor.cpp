@@ -1,7 +1,7 @@
 // The text editor: every field through OK unchanged, Apply then Cancel, the controls of
 // each kind, the boxes' acceptance, formatting on the text, the dialog's keys, the text
 // made of the contents list, field placeholders and the clipboard's RTF.
-#include "UrlRecorder.h"
+#include "support/UrlRecorder.h"
 #include "MainWindowFixture.h"
 #include "TestPaths.h"
 #include "editor/about/Help.h"
