@@ -200,7 +200,11 @@ QStringList RightClick(TfrmImageBrowser &browser, const QString &name, const QSt
 // keys go to whatever holds the focus then. Returns that widget.
 QWidget *TypeInto(QComboBox *box, const QString &text)
 {
+    // A drop-down menu chosen just before may still be closing on a busy machine: the
+    // click is the user's next one, after it has gone.
+    QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+    QTest::qWaitFor([box] { return box->isAncestorOf(QApplication::focusWidget()) || box->hasFocus(); }, 5000);
     QWidget *focus = QApplication::focusWidget();
     if (!focus)
         return nullptr;
