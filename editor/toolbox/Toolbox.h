@@ -136,6 +136,8 @@ public:
     // Edit handlers, reachable without clicking.
     void FontSizeEnter();
     void FontSizeSelect(int index);
+    // Sets the size typed or chosen in the size box on the selected texts.
+    void ApplyFontSize(const QString &text);
     void FlipPictures(int tag);
     void RunEffects();
     void ObjectChosen(int index);

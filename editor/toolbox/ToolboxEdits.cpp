@@ -398,17 +398,7 @@ void TfrmToolbox::FontSizeEnter()
     TCDSide *side = CurrentSide();
     if (!doc || !side)
         return;
-    bool ok = false;
-    const int size = std::min(cmbFontSize->currentText().trimmed().toInt(&ok), kMaxFontSize);
-    // 0 or no number leaves every text at its own size.
-    Edit([&] {
-        if (ok && size > 0)
-            EditTexts([size](TCDText &, QTextCursor &all) {
-                QTextCharFormat f;
-                f.setFontPointSize(size);
-                all.mergeCharFormat(f);
-            });
-    });
+    ApplyFontSize(cmbFontSize->currentText());
     cmbFontSize->lineEdit()->selectAll();
 }
 
@@ -416,8 +406,14 @@ void TfrmToolbox::FontSizeSelect(int index)
 {
     if (Updating || !Doc() || index < 0)
         return;
+    ApplyFontSize(cmbFontSize->itemText(index));
+}
+
+void TfrmToolbox::ApplyFontSize(const QString &text)
+{
     bool ok = false;
-    const int size = std::min(cmbFontSize->itemText(index).toInt(&ok), kMaxFontSize);
+    const int size = std::min(text.trimmed().toInt(&ok), kMaxFontSize);
+    // 0 or no number leaves every text at its own size.
     Edit([&] {
         if (ok && size > 0)
             EditTexts([size](TCDText &, QTextCursor &all) {

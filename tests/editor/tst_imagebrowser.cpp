@@ -202,9 +202,15 @@ QWidget *TypeInto(QComboBox *box, const QString &text)
 {
     // A drop-down menu chosen just before may still be closing on a busy machine: the
     // click is the user's next one, after it has gone.
-    QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+    (void)QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+    // A window manager activates the window a click lands in; the offscreen platform
+    // gives activation back late when a menu closed on a busy machine.
+    if (!box->window()->isActiveWindow()) {
+        box->window()->activateWindow();
+        (void)QTest::qWaitForWindowActive(box->window());
+    }
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
-    QTest::qWaitFor([box] { return box->isAncestorOf(QApplication::focusWidget()) || box->hasFocus(); }, 5000);
+    (void)QTest::qWaitFor([box] { return box->isAncestorOf(QApplication::focusWidget()) || box->hasFocus(); }, 5000);
     QWidget *focus = QApplication::focusWidget();
     if (!focus)
         return nullptr;
@@ -753,7 +759,7 @@ void TestImageBrowser::enterInTheBoxes()
     QVERIFY(!browser.mnuKeepHistory->isChecked());
     QCOMPARE(TempFolders::Read(InternetHistoryFile()), QByteArray("\xFF\xFE", 2));
     QCOMPARE(browser.SpTBXComboBox1->count(), 0);
-    TypeInto(browser.SpTBXComboBox1, QStringLiteral("clouds"));
+    QVERIFY(TypeInto(browser.SpTBXComboBox1, QStringLiteral("clouds")) == browser.SpTBXComboBox1);
     QVERIFY(browser.InternetHistory.isEmpty());
     QCOMPARE(services.openedUrls.size(), 4);
 }
