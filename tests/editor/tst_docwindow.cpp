@@ -2,6 +2,7 @@
 // and rubber band, dragging with its threshold, grips and cursors, the status position,
 // the canvas size and the snapshot history.
 #include "ShellTestSupport.h"
+#include "support/DocServices.h"
 #include "support/TestServices.h"
 #include "editor/document/Doc.h"
 #include "editor/document/Ruler.h"
@@ -20,13 +21,6 @@
 #include <QtWidgets/QScrollArea>
 
 namespace {
-
-class DocServices : public TestServices
-{
-public:
-    int ActiveDocumentZoom() override { return doc ? doc->Zoom() : 100; }
-    TfrmDoc *doc = nullptr;
-};
 
 // Three shapes on the front: A and B free, C locked.
 struct Fixture

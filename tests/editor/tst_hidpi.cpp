@@ -3,6 +3,7 @@
 // clicks, drags, grips, the rubber band, the status position and the rulers act where the
 // user sees them.
 #include "ShellTestSupport.h"
+#include "support/DocServices.h"
 #include "support/TestServices.h"
 #include "editor/document/Doc.h"
 #include "editor/document/Ruler.h"
@@ -18,13 +19,6 @@
 #include <QtWidgets/QScrollArea>
 
 namespace {
-
-class DocServices : public TestServices
-{
-public:
-    int ActiveDocumentZoom() override { return doc ? doc->Zoom() : 100; }
-    TfrmDoc *doc = nullptr;
-};
 
 // Two shapes on the front: A at 20,20-120,80 and B at 200,150-300,250 (at 100%; the page
 // lies 20 px into the canvas, so A shows at 40,40-140,100 on the screen at 100%).

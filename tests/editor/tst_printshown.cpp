@@ -2,6 +2,7 @@
 // zoom, current side, selection, booklet page and cached renderings stay as they were.
 #include "ShellTestSupport.h"
 #include "printing/RenderFixture.h"
+#include "support/DocServices.h"
 #include "support/TestServices.h"
 
 #include "editor/document/Doc.h"
@@ -17,13 +18,6 @@
 #include <QtTest/QTest>
 
 namespace {
-
-class DocServices : public TestServices
-{
-public:
-    int ActiveDocumentZoom() override { return doc ? doc->Zoom() : 100; }
-    TfrmDoc *doc = nullptr;
-};
 
 // What the window shows of its document.
 struct ViewState
