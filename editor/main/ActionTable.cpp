@@ -1,6 +1,7 @@
 #include "editor/main/ActionTable.h"
 
 #include "editor/dialogs/DialogRoutines.h"
+#include "model/document/SideKinds.h"
 #include "model/objects/CDObjectGroup.h"
 
 #include <QtCore/QHash>
@@ -184,7 +185,7 @@ const QList<TActionDef> &ActionTable()
         Fwd(AViewBus, "B&usiness Card", "Ctrl+9", 0, 2, HasDocument),
         Fwd(ALock, "&Lock Object", "Ctrl+L", 0, 0, AnySelected),
         Fwd(AEditSpine, "Edit &Spines", "", 0, 0, [](const C &c) {
-            return (c.SideIndex == 2 || c.SideIndex == 4) && c.Side && bool(R(c).RunTextEditor);
+            return (c.SideIndex == siBack || c.SideIndex == siDVDBox) && c.Side && bool(R(c).RunTextEditor);
         }),
         Fwd(AViewAny, "An&y Size", "Ctrl+0", 0, 2, HasDocument),
 

@@ -1,6 +1,7 @@
 // The document window driven with real widgets offscreen: selection by click, Ctrl-click
 // and rubber band, dragging with its threshold, grips and cursors, the status position,
 // the canvas size and the snapshot history.
+#include "CanvasPoints.h"
 #include "ShellTestSupport.h"
 #include "support/DocServices.h"
 #include "support/TestServices.h"
@@ -8,7 +9,6 @@
 #include "editor/document/Ruler.h"
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
-#include "model/objects/CDShape.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/CDSide.h"
@@ -31,38 +31,17 @@ struct Fixture
         doc.resize(900, 700);
         doc.show();
         TCDSide *side = doc.Label()->CurrentSide();
-        add(side, TRect(20, 20, 120, 80), false);
-        add(side, TRect(200, 150, 300, 250), false);
-        add(side, TRect(20, 200, 80, 260), true);
+        AddShape(side, TRect(20, 20, 120, 80));
+        AddShape(side, TRect(200, 150, 300, 250));
+        AddShape(side, TRect(20, 200, 80, 260), true);
         doc.Label()->Redraw();
         doc.ResetUndo();
     }
-    static void add(TCDSide *side, const TRect &r, bool locked)
-    {
-        auto s = std::make_unique<TCDShape>(side);
-        s->SetRect(r);
-        s->Locked = locked;
-        side->Objects->Insert(side->Objects->Count(), std::move(s));
-    }
     TCDSide *side() const { return doc.Label()->CurrentSide(); }
     TCDObject *obj(int i) const { return side()->Objects->GetItem(i); }
-    QPoint center(int i) const
-    {
-        const TRect r = obj(i)->GetCanvasRect();
-        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    }
-    QPoint corner(int i) const
-    {
-        const TRect r = obj(i)->GetCanvasRect();
-        return QPoint(r.Right, r.Bottom);
-    }
-    QString selection() const
-    {
-        QString s;
-        for (int i = 0; i < side()->Objects->Count(); ++i)
-            s += obj(i)->Selected ? QLatin1Char('1') : QLatin1Char('0');
-        return s;
-    }
+    QPoint center(int i) const { return ShownCenter(doc, *obj(i)); }
+    QPoint corner(int i) const { return ShownCorner(doc, *obj(i)); }
+    QString selection() const { return SelectionPattern(*side()); }
     void press(const QPoint &p, Qt::KeyboardModifiers mods = {})
     {
         QTest::mousePress(doc.PaintBox1(), Qt::LeftButton, mods, p);

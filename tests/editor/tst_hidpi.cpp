@@ -2,6 +2,7 @@
 // scaled by 2): the canvas is drawn in the screen's own pixels at the zoom times two, and
 // clicks, drags, grips, the rubber band, the status position and the rulers act where the
 // user sees them.
+#include "CanvasPoints.h"
 #include "ShellTestSupport.h"
 #include "support/DocServices.h"
 #include "support/TestServices.h"
@@ -10,7 +11,6 @@
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObject.h"
 #include "model/objects/CDObjectList.h"
-#include "model/objects/CDShape.h"
 #include "model/sides/CDSide.h"
 
 #include <QtGui/QMouseEvent>
@@ -31,11 +31,8 @@ struct Fixture
         doc.show();
         exposed = QTest::qWaitForWindowExposed(&doc);
         TCDSide *side = doc.Label()->CurrentSide();
-        for (const TRect &r : {TRect(20, 20, 120, 80), TRect(200, 150, 300, 250)}) {
-            auto s = std::make_unique<TCDShape>(side);
-            s->SetRect(r);
-            side->Objects->Insert(side->Objects->Count(), std::move(s));
-        }
+        AddShape(side, TRect(20, 20, 120, 80));
+        AddShape(side, TRect(200, 150, 300, 250));
         doc.UpdateCanvasSize();
         doc.RefreshCanvas();
         doc.ResetUndo();
@@ -43,29 +40,9 @@ struct Fixture
     QWidget *canvas() const { return doc.PaintBox1(); }
     TCDSide *side() const { return doc.Label()->CurrentSide(); }
     TCDObject *obj(int i) const { return side()->Objects->GetItem(i); }
-    // Where the user sees a point of the canvas's own pixels.
-    QPoint shown(int x, int y) const
-    {
-        const double r = canvas()->devicePixelRatioF();
-        return QPoint(int(x / r), int(y / r));
-    }
-    QPoint center(int i) const
-    {
-        const TRect r = obj(i)->GetCanvasRect();
-        return shown((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    }
-    QPoint corner(int i) const
-    {
-        const TRect r = obj(i)->GetCanvasRect();
-        return shown(r.Right, r.Bottom);
-    }
-    QString selection() const
-    {
-        QString s;
-        for (int i = 0; i < side()->Objects->Count(); ++i)
-            s += obj(i)->Selected ? QLatin1Char('1') : QLatin1Char('0');
-        return s;
-    }
+    QPoint center(int i) const { return ShownCenter(doc, *obj(i)); }
+    QPoint corner(int i) const { return ShownCorner(doc, *obj(i)); }
+    QString selection() const { return SelectionPattern(*side()); }
     // The pointer moved over the canvas with the buttons held, as the window system sends it.
     void move(const QPoint &p, Qt::MouseButtons buttons = Qt::LeftButton)
     {

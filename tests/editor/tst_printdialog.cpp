@@ -7,6 +7,7 @@
 #include "support/SmallDisk.h"
 #include "ShellTestSupport.h"
 #include "TestPaths.h"
+#include "printing/PdfFiles.h"
 #include "printing/RenderFixture.h"
 
 #include "editor/about/EXEVersionData.h"
@@ -163,26 +164,6 @@ QStringList Captions(QTreeWidget *list)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         captions << list->topLevelItem(i)->text(0);
     return captions;
-}
-
-// The first page of a PDF at 100 dpi; null when it cannot be read.
-QImage Rasterise(const QString &pdf)
-{
-    QTemporaryDir dir;
-    QProcess run;
-    run.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
-              {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-               dir.filePath(QStringLiteral("page"))});
-    if (!run.waitForFinished(60000) || run.exitCode() != 0)
-        return QImage();
-    return QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
-}
-
-void KeepForLook(const QImage &image, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VELMORA_LOOK_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name);
 }
 
 // A one-request HTTP server on 127.0.0.1 answering every GET with status and body.
@@ -1102,7 +1083,7 @@ class TestPrintCommand : public QObject
         // its printable area: then the disc is checked against the front at that scale.
         void CheckSheet(const QString &pdf, bool fitted = false)
         {
-            const QImage page = Rasterise(pdf);
+            const QImage page = PdfFirstPage(pdf, 100);
             QVERIFY(!page.isNull());
             QCOMPARE(page.size(), QSize(850, 1100));
             KeepForLook(page, QStringLiteral("print-dialog-sheet.png"));

@@ -5,12 +5,17 @@
 
 #include "model/document/CDLabel.h"
 #include "model/layouts/PrintLayout.h"
+#include "model/objects/CDImage.h"
 #include "model/objects/CDObject.h"
 #include "model/sides/CDSide.h"
+#include "model/text/CDCircledText.h"
 #include "model/text/CustomFields.h"
+#include "platform/picture/Picture.h"
 
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
+#include <QtGui/QTextCursor>
 #include <memory>
 
 class TFillObject : public TCDObject
@@ -66,4 +71,36 @@ inline TPlacedPrintItem *Place(TPrintLayout &layout, int id, double left, double
                                double height = 0)
 {
     return layout.AddPlacedItem(id, PlaceAbsolute, AlignRight, -1, 0.0, height, width, top, left);
+}
+
+// A photo of dark noise (grey 20 to 40, its green raised by greenLift) covering the side.
+inline void AddDarkPhoto(TCDSide &side, quint32 seed, int greenLift = 0)
+{
+    QImage photo(600, 600, QImage::Format_RGB32);
+    QRandomGenerator noise(seed);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) {
+            const int v = 20 + int(noise.bounded(21));
+            photo.setPixel(x, y, qRgb(v, v + greenLift, v));
+        }
+    auto image = std::make_unique<TCDImage>(&side);
+    image->SetPicture(Picture(PictureClass::Bitmap, photo));
+    image->Rect = side.Rect;
+    side.Objects->Add(std::move(image));
+}
+
+// Inside-out circled text of one size and colour.
+inline void AddInsideOutCircledText(TCDSide &side, const QString &words, double points, const QColor &colour)
+{
+    auto text = std::make_unique<TCDCircledText>(&side);
+    text->SetText(words);
+    text->InsideOut = true;
+    QTextCursor cursor(&text->Editor.Edit());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    format.setForeground(colour);
+    cursor.mergeCharFormat(format);
+    text->InvalidateCache();
+    side.Objects->Add(std::move(text));
 }

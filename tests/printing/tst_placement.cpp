@@ -4,6 +4,7 @@
 // booklet printed on both sides and through a CUPS queue too. The preview's pages place
 // labels the same way at the screen's resolution.
 #include "support/ColourSearch.h"
+#include "PdfFiles.h"
 #include "RenderFixture.h"
 #include "support/TestServices.h"
 #include "TestPaths.h"
@@ -267,9 +268,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(dpi);
+        SetPdfOutput(printer, pdf, dpi);
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                           QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
         PrinterTarget target(printer);
@@ -316,9 +315,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sleeve.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(dpi);
+        SetPdfOutput(printer, pdf, dpi);
         PrinterTarget target(printer);
         QCOMPARE(PrintLabel(sheet.label, *sheet.layout, 1, target), TPrintResult::Printed);
         const QRect expected = DeviceRect(QRectF(0.37, 0.61, width, height), dpi);
@@ -360,9 +357,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("booklet.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(dpi);
+        SetPdfOutput(printer, pdf, dpi);
         PrinterTarget target(printer);
         QCOMPARE(PrintLabel(sheet.label, *sheet.layout, 1, target), TPrintResult::Printed);
         QVERIFY(services.questions.isEmpty());
@@ -443,9 +438,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("round.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(dpi);
+        SetPdfOutput(printer, pdf, dpi);
         printer.setPageMargins(QMarginsF(0, 0, 0, 0));
         PrinterTarget paper(printer);
         if (preview) {

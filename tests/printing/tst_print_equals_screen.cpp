@@ -4,29 +4,25 @@
 // zoom within a small tolerance per pixel. The printed picture is read out of the PDF as
 // stored, so its encoding is seen too. Only the label's own pixels are compared, away from
 // its edges: bleed, masks, the screen's outlines and cut lines are drawn on one side only.
+#include "PdfFiles.h"
 #include "RenderFixture.h"
 #include "TestPaths.h"
 #include "support/TestServices.h"
 
 #include "model/export/ExportToImage.h"
-#include "model/objects/CDImage.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/RoundSide.h"
 #include "model/sides/Sleeve.h"
-#include "model/text/CDCircledText.h"
 #include "platform/DelphiMath.h"
-#include "platform/picture/Picture.h"
 #include "printing/renderer/PrintLabel.h"
 #include "printing/target/PrinterTarget.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFontDatabase>
-#include <QtGui/QTextCursor>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 
@@ -120,11 +116,9 @@ int Differences(const TScreen &screen, const QImage &picture, QPoint origin, QIm
 // The pictures stored in a PDF (not their masks), in the order they were drawn.
 QList<QImage> PicturesIn(const QString &pdf, const QString &folder)
 {
-    QProcess list;
-    list.start(QStandardPaths::findExecutable(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf});
-    if (!list.waitForFinished(60000) || list.exitCode() != 0)
+    const QStringList lines = PdfImageList(pdf);
+    if (lines.isEmpty())
         return {};
-    const QStringList lines = QString::fromLatin1(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     QProcess extract;
     extract.start(QStandardPaths::findExecutable(QStringLiteral("pdfimages")),
                   {QStringLiteral("-png"), pdf, folder + QStringLiteral("/img")});
@@ -152,31 +146,11 @@ QPoint PictureOrigin(const TCDLabel &label, const TCDSide &side, const TScreen &
     return screen.Page - QPoint(bleed, bleed);
 }
 
-// A photo of dark noise (grey 20 to 40) covering the side.
-void AddDarkPhoto(TCDSide &side)
+// A dark photo under light inside-out circled text.
+void AddDarkPhotoAndText(TCDSide &side)
 {
-    QImage photo(600, 600, QImage::Format_RGB32);
-    QRandomGenerator noise(11);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x) {
-            const int v = 20 + int(noise.bounded(21));
-            photo.setPixel(x, y, qRgb(v, v + 3, v));
-        }
-    auto image = std::make_unique<TCDImage>(&side);
-    image->SetPicture(Picture(PictureClass::Bitmap, photo));
-    image->Rect = side.Rect;
-    side.Objects->Add(std::move(image));
-    auto text = std::make_unique<TCDCircledText>(&side);
-    text->SetText(QStringLiteral("Printed as the screen shows it"));
-    text->InsideOut = true;
-    QTextCursor cursor(&text->Editor.Edit());
-    cursor.select(QTextCursor::Document);
-    QTextCharFormat format;
-    format.setFontPointSize(26);
-    format.setForeground(QColor(250, 250, 250));
-    cursor.mergeCharFormat(format);
-    text->InvalidateCache();
-    side.Objects->Add(std::move(text));
+    AddDarkPhoto(side, 11, 3);
+    AddInsideOutCircledText(side, QStringLiteral("Printed as the screen shows it"), 26, QColor(250, 250, 250));
 }
 
 } // namespace
@@ -222,7 +196,7 @@ private Q_SLOTS:
         SetSetting(QStringLiteral("GridDots"), false);
         TCDLabel label;
         if (templateFile.isEmpty()) {
-            AddDarkPhoto(*label.DiscSide);
+            AddDarkPhotoAndText(*label.DiscSide);
         } else {
             QFile in(kData + QStringLiteral("Templates/") + templateFile);
             QVERIFY(in.open(QIODevice::ReadOnly));
@@ -245,9 +219,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("side.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(kDpi);
+        SetPdfOutput(printer, pdf, kDpi);
         PrinterTarget target(printer);
         QCOMPARE(PrintLabel(label, *layout, 1, target), TPrintResult::Printed);
         const QList<QImage> pictures = PicturesIn(pdf, dir.path());

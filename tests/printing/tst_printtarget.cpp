@@ -1,5 +1,6 @@
 // The print targets: the recorder's pages and draw calls, the preview's page pictures,
 // and a PDF page read back through poppler's rasteriser.
+#include "PdfFiles.h"
 #include "printing/target/PreviewTarget.h"
 #include "printing/target/PrinterTarget.h"
 #include "printing/target/RecorderTarget.h"
@@ -32,14 +33,6 @@ QRect FindColour(const QImage &image, QColor colour)
         }
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// Copies a picture to $VELMORA_LOOK_DIR when set, for a look by eye.
-void KeepForLook(const QImage &image, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VELMORA_LOOK_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name);
 }
 
 // A test sheet: a 1-inch blue square 1 inch from the paper's left and 2 inches from its
@@ -174,9 +167,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(300);
+        SetPdfOutput(printer, pdf, 300);
         QVERIFY(printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                                   QMarginsF(0.5, 0.25, 0.5, 0.25), QPageLayout::Inch)));
         PrinterTarget target(printer);

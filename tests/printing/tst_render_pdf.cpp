@@ -3,23 +3,18 @@
 // on the sheet as it lies, the printer's paper comes back after a custom size, label
 // pictures are stored losslessly, and circled text prints with hard edges.
 #include "support/ColourSearch.h"
+#include "PdfFiles.h"
 #include "RenderFixture.h"
 #include "support/TestServices.h"
 
 #include "model/export/ExportToImage.h"
-#include "model/objects/CDImage.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/RoundSide.h"
-#include "model/text/CDCircledText.h"
-#include "platform/picture/Picture.h"
 #include "printing/renderer/PrintLabel.h"
 #include "platform/DelphiMath.h"
 #include "printing/target/PrinterTarget.h"
 
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
 #include <QtGui/QFontDatabase>
-#include <QtGui/QTextCursor>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
@@ -39,13 +34,6 @@ bool Near(const QRect &found, int left, int top, int size, int tolerance = 1)
     return near;
 }
 
-void KeepForLook(const QImage &image, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VELMORA_LOOK_DIR");
-    if (!dir.isEmpty())
-        image.save(dir + QLatin1Char('/') + name);
-}
-
 // Prints the design to a PDF at 300 dpi (quarter-inch margins on Letter until the layout
 // says otherwise) and returns its first page at 300 dpi.
 QImage PrintToPage(TCDLabel &label, const TPrintLayout &layout, QPageSize *paperAfter = nullptr)
@@ -53,9 +41,7 @@ QImage PrintToPage(TCDLabel &label, const TPrintLayout &layout, QPageSize *paper
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setResolution(300);
+    SetPdfOutput(printer, pdf, 300);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                       QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
     PrinterTarget target(printer);
@@ -63,13 +49,7 @@ QImage PrintToPage(TCDLabel &label, const TPrintLayout &layout, QPageSize *paper
         return QImage();
     if (paperAfter)
         *paperAfter = printer.pageLayout().pageSize();
-    QProcess run;
-    run.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
-              {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-               dir.filePath(QStringLiteral("sheet"))});
-    if (!run.waitForFinished(60000) || run.exitCode() != 0)
-        return QImage();
-    return QImage(dir.filePath(QStringLiteral("sheet.png"))).convertToFormat(QImage::Format_RGB32);
+    return PdfFirstPage(pdf, 300);
 }
 
 // Rows of x-band [x0, x1] between y0 and y1 holding a dark pixel, as a share of the rows.
@@ -85,36 +65,10 @@ double DarkRowShare(const QImage &page, int x0, int x1, int y0, int y1)
     return double(dark) / (y1 - y0);
 }
 
-// A photo of dark noise (grey 20 to 40) covering the side.
-void AddDarkPhoto(TCDSide &side)
-{
-    QImage photo(600, 600, QImage::Format_RGB32);
-    QRandomGenerator noise(7);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x) {
-            const int v = 20 + int(noise.bounded(21));
-            photo.setPixel(x, y, qRgb(v, v, v));
-        }
-    auto image = std::make_unique<TCDImage>(&side);
-    image->SetPicture(Picture(PictureClass::Bitmap, photo));
-    image->Rect = side.Rect;
-    side.Objects->Add(std::move(image));
-}
-
 // Black inside-out circled text of a size the rasteriser draws as outlines.
 void AddCircledText(TCDSide &side)
 {
-    auto text = std::make_unique<TCDCircledText>(&side);
-    text->SetText(QStringLiteral("Hollow letters under the hole"));
-    text->InsideOut = true;
-    QTextCursor cursor(&text->Editor.Edit());
-    cursor.select(QTextCursor::Document);
-    QTextCharFormat format;
-    format.setFontPointSize(28);
-    format.setForeground(QColor(0, 0, 0));
-    cursor.mergeCharFormat(format);
-    text->InvalidateCache();
-    side.Objects->Add(std::move(text));
+    AddInsideOutCircledText(side, QStringLiteral("Hollow letters under the hole"), 28, QColor(0, 0, 0));
 }
 
 // Pixels of a disc picture's label (inside its outline and outside its hole, a few pixels
@@ -132,16 +86,6 @@ int PalePixels(const QImage &disc, double holeShare)
                 ++pale;
         }
     return pale;
-}
-
-// The lines of "pdfimages -list" for a PDF, without its two header lines.
-QStringList ImagesOf(const QString &pdf)
-{
-    QProcess run;
-    run.start(QStandardPaths::findExecutable(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf});
-    if (!run.waitForFinished(60000) || run.exitCode() != 0)
-        return {};
-    return QString::fromLatin1(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
 }
 
 } // namespace
@@ -213,20 +157,18 @@ private Q_SLOTS:
             QSKIP("pdfimages (poppler-utils) is not installed");
         TestServices services;
         TCDLabel label;
-        AddDarkPhoto(*label.FrontSide);
-        AddDarkPhoto(*label.DiscSide);
+        AddDarkPhoto(*label.FrontSide, 7);
+        AddDarkPhoto(*label.DiscSide, 7);
         auto layout = TPrintLayout::CreateNew(QStringLiteral("photos"), 1, LayoutUnitInches, TestItemTypes());
         Place(*layout, 1, 0.5, 0.5);
         Place(*layout, 4, 0.5, 5.5);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("photos.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(300);
+        SetPdfOutput(printer, pdf, 300);
         PrinterTarget target(printer);
         QCOMPARE(PrintLabel(label, *layout, 1, target), TPrintResult::Printed);
-        const QStringList images = ImagesOf(pdf);
+        const QStringList images = PdfImageList(pdf);
         QVERIFY(images.size() >= 2);
         for (const QString &line : images)
             QVERIFY2(!line.contains(QLatin1String(" jpeg ")), qPrintable(line));
@@ -248,7 +190,7 @@ private Q_SLOTS:
         TestServices services;
         TCDLabel label;
         label.CutLineStyle = 5;
-        AddDarkPhoto(*label.DiscSide);
+        AddDarkPhoto(*label.DiscSide, 7);
         AddCircledText(*label.DiscSide);
         QImage picture;
         QTemporaryDir dir;

@@ -1,6 +1,7 @@
 // Every shipped template opens and prints through a shipped layout that fits it: printed
 // to a PDF and read back at 150 dpi, each label lies where its layout places it.
 #include "support/ColourSearch.h"
+#include "PdfFiles.h"
 #include "RenderFixture.h"
 #include "TestPaths.h"
 #include "support/TestServices.h"
@@ -11,7 +12,6 @@
 #include "printing/target/PrinterTarget.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
@@ -38,21 +38,13 @@ QImage PrintToPage(TCDLabel &label, const TPrintLayout &layout)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setResolution(kDpi);
+    SetPdfOutput(printer, pdf, kDpi);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                       QMarginsF(0.1, 0.1, 0.1, 0.1), QPageLayout::Inch));
     PrinterTarget target(printer);
     if (PrintLabel(label, layout, 1, target) != TPrintResult::Printed)
         return QImage();
-    QProcess run;
-    run.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
-              {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-               dir.filePath(QStringLiteral("sheet"))});
-    if (!run.waitForFinished(60000) || run.exitCode() != 0)
-        return QImage();
-    return QImage(dir.filePath(QStringLiteral("sheet.png"))).convertToFormat(QImage::Format_RGB32);
+    return PdfFirstPage(pdf, kDpi);
 }
 
 int Px(double inches)
