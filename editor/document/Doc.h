@@ -32,6 +32,7 @@ class QScrollArea;
 class TCDLabel;
 class TDocCanvas;
 class TRuler;
+class TfrmVelmoraMain;
 
 class TfrmDoc : public QWidget, public TDocumentWindow
 {
@@ -140,7 +141,12 @@ public:
     // Union of the selected objects' rectangles (pixels at 100%, side coordinates);
     // empty (0,0,0,0) without a selection.
     TRect GetSelectionBounds() const;
+    // Fills the main window's position and size boxes from the selection; only the active
+    // document writes them.
     void UpdatePositionEdits();
+    // The main window when this is its active document, else nullptr: what the window
+    // shows of a document (boxes, bars, zoom, side list, status) belongs to the active one.
+    TfrmVelmoraMain *ShownIn() const;
     // Announces the selection (at the end of the edit under way, else at once) although
     // no object reported a change of it: another side or page is shown, a stored state
     // was loaded. The toolbox then shows the bars of the selection.

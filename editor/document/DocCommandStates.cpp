@@ -77,10 +77,17 @@ TRect TfrmDoc::GetSelectionBounds() const
     return b;
 }
 
+TfrmVelmoraMain *TfrmDoc::ShownIn() const
+{
+    auto *main = qobject_cast<TfrmVelmoraMain *>(window());
+    return main && main->ActiveDocument() == this ? main : nullptr;
+}
+
 void TfrmDoc::UpdatePositionEdits()
 {
-    QWidget *top = window();
-    if (top == this)
+    // The boxes are the main window's, shared by every document: the active one fills them.
+    TfrmVelmoraMain *top = ShownIn();
+    if (!top)
         return;
     const TRect b = GetSelectionBounds();
     const bool any = m_label && m_label->CurrentSide() && m_label->CurrentSide()->SelectedCount() > 0;
@@ -158,10 +165,7 @@ void TfrmDoc::ClipboardChanged()
 void TfrmDoc::UpdateCommandStates()
 {
     // Only the active document window sets the main window's states.
-    auto *main = qobject_cast<TfrmVelmoraMain *>(window());
-    if (main && main->ActiveDocument() != this)
-        main = nullptr;
-    ApplyCommandStates(main, this);
+    ApplyCommandStates(ShownIn(), this);
     UpdatePositionEdits();
     Q_EMIT CommandStatesChanged();
 }

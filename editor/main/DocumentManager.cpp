@@ -65,9 +65,16 @@ TDocumentManager::TDocumentManager(TfrmVelmoraMain *main) : QObject(main), m_mai
             [](TfrmDoc *doc, const QString &name) { doc->InsertPictureFile(name, nullptr); });
     m_main->JvTabBar1()->setTabsClosable(true);
     connect(m_main->JvTabBar1(), &QTabBar::tabCloseRequested, this, &TDocumentManager::CloseTab);
+    // The views the documents share (side commands and the toolbox's side list, status)
+    // follow the document of the selected tab.
     connect(m_main->JvTabBar1(), &QTabBar::currentChanged, this, [this](int) {
-        if (TfrmDoc *doc = ActiveDoc())
-            doc->FormActivate();
+        TfrmDoc *doc = ActiveDoc();
+        if (!doc)
+            return;
+        doc->FormActivate();
+        UpdateSideActions();
+        if (QLabel *panel = m_main->StatusPanel(0))
+            panel->setText(doc->StatusPosition());
     });
     m_main->installEventFilter(this);
     LoadRecentFiles();
@@ -135,8 +142,8 @@ void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
             if (m_main->Documents(i) == doc)
                 m_main->JvTabBar1()->setTabText(i, doc->Modified() ? caption + QStringLiteral(" *") : caption);
     });
-    connect(doc, &TfrmDoc::StatusPositionChanged, this, [this](const QString &text) {
-        if (QLabel *panel = m_main->StatusPanel(0))
+    connect(doc, &TfrmDoc::StatusPositionChanged, this, [this, doc](const QString &text) {
+        if (QLabel *panel = m_main->StatusPanel(0); panel && doc == ActiveDoc())
             panel->setText(text);
     });
     // The close question saves the document being closed, not the active one.

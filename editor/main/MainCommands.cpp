@@ -188,8 +188,15 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
         // A choice from the list (also by the wheel or the arrow keys) and a typed value
         // confirmed with Enter or by leaving the box; never a half-typed value.
         connect(m_zoomBox, &QComboBox::activated, this, [this](int index) { ZoomBoxAccept(m_zoomBox->itemText(index)); });
+        // Only a text the user typed: focus passing through the box (as when another tab's
+        // page takes it) must not give the shown zoom to the document now active.
         if (QLineEdit *edit = m_zoomBox->lineEdit())
-            connect(edit, &QLineEdit::editingFinished, this, [this] { ZoomBoxAccept(m_zoomBox->currentText()); });
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+                if (!edit->isModified())
+                    return;
+                edit->setModified(false);
+                ZoomBoxAccept(m_zoomBox->currentText());
+            });
     }
     m_pageBox = m_main->findChild<QLineEdit *>(QStringLiteral("TBXEditItem1"));
     if (m_pageBox)

@@ -581,8 +581,25 @@ void TfrmVelmoraMain::RemoveDocument(TDocumentWindow *document)
 
 void TfrmVelmoraMain::TabSelected(int index)
 {
-    if (TDocumentWindow *doc = m_documents.value(index))
-        m_pageList->setCurrentWidget(doc->Widget());
+    if (TDocumentWindow *doc = m_documents.value(index)) {
+        // The focus goes from the page left to the page shown, not through the next
+        // control in the chain (a toolbar box would take its text to the new document).
+        QWidget *page = doc->Widget();
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *left = m_pageList->currentWidget();
+        const bool onLeftPage = focus && left && left != page && left->isAncestorOf(focus);
+        if (onLeftPage)
+            m_pageList->setFocus(Qt::OtherFocusReason);
+        m_pageList->setCurrentWidget(page);
+        if (onLeftPage) {
+            // The control of the page that had the focus last, else its first that takes it.
+            QWidget *next = page->focusWidget();
+            for (QWidget *w = page->nextInFocusChain(); !next && w != page; w = w->nextInFocusChain())
+                if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                    next = w;
+            (next ? next : page)->setFocus(Qt::OtherFocusReason);
+        }
+    }
     UpdateCaptions();
     UpdateCommandStates();
 }

@@ -2,11 +2,18 @@
 // in the settings, saving through a temporary file and closing tabs.
 #include "ShellTestSupport.h"
 #include "TestPaths.h"
+#include "support/UserInput.h"
+#include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
+#include "editor/main/ClipboardFormats.h"
 #include "editor/main/DocumentManager.h"
+#include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/theme/ThemeSwitcher.h"
+#include "editor/toolbox/Toolbox.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
+#include "model/globals/Lengths.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
 #include "model/settings/RegistryCenter.h"
@@ -20,12 +27,18 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
 #include <QtGui/QImage>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QApplication>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
@@ -81,6 +94,108 @@ struct Fixture
     TDocumentManager *mgr = nullptr;
 };
 
+// Three documents in a shown main window with its commands, the way a user has them: A
+// (Untitled1) with a shape selected at 75 %, B a booklet-only file at 150 %, C a new one
+// at 150 %, made in that order, C active.
+struct ThreeDocuments : Fixture
+{
+    ThreeDocuments()
+    {
+        DialogRoutines() = TDialogRoutines();
+        new TMainCommands(main.get());
+        main->resize(1200, 800);
+        ok = UserInput::Activate(main.get());
+        a = Doc(0);
+        auto shape = std::make_unique<TCDShape>(a->Label()->CurrentSide());
+        shape->SetRect(kShape);
+        shape->SetSelected(true);
+        a->Label()->CurrentSide()->Objects->Add(std::move(shape));
+        a->SetModified(true);
+        a->SelectionReplaced();
+        commands()->SetZoomText(75);
+
+        TCDLabel booklet;
+        for (int i = 0; i < kSideCount; ++i)
+            if (TCDSide *side = booklet.GetSide(i))
+                side->Enabled = i == siBooklet;
+        StreamWriter out;
+        booklet.SaveToStream(out, false);
+        const QString path = folders.Path(QStringLiteral("Booklet.vlm"));
+        TempFolders::Write(path, out.Data());
+        mgr->OpenDocument(path, 0);
+        commands()->SetZoomText(150);
+        mgr->ANewExecute();
+        commands()->SetZoomText(150);
+        QCoreApplication::processEvents();
+    }
+    ~ThreeDocuments() { DialogRoutines() = TDialogRoutines(); }
+    TMainCommands *commands() const { return main->findChild<TMainCommands *>(); }
+    void ClickTab(int index) const
+    {
+        QTabBar *tabs = main->JvTabBar1();
+        UserInput::Click(tabs, tabs->tabRect(index).center());
+        QCoreApplication::processEvents();
+    }
+    int IndexOf(const TfrmDoc *doc) const
+    {
+        for (int i = 0; i < main->DocumentCount(); ++i)
+            if (Doc(i) == doc)
+                return i;
+        return -1;
+    }
+    QString Box(const char *name) const
+    {
+        return main->findChild<QDoubleSpinBox *>(QLatin1String(name))->text();
+    }
+    // The four boxes as the user reads them, and as they should read for a document.
+    QStringList Boxes() const { return {Box("ObjX"), Box("ObjY"), Box("ObjWidth"), Box("ObjHeight")}; }
+    static QStringList BoxesOf(const TfrmDoc *doc)
+    {
+        const TRect b = doc->GetSelectionBounds();
+        QStringList texts;
+        for (int v : {b.Left, b.Top, b.Width(), b.Height()})
+            texts << QLocale().toString(PixelsToMeasUnit(v, false), 'f', 3);
+        return texts;
+    }
+    // The sides the toolbox's Labels bar offers, and those a document uses.
+    QList<int> OfferedSides() const
+    {
+        QList<int> sides;
+        for (const QToolButton *item : main->Toolbox()->SideItems)
+            if (!item->isHidden())
+                sides << item->property("Tag").toInt() - 1;
+        std::sort(sides.begin(), sides.end());
+        return sides;
+    }
+    static QList<int> SidesOf(const TfrmDoc *doc)
+    {
+        QList<int> sides;
+        for (int i = 0; i < kSideCount; ++i)
+            if (const TCDSide *side = doc->Label()->GetSide(i); side && side->GetEnabled())
+                sides << i;
+        return sides;
+    }
+    QString ZoomShown() const
+    {
+        return main->findChild<QComboBox *>(QStringLiteral("TBXComboBoxItem1"))->currentText();
+    }
+    // Every view the main window shares shows the document of the selected tab.
+    void VerifyShows(const TfrmDoc *doc) const
+    {
+        // No document takes another's zoom on the way (focus passing through the zoom box).
+        QCOMPARE((QList<int>{Doc(0)->Zoom(), Doc(1)->Zoom(), Doc(2)->Zoom()}), (QList<int>{75, 150, 150}));
+        QCOMPARE(main->ActiveDocument(), doc);
+        QCOMPARE(Boxes(), BoxesOf(doc));
+        QCOMPARE(OfferedSides(), SidesOf(doc));
+        QCOMPARE(ZoomShown(), QString::number(doc->Zoom()) + QLatin1Char('%'));
+        QCOMPARE(main->StatusPanel(0)->text(), doc->StatusPosition());
+    }
+
+    static constexpr TRect kShape{27, 117, 429, 216};
+    bool ok = false;
+    TfrmDoc *a = nullptr;
+};
+
 } // namespace
 
 class TestDocuments : public QObject
@@ -103,6 +218,8 @@ private Q_SLOTS:
     void undoRefreshesSideActions();
     void droppedFiles();
     void newOpensDefaultTemplate();
+    void sharedViewsFollowActiveDocument_data();
+    void sharedViewsFollowActiveDocument();
 };
 
 void TestDocuments::reuseRule_data()
@@ -401,6 +518,73 @@ void TestDocuments::droppedFiles()
     QVERIFY(start->InsertX != 0 || start->InsertY != 0);
     QCOMPARE(f.main->DocumentCount(), 2);
     QCOMPARE(f.mgr->ActiveDoc()->FileName, doc);
+}
+
+// Whatever every document hears (the clipboard, the theme, the options, the language) or
+// a new document leaves the shared views showing the active document; switching tabs by
+// clicks brings each document's own boxes, side list, zoom and status.
+void TestDocuments::sharedViewsFollowActiveDocument_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::newRow("Ctrl+C") << "copy";
+    QTest::newRow("another program's copy") << "other copy";
+    QTest::newRow("theme") << "theme";
+    QTest::newRow("Options OK") << "options";
+    QTest::newRow("language") << "language";
+    QTest::newRow("New, then back") << "new";
+}
+
+void TestDocuments::sharedViewsFollowActiveDocument()
+{
+    QFETCH(QString, event);
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    QCOMPARE(f.main->DocumentCount(), 3);
+    TfrmDoc *b = f.Doc(1);
+    TfrmDoc *c = f.Doc(2);
+    QCOMPARE(f.mgr->ActiveDoc(), c);
+    f.ClickTab(0);
+    f.VerifyShows(f.a);
+    QCOMPARE(f.Boxes().first(), QLocale().toString(PixelsToMeasUnit(27, false), 'f', 3)); // 0.281 in
+
+    if (event == QLatin1String("copy")) {
+        f.a->ScrollBox1()->setFocus();
+        UserInput::Key(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(kClipboardVelmora));
+    } else if (event == QLatin1String("other copy")) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("from another program"));
+    } else if (event == QLatin1String("theme")) {
+        const QString other = f.main->TBXSwitcher1()->Theme() == QLatin1String("Modern Dark")
+                                  ? QStringLiteral("Modern Light") : QStringLiteral("Modern Dark");
+        f.main->TBXSwitcher1()->SetTheme(other);
+    } else if (event == QLatin1String("options")) {
+        DialogRoutines().ShowOptions = [](int) { return true; }; // the user pressed OK
+        UserInput::Key(Qt::Key_F, Qt::ControlModifier);
+    } else if (event == QLatin1String("language")) {
+        f.dialogs.onModal = [](QDialog &) { return int(QDialog::Accepted); };
+        f.main->Action(QStringLiteral("ALanguage"))->trigger();
+    } else if (event == QLatin1String("new")) {
+        UserInput::Key(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(f.main->DocumentCount(), 4);
+        f.ClickTab(0);
+    }
+    QCoreApplication::processEvents();
+    f.VerifyShows(f.a);
+
+    // The pointer over A's page shows its position in the status bar.
+    const QPoint onPage = f.a->Label()->CurrentSide()->GetZoomedCanvasOffset() + QPoint(40, 40);
+    QTest::mouseMove(f.main->windowHandle(), f.a->PaintBox1()->mapTo(f.main.get(), onPage));
+    QCoreApplication::processEvents();
+    QVERIFY(!f.main->StatusPanel(0)->text().isEmpty());
+    QCOMPARE(f.main->StatusPanel(0)->text(), f.a->StatusPosition());
+
+    // Each tab clicked shows its own document, the booklet-only one with Booklet alone.
+    for (TfrmDoc *doc : {b, c, f.a, b}) {
+        f.ClickTab(f.IndexOf(doc));
+        f.VerifyShows(doc);
+    }
+    QCOMPARE(f.OfferedSides(), QList<int>{siBooklet});
+    QCOMPARE(f.ZoomShown(), QStringLiteral("150%"));
 }
 
 QTEST_MAIN(TestDocuments)
