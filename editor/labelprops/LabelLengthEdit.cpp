@@ -1,6 +1,7 @@
 #include "editor/labelprops/LabelLengthEdit.h"
 
 #include "editor/labelprops/Presets.h"
+#include "editor/widgets/LengthText.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
@@ -17,7 +18,7 @@ QString TLabelLengthEdit::Format(double value)
 
 bool TLabelLengthEdit::TypedValue(double &value) const
 {
-    const std::optional<double> typed = PresetTextToFloat(text());
+    const std::optional<double> typed = ReadLength(text());
     if (!typed)
         return false;
     value = *typed;
@@ -48,13 +49,8 @@ void TLabelLengthEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    const QString point = QLocale().decimalPoint();
-    const QChar c = typed.at(0);
-    if (typed.size() == 1 && c.isDigit() && c.unicode() < 128) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    if (typed == point && !text().remove(selectedText()).contains(point)) {
+    // Digits and one decimal separator, a comma or a point.
+    if (typed.size() == 1 && LengthKeyAllowed(*this, typed, false)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -1,5 +1,5 @@
-// A length box of the label properties dialog: it takes digits and one locale decimal
-// separator (no minus sign); leaving it clamps the number to 0.1..20 inches in the
+// A length box of the label properties dialog: it takes digits and one decimal
+// separator, a comma or a point (no minus sign); leaving it clamps the number to 0.1..20 inches in the
 // dialog's unit and shows it with three decimals.
 #pragma once
 
@@ -16,7 +16,7 @@ public:
 
     // The number fixed-point with 3 decimals and the locale's separator.
     static QString Format(double value);
-    // The text read with the locale's separator; false when it is no number.
+    // The text read with a comma or a point as the separator; false when it is no number.
     bool TypedValue(double &value) const;
     // What leaving the box does: empty becomes 0, then the limits, then the fixed form.
     void Normalize();

@@ -1,6 +1,6 @@
 #include "editor/printdialog/LengthEdit.h"
 
-#include "model/globals/FloatText.h"
+#include "editor/widgets/LengthText.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
@@ -33,36 +33,20 @@ void TLengthEdit::SetValue(double value)
 
 bool TLengthEdit::TypedValue(double &value) const
 {
-    bool ok = false;
-    const double v = NumberLocale().toDouble(text(), &ok);
-    if (!ok || !std::isfinite(v))
+    const std::optional<double> v = ReadLength(text());
+    if (!v)
         return false;
-    value = v;
+    value = *v;
     return true;
 }
 
 void TLengthEdit::keyPressEvent(QKeyEvent *event)
 {
     // Only keys that type a character are filtered; moving and deleting stay as they are.
+    // A comma or a point is the one decimal separator; a minus leads.
     const QString typed = event->text();
-    if (typed.size() == 1 && typed.at(0).isPrint()) {
-        const QChar c = typed.at(0);
-        const QString separator = QLocale().decimalPoint();
-        // The text the key would type into: a selection is replaced.
-        QString rest = text();
-        int position = cursorPosition();
-        if (hasSelectedText()) {
-            position = selectionStart();
-            rest.remove(selectionStart(), selectedText().size());
-        }
-        bool allowed = c.isDigit() && c.unicode() < 128;
-        if (QString(c) == separator && !rest.contains(separator))
-            allowed = true;
-        if (c == QLatin1Char('-') && position == 0 && !rest.contains(QLatin1Char('-')))
-            allowed = true;
-        if (!allowed)
-            return;
-    }
+    if (typed.size() == 1 && typed.at(0).isPrint() && !LengthKeyAllowed(*this, typed, true))
+        return;
     QLineEdit::keyPressEvent(event);
 }
 
@@ -80,14 +64,12 @@ void TLengthEdit::Accept()
         Q_EMIT ValueAccepted(0.0);
         return;
     }
-    double value = m_value;
-    try {
-        value = StrToFloatAnySeparator(t, NoFloatDefault);
-    } catch (const EConvertError &) {
+    const std::optional<double> value = ReadLength(t);
+    if (!value) {
         // Not a number: the last good value stays, in the box and in the layout.
         setText(Format(m_value));
         return;
     }
-    SetValue(value);
-    Q_EMIT ValueAccepted(value);
+    SetValue(*value);
+    Q_EMIT ValueAccepted(*value);
 }

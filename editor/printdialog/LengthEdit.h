@@ -1,5 +1,5 @@
 // A box for a length in a layout's units: it takes only digits, one decimal separator
-// of the locale and a leading minus, and on leaving shows its number fixed-point with
+// (a comma or a point) and a leading minus, and on leaving shows its number fixed-point with
 // three decimals. A text that is no number brings back the last good value.
 #pragma once
 
@@ -15,8 +15,8 @@ public:
     void SetValue(double value);
     // The last good number: what SetValue set or what leaving the box accepted.
     double Value() const { return m_value; }
-    // The text as typed so far, read with the locale's separator only; false while it is
-    // no number.
+    // The text as typed so far, a comma or a point read as the decimal separator; false
+    // while it is no number.
     bool TypedValue(double &value) const;
 
     static QString Format(double value);

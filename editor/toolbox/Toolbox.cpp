@@ -27,10 +27,12 @@
 #include "platform/DelphiMath.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QButtonGroup>
@@ -313,7 +315,12 @@ void TfrmToolbox::BuildTextBar()
     cmbFontSize->setInsertPolicy(QComboBox::NoInsert);
     for (const char *size : kFontSizes)
         cmbFontSize->addItem(QLatin1String(size));
+    // Typed keys reach the combo (the focus widget), which hands them to its line edit
+    // directly: the key filter sits on the combo. The line edit's own filter serves keys
+    // sent to it alone; the validator keeps pasted letters out.
+    cmbFontSize->installEventFilter(this);
     cmbFontSize->lineEdit()->installEventFilter(this);
+    cmbFontSize->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), cmbFontSize));
     grid->addWidget(cmbFontSize, 1, 0);
 
     auto *styles = new QWidget(body);

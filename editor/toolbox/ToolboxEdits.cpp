@@ -377,7 +377,7 @@ void TfrmToolbox::ConnectEdits()
 
 bool TfrmToolbox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cmbFontSize->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cmbFontSize || watched == cmbFontSize->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             FontSizeEnter();

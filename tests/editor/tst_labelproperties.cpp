@@ -357,12 +357,17 @@ void TestLabelProperties::lengthBoxKeys()
     edit.show();
     QTest::keyClicks(&edit, QStringLiteral("-1a2.3.4,5"));
     QCOMPARE(edit.text(), QStringLiteral("12.345"));
+    // A comma is a decimal separator too, never a group separator.
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("1,5"));
+    edit.Normalize();
+    QCOMPARE(edit.text(), QStringLiteral("1.500"));
     LocaleGuard guard(QLocale(QLocale::German, QLocale::Germany));
     edit.clear();
     QTest::keyClicks(&edit, QStringLiteral("1.2,3,4"));
-    QCOMPARE(edit.text(), QStringLiteral("12,34"));
+    QCOMPARE(edit.text(), QStringLiteral("1.234"));
     edit.Normalize();
-    QCOMPARE(edit.text(), QStringLiteral("12,340"));
+    QCOMPARE(edit.text(), QStringLiteral("1,234"));
 }
 
 void TestLabelProperties::openingAndTabs()

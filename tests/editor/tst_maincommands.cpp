@@ -4,6 +4,7 @@
 // other windows.
 #include "support/UrlRecorder.h"
 #include "ShellTestSupport.h"
+#include "support/UserInput.h"
 #include "support/SmallDisk.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/GetResolution.h"
@@ -24,6 +25,7 @@
 #include "model/sides/CDSide.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QImageReader>
@@ -142,6 +144,8 @@ private Q_SLOTS:
     void orderAndGroups();
     void sizeEdits_data();
     void sizeEdits();
+    void typedLengths_data();
+    void typedLengths();
     void nudges_data();
     void nudges();
     void bookletPages();
@@ -399,6 +403,53 @@ void TestMainCommands::sizeEdits()
     // The edits show the new rectangle.
     QCOMPARE(MeasUnitToPixels(false, f.edit("ObjWidth")->value()), expected.Width());
     QCOMPARE(GetSetting(QStringLiteral("LastLockRatio")).toBool(), lock);
+}
+
+// A length typed into the X box through the window: a comma or a point is the decimal
+// separator in every locale, a group separator never ("1,5" is one and a half inches,
+// not fifteen); letters and a second separator do not go in.
+void TestMainCommands::typedLengths_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("inches");
+    const QLocale point = QLocale::c();
+    const QLocale comma(QLocale::German, QLocale::Germany);
+    QTest::newRow("comma, point locale") << point << "1,5" << 1.5;
+    QTest::newRow("point, point locale") << point << "1.5" << 1.5;
+    QTest::newRow("comma, comma locale") << comma << "1,5" << 1.5;
+    QTest::newRow("point, comma locale") << comma << "1.5" << 1.5;
+    QTest::newRow("no thousands") << point << "1,000" << 1.0;
+    QTest::newRow("second separator refused") << point << "1,2.5" << 1.25;
+    QTest::newRow("letters refused") << point << "2a" << 2.0;
+}
+
+void TestMainCommands::typedLengths()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, inches);
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+    Fixture f;
+    SetSetting(QStringLiteral("MeasUnit"), 0);
+    TCDObject *object = f.AddShapes({TRect(10, 10, 106, 58)}).front();
+    const int steps = f.doc()->UndoPosition();
+    QVERIFY(UserInput::Activate(f.main.get()));
+    QDoubleSpinBox *box = f.edit("ObjX");
+    QVERIFY(box->isEnabled());
+    UserInput::Click(box->findChild<QLineEdit *>());
+    QTRY_VERIFY(box->hasFocus());
+    UserInput::Key(Qt::Key_End);
+    for (int i = 0; i < 8; ++i)
+        UserInput::Key(Qt::Key_Backspace);
+    UserInput::Type(typed);
+    UserInput::Key(Qt::Key_Return);
+    QCOMPARE(object->Rect.Left, MeasUnitToPixels(false, inches));
+    QCOMPARE(object->Rect.Width(), 96);
+    QCOMPARE(f.doc()->UndoPosition(), steps + 1);
+    QCOMPARE(box->text(), locale.toString(inches, 'f', 3));
 }
 
 void TestMainCommands::nudges_data()

@@ -360,6 +360,10 @@ private Q_SLOTS:
         f.Select(QStringLiteral("Layout A"));
         Fixture::TypeInto(form.Edit2, QStringLiteral("9"));
         QCOMPARE(f.Layout(QStringLiteral("Layout A"))->CustomPageWidth, 9.0);
+        // A comma is a decimal separator as well, never a group separator.
+        Fixture::TypeInto(form.Edit2, QStringLiteral("9,25"));
+        QCOMPARE(f.Layout(QStringLiteral("Layout A"))->CustomPageWidth, 9.25);
+        QCOMPARE(form.Edit2->text(), TLengthEdit::Format(9.25));
         f.dialogs.threeWayAnswer = DialogServices::Cancel;
         form.CancelB->click();
         QVERIFY(form.isVisible());

@@ -4,6 +4,7 @@
 // and the redraw timer that coalesces quick edits.
 #include "MainWindowFixture.h"
 #include "TestPaths.h"
+#include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/toolbox/ObjectChooser.h"
 #include "editor/toolbox/Toolbox.h"
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void editsReachEverySelected_data();
     void editsReachEverySelected();
     void fontSizeBox();
+    void fontSizeTypedThroughWindow_data();
+    void fontSizeTypedThroughWindow();
     void sliderKeyboardAndDrag();
     void flipKeepsAlphaCopyKind_data();
     void flipKeepsAlphaCopyKind();
@@ -448,6 +451,50 @@ void TestToolbox::fontSizeBox()
     // A size chosen from the list.
     Q_EMIT f.box->cmbFontSize->activated(f.box->cmbFontSize->findText(QStringLiteral("36")));
     QCOMPARE(PointSize(*big), 36.0);
+}
+
+// Keys typed into the font size box as the window delivers them (to the combo, the focus
+// widget): letters and signs never show, and Enter sets any typed size, listed or not,
+// with one undo step.
+void TestToolbox::fontSizeTypedThroughWindow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("size");
+    QTest::newRow("13, not listed") << "13" << "13" << 13.0;
+    QTest::newRow("40, not listed") << "40" << "40" << 40.0;
+    QTest::newRow("36, listed") << "36" << "36" << 36.0;
+    QTest::newRow("letters refused") << "1ab3" << "13" << 13.0;
+    QTest::newRow("signs refused") << "-2.5 x" << "25" << 25.0;
+}
+
+void TestToolbox::fontSizeTypedThroughWindow()
+{
+    QFETCH(QString, typed);
+    Fixture f;
+    TCDText *text = f.text();
+    f.selectionChanged();
+    f.main->resize(1200, 1000);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    QComboBox *box = f.box->cmbFontSize;
+    f.main->ToolboxScrollBox()->ensureWidgetVisible(box);
+    QVERIFY(box->isVisible());
+    const double before = PointSize(*text);
+    const int steps = f.steps();
+
+    UserInput::Click(box->lineEdit());
+    QTRY_VERIFY(box->hasFocus());
+    UserInput::Key(Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        UserInput::Key(Qt::Key_Backspace);
+    UserInput::Type(typed);
+    QTEST(box->currentText(), "shown");
+    QCOMPARE(PointSize(*text), before); // nothing applied before Enter
+    UserInput::Key(Qt::Key_Return);
+    QTEST(PointSize(*text), "size");
+    QCOMPARE(f.steps(), steps + 1);
+    QVERIFY(f.doc->Modified());
+    QTEST(box->currentText(), "shown");
 }
 
 void TestToolbox::sliderKeyboardAndDrag()
