@@ -383,6 +383,8 @@ void TfrmCheckUpdates::ReadError()
         CloseWindow();
         return;
     }
+    // The state line tells what happened, also once the message is closed.
+    m_label2->setText(Text("IDS_2"));
     m_closeBtn->setText(Text("IDS_9"));
     Dialogs().ShowError(this, Text("IDS_2"));
 }

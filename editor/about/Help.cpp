@@ -1,5 +1,6 @@
 #include "editor/about/Help.h"
 
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/services/DialogServices.h"
 #include "editor/startup/ProgramData.h"
 #include "model/globals/WebPage.h"
@@ -7,6 +8,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
@@ -155,17 +157,30 @@ QString HelpUrl(int context)
     return url.toString();
 }
 
+QString HelpText(const char *id)
+{
+    static const QHash<QString, QString> english{
+        {QStringLiteral("IDS_0"), QStringLiteral("The help page \"%s\" is missing: the help is not installed.")},
+        {QStringLiteral("IDS_1"),
+         QStringLiteral("The help cannot be shown: no web browser could be started to open it.\n\n"
+                        "You can open the help page yourself:\n%s")},
+    };
+    const QString key = QLatin1String(id);
+    return TLanguageDispatcher::Instance().Text(QLatin1String(kHelpWindowName), key, english.value(key));
+}
+
 void ShowHelp(int context)
 {
     if (context < 0)
         context = ActiveHelpContext();
     const QString page = HelpPage(context);
     if (!QFileInfo(page).isFile()) {
-        Dialogs().ShowError(QApplication::activeWindow(),
-                            QStringLiteral("The help page \"%1\" is missing: the help is not installed.").arg(page));
+        Dialogs().ShowError(QApplication::activeWindow(), HelpText("IDS_0").replace(QStringLiteral("%s"), page));
         return;
     }
-    Services().OpenUrl(HelpUrl(context));
+    // With no browser (or none that starts) the user still learns where the page is.
+    if (!Services().OpenUrl(HelpUrl(context)))
+        Dialogs().ShowError(QApplication::activeWindow(), HelpText("IDS_1").replace(QStringLiteral("%s"), page));
 }
 
 void InstallHelpKey()

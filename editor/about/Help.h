@@ -56,8 +56,14 @@ QString HelpPage(int context);
 // The address that opens a context: its page, at its section when it has one.
 QString HelpUrl(int context);
 
+// The help's messages ("IDS_n") in the active language; language files give them under
+// the name below, as the help has no window of its own.
+inline constexpr char kHelpWindowName[] = "Help";
+QString HelpText(const char *id);
+
 // Opens the page of a context in the desktop's browser; a negative context means the
-// focused control's. A missing page gives a message naming it.
+// focused control's. A missing page, or a page no browser could open, gives a message
+// naming the page's file.
 void ShowHelp(int context);
 
 // F1 in every window (dialogs included) opens the help of the focused control.

@@ -151,6 +151,16 @@ TfrmTutorialBalloon::TfrmTutorialBalloon(QWidget *parent)
     m_placeTimer.setSingleShot(true);
     m_placeTimer.setInterval(0);
     connect(&m_placeTimer, &QTimer::timeout, this, &TfrmTutorialBalloon::Place);
+    m_blockTimer.setSingleShot(true);
+    m_blockTimer.setInterval(0);
+    connect(&m_blockTimer, &QTimer::timeout, this, &TfrmTutorialBalloon::CheckBlocked);
+    // The box counts as soon as it is ticked: a program closed while the balloon shows
+    // keeps the choice too.
+    connect(m_dontShow, &QCheckBox::toggled, this, [this](bool dontShow) {
+        TRegistryCenter *store = Services().SettingsStore();
+        if (!m_settingName.isEmpty() && store && store->ValueExists(m_settingName))
+            store->Values()->SetValue(m_settingName, !dontShow);
+    });
 
     m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("Close")}});
     m_translator->CaptureDesign();
@@ -208,7 +218,71 @@ void TfrmTutorialBalloon::ShowStep()
     // A window that is still being laid out moves its controls after this: the balloon
     // goes with them. The mouse cursor, once taken, stays where it was.
     Watch(step.Tip.Kind == 5 ? nullptr : control);
+    Reveal();
+}
+
+bool TfrmTutorialBalloon::Blocked() const
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == this)
+        return false;
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (w == modal)
+            return false;
+    return true;
+}
+
+void TfrmTutorialBalloon::Reveal()
+{
+    if (Blocked()) {
+        Wait();
+        return;
+    }
     show();
+}
+
+void TfrmTutorialBalloon::Wait()
+{
+    // A modal question over the balloon's window: the balloon could neither be clicked
+    // nor be left over the question's buttons. It comes back when the question closes.
+    m_waiting = true;
+    m_timer1.stop();
+    hide();
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != m_blocker) {
+        if (m_blocker)
+            m_blocker->removeEventFilter(this);
+        m_blocker = modal;
+        modal->installEventFilter(this);
+        connect(modal, &QObject::destroyed, &m_blockTimer, qOverload<>(&QTimer::start));
+    }
+}
+
+void TfrmTutorialBalloon::CheckBlocked()
+{
+    if (Blocked()) {
+        if (!m_waiting && isVisible())
+            Wait();
+        else if (m_waiting)
+            Wait(); // another modal window may have taken over
+        return;
+    }
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    if (m_blocker)
+        m_blocker->removeEventFilter(this);
+    m_blocker = nullptr;
+    ShowStep(); // the controls may have moved meanwhile
+    show();
+    m_timer1.start();
+}
+
+bool TfrmTutorialBalloon::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+        m_blockTimer.start();
+    return QWidget::event(event);
 }
 
 void TfrmTutorialBalloon::Place()
@@ -238,6 +312,8 @@ void TfrmTutorialBalloon::Watch(QWidget *control)
 
 bool TfrmTutorialBalloon::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_blocker && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+        m_blockTimer.start();
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible())
         m_placeTimer.start();
     return QWidget::eventFilter(watched, event);
@@ -253,7 +329,8 @@ void TfrmTutorialBalloon::NextClick()
         return;
     }
     ShowStep();
-    m_timer1.start();
+    if (!m_waiting)
+        m_timer1.start();
 }
 
 void TfrmTutorialBalloon::WriteSetting()
@@ -295,15 +372,26 @@ void TfrmTutorialBalloon::resizeEvent(QResizeEvent *event)
 void ShowTutorial(const std::vector<TTip> &steps, const QString &caption, const QString &settingName)
 {
     CloseTutorial();
-    auto *balloon = new TfrmTutorialBalloon(QApplication::activeModalWidget());
+    // The balloon belongs to the window its steps point into: a dialog that becomes modal
+    // only after its showEvent (where its tutorial starts) still lets its balloon be clicked.
+    QWidget *owner = nullptr;
+    for (const TTip &tip : steps)
+        if (tip.Control) {
+            owner = tip.Control->window();
+            break;
+        }
+    if (!owner)
+        owner = QApplication::activeModalWidget();
+    auto *balloon = new TfrmTutorialBalloon(owner);
     g_balloon = balloon;
-    balloon->SetSteps(steps, caption, settingName);
-    balloon->ShowStep();
     TRegistryCenter *store = Services().SettingsStore();
     const bool shown = !store || !store->ValueExists(settingName) || store->Values()->GetValue(settingName).toBool();
     balloon->DontShowAgain()->setChecked(!shown);
-    balloon->show();
-    balloon->Timer1()->start();
+    balloon->SetSteps(steps, caption, settingName);
+    balloon->ShowStep();
+    balloon->Reveal();
+    if (!balloon->Waiting())
+        balloon->Timer1()->start();
 }
 
 void CloseTutorial()

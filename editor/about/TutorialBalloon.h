@@ -60,7 +60,14 @@ public:
     // Writes the setting and frees the window.
     void CloseBalloon();
 
+    // Shows the window unless a modal window it does not belong to is open; then it
+    // waits, hidden and with its timer stopped, until that window closes.
+    void Reveal();
+    // Whether the balloon is waiting for a modal window to close.
+    bool Waiting() const { return m_waiting; }
+
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -68,6 +75,10 @@ protected:
 private:
     void SetPointer(TPointerCorner pointer);
     void WriteSetting();
+    // A modal window is open that is not the balloon's window or one of its owners.
+    bool Blocked() const;
+    void Wait();
+    void CheckBlocked();
     // Moves the window to the current step's control (which may have moved since).
     void Place();
     // Follows the control and the windows around it while the step shows.
@@ -83,6 +94,8 @@ private:
     QString m_settingName;
     int m_index = 0;
     bool m_settingWritten = false;
+    bool m_waiting = false;
+    QPointer<QWidget> m_blocker; // the modal window the balloon waits for
     TPointerCorner m_pointer = TPointerCorner::BottomLeft;
     QWidget *m_titlePanel;
     QLabel *m_title;
@@ -93,12 +106,14 @@ private:
     QVBoxLayout *m_layout;
     QTimer m_timer1;
     QTimer m_placeTimer; // places once after a burst of moves
+    QTimer m_blockTimer; // looks again once a modal window opened or closed
     QList<QPointer<QWidget>> m_watched;
     TWindowTranslator *m_translator;
 };
 
 // Closes an open balloon and shows the first step of a new one (not modal). The balloon
-// belongs to the active modal window, if any, so that it takes clicks while it is open.
+// belongs to the window of the steps' controls, so that it takes clicks while that window
+// is modal; while another modal window is open it waits.
 void ShowTutorial(const std::vector<TTip> &steps, const QString &caption, const QString &settingName);
 // Closes the open balloon, if any.
 void CloseTutorial();

@@ -23,7 +23,6 @@
 #include <QtGui/QAction>
 #include <QtGui/QDragMoveEvent>
 #include <QtGui/QDropEvent>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -672,9 +671,7 @@ void TfrmFileList::AReadDriveExecute()
             Dialogs().ShowError(this, DocText(10).replace(QLatin1String("%s"), path));
             return;
         }
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        ReadDriveContents(list, path, depth, onlyFolders);
-        QGuiApplication::restoreOverrideCursor();
+        ReadDriveContents(list, path, depth, onlyFolders); // shows the hourglass itself
     }
     BuildTree(list);
     ReadParamsChanged = false;

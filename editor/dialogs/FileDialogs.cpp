@@ -1,5 +1,6 @@
 #include "editor/dialogs/FileDialogs.h"
 
+#include "editor/dialogs/PicturePreview.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/services/DialogServices.h"
 
@@ -195,6 +196,9 @@ bool Run(QString &fileName, int *filterIndex, const QString &filter, const QStri
     QFileDialog dialog(QApplication::activeWindow());
     PrepareFileDialog(dialog, fileName, filter, defaultExt, title, initialDir, save,
                       filterIndex ? *filterIndex : -1);
+    // The picture dialogs show the chosen picture beside the lists.
+    if (filterIndex)
+        TPicturePreview::AddTo(dialog);
     if (Dialogs().RunModal(dialog) != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();

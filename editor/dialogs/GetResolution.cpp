@@ -1,5 +1,6 @@
 #include "editor/dialogs/GetResolution.h"
 
+#include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "ui_GetResolution.h"
 
@@ -10,6 +11,9 @@ TfrmGetResolution::TfrmGetResolution(QWidget *parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmGetResolution"));
+    auto *translator = new TWindowTranslator(this);
+    translator->CaptureDesign();
+    translator->Apply();
 }
 
 TfrmGetResolution::~TfrmGetResolution() = default;

@@ -31,7 +31,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
 #include <QtGui/QGuiApplication>
@@ -702,8 +701,6 @@ void TfrmDoc::AReadDriveExecute()
             return;
         }
         TEditScope edit(this);
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        m_label->ReadDriveContents();
+        m_label->ReadDriveContents(); // shows the hourglass itself
     }
 }

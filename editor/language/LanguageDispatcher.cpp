@@ -1,5 +1,58 @@
 #include "editor/language/LanguageDispatcher.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QTranslator>
+#include <memory>
+
+namespace {
+
+// The locale language a language's name stands for ("French"); C for English and for a
+// name Qt does not know.
+QLocale::Language LocaleLanguage(const QString &name)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty() || wanted.compare(TLanguageDispatcher::DefaultLanguage(), Qt::CaseInsensitive) == 0)
+        return QLocale::C;
+    for (int l = QLocale::C + 1; l <= QLocale::LastLanguage; ++l) {
+        const auto language = QLocale::Language(l);
+        if (QLocale::languageToString(language).compare(wanted, Qt::CaseInsensitive) == 0)
+            return language;
+    }
+    return QLocale::C;
+}
+
+// Installs Qt's own translations for the active language, where they are installed: the
+// texts Qt's widgets add by themselves (the file dialog's column headers and places, the
+// context menu of text boxes, the buttons of standard boxes). Other languages, English
+// among them, leave Qt's texts in English.
+void FollowWithQtTexts(const QString &active)
+{
+    static QTranslator *installed = nullptr;
+    static QLocale::Language installedLanguage = QLocale::C;
+    const QLocale::Language language = LocaleLanguage(active);
+    if (language == installedLanguage || !QCoreApplication::instance())
+        return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    installedLanguage = QLocale::C;
+    if (language == QLocale::C)
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get())) {
+        installed = translator.release();
+        installedLanguage = language;
+    }
+}
+
+} // namespace
+
 TLanguageDispatcher &TLanguageDispatcher::Instance()
 {
     static TLanguageDispatcher dispatcher;
@@ -26,6 +79,7 @@ bool TLanguageDispatcher::LoadFromFile(const QString &path, QString *error)
     }
     m_fileName = ok ? path : QString();
     m_active = 0;
+    FollowWithQtTexts(ActiveLanguage());
     Q_EMIT LanguageChanged();
     return ok;
 }
@@ -44,6 +98,7 @@ void TLanguageDispatcher::SetActiveIndex(int index)
     if (index < 0 || index >= m_languages.size())
         return;
     m_active = index;
+    FollowWithQtTexts(ActiveLanguage());
     Q_EMIT LanguageChanged();
 }
 
@@ -53,6 +108,7 @@ void TLanguageDispatcher::Reset()
     m_texts = {TLanguageTexts()};
     m_fileName.clear();
     m_active = 0;
+    FollowWithQtTexts(ActiveLanguage());
     Q_EMIT LanguageChanged();
 }
 
@@ -75,3 +131,4 @@ QString TLanguageDispatcher::Text(const QString &window, const QString &key, con
         text = builtIn;
     return text;
 }
+

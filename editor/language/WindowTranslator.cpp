@@ -1,9 +1,13 @@
 #include "editor/language/WindowTranslator.h"
 
+#include "editor/dialogs/TitleFit.h"
 #include "editor/language/LanguageDispatcher.h"
+
+#include <QtCore/QEvent>
 
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -58,6 +62,26 @@ QString HintOf(QObject *object)
     return QString();
 }
 
+// Keeps a dialog at least as wide as its title whenever it is shown or retitled.
+class TTitleKeeper : public QObject
+{
+public:
+    explicit TTitleKeeper(QWidget *window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && m_window->isWindow() &&
+            (event->type() == QEvent::Show ||
+             (event->type() == QEvent::WindowTitleChange && m_window->isVisible())))
+            FitTitle(*m_window);
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 void SetHint(QObject *object, const QString &text)
 {
     if (auto *action = qobject_cast<QAction *>(object)) {
@@ -75,6 +99,8 @@ TWindowTranslator::TWindowTranslator(QWidget *window, QHash<QString, QString> me
 {
     setObjectName(QStringLiteral("siLang1"));
     connect(&TLanguageDispatcher::Instance(), &TLanguageDispatcher::LanguageChanged, this, &TWindowTranslator::Apply);
+    if (qobject_cast<QDialog *>(window))
+        new TTitleKeeper(window);
 }
 
 void TWindowTranslator::CaptureDesign()

@@ -73,9 +73,11 @@ QHash<QString, QString> Messages()
         {QStringLiteral("IDS_9"), QStringLiteral("CDDB")},
         {QStringLiteral("IDS_10"), QStringLiteral("Backgrounds folder changed. Do you want to move existing files?")},
         {QStringLiteral("IDS_11"), QStringLiteral("The backgrounds folder was not changed to \"%1\": %2")},
-        {QStringLiteral("IDS_12"), QStringLiteral("Not every file could be moved from \"%1\" to \"%2\".")},
+        {QStringLiteral("IDS_12"),
+         QStringLiteral("These could not be moved from \"%1\" to \"%2\" and stay in the old folder:\n%3")},
         {QStringLiteral("IDS_13"), QStringLiteral("The default template was not replaced by \"%1\": %2")},
         {QStringLiteral("IDS_14"), QStringLiteral("The default text font could not be stored: %1")},
+        {QStringLiteral("IDS_15"), QStringLiteral("... and %1 more")},
     };
 }
 
@@ -654,8 +656,19 @@ bool TfrmOptions::ApplyBackgroundsFolder(bool &browserWasHome)
     const QString problem = BackgroundsMoveProblem(oldFolder, newFolder);
     if (!problem.isEmpty())
         return refuse(problem);
-    if (!MoveFolderFiles(oldFolder, newFolder, QStringLiteral("*.*")))
-        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_12")).arg(oldFolder, newFolder));
+    // Everything moves, folders too: the tiles live in the backgrounds folder's "Tiles".
+    const QStringList stayed = MoveFolderContents(oldFolder, newFolder);
+    if (!stayed.isEmpty()) {
+        constexpr int kListed = 12;
+        const QDir old(oldFolder);
+        QStringList names;
+        for (const QString &path : stayed.mid(0, kListed))
+            names << old.relativeFilePath(path);
+        if (stayed.size() > kListed)
+            names << m_translator->Text(QStringLiteral("IDS_15")).arg(stayed.size() - kListed);
+        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_12"))
+                                      .arg(oldFolder, newFolder, names.join(QLatin1Char('\n'))));
+    }
     return true;
 }
 

@@ -95,5 +95,9 @@ TModernColorCache::TModernColorCache(TModernKind kind) : m_kind(kind)
 
 TColor TModernColorCache::SilhouetteColor() const
 {
-    return m_kind == TModernKind::Dark ? Mix(Base(4), Base(5), 200) : m_colors[ItemColor(isDisabled, ipText)];
+    if (m_kind == TModernKind::Dark)
+        return Mix(Base(4), Base(5), 200);
+    // The disabled text colour itself is as dark as the light set's outlines: a disabled
+    // picture in it reads as enabled. Part of the way to the toolbar, it reads as greyed.
+    return Blend(m_colors[ItemColor(isDisabled, ipText)], m_colors[tcToolbar], 65);
 }

@@ -45,6 +45,60 @@ QImage DisabledSilhouette(const QImage &image, const QColor &color)
     return out;
 }
 
+QImage DisabledOutline(const QImage &image, const QColor &line, const QColor &background)
+{
+    const QImage in = image.convertToFormat(QImage::Format_ARGB32);
+    QImage out(in.size(), QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    const int w = in.width(), h = in.height();
+    auto opaque = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && qAlpha(reinterpret_cast<const QRgb *>(in.constScanLine(y))[x]) > 0;
+    };
+    for (int y = 0; y < h; ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = src[x];
+            if (qAlpha(p) == 0)
+                continue;
+            const bool edge = !opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1);
+            if (edge) {
+                dst[x] = qRgba(line.red(), line.green(), line.blue(), qAlpha(p));
+                continue;
+            }
+            // Grey of the same lightness, halfway to the background.
+            const int grey = qGray(p);
+            dst[x] = qRgba((grey + background.red()) / 2, (grey + background.green()) / 2,
+                           (grey + background.blue()) / 2, qAlpha(p));
+        }
+    }
+    return out;
+}
+
+namespace {
+int VisiblePixels(const QImage &image)
+{
+    const QImage in = image.convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < in.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        for (int x = 0; x < in.width(); ++x)
+            n += qAlpha(line[x]) != 0 ? 1 : 0;
+    }
+    return n;
+}
+} // namespace
+
+QImage DisabledImage(const QImage &image, const QColor &silhouette, const QColor &background)
+{
+    QImage out = DisabledSilhouette(image, silhouette);
+    // A picture with (almost) nothing dark in it, such as a pale colour swatch, would
+    // vanish as a silhouette: it keeps its shape as an outline with a grey inside.
+    if (VisiblePixels(out) * 8 < VisiblePixels(image))
+        out = DisabledOutline(image, silhouette, background);
+    return out;
+}
+
 TModernStyle::TModernStyle(TModernKind kind) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_cache(kind)
 {
     setObjectName(ThemeName());
@@ -378,7 +432,8 @@ QPixmap TModernStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixma
 {
     if (mode != QIcon::Disabled)
         return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
-    QPixmap out = QPixmap::fromImage(DisabledSilhouette(pixmap.toImage(), Q(m_cache.SilhouetteColor())));
+    const QColor background = option ? option->palette.color(QPalette::Window) : Q(ViewColor(0x1000));
+    QPixmap out = QPixmap::fromImage(DisabledImage(pixmap.toImage(), Q(m_cache.SilhouetteColor()), background));
     out.setDevicePixelRatio(pixmap.devicePixelRatio());
     return out;
 }

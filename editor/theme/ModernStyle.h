@@ -50,3 +50,9 @@ private:
 // A disabled image as a flat silhouette: every pixel darker than the threshold in
 // color (keeping its alpha), every lighter one transparent.
 QImage DisabledSilhouette(const QImage &image, const QColor &color);
+// A disabled image that has (almost) no dark pixels: its edge pixels in the line colour,
+// the inside in grey halfway to the background, each keeping its alpha.
+QImage DisabledOutline(const QImage &image, const QColor &line, const QColor &background);
+// The disabled form of an image: its silhouette, or its outline when the silhouette would
+// keep less than an eighth of the image.
+QImage DisabledImage(const QImage &image, const QColor &silhouette, const QColor &background);

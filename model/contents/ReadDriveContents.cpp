@@ -2,41 +2,21 @@
 
 #include "model/audio/AudioTitles.h"
 #include "model/contents/FileList.h"
+#include "model/globals/WaitCursor.h"
 #include "model/services/ModelServices.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtGui/QCursor>
-#include <QtGui/QGuiApplication>
 
 namespace {
-
-// The hourglass for the time of a scan, restored on every path.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_active;
-};
 
 class FolderScanner
 {
 public:
-    FolderScanner(int depth, bool onlyFolders) : m_depth(depth), m_onlyFolders(onlyFolders) {}
+    FolderScanner(TWaitCursor &wait, int depth, bool onlyFolders)
+        : m_wait(wait), m_depth(depth), m_onlyFolders(onlyFolders)
+    {
+    }
 
     void ScanFolder(QString path, TFileList &list, int level)
     {
@@ -76,12 +56,14 @@ private:
     bool AskReadTitles()
     {
         if (!m_asked) {
+            const TWaitCursor::TPause pause(m_wait);
             m_readTitles = Services().AskYesNo(Services().MainText(QStringLiteral("IDS_17")));
             m_asked = true;
         }
         return m_readTitles;
     }
 
+    TWaitCursor &m_wait;
     int m_depth;
     bool m_onlyFolders;
     bool m_asked = false;
@@ -92,10 +74,10 @@ private:
 
 void ReadDriveContents(TFileList &contents, const QString &drivePath, int depth, bool onlyFolders)
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     contents.Clear();
     if (drivePath.isEmpty())
         return;
-    FolderScanner scanner(depth, onlyFolders);
+    FolderScanner scanner(wait, depth, onlyFolders);
     scanner.ScanFolder(drivePath, contents, 0);
 }

@@ -6,9 +6,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -143,4 +145,92 @@ bool MoveFolderFiles(const QString &source, const QString &dest, const QString &
             allMoved = false;
     }
     return allMoved && !ec;
+}
+
+namespace {
+
+class FolderMover
+{
+public:
+    QStringList notMoved;
+
+    // Moves the contents of from into to (an existing folder).
+    void MoveContents(const fs::path &from, const fs::path &to, const fs::path &top)
+    {
+        const bool removable = FolderIsRemovable(FromPath(from));
+        std::error_code ec;
+        std::vector<fs::path> entries;
+        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path());
+        if (ec) {
+            notMoved << FromPath(from);
+            return;
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const fs::path &entry : entries) {
+            // The destination itself, should it lie inside the source, stays where it is.
+            if (SameFile(entry, top))
+                continue;
+            if (!MoveEntry(entry, to / entry.filename(), removable, top))
+                notMoved << FromPath(entry);
+        }
+    }
+
+private:
+    bool MoveEntry(const fs::path &entry, const fs::path &target, bool removable, const fs::path &top)
+    {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(entry, ec);
+        if (ec)
+            return false;
+        const fs::file_status existing = fs::symlink_status(target, ec);
+        const bool targetExists = !ec && fs::exists(existing);
+        if (fs::is_symlink(status)) {
+            if (targetExists && (!removable || fs::is_directory(existing)))
+                return false;
+            if (targetExists && !fs::remove(target, ec))
+                return false;
+            fs::copy_symlink(entry, target, ec);
+            if (ec)
+                return false;
+            return removable && fs::remove(entry, ec) && !ec;
+        }
+        if (fs::is_directory(status)) {
+            if (targetExists && !fs::is_directory(existing))
+                return false;
+            if (!targetExists && !fs::create_directory(target, ec))
+                return false;
+            const qsizetype before = notMoved.size();
+            MoveContents(entry, target, top);
+            if (notMoved.size() != before)
+                return true; // what stayed is named on its own; the folder keeps it
+            return removable && fs::remove(entry, ec) && !ec;
+        }
+        if (!fs::is_regular_file(status))
+            return false; // devices, pipes and sockets hold no file to copy
+        if (SameFile(entry, target))
+            return false;
+        if (!removable && targetExists)
+            return false;
+        if (!CopyVerified(FromPath(entry), FromPath(target)))
+            return false;
+        return removable && QFile::remove(FromPath(entry));
+    }
+};
+
+} // namespace
+
+QStringList MoveFolderContents(const QString &source, const QString &dest)
+{
+    if (source == dest || !QFileInfo(source).isDir())
+        return {};
+    if (!QDir().mkpath(dest))
+        return {source};
+    const fs::path sourceDir = ToPath(source);
+    const fs::path destDir = ToPath(dest);
+    if (SameFile(sourceDir, destDir))
+        return {};
+    FolderMover mover;
+    mover.MoveContents(sourceDir, destDir, destDir);
+    return mover.notMoved;
 }

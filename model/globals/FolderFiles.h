@@ -1,9 +1,10 @@
-// Moving the files of a folder.
+// Moving the files of a folder, or a whole folder's contents.
 #pragma once
 
 #include "model/globals/FileMask.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 // Moves every file (not folder) of source matching mask into dest, which is created with
 // its parents. Nothing happens when both are the same folder, also through a link. Each
@@ -13,3 +14,13 @@
 // written (or the program's installed data) files are copied only, and never over an
 // existing file. Returns false when any file was not moved as described; never throws.
 bool MoveFolderFiles(const QString &source, const QString &dest, const QString &mask);
+
+// Moves everything source holds (files, folders with all they hold, symbolic links as
+// links) into dest, which is created with its parents; folders merge into folders of the
+// same name there, and files replace files of the same name as above. Nothing is deleted
+// from source before its copy is complete and read back equal; a folder of source is
+// removed once it is empty. From a folder that cannot be written things are copied only.
+// Returns the full paths of source that could not be moved and are still there (their
+// copies may have been made), in the order met; empty when everything moved, also when
+// source is missing or is dest. Never throws.
+QStringList MoveFolderContents(const QString &source, const QString &dest);

@@ -45,7 +45,7 @@ const QHash<QString, QString> &Table()
         {QStringLiteral("IDS_118"), QStringLiteral("Use this list to select current <b>Print Layout</b> (template). You can try it right now, but you can always change it later")},
         {QStringLiteral("IDS_119"), QStringLiteral("<b>Select label</b> you wish to work on")},
         {QStringLiteral("IDS_120"), QStringLiteral("Edit your label by adding <b>texts, images, shapes</b>. Use number of tools to enhance your design")},
-        {QStringLiteral("IDS_121"), QStringLiteral("You can simply drag images from <b>Image Browser</b> or from standard Windows Explorer")},
+        {QStringLiteral("IDS_121"), QStringLiteral("You can simply drag images from <b>Image Browser</b> or from your file manager")},
         {QStringLiteral("IDS_122"), QStringLiteral("<b>Print</b> the design to your printer or <b>Export</b> it as high definition image file for professional printing service")},
         {QStringLiteral("IDS_123"), QStringLiteral("Getting Started")},
     };

@@ -19,6 +19,7 @@
 #include "editor/services/EditorServices.h"
 #include "editor/startup/Splash.h"
 #include "model/settings/RegistryCenter.h"
+#include "support/UserInput.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -31,6 +32,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <memory>
 
@@ -67,6 +70,8 @@ private Q_SLOTS:
     void helpContextOfFocus();
     void f1InADialog();
     void missingHelpPage();
+    void helpWithoutABrowser_data();
+    void helpWithoutABrowser();
     void commandLine_data();
     void commandLine();
     void helpMenuCommands();
@@ -330,6 +335,59 @@ void TestAbout::missingHelpPage()
     QVERIFY(services.openedUrls.isEmpty());
     QCOMPARE(dialogs.errors.size(), 1);
     QVERIFY(dialogs.errors[0].contains(folders.Path("seed/help/texts.html")));
+}
+
+// With no web browser to open the help page, Help > Help and F1 say so and give the
+// page's file, in the active language's words.
+void TestAbout::helpWithoutABrowser_data()
+{
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("F1") << false << "English";
+    QTest::newRow("Help menu") << true << "English";
+    QTest::newRow("F1 in French") << false << "French";
+}
+
+void TestAbout::helpWithoutABrowser()
+{
+    QFETCH(bool, menu);
+    QFETCH(QString, language);
+    TempFolders folders;
+    const QString page = folders.Path("seed/help/getting-started.html");
+    TempFolders::Write(page, "<html></html>");
+    TempFolders::Write(folders.Path("seed/French.sil"), TempFolders::Read(kData + QStringLiteral("French.sil")));
+    RecordingDialogs dialogs;
+    DialogRoutines() = TDialogRoutines();
+    RegisterAboutDialogs();
+    {
+        TfrmVelmoraMain main;
+        UrlRecorder services(main.RC(), &main);
+        services.opens = false;
+        SetServices(&services);
+        new TDocumentManager(&main);
+        new TMainCommands(&main);
+        main.LoadLanguage(language);
+        main.resize(900, 600);
+        QVERIFY(UserInput::Activate(&main));
+        if (menu) {
+            QMenu *help = main.MainMenu(QStringLiteral("mnuHelp"));
+            QVERIFY(help);
+            QMenuBar *bar = main.menuBar();
+            UserInput::Click(bar, bar->actionGeometry(help->menuAction()).center());
+            QTRY_VERIFY(help->isVisible());
+            UserInput::Click(help, help->actionGeometry(main.Action(QStringLiteral("AContents"))).center());
+        } else {
+            UserInput::Key(Qt::Key_F1);
+        }
+        QTRY_COMPARE(dialogs.errors.size(), 1);
+        QCOMPARE(services.urls, QStringList{QUrl::fromLocalFile(page).toString()});
+        QVERIFY2(dialogs.errors[0].contains(page), qPrintable(dialogs.errors[0]));
+        const QString words = language == QLatin1String("French") ? QStringLiteral("navigateur") : QStringLiteral("browser");
+        QVERIFY2(dialogs.errors[0].contains(words), qPrintable(dialogs.errors[0]));
+        SetServices(nullptr);
+        main.LoadLanguage(QStringLiteral("English"));
+    }
+    DialogRoutines() = TDialogRoutines();
 }
 
 void TestAbout::commandLine_data()

@@ -7,9 +7,16 @@
 #include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/printdialog/PrintLayoutForm.h"
+#include "model/document/CDLabel.h"
+#include "model/globals/DataFolders.h"
 #include "support/TestServices.h"
+#include "support/UserInput.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -17,8 +24,10 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
+#include <functional>
 
 Q_DECLARE_METATYPE(TPointerCorner)
 
@@ -68,6 +77,8 @@ private Q_SLOTS:
     void missingControl();
     void followsItsControl();
     void gettingStartedAtStart();
+    void printTutorialOverTheModalPrintDialog();
+    void gettingStartedWaitsForTheFirstStartQuestion();
     void cleanup() { CloseTutorial(); QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
@@ -272,6 +283,141 @@ void TestBalloon::gettingStartedAtStart()
         QCOMPARE(balloon->TitleLabel()->text(), QStringLiteral("  Getting Started"));
         // Kind 0: the pointer at the window's right, 15 pixels down, on the list's top-left.
         QTRY_COMPARE(balloon->pos() + QPoint(balloon->width(), 15), list->mapToGlobal(QPoint(0, 0)));
+        CloseTutorial();
+    }
+    DialogRoutines() = TDialogRoutines();
+}
+
+// The print dialog's tutorial over the dialog run modally, as the print command runs it:
+// its balloon takes clicks through the window, its five steps are walked with Next, and
+// "Don't show again" with the close box switches it off for the next opening.
+void TestBalloon::printTutorialOverTheModalPrintDialog()
+{
+    TempFolders folders;
+    TestServices services;
+    RecordingDialogs dialogs;
+    QDir().mkpath(LayoutsFolder());
+    TCDLabel label;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folders.Path(QStringLiteral("sheet.pdf")));
+    QVERIFY(Setting(services, "TutPrint"));
+
+    // Runs the dialog modally; `walk` acts once the dialog is the modal window, then the
+    // dialog is cancelled.
+    auto run = [&](const std::function<void(TPrintLayoutForm &)> &walk) {
+        TPrintLayoutForm form(label, printer);
+        form.LoadLayouts();
+        QTimer::singleShot(0, &form, [&] {
+            if (QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &form; }))
+                walk(form);
+            form.reject();
+        });
+        form.exec();
+    };
+
+    QStringList texts;
+    bool stillOpen = false;
+    run([&](TPrintLayoutForm &form) {
+        QPointer<TfrmTutorialBalloon> balloon = CurrentTutorial();
+        QVERIFY(balloon);
+        QVERIFY(QTest::qWaitForWindowExposed(balloon));
+        for (int i = 0; i < 5 && balloon; ++i) {
+            QTRY_VERIFY(balloon->isVisible());
+            texts << balloon->HTMLabel1()->text();
+            UserInput::Click(balloon->NextButton());
+        }
+        QTRY_VERIFY(!balloon);
+        stillOpen = form.isVisible();
+    });
+    QVERIFY(!QTest::currentTestFailed());
+    const char *words[] = {"<b>Print Layout</b>", "individual labels", "positions and dimensions", "quick preview",
+                           "save your layout"};
+    QCOMPARE(texts.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(texts[i].contains(QLatin1String(words[i])), qPrintable(texts[i]));
+    QVERIFY(stillOpen);
+    QVERIFY(Setting(services, "TutPrint"));
+
+    bool ticked = false;
+    run([&](TPrintLayoutForm &) {
+        QPointer<TfrmTutorialBalloon> balloon = CurrentTutorial();
+        QVERIFY(balloon);
+        QVERIFY(QTest::qWaitForWindowExposed(balloon));
+        UserInput::Click(balloon->DontShowAgain());
+        ticked = balloon->DontShowAgain()->isChecked();
+        UserInput::Click(balloon->CloseButton());
+        QTRY_VERIFY(!balloon);
+    });
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(ticked);
+    QVERIFY(!Setting(services, "TutPrint"));
+
+    bool shown = true;
+    run([&](TPrintLayoutForm &) { shown = CurrentTutorial() != nullptr; });
+    QVERIFY(!shown);
+}
+
+// On a first start the "Getting Started" balloon waits while the update-check question is
+// open: hidden, it covers none of the question's buttons, and the question is answered by
+// a click. Then the balloon shows again and takes clicks; its fourth step names the file
+// manager.
+void TestBalloon::gettingStartedWaitsForTheFirstStartQuestion()
+{
+    TempFolders folders;
+    struct AskingDialogs : RecordingDialogs
+    {
+        bool AskYesNo(QWidget *parent, const QString &text) override
+        {
+            questions << text;
+            return DialogServices::AskYesNo(parent, text); // a real modal question
+        }
+    } dialogs;
+    DialogRoutines() = TDialogRoutines();
+    RegisterAboutDialogs();
+    {
+        TfrmVelmoraMain main;
+        new TDocumentManager(&main);
+        new TMainCommands(&main);
+        main.resize(1100, 760);
+        QVERIFY(main.RC()->Values()->GetValue(QStringLiteral("FirstStart")).toBool());
+
+        bool balloonShownWhileAsked = true;
+        QString answered;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !QTest::qWaitForWindowExposed(box))
+                return;
+            watch.stop();
+            QTest::qWait(50);
+            balloonShownWhileAsked = CurrentTutorial() && CurrentTutorial()->isVisible();
+            connect(box, &QMessageBox::buttonClicked, [&](QAbstractButton *b) { answered = b->text(); });
+            UserInput::Click(box->button(QMessageBox::No));
+            // A click that went elsewhere leaves the question: end it so the test goes on.
+            QTimer::singleShot(3000, box, [box] { box->done(QMessageBox::No); });
+        });
+        watch.start();
+        main.Start();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QPointer<TfrmTutorialBalloon> balloon = CurrentTutorial();
+        QVERIFY(balloon);
+        QTRY_COMPARE(dialogs.questions.size(), 1);
+        QVERIFY(!balloonShownWhileAsked);
+        QCOMPARE(answered.remove(QLatin1Char('&')), QStringLiteral("No"));
+
+        QVERIFY(balloon);
+        QTRY_VERIFY(balloon->isVisible());
+        QCOMPARE(balloon->StepIndex(), 0);
+        for (int step = 1; step <= 3; ++step) {
+            UserInput::Click(balloon->NextButton());
+            QTRY_COMPARE(balloon->StepIndex(), step);
+        }
+        QTRY_VERIFY(balloon->isVisible());
+        const QString fourth = balloon->HTMLabel1()->text();
+        QVERIFY2(fourth.contains(QLatin1String("file manager")) && !fourth.contains(QLatin1String("Windows")),
+                 qPrintable(fourth));
         CloseTutorial();
     }
     DialogRoutines() = TDialogRoutines();

@@ -288,6 +288,12 @@ void TestCheckUpdates::failure()
     QCOMPARE(window->isVisible(), !silent);
     QCOMPARE(f.dialogs.errors, silent ? QStringList() : QStringList{QStringLiteral("Error accessing data from the web!")});
     QVERIFY(f.dialogs.questions.isEmpty());
+    if (!silent) {
+        // The window left open says what happened, not "Checking...".
+        QCOMPARE(window->Label2()->text(), QStringLiteral("Error accessing data from the web!"));
+        QVERIFY(window->Label2()->isVisible());
+        QCOMPARE(window->CloseBtn()->text(), QStringLiteral("&Close"));
+    }
 }
 
 QTEST_MAIN(TestCheckUpdates)

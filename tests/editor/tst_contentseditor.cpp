@@ -4,6 +4,7 @@
 // reading a drive fills the editor and reaches the design only on Apply or OK, Create
 // Text, the fonts, and the drive list with its OK that waits for a drive.
 #include "MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "editor/contents/ContentsDialogs.h"
 #include "editor/contents/FileListEditor.h"
 #include "editor/contents/SelectDrive.h"
@@ -23,6 +24,8 @@
 #include "platform/drives/OpticalDriveList.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -138,6 +141,8 @@ private Q_SLOTS:
     void chooseDrive();
     void noDriveFound_data();
     void noDriveFound();
+    void readDriveWaitCursor_data();
+    void readDriveWaitCursor();
 };
 
 void TestContentsEditor::commandsOpenWindows()
@@ -575,6 +580,72 @@ void TestContentsEditor::noDriveFound()
     QVERIFY(!f.dialogs.modals.contains(QStringLiteral("frmSelectDrive")));
     QCOMPARE(f.label()->DrivePath, QStringLiteral("/media/before"));
     QCOMPARE(Describe(*f.label()->Contents), contents);
+}
+
+// Reading a folder shows one hourglass, which the "read title tags" question takes down
+// and which is gone once the reading ends.
+namespace {
+struct CursorRecordingDialogs : RecordingDialogs
+{
+    bool AskYesNo(QWidget *parent, const QString &text) override
+    {
+        QCursor *cursor = QGuiApplication::overrideCursor();
+        cursorsWhileAsked << (cursor ? int(cursor->shape()) : -1);
+        return RecordingDialogs::AskYesNo(parent, text);
+    }
+    QList<int> cursorsWhileAsked;
+};
+} // namespace
+
+void TestContentsEditor::readDriveWaitCursor_data()
+{
+    QTest::addColumn<bool>("inEditor"); // the contents editor's button, else the main window's
+    QTest::newRow("contents editor") << true;
+    QTest::newRow("main window") << false;
+}
+
+void TestContentsEditor::readDriveWaitCursor()
+{
+    QFETCH(bool, inEditor);
+    Fixture f;
+    const QString disc = f.folders.Path(QStringLiteral("disc"));
+    TempFolders::Write(disc + QStringLiteral("/one.mp3"), "no tag");
+    TempFolders::Write(disc + QStringLiteral("/two.mp3"), "no tag");
+    SetOpticalDriveSource([disc] { return std::vector<TOpticalDrive>{{QStringLiteral("/dev/sr8"), disc, QString()}}; });
+    f.label()->DrivePath = disc;
+    f.editor->Fill();
+    CursorRecordingDialogs dialogs;
+    dialogs.answerYes = false;
+    dialogs.onModal = [](QDialog &d) {
+        auto &select = dynamic_cast<TfrmSelectDrive &>(d);
+        if (!UserInput::Activate(&select))
+            return int(QDialog::Rejected);
+        UserInput::Click(select.Button1);
+        select.hide();
+        return select.result();
+    };
+    f.main->resize(1000, 700);
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    f.doc->UpdateCommandStates();
+    f.main->UpdateCommandStates();
+    QWidget *button = nullptr;
+    if (inEditor) {
+        QVERIFY(UserInput::Activate(f.editor.get()));
+        button = f.editor->SpTBXToolbar1->widgetForAction(f.editor->AReadDrive);
+    } else {
+        QVERIFY(UserInput::Activate(f.main.get()));
+        button = f.main->Toolbar(QStringLiteral("TBEditToolbar"))->widgetForAction(f.main->Action(QStringLiteral("AReadDrive")));
+    }
+    QVERIFY(button && button->isEnabled());
+    UserInput::Click(button);
+
+    QCOMPARE(dialogs.questions, QStringList{QStringLiteral("One or more MP3/WMA files were found. Do you want to read "
+                                                           "title tag instead of filename?")});
+    QCOMPARE(dialogs.cursorsWhileAsked, QList<int>{-1}); // asked once, with the ordinary pointer
+    QVERIFY(!QGuiApplication::overrideCursor());
+    const QString read = inEditor ? f.tree() : Describe(*f.label()->Contents);
+    QCOMPARE(read, QStringLiteral("one|two"));
 }
 
 QTEST_MAIN(TestContentsEditor)

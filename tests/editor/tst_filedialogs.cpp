@@ -1,17 +1,24 @@
 // The file dialogs: filters, starting folders, captions, overwrite prompt and results;
 // the main window's dialogs as the user meets them, in English and in another language.
 #include "support/UrlRecorder.h"
+#include "support/UserInput.h"
 #include "MainWindowFixture.h"
 #include "ShellTestSupport.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/dialogs/PicturePreview.h"
+#include "editor/contents/ContentsDialogs.h"
+#include "editor/options/OptionsDialogs.h"
 #include "editor/main/MainCommands.h"
 #include "editor/picturedialogs/PicProp.h"
 #include "editor/picturedialogs/PictureDialogs.h"
 #include "editor/services/EditorServices.h"
 #include "model/settings/RegistryCenter.h"
 
+#include <QtCore/QLibraryInfo>
 #include <QtGui/QAction>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -20,9 +27,13 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
 
 namespace {
 
@@ -111,6 +122,60 @@ void Click(TfrmVelmoraMain &main, const char *toolbar, const char *action)
 }
 
 
+
+// Chooses a command of the main window's menu bar with the mouse: the menu's title, then
+// the item.
+void ChooseMenuItem(TfrmVelmoraMain &main, const char *menuName, const char *action)
+{
+    QMenu *menu = main.MainMenu(QLatin1String(menuName));
+    QMenuBar *bar = main.menuBar();
+    QVERIFY(menu && UserInput::Activate(&main));
+    UserInput::Click(bar, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    QAction *item = main.Action(QLatin1String(action));
+    QVERIFY2(item && item->isEnabled(), action);
+    UserInput::Click(menu, menu->actionGeometry(item).center());
+}
+
+// Picks an entry of the language dialog with the mouse and presses OK.
+int PickLanguage(QDialog &d, const QString &name)
+{
+    if (!UserInput::Activate(&d))
+        return int(QDialog::Rejected);
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    UserInput::Click(combo);
+    QAbstractItemView *list = combo->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+        return int(QDialog::Rejected);
+    const int row = combo->findText(name);
+    UserInput::Click(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+    UserInput::Click(d.findChild<QPushButton *>(QStringLiteral("Button1")));
+    d.hide();
+    return d.result();
+}
+
+// The file view a file dialog shows (its list or its details).
+QAbstractItemView *ShownFileView(QFileDialog &d)
+{
+    auto *list = d.findChild<QListView *>(QStringLiteral("listView"));
+    return list->isVisible() ? static_cast<QAbstractItemView *>(list)
+                             : d.findChild<QTreeView *>(QStringLiteral("treeView"));
+}
+
+// The row of a file dialog's view that shows the name, once the folder was read.
+QModelIndex ListedFile(QAbstractItemView *view, const QString &name)
+{
+    QModelIndex found;
+    QTest::qWaitFor([&] {
+        const QAbstractItemModel *model = view->model();
+        for (int i = 0; i < model->rowCount(view->rootIndex()) && !found.isValid(); ++i)
+            if (model->index(i, 0, view->rootIndex()).data().toString() == name)
+                found = model->index(i, 0, view->rootIndex());
+        return found.isValid();
+    });
+    return found;
+}
+
 // A shown main window with its commands, a new design and the picture dialogs.
 struct TMainFixture : TMainWindowFixture
 {
@@ -193,6 +258,10 @@ private Q_SLOTS:
     void openPictureDialogEverywhere();
     void lastImgFilterAtClose_data();
     void lastImgFilterAtClose();
+    void picturePreview();
+    void qtTextsFollowLanguage();
+    void dialogsFitTheirTitles_data();
+    void dialogsFitTheirTitles();
 };
 
 void TestFileDialogs::nameFilters_data()
@@ -461,6 +530,144 @@ void TestFileDialogs::lastImgFilterAtClose()
     }
     f.main->close();
     QTEST(f.storedFilter(), "stored");
+}
+
+// The open-picture dialog shows "Picture:" and "(None)" until a picture is chosen, then
+// the picture with its size; "Preview" shows it larger.
+void TestFileDialogs::picturePreview()
+{
+    TMainFixture f;
+    const QString picture = WritePicture(f.folders.Path(QStringLiteral("pictures/photo.png")));
+    // The dialog starts in the pictures' folder with nothing chosen.
+    OpenPictureSetup().FileName.clear();
+    OpenPictureSetup().InitialDir = QFileInfo(picture).absolutePath();
+    struct TPanel
+    {
+        QString label, image;
+        bool shown = false, button = false;
+    };
+    QList<TPanel> panels;
+    QString previewTitle;
+    QSize previewSize;
+    f.dialogs.onModal = [&](QDialog &d) {
+        if (d.objectName() == QLatin1String("PreviewWindow")) {
+            previewTitle = d.windowTitle();
+            previewSize = d.findChild<QLabel *>(QStringLiteral("Image"))->pixmap().size();
+            return int(QDialog::Rejected);
+        }
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        auto *panel = fd ? fd->findChild<TPicturePreview *>() : nullptr;
+        if (!panel || !UserInput::Activate(fd))
+            return int(QDialog::Rejected);
+        auto look = [&] {
+            panels << TPanel{panel->PictureLabel()->text(), panel->ImageCtrl()->text(),
+                             !panel->ImageCtrl()->pixmap().isNull(), panel->PreviewButton()->isEnabled()};
+        };
+        look();
+        QAbstractItemView *view = ShownFileView(*fd);
+        const QModelIndex row = ListedFile(view, QStringLiteral("photo.png"));
+        if (row.isValid())
+            UserInput::Click(view->viewport(), view->visualRect(row).center());
+        look();
+        UserInput::Click(panel->PreviewButton());
+        UserInput::Key(Qt::Key_Escape);
+        fd->hide();
+        return fd->result();
+    };
+    UserInput::Click(f.main->Toolbar(QStringLiteral("TBEditToolbar"))
+                         ->widgetForAction(f.main->Action(QStringLiteral("AInsertPicture"))));
+    QCOMPARE(panels.size(), 2);
+    QCOMPARE(panels[0].label, QStringLiteral("Picture:"));
+    QCOMPARE(panels[0].image, QStringLiteral("(None)"));
+    QVERIFY(!panels[0].shown && !panels[0].button);
+    QCOMPARE(panels[1].label, QStringLiteral("Picture: 20 x 10"));
+    QVERIFY(panels[1].shown && panels[1].button);
+    QCOMPARE(previewTitle, QStringLiteral("Preview"));
+    QCOMPARE(previewSize, QSize(20, 10));
+    QCOMPARE(f.side()->Objects->Count(), 0); // Esc chose nothing
+}
+
+// What Qt's file dialog adds by itself (column headers, "Computer") follows the language
+// chosen in the language dialog, and goes back to English with it.
+void TestFileDialogs::qtTextsFollowLanguage()
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_fr.qm")))
+        QSKIP("Qt's French translation is not installed (qt6-translations-l10n)");
+    TMainFixture f;
+    TempFolders::Write(f.folders.Path(QStringLiteral("seed/French.sil")), kFrench);
+    QString language;
+    QStringList headers, places;
+    f.dialogs.onModal = [&](QDialog &d) {
+        if (d.objectName() == QLatin1String("frmLanguage"))
+            return PickLanguage(d, language);
+        if (auto *fd = qobject_cast<QFileDialog *>(&d)) {
+            headers << fd->findChild<QTreeView *>(QStringLiteral("treeView"))->model()->headerData(0, Qt::Horizontal).toString();
+            const QAbstractItemModel *sidebar = fd->findChild<QListView *>(QStringLiteral("sidebar"))->model();
+            QStringList names;
+            for (int i = 0; i < sidebar->rowCount(); ++i)
+                names << sidebar->index(i, 0).data().toString();
+            places << names.join(QLatin1Char('|'));
+        }
+        return int(QDialog::Rejected);
+    };
+    QWidget *open = f.main->Toolbar(QStringLiteral("TBMainToolbar"))->widgetForAction(f.main->Action(QStringLiteral("AOpen")));
+    for (const char *name : {"French", "English"}) {
+        language = QLatin1String(name);
+        ChooseMenuItem(*f.main, "mnuTools", "ALanguage");
+        UserInput::Click(open);
+    }
+    QCOMPARE(headers, (QStringList{QStringLiteral("Nom"), QStringLiteral("Name")}));
+    QCOMPARE(places.size(), 2);
+    QVERIFY2(places[0].contains(QStringLiteral("Ordinateur")), qPrintable(places[0]));
+    QVERIFY2(places[1].contains(QStringLiteral("Computer")), qPrintable(places[1]));
+}
+
+// Each dialog opens at least as wide as its whole title, as the window system shows it
+// (with the program's name) in a bold title font beside the title bar's buttons.
+void TestFileDialogs::dialogsFitTheirTitles_data()
+{
+    QTest::addColumn<QString>("menu"); // empty: the main toolbar's button
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("export") << "" << "AExportCurrent" << "frmGetResolution";
+    QTest::newRow("language") << "mnuTools" << "ALanguage" << "frmLanguage";
+    QTest::newRow("options") << "mnuTools" << "AConfig" << "frmOptions";
+    QTest::newRow("file list") << "mnuLabel" << "AFileList" << "frmFileList";
+}
+
+void TestFileDialogs::dialogsFitTheirTitles()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    TMainFixture f;
+    RegisterOptionsDialogs(*f.main);
+    RegisterContentsDialogs();
+    f.main->UpdateCommandStates();
+    QString title;
+    int width = 0;
+    f.dialogs.onModal = [&](QDialog &d) {
+        if (d.objectName() == dialog && UserInput::Activate(&d)) {
+            title = d.windowTitle();
+            width = d.frameGeometry().width();
+            d.hide();
+        }
+        return int(QDialog::Rejected);
+    };
+    if (menu.isEmpty())
+        UserInput::Click(f.main->Toolbar(QStringLiteral("TBMainToolbar"))->widgetForAction(f.main->Action(action)));
+    else
+        ChooseMenuItem(*f.main, qPrintable(menu), qPrintable(action));
+    QGuiApplication::setApplicationDisplayName(program);
+    QVERIFY(!title.isEmpty());
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The title with the program's name, and room for an icon and three buttons.
+    const int needed = metrics.horizontalAdvance(title + QStringLiteral(" \u2014 Velmora")) + 4 * metrics.height();
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px for \"%2\", %3 needed").arg(width).arg(title).arg(needed)));
 }
 
 QTEST_MAIN(TestFileDialogs)

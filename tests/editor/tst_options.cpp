@@ -4,6 +4,7 @@
 // pages with fake drives, its enabling rule and the default template it saves and reloads
 // (also when the stored one is damaged), and the menu commands they enable.
 #include "support/UrlRecorder.h"
+#include "support/UserInput.h"
 #include "ShellTestSupport.h"
 #include "support/TestServices.h"
 #include "editor/about/Help.h"
@@ -124,6 +125,8 @@ private Q_SLOTS:
     void enabledStates();
     void backgroundsFolderMove_data();
     void backgroundsFolderMove();
+    void backgroundsFolderMovesEverything_data();
+    void backgroundsFolderMovesEverything();
     void defaultTemplateCopy_data();
     void defaultTemplateCopy();
     void wizardDrivePage();
@@ -385,6 +388,66 @@ void TestOptions::backgroundsFolderMove()
         QCOMPARE(TempFolders::Read(old + QStringLiteral("b.jpg")), QByteArray("B"));
     // A browser showing the old folder goes home when the folder changed.
     QCOMPARE(browserRoot == QLatin1String("home"), taken);
+}
+
+// Typing a new backgrounds folder, pressing OK and answering Yes moves every file and
+// folder (the tiles among them); what cannot be moved is named and stays.
+void TestOptions::backgroundsFolderMovesEverything_data()
+{
+    QTest::addColumn<bool>("lockedFolder"); // a folder of the old one that cannot be written
+    QTest::newRow("everything moves") << false;
+    QTest::newRow("a read-only folder") << true;
+}
+
+void TestOptions::backgroundsFolderMovesEverything()
+{
+    QFETCH(bool, lockedFolder);
+    Fixture f;
+    const QString old = f.folders.Path(QStringLiteral("bg/old/"));
+    const QString to = f.folders.Path(QStringLiteral("bg/new/"));
+    TempFolders::Write(old + QStringLiteral("Clouds.jpg"), "clouds");
+    TempFolders::Write(old + QStringLiteral("Tiles/Stone.png"), "stone");
+    TempFolders::Write(old + QStringLiteral("Tiles/Wood/Oak.png"), "oak");
+    if (lockedFolder) {
+        TempFolders::Write(old + QStringLiteral("Locked/Kept.png"), "kept");
+        QVERIFY(QFile::setPermissions(old + QStringLiteral("Locked"), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    SetSetting(QStringLiteral("BackgroundsHomeFolder"), old);
+    f.dialogs.answerYes = true;
+    f.dialogs.onModal = [&](QDialog &d) {
+        auto &options = static_cast<TfrmOptions &>(d);
+        if (!UserInput::Activate(&options))
+            return int(QDialog::Rejected);
+        UserInput::Click(options.mbTBXEdit1);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type(to);
+        UserInput::Click(options.OkButton);
+        options.hide();
+        return options.result();
+    };
+    QVERIFY(ShowOptions(0));
+    if (lockedFolder)
+        QFile::setPermissions(old + QStringLiteral("Locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(f.dialogs.questions,
+             QStringList{QStringLiteral("Backgrounds folder changed. Do you want to move existing files?")});
+    QCOMPARE(GetSetting(QStringLiteral("BackgroundsHomeFolder")).toString(), to);
+    QCOMPARE(TempFolders::Read(to + QStringLiteral("Clouds.jpg")), QByteArray("clouds"));
+    QCOMPARE(TempFolders::Read(to + QStringLiteral("Tiles/Stone.png")), QByteArray("stone"));
+    QCOMPARE(TempFolders::Read(to + QStringLiteral("Tiles/Wood/Oak.png")), QByteArray("oak"));
+    QStringList left = QDir(old).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (!lockedFolder) {
+        QVERIFY(left.isEmpty());
+        QVERIFY(f.dialogs.errors.isEmpty());
+        return;
+    }
+    // The copy is made, the original stays where it could not be deleted, and the user
+    // is told which it is.
+    QCOMPARE(left, QStringList{QStringLiteral("Locked")});
+    QCOMPARE(TempFolders::Read(old + QStringLiteral("Locked/Kept.png")), QByteArray("kept"));
+    QCOMPARE(TempFolders::Read(to + QStringLiteral("Locked/Kept.png")), QByteArray("kept"));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains(QStringLiteral("\nLocked/Kept.png")), qPrintable(f.dialogs.errors[0]));
 }
 
 void TestOptions::defaultTemplateCopy_data()

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 #include "TestPaths.h"
+#include "support/UserInput.h"
 
 #include "editor/about/About.h"
 #include "editor/about/RegisterAbout.h"
@@ -36,6 +37,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -48,8 +50,11 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -173,6 +178,48 @@ void SaveRender(QWidget &w, const QString &name)
         w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// What a picture shows against its background (the colour most of its pixels have): how
+// many pixels stand apart from it (by `apart` or more), how far its strongest lines stand, and
+// how coloured the most coloured of them is (HSV saturation, 0 to 255).
+struct TPictureInk
+{
+    int Pixels = 0;
+    int Strongest = 0; // the distance that a tenth of those pixels reach or pass
+    int MaxSaturation = 0;
+};
+
+TPictureInk PictureInk(const QImage &picture, const QRect &area = QRect(), int apart = 40)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect r = area.isNull() ? image.rect() : area;
+    QHash<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    TPictureInk ink;
+    QList<int> distances;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            const int d = Distance(c, QColor(background));
+            if (d < apart)
+                continue;
+            ++ink.Pixels;
+            distances << d;
+            ink.MaxSaturation = std::max(ink.MaxSaturation, c.hsvSaturation());
+        }
+    std::sort(distances.begin(), distances.end(), std::greater<int>());
+    ink.Strongest = distances.isEmpty() ? 0 : distances[distances.size() / 10];
+    return ink;
+}
+
 } // namespace
 
 class TestThemes : public QObject
@@ -288,7 +335,8 @@ private Q_SLOTS:
         QCOMPARE(Hex(light.GripB()), QStringLiteral("000000"));
         QCOMPARE(Hex(light.GripHighlight()), QStringLiteral("FFFFFF"));
         QCOMPARE(Hex(dark.SilhouetteColor()), QStringLiteral("6C7074"));
-        QCOMPARE(Hex(light.SilhouetteColor()), QStringLiteral("6E7478"));
+        // Light: the disabled text colour (6E7478) 65 % of the way, the rest the toolbar's.
+        QCOMPARE(Hex(light.SilhouetteColor()), QStringLiteral("9DA1A4"));
     }
 
     // Pixels darker than about 180 of 255 join the silhouette with their alpha; lighter
@@ -658,6 +706,79 @@ private Q_SLOTS:
             QVERIFY2(ContrastRatio(p.Disabled.Text, p.Disabled.Background) >= 1.5, qPrintable(detail));
             QVERIFY2(ContrastRatio(p.Enabled.Text, p.Enabled.Background) >= 3.0, qPrintable(detail));
         }
+        DialogRoutines() = TDialogRoutines();
+    }
+
+    // In every theme a disabled toolbar button's picture is greyed: grey, and drawn with
+    // clearly less contrast than the same button enabled, yet still seen. The options
+    // dialog's colour button, disabled while "Default" is ticked, still shows its swatch.
+    void disabledPictures_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("Modern Dark") << "Modern Dark";
+        QTest::newRow("Modern Light") << "Modern Light";
+        QTest::newRow("Default") << "Default";
+    }
+    void disabledPictures()
+    {
+        QFETCH(QString, theme);
+        const QString name = QString(theme).remove(QLatin1Char(' '));
+        RegisterOptionsDialogs(*m_main);
+        new TMainCommands(m_main.get());
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        m_main->resize(1000, 700);
+        QVERIFY(UserInput::Activate(m_main.get()));
+
+        // No document is open: the edit toolbar's commands are disabled.
+        QToolBar *bar = m_main->Toolbar(QStringLiteral("TBEditToolbar"));
+        QAction *action = nullptr;
+        for (QAction *a : bar->actions())
+            if (!a->isEnabled() && !a->icon().isNull() && bar->widgetForAction(a) && bar->widgetForAction(a)->isVisible()) {
+                action = a;
+                break;
+            }
+        QVERIFY(action);
+        QWidget *button = bar->widgetForAction(action);
+        const QImage disabled = button->grab().toImage();
+        action->setEnabled(true);
+        const QImage enabled = button->grab().toImage();
+        if (const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR"); !dir.isEmpty()) {
+            disabled.save(dir + QStringLiteral("/velmora-disabled-button-%1.png").arg(name));
+            enabled.save(dir + QStringLiteral("/velmora-enabled-button-%1.png").arg(name));
+        }
+        const TPictureInk off = PictureInk(disabled), on = PictureInk(enabled);
+        const QString detail = QStringLiteral("enabled: %1 pixels at %2, disabled: %3 pixels at %4, saturation %5")
+                                   .arg(on.Pixels).arg(on.Strongest).arg(off.Pixels).arg(off.Strongest)
+                                   .arg(off.MaxSaturation);
+        QVERIFY2(off.Pixels >= 15, qPrintable(detail));
+        QVERIFY2(off.Strongest <= on.Strongest * 0.65, qPrintable(detail));
+        QVERIFY2(off.MaxSaturation <= 60, qPrintable(detail));
+
+        TPictureInk swatch;
+        int swatchArea = 0;
+        bool swatchDisabled = false;
+        m_dialogs->onModal = [&](QDialog &d) {
+            ShowActive(d);
+            if (auto *options = dynamic_cast<TfrmOptions *>(&d)) {
+                if (!options->mbTBXCheckBox9->isChecked())
+                    UserInput::Click(options->mbTBXCheckBox9);
+                swatchDisabled = !options->SB_BkColor->isEnabled();
+                const QImage image = options->SB_BkColor->grab().toImage();
+                const qreal ratio = image.devicePixelRatio();
+                const QSize icon = options->SB_BkColor->iconSize() * ratio;
+                // Inside the button the swatch stands apart from the button's face.
+                const QRect area(QPoint((image.width() - icon.width()) / 2, (image.height() - icon.height()) / 2),
+                                 icon);
+                swatch = PictureInk(image, area.adjusted(-4, -4, 4, 4), 16);
+                swatchArea = icon.width() * icon.height();
+                SaveRender(d, QStringLiteral("velmora-options-default-colour-%1").arg(name));
+            }
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        m_main->Action(QStringLiteral("AConfig"))->trigger();
+        QVERIFY(swatchDisabled);
+        QVERIFY2(swatch.Pixels >= swatchArea / 2, qPrintable(QString::number(swatch.Pixels)));
         DialogRoutines() = TDialogRoutines();
     }
 

@@ -7,6 +7,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <unistd.h>
@@ -15,6 +16,7 @@ namespace {
 
 void WriteFile(const QString &path, const QByteArray &content)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
     f.write(content);
@@ -270,6 +272,48 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(dest + QStringLiteral("a.xml")), QByteArray("user's a"));
         QCOMPARE(ReadFile(dest + QStringLiteral("b.xml")), QByteArray("seed b"));
         QVERIFY(QFileInfo(dest + QStringLiteral("b.xml")).permissions().testFlag(QFile::WriteOwner));
+    }
+
+    // A whole folder's contents: subfolders with what they hold merge into the
+    // destination's, links stay links, and what cannot be moved is named and kept.
+    void moveFolderContents()
+    {
+        const QString src = m_root + QStringLiteral("old/");
+        const QString dest = m_root + QStringLiteral("new/");
+        WriteFile(src + QStringLiteral("a.png"), "a");
+        WriteFile(src + QStringLiteral(".hidden"), "h");
+        WriteFile(src + QStringLiteral("Tiles/t1.png"), "t1");
+        WriteFile(src + QStringLiteral("Tiles/deep/t2.png"), QByteArray(100000, 't'));
+        QVERIFY(QDir().mkpath(src + QStringLiteral("Empty")));
+        QVERIFY(QFile::link(QStringLiteral("Tiles/t1.png"), src + QStringLiteral("link.png")));
+        // The destination already has a Tiles folder of its own, and a file where the
+        // source has a folder.
+        WriteFile(dest + QStringLiteral("Tiles/mine.png"), "mine");
+        WriteFile(dest + QStringLiteral("Blocked"), "a file");
+        WriteFile(src + QStringLiteral("Blocked/b.png"), "b");
+
+        const QStringList stayed = MoveFolderContents(src, dest);
+        QCOMPARE(stayed, QStringList{src + QStringLiteral("Blocked")});
+        QCOMPARE(Entries(src), QStringList{"Blocked/"});
+        QCOMPARE(ReadFile(src + QStringLiteral("Blocked/b.png")), QByteArray("b"));
+        QCOMPARE(Entries(dest), (QStringList{".hidden", "Blocked", "Empty/", "Tiles/", "a.png", "link.png"}));
+        QCOMPARE(Entries(dest + QStringLiteral("Tiles")), (QStringList{"deep/", "mine.png", "t1.png"}));
+        QCOMPARE(ReadFile(dest + QStringLiteral("Tiles/deep/t2.png")), QByteArray(100000, 't'));
+        QCOMPARE(QFileInfo(dest + QStringLiteral("link.png")).symLinkTarget(), dest + QStringLiteral("Tiles/t1.png"));
+        QCOMPARE(ReadFile(dest + QStringLiteral("link.png")), QByteArray("t1"));
+
+        // A folder that cannot be written: its files are copied and named, and stay.
+        WriteFile(src + QStringLiteral("Locked/l.png"), "l");
+        QVERIFY(QFile::setPermissions(src + QStringLiteral("Locked"), QFile::ReadOwner | QFile::ExeOwner));
+        QCOMPARE(MoveFolderContents(src, dest),
+                 (QStringList{src + QStringLiteral("Blocked"), src + QStringLiteral("Locked/l.png")}));
+        QCOMPARE(ReadFile(src + QStringLiteral("Locked/l.png")), QByteArray("l"));
+        QCOMPARE(ReadFile(dest + QStringLiteral("Locked/l.png")), QByteArray("l"));
+        QFile::setPermissions(src + QStringLiteral("Locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        // Nothing to do: a missing source, or the same folder.
+        QVERIFY(MoveFolderContents(m_root + QStringLiteral("missing/"), dest).isEmpty());
+        QVERIFY(MoveFolderContents(dest, dest).isEmpty());
     }
 
 private:

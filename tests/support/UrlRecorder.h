@@ -12,7 +12,8 @@ public:
     bool OpenUrl(const QString &url) override
     {
         urls << url;
-        return true;
+        return opens;
     }
     QStringList urls;
+    bool opens = true; // false: as on a machine with no web browser
 };

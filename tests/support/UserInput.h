@@ -36,14 +36,19 @@ inline QWidget *WindowAt(const QPoint &global, QWidget *fallback)
     if (QWidget *popup = QApplication::activePopupWidget())
         return popup;
     QWidget *own = fallback ? fallback->window() : nullptr;
-    const auto tops = QApplication::topLevelWidgets();
-    for (QWidget *w : tops) {
-        if (w == own || !w->isVisible() || !w->windowHandle() || !w->frameGeometry().contains(global))
-            continue;
+    auto onTop = [&global](QWidget *w) {
+        if (!w->isVisible() || !w->windowHandle() || !w->frameGeometry().contains(global))
+            return false;
         const Qt::WindowFlags f = w->windowFlags();
-        if ((f & Qt::WindowStaysOnTopHint) || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+        return (f & Qt::WindowStaysOnTopHint) || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup;
+    };
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops)
+        if (w != own && onTop(w))
             return w;
-    }
+    // The widget's own window stays over a modal one too (a balloon over a dialog).
+    if (own && onTop(own))
+        return own;
     if (QWidget *modal = QApplication::activeModalWidget()) {
         if (modal != own && modal->isVisible() && modal->frameGeometry().contains(global))
             return modal;

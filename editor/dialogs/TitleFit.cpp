@@ -1,0 +1,55 @@
+#include "editor/dialogs/TitleFit.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QWidget>
+#include <algorithm>
+
+namespace {
+// The title bar's icon, its close, maximise and minimise buttons and the gaps between
+// them, as common window managers draw them at normal font sizes, in multiples of the
+// font's height.
+constexpr double kBarControlsInLines = 6.5;
+} // namespace
+
+int TitleWidth(const QWidget &window)
+{
+    QString title = window.windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    // The window system appends the program's name to every title that does not hold it.
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !title.contains(program))
+        title += title.isEmpty() ? program : QStringLiteral(" \u2014 ") + program;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + int(kBarControlsInLines * metrics.height());
+}
+
+void FitTitle(QWidget &window)
+{
+    const int need = TitleWidth(window);
+    QLayout *layout = window.layout();
+    const QLayout::SizeConstraint constraint = layout ? layout->sizeConstraint() : QLayout::SetDefaultConstraint;
+    auto *box = qobject_cast<QBoxLayout *>(layout);
+    const bool vertical =
+        box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop);
+    if (constraint != QLayout::SetDefaultConstraint && constraint != QLayout::SetNoConstraint && vertical) {
+        // A layout that sets the window's size itself (a fixed size, say) is widened from
+        // inside, by a strut as wide as the title needs.
+        const QMargins margins = box->contentsMargins();
+        const int inner = need - margins.left() - margins.right();
+        const char *const kStrut = "titleStrut";
+        if (window.property(kStrut).toInt() < inner) {
+            box->addStrut(inner);
+            window.setProperty(kStrut, inner);
+        }
+    } else if (window.minimumWidth() < need) {
+        window.setMinimumWidth(std::min(need, window.maximumWidth()));
+    }
+    if (window.width() < need && window.maximumWidth() >= need)
+        window.resize(need, window.height());
+}

@@ -1,0 +1,14 @@
+// Dialogs wide enough for their titles: a window manager cuts a title that does not fit
+// its title bar ("Outpu… lmora"), so a dialog is never narrower than its whole title.
+#pragma once
+
+class QWidget;
+
+// The width, in the window's own pixels, that shows the window's whole title as the
+// window system shows it (with the program's name appended) in a bold title font, beside
+// the title bar's icon and buttons.
+int TitleWidth(const QWidget &window);
+
+// Makes the window at least TitleWidth wide: its minimum width grows (never shrinks); a
+// window whose vertical layout fixes its size is widened through that layout.
+void FitTitle(QWidget &window);
