@@ -87,7 +87,6 @@ protected:
     bool sceneEvent(QEvent *event) override
     {
         const bool result = QGraphicsTextItem::sceneEvent(event);
-        m_memo->KeepFormatWhenEmptied();
         m_memo->CursorMoved();
         return result;
     }
@@ -103,8 +102,13 @@ protected:
             m_memo->Undo();
         else if (event->matches(QKeySequence::Redo))
             m_memo->Redo();
-        else
-            return QGraphicsTextItem::keyPressEvent(event);
+        else {
+            const bool hadText = !document()->isEmpty();
+            QGraphicsTextItem::keyPressEvent(event);
+            if (hadText)
+                m_memo->KeepFormatWhenEmptied();
+            return;
+        }
         event->accept();
     }
 
@@ -301,8 +305,9 @@ void TRichMemo::Cut()
         return;
     Copy();
     c.removeSelectedText();
-    SetTextCursor(c);
+    m_item->setTextCursor(c);
     KeepFormatWhenEmptied();
+    CursorMoved();
 }
 
 bool TRichMemo::CanPaste() const
