@@ -102,8 +102,13 @@ protected:
             m_memo->Undo();
         else if (event->matches(QKeySequence::Redo))
             m_memo->Redo();
-        else
-            return QGraphicsTextItem::keyPressEvent(event);
+        else {
+            const bool hadText = !document()->isEmpty();
+            QGraphicsTextItem::keyPressEvent(event);
+            if (hadText)
+                m_memo->KeepFormatWhenEmptied();
+            return;
+        }
         event->accept();
     }
 
@@ -143,7 +148,10 @@ TRichMemo::TRichMemo(QWidget *parent)
     SetBackColor(m_back);
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { LayoutText(); });
-    connect(m_document, &QTextDocument::contentsChanged, this, [this] { CursorMoved(); });
+    connect(m_document, &QTextDocument::contentsChanged, this, [this] {
+        NoteFirstFormat();
+        CursorMoved();
+    });
 }
 
 TRichMemo::~TRichMemo()
@@ -230,6 +238,31 @@ void TRichMemo::CursorMoved()
     Q_EMIT SelectionChanged();
 }
 
+void TRichMemo::NoteFirstFormat()
+{
+    for (QTextBlock b = m_document->begin(); b.isValid(); b = b.next()) {
+        const QTextBlock::iterator first = b.begin();
+        if (!first.atEnd()) {
+            m_firstFormat = first.fragment().charFormat();
+            return;
+        }
+    }
+}
+
+void TRichMemo::KeepFormatWhenEmptied()
+{
+    if (!m_document->isEmpty() || !m_firstFormat.isValid() || m_document->begin().charFormat() == m_firstFormat)
+        return;
+    // Part of the edit that emptied the text, so that one undo brings both back.
+    QTextCursor edit(m_document);
+    edit.joinPreviousEditBlock();
+    edit.setBlockCharFormat(m_firstFormat);
+    edit.endEditBlock();
+    QTextCursor caret = m_item->textCursor();
+    caret.setCharFormat(m_firstFormat);
+    m_item->setTextCursor(caret);
+}
+
 void TRichMemo::Undo()
 {
     QTextCursor c = m_item->textCursor();
@@ -272,7 +305,9 @@ void TRichMemo::Cut()
         return;
     Copy();
     c.removeSelectedText();
-    SetTextCursor(c);
+    m_item->setTextCursor(c);
+    KeepFormatWhenEmptied();
+    CursorMoved();
 }
 
 bool TRichMemo::CanPaste() const

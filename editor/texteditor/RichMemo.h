@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QtGui/QTextCursor>
+#include <QtGui/QTextFormat>
 #include <QtWidgets/QGraphicsView>
 
 class QGraphicsScene;
@@ -64,6 +65,11 @@ private:
     friend class TRichMemoItem;
     void CursorMoved();
     void LayoutText();
+    // Remembers the format of the text's first character while there is text.
+    void NoteFirstFormat();
+    // A text emptied by the user keeps the format of what was deleted for what is typed
+    // next (an empty text would otherwise fall back to the box's default font).
+    void KeepFormatWhenEmptied();
 
     QGraphicsScene *m_scene;
     QTextDocument *m_document;
@@ -72,4 +78,5 @@ private:
     QColor m_back = Qt::white;
     int m_lastPosition = -1;
     int m_lastAnchor = -1;
+    QTextCharFormat m_firstFormat;
 };

@@ -130,6 +130,29 @@ double PointSizeOf(const QTextCharFormat &f)
     return f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : f.font().pointSizeF();
 }
 
+QString FaceOf(const QTextCharFormat &f)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    return families.isEmpty() ? f.font().family() : families.front();
+}
+
+// The faces a text names, as it spells them (the system may draw them with another).
+QStringList FacesOf(const QTextDocument &doc)
+{
+    QStringList faces;
+    auto add = [&faces](const QTextCharFormat &f) {
+        const QStringList families = f.fontFamilies().toStringList();
+        if (!families.isEmpty() && !families.front().isEmpty() && !faces.contains(families.front()))
+            faces << families.front();
+    };
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        add(b.charFormat());
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            add(it.fragment().charFormat());
+    }
+    return faces;
+}
+
 } // namespace
 
 TfrmTextEdit::TfrmTextEdit(TfrmDoc *doc, TCDText &text, QWidget *parent)
@@ -512,6 +535,9 @@ void TfrmTextEdit::Connect()
             SetBackColor(QColorToTColor(f.background().color()));
         UpdateToolbar();
     });
+    // Every change of the text enables Undo at once (a back colour changes no selection).
+    connect(Memo1->Document(), &QTextDocument::undoAvailable, AUndo, &QAction::setEnabled);
+    connect(Memo1->Document(), &QTextDocument::redoAvailable, ARedo, &QAction::setEnabled);
     connect(AUndo, &QAction::triggered, Memo1, &TRichMemo::Undo);
     connect(ARedo, &QAction::triggered, Memo1, &TRichMemo::Redo);
     connect(ACut, &QAction::triggered, Memo1, &TRichMemo::Cut);
@@ -644,6 +670,7 @@ void TfrmTextEdit::Fill()
     QTextDocument *doc = Memo1->Document();
     doc->setUndoRedoEnabled(false);
     ReadRtf(t.GetEditor().Rtf(), *doc);
+    m_ownFaces = FacesOf(*doc);
 
     VAlign = t.VAlign;
     if (VAlign <= 2)
@@ -660,6 +687,8 @@ void TfrmTextEdit::Fill()
     btnFrameColor->SetColor(t.FrameColor);
     if (auto *circled = dynamic_cast<TCDCircledText *>(&t))
         AInsideOut->setChecked(circled->InsideOut);
+    m_shownAngle = t.Angle;
+    m_shownInsideOut = AInsideOut->isChecked();
 
     // The back colour is also every character's background, so the box shows it.
     QTextCursor all(doc);
@@ -671,8 +700,10 @@ void TfrmTextEdit::Fill()
     doc->setModified(false);
 
     SetBoxText(seFrameWidth, QString::number(t.FrameWidth));
-    QTextCursor start(doc);
-    Memo1->SetTextCursor(start);
+    // All of the text is selected, so that typing replaces it.
+    QTextCursor whole(doc);
+    whole.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    Memo1->SetTextCursor(whole);
     UpdateToolbar();
     Filling = false;
 }
@@ -714,8 +745,7 @@ void TfrmTextEdit::UpdateToolbar()
     QTextCursor at(doc);
     at.setPosition(sel.selectionStart());
     const QTextCharFormat f = at.charFormat();
-    const QStringList families = f.fontFamilies().toStringList();
-    SetBoxText(cmbFontName, families.isEmpty() ? f.font().family() : families.front());
+    SetBoxText(cmbFontName, FaceOf(f));
     SetBoxText(cmbFontSize, QString::number(DelphiRoundInt(PointSizeOf(f))));
     ABold->setChecked(f.fontWeight() >= QFont::DemiBold);
     AItalic->setChecked(f.fontItalic());
@@ -800,8 +830,7 @@ void TfrmTextEdit::ChooseFont()
     at.setPosition(Memo1->TextCursor().selectionStart());
     const QTextCharFormat current = at.charFormat();
     TFontChoice start;
-    const QStringList families = current.fontFamilies().toStringList();
-    start.Name = families.isEmpty() ? current.font().family() : families.front();
+    start.Name = FaceOf(current);
     start.Size = std::max(1.0, PointSizeOf(current));
     start.Bold = current.fontWeight() >= QFont::DemiBold;
     start.Italic = current.fontItalic();
@@ -809,7 +838,7 @@ void TfrmTextEdit::ChooseFont()
     start.StrikeOut = current.fontStrikeOut();
     start.Color = current.foreground().style() != Qt::NoBrush ? QColorToTColor(current.foreground().color()) : clBlack;
     start.Charset = RtfCharsetOf(current);
-    TFontDialog dialog(start, kMaxPointSize, this);
+    TFontDialog dialog(start, OwnFaces(), kMaxPointSize, this);
     if (Dialogs().RunModal(dialog) != QDialog::Accepted)
         return;
     const TFontChoice chosen = dialog.Choice();
@@ -854,8 +883,6 @@ void TfrmTextEdit::BackColorPicked(TColor color)
 
 void TfrmTextEdit::InsideOutClick()
 {
-    // Only the dialog turns: the object takes the new angle with Apply or OK, and Cancel
-    // leaves it as it was.
     int angle = GetAngle() + 180;
     while (angle > 180)
         angle -= 360;
@@ -863,6 +890,23 @@ void TfrmTextEdit::InsideOutClick()
         angle += 360;
     SetBoxText(cmbAngle, QString::number(angle) + Text("IDS_1"));
     cmbAngleChange();
+    // The object on the canvas turns at once. Apply or OK records the step; until then
+    // the design is neither modified nor given an undo step, and Cancel turns it back.
+    if (auto *circled = dynamic_cast<TCDCircledText *>(TextObject)) {
+        TEditScope view(m_doc, TEditKind::View);
+        circled->SetAngle(angle);
+        circled->SetInsideOut(AInsideOut->isChecked());
+    }
+}
+
+void TfrmTextEdit::RestoreShown()
+{
+    auto *circled = dynamic_cast<TCDCircledText *>(TextObject);
+    if (!circled || (circled->Angle == m_shownAngle && circled->InsideOut == m_shownInsideOut))
+        return;
+    TEditScope view(m_doc, TEditKind::View);
+    circled->SetAngle(m_shownAngle);
+    circled->SetInsideOut(m_shownInsideOut);
 }
 
 // ---- boxes ----
@@ -887,14 +931,29 @@ void TfrmTextEdit::cmbAngleChange()
     AStretch->setEnabled(right);
 }
 
+QStringList TfrmTextEdit::OwnFaces() const
+{
+    QStringList faces = m_ownFaces;
+    for (const QString &face : FacesOf(*Memo1->Document()))
+        if (!faces.contains(face))
+            faces << face;
+    return faces;
+}
+
 bool TfrmTextEdit::AcceptFontName(const QString &text)
 {
-    const int index = cmbFontName->findText(text.trimmed(), Qt::MatchFixedString);
-    if (index < 0) {
+    const QString typed = text.trimmed();
+    const int index = cmbFontName->findText(typed, Qt::MatchFixedString);
+    QString name = index >= 0 ? cmbFontName->itemText(index) : QString();
+    // The text's own faces stay acceptable where the system substitutes them.
+    if (name.isEmpty())
+        for (const QString &face : OwnFaces())
+            if (face.compare(typed, Qt::CaseInsensitive) == 0)
+                name = face;
+    if (name.isEmpty()) {
         SetBoxText(cmbFontName, m_accepted.value(cmbFontName));
         return false;
     }
-    const QString name = cmbFontName->itemText(index);
     SetBoxText(cmbFontName, name);
     QTextCharFormat f;
     f.setFontFamilies(QStringList{name});
@@ -1047,6 +1106,10 @@ void TfrmTextEdit::ApplyClick()
     bool ok = false;
     const int width = seFrameWidth->currentText().trimmed().toInt(&ok);
     t.SetFrameWidth(ok ? width : 0);
+    // What Cancel goes back to from now on.
+    m_shownAngle = t.Angle;
+    if (auto *circled = dynamic_cast<TCDCircledText *>(&t))
+        m_shownInsideOut = circled->InsideOut;
 }
 
 bool TfrmTextEdit::FormKeyDown(QWidget *target, QKeyEvent *event)
@@ -1099,6 +1162,8 @@ bool RunTextEditor(TfrmDoc &doc, TCDText &text)
     const bool ok = Dialogs().RunModal(dialog) == QDialog::Accepted;
     if (ok)
         dialog.ApplyClick();
+    else
+        dialog.RestoreShown();
     return ok;
 }
 

@@ -1,12 +1,13 @@
 // The text editor: the rich text of one text, circled text or spine with its frame,
 // background, angle and layout flags. The dialog edits its own copy of the text; the
-// object changes only on Apply or OK.
+// object changes on Apply or OK, except that Inside Out turns a circled text at once.
 #pragma once
 
 #include "platform/TColor.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 #include <cstdint>
 
@@ -38,6 +39,12 @@ public:
     void Fill();
     // Writes the dialog's state to the object, records a snapshot and redraws.
     void ApplyClick();
+    // After Cancel: the object turns back to the angle and side it had when the dialog
+    // opened or at the last Apply (Inside Out turns it at once).
+    void RestoreShown();
+    // The faces the text names (as it opened and as it is now), acceptable in the font
+    // boxes although the system may lack them.
+    QStringList OwnFaces() const;
 
     // The selection's formats shown on the toolbars.
     void UpdateToolbar();
@@ -135,6 +142,9 @@ private:
     bool m_spine = false;
     TColor m_backColor = 0xFFFFFF;
     QHash<QComboBox *, QString> m_accepted; // the last text each box accepted
+    QStringList m_ownFaces;                  // the faces of the text as it opened
+    int m_shownAngle = 0;                    // the object's angle and side as last recorded
+    bool m_shownInsideOut = false;
     QAction *m_backColorItem = nullptr;
     QAction *m_frameLabelItem = nullptr;
     QAction *m_frameWidthItem = nullptr;

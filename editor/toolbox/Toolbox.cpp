@@ -307,6 +307,7 @@ void TfrmToolbox::BuildTextBar()
     cmbFontName->setObjectName(QStringLiteral("cmbFontName"));
     cmbFontName->setToolTip(tr("Font"));
     cmbFontName->setCurrentFont(QFont(QStringLiteral("Arial")));
+    cmbFontName->setInsertPolicy(QComboBox::NoInsert); // typed names never join the list
     grid->addWidget(cmbFontName, 0, 0, 1, 4);
     cmbFontSize = new QComboBox(body);
     cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
@@ -792,8 +793,14 @@ void TfrmToolbox::ShowTextProperties(TCDText *text)
     const std::vector<TTextChar> chars = TextCharacters(doc);
     const QTextCharFormat format = chars.empty() ? doc.begin().charFormat() : chars.front().Format;
     const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty())
+    if (!families.isEmpty()) {
         cmbFontName->setCurrentFont(QFont(families.front()));
+        // A face the system substitutes is shown by the text's own name for it.
+        if (cmbFontName->findText(families.front(), Qt::MatchFixedString) < 0) {
+            cmbFontName->setCurrentIndex(-1);
+            cmbFontName->setEditText(families.front());
+        }
+    }
     if (format.hasProperty(QTextFormat::FontPointSize))
         cmbFontSize->setEditText(QString::number(DelphiRoundInt(format.fontPointSize())));
     btnFontColor->SetColor(format.hasProperty(QTextFormat::ForegroundBrush)

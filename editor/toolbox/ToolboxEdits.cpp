@@ -171,17 +171,41 @@ void TfrmToolbox::ConnectEdits()
                 Edit([this] { ApplyShadow(); }, true);
         });
 
-    // Text bar.
-    connect(cmbFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
-        if (Updating)
-            return;
+    // Text bar. A face counts when it is chosen from the list or confirmed with Enter, not
+    // at every typed letter; a face the selected texts already name is accepted as they
+    // spell it, although the system may draw it with another.
+    auto setFace = [this](const QString &face) {
         Edit([&] {
-            EditTexts([&font](TCDText &, QTextCursor &all) {
+            EditTexts([&face](TCDText &, QTextCursor &all) {
                 QTextCharFormat f;
-                f.setFontFamilies(QStringList{font.family()});
+                f.setFontFamilies(QStringList{face});
                 all.mergeCharFormat(f);
             });
         });
+    };
+    connect(cmbFontName, &QComboBox::currentIndexChanged, this, [this, setFace](int index) {
+        if (!Updating && index >= 0)
+            setFace(cmbFontName->itemText(index));
+    });
+    connect(cmbFontName->lineEdit(), &QLineEdit::returnPressed, this, [this, setFace] {
+        const QString typed = cmbFontName->currentText().trimmed();
+        if (Updating || cmbFontName->findText(typed, Qt::MatchFixedString) >= 0)
+            return; // the list's face, taken by the box itself
+        QString own;
+        TCDText *first = nullptr;
+        ForSelected<TCDText>([&](TCDText &text) {
+            if (!first)
+                first = &text;
+            for (const TTextChar &c : TextCharacters(text.GetEditor().Document()))
+                if (const QString face = c.Format.fontFamilies().toStringList().value(0);
+                    own.isEmpty() && face.compare(typed, Qt::CaseInsensitive) == 0)
+                    own = face;
+        });
+        if (!own.isEmpty())
+            setFace(own);
+        // The box shows the face the text now has (a name nobody has is refused).
+        if (first)
+            ShowTextProperties(first);
     });
     connect(cmbFontSize, &QComboBox::activated, this, &TfrmToolbox::FontSizeSelect);
     for (QToolButton *b : {btnFontBold, btnFontItalic, btnFontUnderline})

@@ -109,8 +109,8 @@ QString TFontDialog::CharsetName(int charset)
     return QStringLiteral("Charset %1").arg(charset);
 }
 
-TFontDialog::TFontDialog(const TFontChoice &initial, int maxSize, QWidget *parent)
-    : QDialog(parent), m_maxSize(maxSize), m_initialCharset(initial.Charset)
+TFontDialog::TFontDialog(const TFontChoice &initial, const QStringList &ownFaces, int maxSize, QWidget *parent)
+    : QDialog(parent), m_ownFaces(ownFaces), m_maxSize(maxSize), m_initialCharset(initial.Charset)
 {
     setObjectName(QStringLiteral("FD"));
     setWindowTitle(QStringLiteral("Font"));
@@ -209,7 +209,7 @@ TFontDialog::TFontDialog(const TFontChoice &initial, int maxSize, QWidget *paren
     m_translator->CaptureDesign();
     m_translator->Apply();
 
-    // The starting values; a face the system lacks is shown as typed.
+    // The starting values; a face the system lacks is shown as the text spells it.
     const QList<QListWidgetItem *> face = FontList->findItems(initial.Name, Qt::MatchFixedString);
     if (!face.isEmpty())
         FontList->setCurrentItem(face.first());
@@ -351,22 +351,33 @@ TFontChoice TFontDialog::Choice() const
     return c;
 }
 
+QString TFontDialog::KnownFace(const QString &typed) const
+{
+    const QList<QListWidgetItem *> listed = FontList->findItems(typed, Qt::MatchFixedString);
+    if (!listed.isEmpty())
+        return listed.first()->text();
+    for (const QString &face : m_ownFaces)
+        if (face.compare(typed, Qt::CaseInsensitive) == 0)
+            return face;
+    return QString();
+}
+
 void TFontDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
-        const QString name = FontEdit->text().trimmed();
-        const QList<QListWidgetItem *> face = FontList->findItems(name, Qt::MatchFixedString);
-        if (face.isEmpty()) {
+        const QString name = KnownFace(FontEdit->text().trimmed());
+        if (name.isEmpty()) {
             Dialogs().ShowError(this, Text("IDS_0"));
             FontEdit->setFocus();
             FontEdit->selectAll();
             return;
         }
-        if (FontList->currentItem() != face.first()) {
+        const QList<QListWidgetItem *> face = FontList->findItems(name, Qt::MatchExactly);
+        if (!face.isEmpty() && FontList->currentItem() != face.first()) {
             const QSignalBlocker quiet(FontList);
             FontList->setCurrentItem(face.first());
         }
-        FontEdit->setText(face.first()->text());
+        FontEdit->setText(name);
         double size = 0.0;
         if (!TypedSize(size)) {
             Dialogs().ShowError(this, Text("IDS_1").replace(QLatin1String("%d"), QString::number(m_maxSize)));

@@ -7,6 +7,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 
 class QCheckBox;
@@ -33,8 +34,11 @@ class TFontDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // maxSize: the largest size in points the caller keeps.
-    explicit TFontDialog(const TFontChoice &initial, int maxSize = 1638, QWidget *parent = nullptr);
+    // ownFaces: the faces the text already names; they are accepted although the system
+    // may lack them (it draws them with a face it substitutes). maxSize: the largest size
+    // in points the caller keeps.
+    TFontDialog(const TFontChoice &initial, const QStringList &ownFaces, int maxSize = 1638,
+                QWidget *parent = nullptr);
     ~TFontDialog() override;
 
     // What the controls show (valid after OK).
@@ -73,9 +77,12 @@ private:
     void SetColor(TColor color);
     void UpdateSample();
     bool TypedSize(double &size) const;
+    // The face typed as the list or the text's own faces spell it; empty when neither has it.
+    QString KnownFace(const QString &typed) const;
     QString Text(const char *id) const;
 
     TWindowTranslator *m_translator = nullptr;
+    QStringList m_ownFaces;
     int m_maxSize;
     int m_initialCharset;
 };

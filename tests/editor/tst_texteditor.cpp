@@ -1,7 +1,10 @@
-// The text editor: every field through OK unchanged, Apply then Cancel, the controls of
-// each kind, the boxes' acceptance, formatting on the text, the dialog's keys, the text
+// The text editor: every field through OK unchanged, Apply then Cancel, Inside Out on the
+// canvas at once, typing over the opened text, the controls of each kind, the boxes'
+// acceptance, faces the system lacks, formatting on the text, the dialog's keys, the text
 // made of the contents list, field placeholders and the clipboard's RTF.
 #include "support/UrlRecorder.h"
+#include "support/UserInput.h"
+#include "CanvasPoints.h"
 #include "MainWindowFixture.h"
 #include "TestPaths.h"
 #include "editor/about/Help.h"
@@ -9,6 +12,7 @@
 #include "editor/services/EditorServices.h"
 #include "editor/texteditor/RichMemo.h"
 #include "editor/texteditor/TextEdit.h"
+#include "editor/toolbox/Toolbox.h"
 #include "editor/widgets/ColorButton.h"
 #include "editor/widgets/FontDialog.h"
 #include "model/contents/FileList.h"
@@ -23,6 +27,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontDatabase>
@@ -35,6 +40,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFontComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -68,7 +74,75 @@ struct Fixture : TMainWindowFixture
         dialogs.onModal = [answer](QDialog &d) { return answer(static_cast<TfrmTextEdit &>(d)); };
         return RunTextEditor(*doc, t);
     }
+    // Opens the editor as a user does, by double-clicking the text on the shown canvas;
+    // inEditor and inFontDialog act in the shown modal windows and give their results.
+    // False when no editor opened.
+    bool open(TCDText &t, std::function<int(TfrmTextEdit &)> inEditor,
+              std::function<int(TFontDialog &)> inFontDialog = {})
+    {
+        if (!main->isVisible()) {
+            main->resize(1200, 900);
+            main->show();
+        }
+        label()->Redraw();
+        doc->ResetUndo();
+        if (!UserInput::Activate(main.get()))
+            return false;
+        dialogs.onModal = [inEditor, inFontDialog](QDialog &d) {
+            d.setWindowModality(Qt::ApplicationModal);
+            if (!UserInput::Activate(&d))
+                return int(QDialog::Rejected);
+            if (auto *fd = qobject_cast<TFontDialog *>(&d))
+                return inFontDialog ? inFontDialog(*fd) : int(QDialog::Rejected);
+            return inEditor(static_cast<TfrmTextEdit &>(d));
+        };
+        const qsizetype before = dialogs.modals.size();
+        UserInput::DoubleClick(doc->PaintBox1(), ShownOn(t));
+        return dialogs.modals.size() > before && dialogs.modals.at(before) == QLatin1String("frmTextEdit");
+    }
+    // Where the user sees the text: a circled text's letters stand on its ring, in the
+    // middle of the arc they take.
+    QPoint ShownOn(TCDText &t) const
+    {
+        auto *circled = dynamic_cast<TCDCircledText *>(&t);
+        if (!circled)
+            return ShownCenter(*doc, t);
+        const TRect c = t.GetCanvasRect();
+        const QPoint centre(c.Left + c.Width() / 2, c.Top + c.Height() / 2);
+        const int end = circled->EndAngle < circled->StartAngle ? circled->EndAngle + 360 : circled->EndAngle;
+        const double radius = circled->MaxRadius() - circled->MaxCharHeight(t.Zoom()) / 2.0;
+        const QPoint p = PolarPoint(centre, radius, (circled->StartAngle + end) / 2.0);
+        return ShownPoint(*doc, p.x(), p.y());
+    }
+    // The text's first object on the side (undo makes the objects anew).
+    TCDText *first() const { return dynamic_cast<TCDText *>(side()->Objects->GetItem(0)); }
 };
+
+// Clicks a button of the editor's toolbars.
+void ClickTool(TfrmTextEdit &d, QAction *action)
+{
+    for (QToolBar *bar : {d.SpTBXToolbar1, d.SpTBXToolbar2, d.SpTBXToolbar3})
+        if (QWidget *w = bar->widgetForAction(action))
+            return UserInput::Click(w);
+}
+
+// Types into a box as a user does: a click into it, its text selected, the text, Enter.
+void TypeIntoBox(QComboBox *box, const QString &text)
+{
+    UserInput::Click(box->lineEdit());
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type(text);
+    UserInput::Key(Qt::Key_Return);
+}
+
+// A face no system has: the system draws it with a face it substitutes.
+const QString kAbsentFace = QStringLiteral("Nowhere Sans");
+
+QTextCharFormat FirstFormat(const TCDText &t)
+{
+    const std::vector<TTextChar> chars = TextCharacters(t.GetEditor().Document());
+    return chars.empty() ? QTextCharFormat() : chars.front().Format;
+}
 
 QList<double> Sizes(const QTextDocument &doc)
 {
@@ -98,7 +172,13 @@ private Q_SLOTS:
     void okWithoutEditsKeepsEveryField_data();
     void okWithoutEditsKeepsEveryField();
     void applyThenCancel();
-    void insideOutWaitsForOk();
+    void insideOutTurnsAtOnce_data();
+    void insideOutTurnsAtOnce();
+    void typingReplacesTheText_data();
+    void typingReplacesTheText();
+    void undoButtonAfterBackColour();
+    void absentFaceAcceptedInEditor();
+    void absentFaceAcceptedInToolbox();
     void controlsOfEachKind_data();
     void controlsOfEachKind();
     void boxAcceptance_data();
@@ -203,31 +283,214 @@ void TestTextEditor::applyThenCancel()
     QVERIFY(f.doc->Modified());
 }
 
-void TestTextEditor::insideOutWaitsForOk()
+void TestTextEditor::insideOutTurnsAtOnce_data()
 {
+    // Clicks in the editor: i Inside Out, a Apply, o OK, c Cancel.
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("insideOut");
+    QTest::addColumn<int>("steps"); // undo steps recorded
+    QTest::newRow("cancelled") << "ic" << 30 << false << 0;
+    QTest::newRow("OK") << "io" << -150 << true << 1;
+    QTest::newRow("applied, turned back, cancelled") << "iaic" << -150 << true << 1;
+    QTest::newRow("twice, OK") << "iio" << 30 << false << 1;
+}
+
+void TestTextEditor::insideOutTurnsAtOnce()
+{
+    // The circled text on the canvas turns as Inside Out is clicked; Cancel turns it back
+    // to what was last recorded, and only Apply and OK record a step.
+    QFETCH(QString, clicks);
+    QFETCH(int, angle);
+    QFETCH(bool, insideOut);
+    QFETCH(int, steps);
     Fixture f;
     auto *t = static_cast<TCDCircledText *>(f.text(QStringLiteral("circled")));
+    t->SetText(QStringLiteral("Round and round"));
     t->Angle = 30;
-    const QByteArray before = t->GetEditor().Rtf();
-    QString shown;
-    QVERIFY(!f.run(*t, [&shown](TfrmTextEdit &d) {
-        d.AInsideOut->trigger();
-        shown = d.cmbAngle->currentText();
-        return int(QDialog::Rejected);
+    int liveAngle = 0;
+    bool liveInsideOut = false;
+    bool liveModified = true;
+    QImage selected, turned;
+    QVERIFY(f.open(*t, [&](TfrmTextEdit &d) {
+        selected = f.doc->PaintBox1()->grab().toImage();
+        for (int i = 0; i < clicks.size(); ++i) {
+            switch (clicks[i].toLatin1()) {
+            case 'i': ClickTool(d, d.AInsideOut); break;
+            case 'a': UserInput::Click(d.Button2); break;
+            case 'o': UserInput::Click(d.Button1); break;
+            default: UserInput::Click(d.Button3); break;
+            }
+            if (i == 0) {
+                liveAngle = t->Angle;
+                liveInsideOut = t->InsideOut;
+                liveModified = f.doc->Modified();
+                turned = f.doc->PaintBox1()->grab().toImage();
+            }
+        }
+        return d.result();
     }));
-    QCOMPARE(shown, QStringLiteral("-150\u00B0"));
-    QCOMPARE(t->Angle, 30);
-    QVERIFY(!t->InsideOut);
-    QVERIFY(!f.doc->Modified());
-    QCOMPARE(t->GetEditor().Rtf(), before);
+    QCOMPARE(liveAngle, -150);
+    QVERIFY(liveInsideOut);
+    QVERIFY(!liveModified);
+    QVERIFY(turned != selected);
+    QCOMPARE(t->Angle, angle);
+    QCOMPARE(t->InsideOut, insideOut);
+    QCOMPARE(f.doc->UndoPosition(), 1 + steps);
+    QCOMPARE(f.doc->Modified(), steps > 0);
+    if (steps == 0) {
+        QCOMPARE(f.doc->PaintBox1()->grab().toImage(), selected);
+        return;
+    }
+    // One undo in the main window brings back the text as it was before the editor.
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Key(Qt::Key_Z, Qt::ControlModifier);
+    auto *back = dynamic_cast<TCDCircledText *>(f.first());
+    QVERIFY(back);
+    QCOMPARE(back->Angle, 30);
+    QVERIFY(!back->InsideOut);
+}
 
-    QVERIFY(f.run(*t, [](TfrmTextEdit &d) {
-        d.AInsideOut->trigger();
-        return int(QDialog::Accepted);
+void TestTextEditor::typingReplacesTheText_data()
+{
+    QTest::addColumn<QString>("keys"); // pressed before typing
+    QTest::newRow("typed at once") << "";
+    QTest::newRow("Ctrl+A, Delete") << "Ctrl+A, Del";
+    QTest::newRow("Backspace") << "Backspace";
+    QTest::newRow("Ctrl+X") << "Ctrl+X";
+}
+
+void TestTextEditor::typingReplacesTheText()
+{
+    // The editor opens with all of the text selected; whatever empties the text, what is
+    // typed next keeps the font of what was there.
+    QFETCH(QString, keys);
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\pard\\qc\\f0\\fs40\\b Text...\\par}");
+    QVERIFY(f.open(*t, [&](TfrmTextEdit &d) {
+        const QKeySequence sequence = QKeySequence::fromString(keys);
+        for (int i = 0; i < sequence.count(); ++i)
+            UserInput::Key(sequence[i].key(), sequence[i].keyboardModifiers());
+        UserInput::Type(QStringLiteral("SUMMER MIX"));
+        UserInput::Click(d.Button1);
+        return d.result();
     }));
-    QCOMPARE(t->Angle, -150);
-    QVERIFY(t->InsideOut);
-    QVERIFY(f.doc->Modified());
+    QCOMPARE(t->GetPlainText(), QStringLiteral("SUMMER MIX"));
+    const QTextCharFormat f0 = FirstFormat(*t);
+    QCOMPARE(f0.fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
+    QCOMPARE(f0.fontPointSize(), 20.0);
+    QCOMPARE(f0.fontWeight(), int(QFont::Bold));
+}
+
+void TestTextEditor::undoButtonAfterBackColour()
+{
+    // A back colour picked from the drop-down enables Undo at once; Undo brings the
+    // colour before back.
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->BackColor = clWhite;
+    bool enabledBefore = true, enabledAfter = false;
+    QColor picked, undone;
+    QVERIFY(f.open(*t, [&](TfrmTextEdit &d) {
+        QWidget *undo = d.SpTBXToolbar1->widgetForAction(d.AUndo);
+        enabledBefore = undo->isEnabled();
+        // The drop-down runs its own loop: the swatch is clicked once it shows.
+        QTimer::singleShot(0, [] {
+            QWidget *popup = QApplication::activePopupWidget();
+            QWidget *palette = popup ? popup->findChild<QWidget *>(QStringLiteral("Palette")) : nullptr;
+            const QList<QToolButton *> cells =
+                palette ? palette->findChildren<QToolButton *>() : QList<QToolButton *>();
+            if (cells.size() > 16)
+                UserInput::Click(cells.at(16)); // red
+            else if (popup)
+                popup->close();
+        });
+        UserInput::Click(d.btnBackColor);
+        picked = d.Memo1->BackColor();
+        enabledAfter = undo->isEnabled();
+        UserInput::Click(undo);
+        undone = d.Memo1->BackColor();
+        UserInput::Click(d.Button3);
+        return d.result();
+    }));
+    QVERIFY(!enabledBefore);
+    QCOMPARE(picked, QColor(Qt::red));
+    QVERIFY(enabledAfter);
+    QCOMPARE(undone, QColor(Qt::white));
+}
+
+void TestTextEditor::absentFaceAcceptedInEditor()
+{
+    // A text in a face the system lacks: the editor's box and the font dialog show the
+    // text's own name for it, Choose Font changes the style without naming another face,
+    // and the face typed back after another one is taken.
+    if (QFontDatabase::families().contains(kAbsentFace))
+        QSKIP("the face meant to be absent is installed");
+    const QString other = QStringLiteral("Liberation Serif");
+    if (!QFontDatabase::families().contains(other))
+        QSKIP("needs the Liberation Serif face (fonts-liberation2)");
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Nowhere Sans;}}\\pard\\f0\\fs24 Summer\\par}");
+    QString inBox, inFontDialog, afterOther, typedBack, inBoxAfterOk;
+    const bool opened = f.open(
+        *t,
+        [&](TfrmTextEdit &d) {
+            inBox = d.cmbFontName->currentText();
+            ClickTool(d, d.AChooseFont);
+            UserInput::Activate(&d); // back from the font dialog
+            TypeIntoBox(d.cmbFontName, other);
+            afterOther = d.cmbFontName->currentText();
+            TypeIntoBox(d.cmbFontName, kAbsentFace.toLower());
+            typedBack = d.cmbFontName->currentText();
+            UserInput::Click(d.Button1);
+            return d.result();
+        },
+        [&](TFontDialog &fd) {
+            inFontDialog = fd.FontEdit->text();
+            QListWidgetItem *italic = fd.StyleList->item(1);
+            UserInput::Click(fd.StyleList->viewport(), fd.StyleList->visualItemRect(italic).center());
+            UserInput::Click(fd.OkB);
+            return fd.result();
+        });
+    QVERIFY(opened);
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(inBox, kAbsentFace);
+    QCOMPARE(inFontDialog, kAbsentFace);
+    QCOMPARE(afterOther, other);
+    QCOMPARE(typedBack, kAbsentFace);
+    const QTextCharFormat f0 = FirstFormat(*t);
+    QCOMPARE(f0.fontFamilies().toStringList().value(0), kAbsentFace);
+    QVERIFY(f0.fontItalic());
+}
+
+void TestTextEditor::absentFaceAcceptedInToolbox()
+{
+    // The toolbox shows the same name as the editor for a face the system lacks and takes
+    // it typed back; a name nobody has is refused and the box shows the text's face again.
+    if (QFontDatabase::families().contains(kAbsentFace))
+        QSKIP("the face meant to be absent is installed");
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Nowhere Sans;}}\\pard\\f0\\fs24 Summer\\par}");
+    QString inEditor;
+    QVERIFY(f.open(*t, [&](TfrmTextEdit &d) {
+        inEditor = d.cmbFontName->currentText();
+        UserInput::Click(d.Button3);
+        return d.result();
+    }));
+    QFontComboBox *box = f.main->Toolbox()->cmbFontName;
+    QVERIFY(UserInput::Activate(f.main.get()));
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->currentText(), inEditor);
+    const int steps = f.doc->UndoPosition();
+    TypeIntoBox(box, QStringLiteral("No Such Face"));
+    QCOMPARE(box->currentText(), kAbsentFace);
+    QCOMPARE(f.doc->UndoPosition(), steps);
+    TypeIntoBox(box, QStringLiteral("nowhere SANS"));
+    QCOMPARE(box->currentText(), kAbsentFace);
+    QCOMPARE(FirstFormat(*f.first()).fontFamilies().toStringList().value(0), kAbsentFace);
 }
 
 void TestTextEditor::controlsOfEachKind_data()
@@ -370,6 +633,7 @@ void TestTextEditor::fontIncrease()
     t->GetEditor().SetRtf(kSizesRtf);
     QString shown;
     QVERIFY(f.run(*t, [&shown](TfrmTextEdit &d) {
+        d.Memo1->SetTextCursor(Selecting(d, 1, 1));
         d.AFontInc->trigger(); // nothing selected: nothing changes
         d.Memo1->SetTextCursor(Selecting(d, 0, 3));
         d.AFontInc->trigger();
