@@ -261,10 +261,9 @@ void TfrmTutorialBalloon::Wait()
 void TfrmTutorialBalloon::CheckBlocked()
 {
     if (Blocked()) {
-        if (!m_waiting && isVisible())
+        // Also when waiting: another modal window may have taken over.
+        if (m_waiting || isVisible())
             Wait();
-        else if (m_waiting)
-            Wait(); // another modal window may have taken over
         return;
     }
     if (!m_waiting)

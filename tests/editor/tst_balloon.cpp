@@ -345,7 +345,8 @@ void TestBalloon::printTutorialOverTheModalPrintDialog()
         QVERIFY(balloon);
         QVERIFY(QTest::qWaitForWindowExposed(balloon));
         UserInput::Click(balloon->DontShowAgain());
-        ticked = balloon->DontShowAgain()->isChecked();
+        // The choice counts at once: a program closed now keeps it.
+        ticked = balloon->DontShowAgain()->isChecked() && !Setting(services, "TutPrint");
         UserInput::Click(balloon->CloseButton());
         QTRY_VERIFY(!balloon);
     });
