@@ -59,6 +59,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -218,31 +220,42 @@ void TPrintLayoutForm::BuildWindow()
     ToolBar->addAction(MakeAction("ADelete", QStringLiteral("&Delete"), [this] { ADeleteExecute(); }));
     ToolBar->addAction(MakeAction("ACopy", QStringLiteral("&Copy"), [this] { ACopyExecute(); }));
     ToolBar->addAction(MakeAction("ASave", QStringLiteral("&Save"), [this] { ASaveExecute(); }));
-    ToolBar->addSeparator();
-    ToolBar->addWidget(new QLabel(QStringLiteral("Printer "), ToolBar));
-    PrinterName = new QLineEdit(ToolBar);
+
+    // The printer, its tray and the copies on a row of their own: a toolbar squeezes its
+    // boxes or hides them in its overflow when the window is narrow, while this row keeps
+    // the window wide enough for every box in both arrangements.
+    auto *printerRow = new QHBoxLayout;
+    printerRow->addWidget(new QLabel(QStringLiteral("Printer"), this));
+    PrinterName = new QLineEdit(this);
     PrinterName->setObjectName(QStringLiteral("PrinterName"));
     PrinterName->setReadOnly(true);
-    PrinterName->setMaximumWidth(160);
-    ToolBar->addWidget(PrinterName);
-    ToolBar->addAction(MakeAction("APrintSetup", QStringLiteral("Print &setup"), [this] {
+    printerRow->addWidget(PrinterName);
+    auto *setup = new QToolButton(this);
+    setup->setObjectName(QStringLiteral("PrintSetupButton"));
+    setup->setDefaultAction(MakeAction("APrintSetup", QStringLiteral("Print &setup"), [this] {
         if (RunPrinterSetup(m_printer, this)) {
-            PrinterName->setText(PrinterDisplayName(m_printer));
+            ShowPrinterName();
             UpdatePreviewScale();
             DrawPreview();
         }
     }));
-    ToolBar->addWidget(new QLabel(QStringLiteral(" Tray "), ToolBar));
-    TrayCB = new QComboBox(ToolBar);
+    printerRow->addWidget(setup);
+    printerRow->addSpacing(8);
+    printerRow->addWidget(new QLabel(QStringLiteral("Tray"), this));
+    TrayCB = new QComboBox(this);
     TrayCB->setObjectName(QStringLiteral("TrayCB"));
     TrayCB->setMinimumWidth(100);
-    ToolBar->addWidget(TrayCB);
-    ToolBar->addWidget(new QLabel(QStringLiteral(" Copies "), ToolBar));
-    CopiesSE = new QSpinBox(ToolBar);
+    TrayCB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    printerRow->addWidget(TrayCB);
+    printerRow->addSpacing(8);
+    printerRow->addWidget(new QLabel(QStringLiteral("Copies"), this));
+    CopiesSE = new QSpinBox(this);
     CopiesSE->setObjectName(QStringLiteral("CopiesSE"));
     CopiesSE->setRange(1, 999);
     CopiesSE->setValue(1);
-    ToolBar->addWidget(CopiesSE);
+    printerRow->addWidget(CopiesSE);
+    printerRow->addStretch(1);
+    top->addLayout(printerRow);
     connect(TrayCB, &QComboBox::activated, this, [this](int index) {
         const int id = TrayCB->itemData(index).toInt();
         if (id >= 0) {
@@ -485,6 +498,7 @@ void TPrintLayoutForm::SetItemPicture(int id, const QImage &bitmap)
     if (id < 1 || id > 10)
         return;
     m_pictures[id - 1] = bitmap;
+    m_previewPicturesZoom = 0; // scaled anew at the next preview scale
     TPrintItem &type = *ItemTypes[id - 1];
     type.Picture = &m_pictures[id - 1];
     type.Units = LayoutUnitInches;
@@ -534,8 +548,7 @@ void TPrintLayoutForm::showEvent(QShowEvent *event)
         LayoutsLB->scrollToItem(LayoutsLB->selectedItems().first());
     Action(QStringLiteral("ACompact"))->setChecked(CompactMode);
     ApplyArrangement();
-    PrinterName->setText(PrinterDisplayName(m_printer));
-    PrinterName->setCursorPosition(0);
+    ShowPrinterName();
     FirstShow = false;
     UpdatePreviewScale();
     DrawPreview();
@@ -660,6 +673,7 @@ void TPrintLayoutForm::FilterLayouts()
     }
     LayoutsLB->setUpdatesEnabled(true);
     m_refilling = false;
+    DropPreviewPictures(m_current);
     m_current = nullptr;
     ApplyLayout(nullptr);
 }
@@ -712,6 +726,9 @@ void TPrintLayoutForm::RefreshNotesLine()
 void TPrintLayoutForm::ApplyLayout(TPrintLayout *layout)
 {
     SuspendPaint = true;
+    // A layout no longer shown keeps no preview pictures.
+    if (m_current != layout)
+        DropPreviewPictures(m_current);
     m_current = layout;
     if (layout)
         LastLayoutName = layout->Name;
@@ -1103,6 +1120,24 @@ void TPrintLayoutForm::FillPrinterLists()
     }
 }
 
+void TPrintLayoutForm::ShowPrinterName()
+{
+    const QString name = PrinterDisplayName(m_printer);
+    PrinterName->setText(name);
+    PrinterName->setCursorPosition(0);
+    PrinterName->setToolTip(name);
+    // Wide enough for the whole name, up to a limit that a very long queue name scrolls
+    // past.
+    QStyleOptionFrame frame;
+    frame.initFrom(PrinterName);
+    frame.lineWidth = PrinterName->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, PrinterName);
+    const QMargins margins = PrinterName->textMargins();
+    const int text = PrinterName->fontMetrics().horizontalAdvance(name) + margins.left() + margins.right();
+    const QSize wanted = PrinterName->style()->sizeFromContents(
+        QStyle::CT_LineEdit, &frame, QSize(text + 8, PrinterName->fontMetrics().height()), PrinterName);
+    PrinterName->setMinimumWidth(std::min(std::max(wanted.width(), 120), 400));
+}
+
 QSizeF TPrintLayoutForm::PaperInches() const
 {
     return PreviewPaperInches(m_current, PrinterPageInches(m_printer));
@@ -1115,16 +1150,38 @@ void TPrintLayoutForm::UpdatePreviewScale()
     if (!m_current)
         return;
     WaitCursor wait;
+    // The picture of each label type the layout places is scaled once for this zoom; every
+    // placed label of the type shares it, however many the layout places.
+    if (m_previewPicturesZoom != PreviewZoom) {
+        m_previewPictures.fill(QImage());
+        m_previewScaled.fill(false);
+        m_previewPicturesZoom = PreviewZoom;
+    }
     for (const auto &item : m_current->Items) {
-        const QImage *picture = item->ItemType ? item->ItemType->Picture : nullptr;
-        if (!picture || picture->isNull()) {
+        const int id = item->ItemType ? item->ItemType->ID : 0;
+        if (id < 1 || id > 10 || !item->ItemType->Picture) {
             item->Picture = QImage();
             continue;
         }
-        const int w = int(picture->width() * PreviewZoom / 100.0) - 2;
-        const int h = int(picture->height() * PreviewZoom / 100.0) - 2;
-        item->Picture = w > 0 && h > 0 ? picture->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
+        const size_t i = size_t(id - 1);
+        if (!m_previewScaled[i]) {
+            const QImage &picture = m_pictures[i];
+            const int w = int(picture.width() * PreviewZoom / 100.0) - 2;
+            const int h = int(picture.height() * PreviewZoom / 100.0) - 2;
+            m_previewPictures[i] = !picture.isNull() && w > 0 && h > 0
+                                     ? picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     : QImage();
+            m_previewScaled[i] = true;
+        }
+        item->Picture = m_previewPictures[i];
     }
+}
+
+void TPrintLayoutForm::DropPreviewPictures(TPrintLayout *layout)
+{
+    if (layout)
+        for (const auto &item : layout->Items)
+            item->Picture = QImage();
 }
 
 void TPrintLayoutForm::DrawPreview()
@@ -1185,7 +1242,7 @@ void TPrintLayoutForm::OKBClick()
             case csPrintAnyway:
                 break;
             case csResizeDesign:
-                Dialogs().ShowError(this, Text(QStringLiteral("IDS_71")));
+                Dialogs().ShowInformation(this, Text(QStringLiteral("IDS_71")));
                 SetSetting(QStringLiteral("LastPrintLayout"), LastLayoutName);
                 if (ResizeDesign) {
                     ResizeDesign(item);
@@ -1200,7 +1257,7 @@ void TPrintLayoutForm::OKBClick()
                 reject();
                 return;
             case csResizeLayout:
-                Dialogs().ShowError(this, Text(QStringLiteral("IDS_72")));
+                Dialogs().ShowInformation(this, Text(QStringLiteral("IDS_72")));
                 for (const auto &other : layout->Items) {
                     if (other->ItemType == item.ItemType) {
                         other->Width = 0.0;
@@ -1245,7 +1302,7 @@ void TPrintLayoutForm::PreviewClick()
 
 void TPrintLayoutForm::ShowLightScribeWarning()
 {
-    Dialogs().ShowError(this, Text(QStringLiteral("IDS_16")) + QStringLiteral("\r\n") + Text(QStringLiteral("IDS_17"))
+    Dialogs().ShowWarning(this, Text(QStringLiteral("IDS_16")) + QStringLiteral("\r\n") + Text(QStringLiteral("IDS_17"))
                                   + QStringLiteral("\r\n") + Text(QStringLiteral("IDS_18")));
 }
 

@@ -206,6 +206,9 @@ private:
     TPrintLayout *AddNewLayout();
     void UrlReplyFinished();
     void ShowLabelSize(const TPlacedPrintItem &item);
+    // Shows the printer's name whole in the Printer box.
+    void ShowPrinterName();
+    void DropPreviewPictures(TPrintLayout *layout);
     void ApplyPositionVisibility();
     void PositionChanged();
     void LabelEditChanged(TLengthEdit *edit, double value);
@@ -220,6 +223,11 @@ private:
     TCDLabel &m_design;
     QPrinter &m_printer;
     std::array<QImage, 10> m_pictures;
+    // The design pictures scaled to the preview zoom m_previewPicturesZoom (0: none yet),
+    // shared by the placed labels of the layout shown; only the types placed are scaled.
+    std::array<QImage, 10> m_previewPictures;
+    std::array<bool, 10> m_previewScaled{};
+    int m_previewPicturesZoom = 0;
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QString m_replyAddress;

@@ -18,13 +18,32 @@ int DialogServices::RunModal(QDialog &dialog)
     return dialog.exec();
 }
 
-void DialogServices::ShowError(QWidget *parent, const QString &text)
+namespace {
+
+void ShowMessage(QMessageBox::Icon icon, QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
     // "&Ok" of the main window's table, so the button follows the language.
     QString ok = Services().MainText(QStringLiteral("IDS_6"));
     box.addButton(ok.isEmpty() ? QStringLiteral("OK") : ok, QMessageBox::AcceptRole);
     box.exec();
+}
+
+} // namespace
+
+void DialogServices::ShowError(QWidget *parent, const QString &text)
+{
+    ShowMessage(QMessageBox::Critical, parent, text);
+}
+
+void DialogServices::ShowInformation(QWidget *parent, const QString &text)
+{
+    ShowMessage(QMessageBox::Information, parent, text);
+}
+
+void DialogServices::ShowWarning(QWidget *parent, const QString &text)
+{
+    ShowMessage(QMessageBox::Warning, parent, text);
 }
 
 bool DialogServices::AskYesNo(QWidget *parent, const QString &text)

@@ -16,6 +16,10 @@ public:
     virtual int RunModal(QDialog &dialog);
     // A translated error with an OK button.
     virtual void ShowError(QWidget *parent, const QString &text);
+    // A translated note with an OK button, shown with the information icon.
+    virtual void ShowInformation(QWidget *parent, const QString &text);
+    // A translated warning with an OK button, shown with the warning icon.
+    virtual void ShowWarning(QWidget *parent, const QString &text);
     // A translated confirmation with Yes and No buttons; true for Yes.
     virtual bool AskYesNo(QWidget *parent, const QString &text);
     // A translated question with Yes, No and Cancel buttons.

@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryFile>
+#include <QtGui/QPen>
 #include <QtPrintSupport/QPrinter>
 
 #include <cups/cups.h>
@@ -75,6 +76,13 @@ void PrinterTarget::BeginDoc()
         DropSpoolFile();
         throw PrintError(QStringLiteral("The print job could not be started"));
     }
+    // The PDF engine decides whether a pen is stroked or its outline filled when the pen
+    // reaches it, and the pen the painter starts with reaches it before the engine knows
+    // the painter is opaque: until another pen is set, a line one device pixel wide is a
+    // filled strip that prints faint. Setting the pen anew makes every line of the job a
+    // stroke from the first page on.
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setPen(QPen());
 }
 
 void PrinterTarget::NewPage()

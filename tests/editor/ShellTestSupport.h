@@ -24,6 +24,8 @@ public:
         return onModal ? onModal(dialog) : int(QDialog::Rejected);
     }
     void ShowError(QWidget *, const QString &text) override { errors << text; }
+    void ShowInformation(QWidget *, const QString &text) override { informations << text; }
+    void ShowWarning(QWidget *, const QString &text) override { warnings << text; }
     bool AskYesNo(QWidget *, const QString &text) override
     {
         questions << text;
@@ -36,7 +38,7 @@ public:
         return threeWayAnswer;
     }
 
-    QStringList modals, errors, questions, fatal;
+    QStringList modals, errors, informations, warnings, questions, fatal;
     bool answerYes = false;
     TAnswer threeWayAnswer = Cancel;
     std::function<int(QDialog &)> onModal;

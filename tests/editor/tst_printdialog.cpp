@@ -3,6 +3,7 @@
 // labels group, the preview, and File > Print from the main window onto a PDF file and a
 // private CUPS queue.
 #include "support/UrlRecorder.h"
+#include "support/UserInput.h"
 #include "support/ColourSearch.h"
 #include "support/SmallDisk.h"
 #include "ShellTestSupport.h"
@@ -64,6 +65,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
@@ -568,14 +571,18 @@ private Q_SLOTS:
         qputenv("LS_STUB_RECORD", QFile::encodeName(record));
         qputenv("LS_STUB_DRIVE", "0");
         TPrintLayoutForm &form = f.Open();
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QCOMPARE(f.dialogs.errors.size(), 1);
-        QVERIFY(f.dialogs.errors[0].startsWith(QStringLiteral("LightScribe device or driver is not available.")));
+        QVERIFY(UserInput::Activate(&form));
+        UserInput::Click(form.Button1);
+        // Without a drive the user is warned; nothing went wrong.
+        QVERIFY(f.dialogs.errors.isEmpty());
+        QCOMPARE(f.dialogs.warnings.size(), 1);
+        QVERIFY(f.dialogs.warnings[0].startsWith(QStringLiteral("LightScribe device or driver is not available.")));
         QVERIFY(!QFile::exists(record));
 
         qputenv("LS_STUB_DRIVE", "1");
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QCOMPARE(f.dialogs.errors.size(), 1);
+        UserInput::Click(form.Button1);
+        QVERIFY(f.dialogs.errors.isEmpty());
+        QCOMPARE(f.dialogs.warnings.size(), 1);
         const QByteArray raw = TempFolders::Read(record);
         const QString command = QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
         static const QRegularExpression form1(QStringLiteral("^--filename \"(.*/[A-Z]{8}\\.bmp)\" --deleteImageFile 1$"));
@@ -821,16 +828,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("stillOpen");
         QTest::addColumn<int>("result");
-        QTest::newRow("cancel") << int(csCancel) << true << 0;
-        QTest::newRow("print anyway") << int(csPrintAnyway) << false << int(QDialog::Accepted);
-        QTest::newRow("resize the design") << int(csResizeDesign) << false << int(QDialog::Rejected);
-        QTest::newRow("resize the layout") << int(csResizeLayout) << true << 0;
+        QTest::addColumn<QString>("note"); // shown as information, never as an error
+        QTest::newRow("cancel") << int(csCancel) << true << 0 << QString();
+        QTest::newRow("print anyway") << int(csPrintAnyway) << false << int(QDialog::Accepted) << QString();
+        QTest::newRow("resize the design") << int(csResizeDesign) << false << int(QDialog::Rejected)
+                                           << QStringLiteral("Please check your design and select Print again");
+        QTest::newRow("resize the layout") << int(csResizeLayout) << true << 0
+                                           << QStringLiteral("Please check your layout and select Print again");
     }
     void sizeCheckAnswers()
     {
         QFETCH(int, answer);
         QFETCH(bool, stillOpen);
         QFETCH(int, result);
+        QFETCH(QString, note);
         Fixture f;
         f.Write("a.xml", LayoutXml("Layout A", Label(1, 0, 0, 4.76, 4.7) + Label(1, 5, 0, 4.76, 4.7)));
         TPrintLayoutForm &form = f.Open();
@@ -844,10 +855,13 @@ private Q_SLOTS:
             choice[answer]->setChecked(true);
             return int(QDialog::Accepted);
         };
-        form.OKB->click();
+        QVERIFY(UserInput::Activate(&form));
+        UserInput::Click(form.OKB);
         QCOMPARE(f.dialogs.modals, QStringList({"frmCorrectSize"}));
         QCOMPARE(form.isVisible(), stillOpen);
         QCOMPARE(form.result(), result);
+        QCOMPARE(f.dialogs.informations, note.isEmpty() ? QStringList() : QStringList{note});
+        QVERIFY(f.dialogs.errors.isEmpty());
         TPrintLayout *layout = form.SelectedLayout();
         if (answer == csResizeDesign) {
             QCOMPARE(f.label.Dim.FrontWidth, 4.76);
@@ -869,6 +883,44 @@ private Q_SLOTS:
         f.Open().OKB->click();
         QVERIFY(f.dialogs.modals.isEmpty());
         QCOMPARE(f.form->result(), int(QDialog::Accepted));
+    }
+
+    // The shipped default design and the shipped layouts of its stock agree: printing it
+    // asks about no size, from a new user's first print (the first layout of the list) on;
+    // stock of another size still asks.
+    void defaultDesignFitsTheShippedLayouts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("first print") << QString() << false;
+        QTest::newRow("front and disc") << "Front insert 120 x 120 mm and disc 117 mm, 41 mm hole, A4" << false;
+        QTest::newRow("front and back") << "Front insert 120 x 120 mm and back inlay 151 x 118 mm, Letter" << false;
+        QTest::newRow("back and disc") << "Back inlay 151 x 118 mm and disc 117 mm, 41 mm hole, A4" << false;
+        QTest::newRow("two fronts") << "2 front inserts 120 x 120 mm, Letter" << false;
+        QTest::newRow("full-face disc") << "2 discs 118 mm, 17 mm hole (full face), A4" << true;
+    }
+    void defaultDesignFitsTheShippedLayouts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, asks);
+        Fixture f;
+        const QDir shipped(QStringLiteral(VELMORA_SOURCE_DIR "/data/Layouts"));
+        for (const QString &file : shipped.entryList({QStringLiteral("*.xml")}, QDir::Files))
+            QVERIFY(QFile::copy(shipped.filePath(file), LayoutsFolder() + file));
+        QFile design(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt"));
+        QVERIFY(design.open(QIODevice::ReadOnly));
+        QVERIFY(f.label.LoadFromStream(design.readAll(), false));
+        SetSetting(QStringLiteral("ShowSizeWarning"), true);
+
+        TPrintLayoutForm &form = f.Open(layout);
+        QVERIFY(UserInput::Activate(&form));
+        if (layout.isEmpty())
+            QCOMPARE(form.SelectedLayout()->Name, QStringLiteral("1 disc 117 mm, 41 mm hole, A4"));
+        else
+            QCOMPARE(form.SelectedLayout()->Name, layout);
+        UserInput::Click(form.OKB);
+        QCOMPARE(f.dialogs.modals, asks ? QStringList{QStringLiteral("frmCorrectSize")} : QStringList());
+        QCOMPARE(form.result(), asks ? 0 : int(QDialog::Accepted));
     }
 
     void labelsGroup()
@@ -994,6 +1046,51 @@ private Q_SLOTS:
         QCOMPARE(form.SelectedLayout()->Notes, QStringLiteral("Glossy A4"));
         QCOMPARE(form.Label15->text(), QStringLiteral("Glossy A4"));
         QCOMPARE(form.ChangedLayout, form.SelectedLayout());
+    }
+
+    // The printer, tray and copies boxes show what they hold in the compact and in the full
+    // arrangement, switched as a user does with "Compact dialog".
+    void printerBoxesStayReadableInBothArrangements()
+    {
+        Fixture f;
+        f.Write("a.xml", LayoutXml("Layout A", Label(1, 1, 1)));
+        TPrintLayoutForm &form = f.Open();
+        QVERIFY(UserInput::Activate(&form));
+        QWidget *compact = form.ToolBar->widgetForAction(form.Action(QStringLiteral("ACompact")));
+        QVERIFY(compact);
+        const auto problems = [&form]() {
+            QStringList found;
+            const auto shown = [&](QWidget *box) {
+                const QRect inForm(box->mapTo(&form, QPoint()), box->size());
+                if (!box->isVisible() || !form.rect().contains(inForm))
+                    found << box->objectName() + QStringLiteral(" is not shown whole");
+                if (box->width() < box->minimumSizeHint().width())
+                    found << box->objectName() + QStringLiteral(" is narrower than its contents");
+            };
+            shown(form.PrinterName);
+            shown(form.TrayCB);
+            shown(form.CopiesSE);
+            QStyleOptionFrame frame;
+            frame.initFrom(form.PrinterName);
+            const QRect text = form.PrinterName->style()->subElementRect(QStyle::SE_LineEditContents, &frame,
+                                                                        form.PrinterName);
+            const int needed = form.PrinterName->fontMetrics().horizontalAdvance(form.PrinterName->text());
+            if (text.width() - 4 < needed)
+                found << QStringLiteral("the Printer box shows %1 of the %2 pixels of \"%3\"")
+                             .arg(text.width() - 4)
+                             .arg(needed)
+                             .arg(form.PrinterName->text());
+            return found.join(QLatin1Char('\n'));
+        };
+        QCOMPARE(form.PrinterName->text(), QStringLiteral("Print to PDF file"));
+        for (const bool on : {true, false}) {
+            UserInput::Click(compact);
+            QTRY_COMPARE(form.CompactMode, on);
+            QCoreApplication::processEvents();
+            KeepForLook(form.grab().toImage(), QStringLiteral("print-dialog-boxes-%1.png").arg(on ? "compact" : "full"));
+            const QString seen = problems();
+            QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(on ? "compact" : "full", seen)));
+        }
     }
 
     void previewShowsPaperAndLabels()

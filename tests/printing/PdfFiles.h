@@ -1,4 +1,4 @@
-// PDF files in the printing tests: a printer that writes one, its first page read back as
+// PDF files in the printing tests: a printer that writes one, its pages read back as
 // pixels by poppler's pdftoppm, the list of pictures pdfimages finds in it, and pictures
 // kept for a look by eye.
 #pragma once
@@ -19,17 +19,24 @@ inline void SetPdfOutput(QPrinter &printer, const QString &pdf, int dpi)
     printer.setResolution(dpi);
 }
 
-// The first page of a PDF at dpi; null when it cannot be read.
-inline QImage PdfFirstPage(const QString &pdf, int dpi)
+// Page `page` (from 1) of a PDF at dpi; null when it cannot be read.
+inline QImage PdfPage(const QString &pdf, int dpi, int page)
 {
     QTemporaryDir dir;
     QProcess run;
     run.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
-              {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+              {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+               QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
                dir.filePath(QStringLiteral("page"))});
     if (!run.waitForFinished(60000) || run.exitCode() != 0)
         return QImage();
     return QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+}
+
+// The first page of a PDF at dpi; null when it cannot be read.
+inline QImage PdfFirstPage(const QString &pdf, int dpi)
+{
+    return PdfPage(pdf, dpi, 1);
 }
 
 // The lines of "pdfimages -list" for a PDF, without its two header lines.

@@ -20,6 +20,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -88,6 +89,28 @@ int PalePixels(const QImage &disc, double holeShare)
     return pale;
 }
 
+// How dark the leftmost line across the middle of the page is at its palest, as grey (0
+// black, 255 white, 255 when there is none). A line stroked with a one-pixel pen is black
+// at any resolution; a hairline strip filled instead is grey, paler the coarser the raster.
+int LeftLineGrey(const QImage &page)
+{
+    const int mid = page.height() / 2;
+    int line = -1;
+    for (int x = 0; x < page.width() && line < 0; ++x)
+        if (qGray(page.pixel(x, mid)) < 250)
+            line = x;
+    if (line < 0)
+        return 255;
+    int palest = 0;
+    for (int y = mid - 100; y <= mid + 100; ++y) {
+        int darkest = 255;
+        for (int x = std::max(0, line - 2); x <= std::min(page.width() - 1, line + 2); ++x)
+            darkest = std::min(darkest, qGray(page.pixel(x, y)));
+        palest = std::max(palest, darkest);
+    }
+    return palest;
+}
+
 } // namespace
 
 class TestRenderPdf : public QObject
@@ -147,6 +170,49 @@ private Q_SLOTS:
         const double share = DarkRowShare(page, 146, 152, 200, 1500);
         QVERIFY2(share >= minShare && share <= maxShare, qPrintable(QString::number(share)));
         KeepForLook(page, QStringLiteral("render-cutlines-%1.png").arg(cutLineStyle));
+    }
+
+    // Every page of a job draws its cut lines alike: on the program's printer, at its own
+    // resolution, the left cut edge is black on the first page as on the second, read back
+    // at 100 dpi. Two copies of a front (one sheet after the other) and a two-sided booklet
+    // (its fronts, then its backs).
+    void cutLinesAreAlikeOnEveryPage_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("front, two copies") << 1 << 1 << 2;
+        QTest::newRow("booklet, both sides") << 6 << 2 << 1;
+    }
+    void cutLinesAreAlikeOnEveryPage()
+    {
+        QFETCH(int, id);
+        QFETCH(int, orientation);
+        QFETCH(int, copies);
+        TestServices services;
+        SetSetting(QStringLiteral("PrintBothSides"), true);
+        SetSetting(QStringLiteral("PrintReverse"), false);
+        TCDLabel label;
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("lines"), orientation, LayoutUnitInches, TestItemTypes());
+        layout->PrinterPageSize = false;
+        layout->CustomPageWidth = 8.5;
+        layout->CustomPageHeight = 11;
+        Place(*layout, id, 0.5, 3);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("lines.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        PrinterTarget target(printer);
+        QCOMPARE(PrintLabel(label, *layout, copies, target), TPrintResult::Printed);
+        for (int n = 1; n <= 2; ++n) {
+            const QImage page = PdfPage(pdf, 100, n);
+            QVERIFY2(!page.isNull(), qPrintable(QStringLiteral("page %1").arg(n)));
+            KeepForLook(page, QStringLiteral("render-lines-%1-page%2.png").arg(id).arg(n));
+            const int grey = LeftLineGrey(page);
+            QVERIFY2(grey <= 64, qPrintable(QStringLiteral("page %1: the left cut edge is grey %2").arg(n).arg(grey)));
+        }
     }
 
     // Label pictures go into the PDF as they are: no JPEG, whose ringing would show at

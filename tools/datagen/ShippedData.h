@@ -14,12 +14,18 @@
 #include <vector>
 
 class TCDLabel;
+struct TLabelDimensions;
 
 // The version written into layout files.
 inline constexpr char kShippedLayoutVersion[] = "8.0.0.0";
 
 // Every stock layout, built with the given label types, in table order.
 std::vector<std::unique_ptr<TPrintLayout>> StockLayouts(const TPrintItemArray &itemTypes);
+// Takes the sizes of the jewel case stock of the stock table (front insert and its inner
+// page, booklet page, tray inlay with its spines, disc label with its hole): the templates
+// for jewel cases are made in these sizes, so that printing them on the layouts of that
+// stock asks about no size.
+void TakeJewelCaseStockSizes(TLabelDimensions &dimensions);
 // The layouts of the stock sold by brand and part number (StockBrands.h), in table order.
 std::vector<std::unique_ptr<TPrintLayout>> BrandStockLayouts(const TPrintItemArray &itemTypes);
 

@@ -242,6 +242,19 @@ std::unique_ptr<TPrintLayout> BuildLayout(const TStockSheet &sheet, const TPaper
 
 } // namespace
 
+void TakeJewelCaseStockSizes(TLabelDimensions &dimensions)
+{
+    dimensions.FrontWidth = Front120.Width / kMmPerInch;
+    dimensions.FrontHeight = Front120.Height / kMmPerInch;
+    dimensions.BookletWidth = Booklet120.Width / kMmPerInch;
+    dimensions.BookletHeight = Booklet120.Height / kMmPerInch;
+    dimensions.BackWidth = Back151.Width / kMmPerInch;
+    dimensions.BackHeight = Back151.Height / kMmPerInch;
+    dimensions.BackSpine = Back151.Spine / kMmPerInch;
+    dimensions.DiscOuterDiameter = Disc117.Width / kMmPerInch;
+    dimensions.DiscInnerDiameter = Disc117.Height / kMmPerInch;
+}
+
 std::vector<std::unique_ptr<TPrintLayout>> StockLayouts(const TPrintItemArray &itemTypes)
 {
     std::vector<std::unique_ptr<TPrintLayout>> layouts;

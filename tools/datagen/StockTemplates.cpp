@@ -213,8 +213,16 @@ void Disc(TCDLabel &label, const TScheme &scheme)
     AddText(disc, Share(page, 0.66, 0.46, 0.90, 0.54), {{QStringLiteral("Year"), 9, false, true, scheme.Body}});
 }
 
+// A design for jewel case stock, in the sizes of the layouts it is first printed on.
+void JewelCaseSizes(TCDLabel &label)
+{
+    TakeJewelCaseStockSizes(label.Dim);
+    label.UpdateSideRects();
+}
+
 void DefaultTemplate(TCDLabel &label)
 {
+    JewelCaseSizes(label);
     EnableOnly(label, {siFront, siBack, siDisc});
     Front(label, Blue);
     Back(label, Blue);
@@ -229,6 +237,7 @@ void DiscTemplate(TCDLabel &label)
 
 void JewelCaseTemplate(TCDLabel &label)
 {
+    JewelCaseSizes(label);
     EnableOnly(label, {siFront, siInside, siBack, siDisc});
     Front(label, Sand);
     Inside(label, Sand);
