@@ -145,11 +145,20 @@ bool TCDShape::IsSeeThrough() const
 
 QImage TCDShape::Render(int zoom)
 {
+    return RenderPart(zoom, TRect(0, 0, ZoomedWidth(), ZoomedHeight()));
+}
+
+QImage TCDShape::RenderPart(int zoom, const TRect &window)
+{
     const int width = ZoomedWidth();
     const int height = ZoomedHeight();
     if (width < 1 || height < 1)
         return QImage();
-    QImage m(width, height, QImage::Format_ARGB32_Premultiplied);
+    // The shape is drawn at its whole size through a window of the part's size.
+    const TRect part = window.Intersect(TRect(0, 0, width, height));
+    if (part.IsEmpty())
+        return QImage();
+    QImage m(part.Width(), part.Height(), QImage::Format_ARGB32_Premultiplied);
     if (m.isNull())
         return QImage();
     m.fill(Qt::transparent);
@@ -234,6 +243,8 @@ QImage TCDShape::Render(int zoom)
 
     QPainter p(&m);
     p.setRenderHint(QPainter::Antialiasing, false);
+    if (part.Left != 0 || part.Top != 0)
+        p.translate(-part.Left, -part.Top);
 
     // Fill pass; a gradient is painted into the shape's region before the frame.
     if (fillStyle != sfsClear) {
