@@ -275,7 +275,7 @@ private Q_SLOTS:
             QVERIFY(o->Thumbnail.width() <= kThumbnailMaxSide && o->Thumbnail.height() <= kThumbnailMaxSide);
             // A tile is kept whole only up to the pixels of a rendering kept whole.
             if (auto *picture = dynamic_cast<TCDImage *>(o))
-                QVERIFY(picture->ScaledCache().sizeInBytes() <= std::max(seen, kWholeRenderingPixels * 4));
+                QVERIFY(picture->ScaledCache().sizeInBytes() <= std::max<qint64>(seen, kWholeRenderingPixels * 4));
             if (kind != QLatin1String("text"))
                 QVERIFY(!o->Rendering.isNull());
         }
