@@ -267,14 +267,16 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
     if (!ShadowRendering.isNull()) {
         const TRect s = r.Offset(zoom * Shadow.OffsetX / 100, zoom * Shadow.OffsetY / 100);
         const TRect at = TRect::FromSize(s.Left, s.Top, ShadowRendering.width(), ShadowRendering.height());
-        if (screen)
+        // A part of a huge object is drawn through the mask a band at a time: no second
+        // copy of it is kept.
+        if (screen && !PartOnly)
             DrawCached(canvas, ShadowRendering, mask, at, m_blitShadow);
         else
             DrawPNGMasked(canvas, ShadowRendering, mask, at);
     }
     if (!Rendering.isNull()) {
         const TRect at = TRect::FromSize(r.Left, r.Top, Rendering.width(), Rendering.height());
-        if (screen)
+        if (screen && !PartOnly)
             DrawCached(canvas, Rendering, mask, at, m_blitRendering);
         else
             DrawPNGMasked(canvas, Rendering, mask, at);
