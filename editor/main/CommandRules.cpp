@@ -1,5 +1,6 @@
 #include "editor/main/CommandRules.h"
 
+#include "model/objects/CDObject.h"
 #include "platform/DelphiMath.h"
 
 #include <QtCore/QLocale>
@@ -96,5 +97,6 @@ TRect PositionEditRect(int tag, int value, const TRect &object, const TRect &b, 
     }
     default: break;
     }
-    return r;
+    // A typed size is taken only up to the longest an object may be.
+    return tag == 3 || tag == 4 ? BoundedObjectSize(r, keepAspect) : r;
 }

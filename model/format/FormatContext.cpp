@@ -63,6 +63,25 @@ int ReadRangedInt(TFormatReader &r, int lo, int hi, const char *what)
 
 TRect ClampStoredRect(const TRect &r)
 {
-    auto c = [](int v) { return std::clamp(v, -kMaxCoordinatePixels, kMaxCoordinatePixels); };
-    return TRect(c(r.Left), c(r.Top), c(r.Right), c(r.Bottom));
+    // The size is kept (within the range's width) and the position moved into the range:
+    // clamping each edge on its own would squeeze a far-off object to nothing.
+    static constexpr int64_t k = kMaxCoordinatePixels;
+    auto axis = [](int from, int to, int &first, int &last) {
+        const int64_t length = std::clamp<int64_t>(int64_t(to) - from, -2 * k, 2 * k);
+        int64_t a = std::clamp<int64_t>(from, -k, k);
+        int64_t b = a + length;
+        if (b > k) {
+            a -= b - k;
+            b = k;
+        } else if (b < -k) {
+            a += -k - b;
+            b = -k;
+        }
+        first = static_cast<int>(a);
+        last = static_cast<int>(b);
+    };
+    TRect out;
+    axis(r.Left, r.Right, out.Left, out.Right);
+    axis(r.Top, r.Bottom, out.Top, out.Bottom);
+    return out;
 }

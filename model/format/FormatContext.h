@@ -23,7 +23,8 @@ constexpr double kMaxDimensionInches = kMaxLabelLength;
 constexpr int kMaxCoordinatePixels = 1 << 20;
 constexpr int kMaxLineWidth = 10000;
 
-// An object rectangle within +-kMaxCoordinatePixels.
+// An object rectangle within +-kMaxCoordinatePixels, moved into the range with its size
+// kept (its width and height at most twice the range).
 TRect ClampStoredRect(const TRect &r);
 
 struct TFormatReader

@@ -92,7 +92,8 @@ void ReadImageRecord(TFormatReader &r, TCDImage &image)
     image.SetTiled(r.In.ReadBool());
     if (r.Version >= 7.01) {
         const double scale = r.In.ReadDouble();
-        if (!std::isfinite(scale) || scale <= 0)
+        // Any finite scale is kept; tiles are drawn at 0.1 or more.
+        if (!std::isfinite(scale))
             throw FormatError("tile scale out of range");
         image.SetTileScale(scale);
     }

@@ -201,20 +201,32 @@ void ResizePNG(QImage &image, int width, int height)
 
 QImage ResizedRows(const QImage &image, int width, int height, int firstRow, int rowCount)
 {
-    if (IsGreyOrPalette(image.format()))
-        throw PNGFormatError();
     if (width < 1 || height < 1)
         throw std::invalid_argument("ResizePNG: the new size must be at least 1 x 1");
     firstRow = std::clamp(firstRow, 0, height);
     rowCount = std::clamp(rowCount, 0, height - firstRow);
-    if (rowCount == 0)
+    return ResizedPart(image, width, height, QRect(0, firstRow, width, rowCount));
+}
+
+QImage ResizedPart(const QImage &image, int width, int height, const QRect &wanted)
+{
+    if (IsGreyOrPalette(image.format()))
+        throw PNGFormatError();
+    if (width < 1 || height < 1)
+        throw std::invalid_argument("ResizePNG: the new size must be at least 1 x 1");
+    const QRect part = wanted.intersected(QRect(0, 0, width, height));
+    if (part.isEmpty())
         return QImage();
+    const int firstRow = part.top();
+    const int rowCount = part.height();
+    const int firstColumn = part.left();
+    const int columnCount = part.width();
     const bool alpha = image.hasAlphaChannel();
     const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int w = src.width();
     const int h = src.height();
     // Every pixel is written below.
-    QImage dst(width, rowCount, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage dst(columnCount, rowCount, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (dst.isNull())
         throw std::bad_alloc();
     // A 1-pixel source extent has no second sample: every target takes that one column
@@ -222,12 +234,12 @@ QImage ResizedRows(const QImage &image, int width, int height, int firstRow, int
     const float sx = w > 1 ? static_cast<float>(width) / static_cast<float>(w - 1) : 0.0f;
     const float sy = h > 1 ? static_cast<float>(height) / static_cast<float>(h - 1) : 0.0f;
     // The source columns and weights of every target column, worked out once.
-    std::vector<TColumn> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) {
+    std::vector<TColumn> columns(static_cast<size_t>(columnCount));
+    for (int x = firstColumn; x < firstColumn + columnCount; ++x) {
         const float fx = sx > 0 ? static_cast<float>(x) / sx : 0.0f;
         const int x0 = std::min(static_cast<int>(fx), w - 1);
         const float wx1 = fx - static_cast<float>(x0);
-        columns[static_cast<size_t>(x)] = {x0, std::min(x0 + 1, w - 1), static_cast<double>(1.0f - wx1),
+        columns[static_cast<size_t>(x - firstColumn)] = {x0, std::min(x0 + 1, w - 1), static_cast<double>(1.0f - wx1),
                                            static_cast<double>(wx1)};
     }
 #ifndef __SSE2__
@@ -245,11 +257,11 @@ QImage ResizedRows(const QImage &image, int width, int height, int firstRow, int
             QRgb *out = Row(dst, y - firstRow);
 #if defined(__x86_64__)
             if (HasAVX2()) {
-                BilinearRowAVX2(out, above, below, columns.data(), width, wy[0], wy[1], alpha);
+                BilinearRowAVX2(out, above, below, columns.data(), columnCount, wy[0], wy[1], alpha);
                 continue;
             }
 #endif
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < columnCount; ++x) {
                 const TColumn &col = columns[static_cast<size_t>(x)];
 #ifdef __SSE2__
                 out[x] = BilinearPixel(above[col.x0], above[col.x1], below[col.x0], below[col.x1], col.w0, col.w1,
@@ -281,7 +293,7 @@ QImage ResizedRows(const QImage &image, int width, int height, int firstRow, int
         }
     };
     // Rows are independent: large pictures are shared out over a few threads.
-    const int64_t pixels = int64_t(width) * rowCount;
+    const int64_t pixels = int64_t(columnCount) * rowCount;
     const int threads = pixels < 250000 ? 1 : int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
     const int end = firstRow + rowCount;
     if (threads <= 1) {

@@ -35,6 +35,9 @@ void ResizePNG(QImage &image, int width, int height);
 // Rows firstRow .. firstRow + rowCount - 1 of what ResizePNG would make of image at
 // width x height, pixel for pixel the same: a large picture can be resampled a band at a time.
 QImage ResizedRows(const QImage &image, int width, int height, int firstRow, int rowCount);
+// The part of what ResizePNG would make of image at width x height (clipped to it), pixel
+// for pixel the same: only what is seen of a huge picture is resampled.
+QImage ResizedPart(const QImage &image, int width, int height, const QRect &part);
 // Every alpha := Round(percent / 100 x alpha).
 void ScalePNGAlpha(QImage &image, double percent);
 // Pixels within tolerance percent of the largest colour distance from the colour get

@@ -101,7 +101,6 @@ void TCDImage::SetTileScale(double value)
 {
     if (!std::isfinite(value))
         value = 1.0;
-    value = std::clamp(value, kMinTileScale, kMaxTileScale);
     if (value == m_tileScale)
         return;
     m_tileScale = value;
@@ -277,10 +276,12 @@ void TCDImage::ResetImagePool()
 
 QSize TCDImage::TileSize(int zoom) const
 {
-    const double s = std::clamp(std::isfinite(m_tileScale) ? m_tileScale : 1.0, kMinTileScale, kMaxTileScale);
-    // A tile never shrinks below one pixel, or the tiling would not advance.
-    const int tw = std::max(1, DelphiRoundInt(m_picture.Width() * zoom / 100.0 * s));
-    const int th = std::max(1, DelphiRoundInt(m_picture.Height() * zoom / 100.0 * s));
+    const double s = std::max(std::isfinite(m_tileScale) ? m_tileScale : 1.0, kMinTileScale);
+    // A tile never shrinks below one pixel, or the tiling would not advance; one far larger
+    // than any object is cut to a size whose coordinates still add up.
+    constexpr int kMaxTileSide = 1 << 26;
+    const int tw = std::clamp(DelphiRoundInt(m_picture.Width() * zoom / 100.0 * s), 1, kMaxTileSide);
+    const int th = std::clamp(DelphiRoundInt(m_picture.Height() * zoom / 100.0 * s), 1, kMaxTileSide);
     return QSize(tw, th);
 }
 
@@ -303,7 +304,72 @@ QImage TCDImage::Scaled(const QSize &size) const
     return scaled;
 }
 
-QImage TCDImage::Render(int)
+QImage TCDImage::ScaledPart(const QSize &size, const QRect &part) const
+{
+    QImage scaled;
+    if (m_picture.IsVector() && !HasAlpha()) {
+        scaled = m_picture.RenderedPart(size, part);
+        EnsureRGBA(scaled);
+    } else {
+        const QImage source = HasAlpha() ? m_alpha.Image() : GraphicToPNG(m_picture.Image());
+        scaled = source.size() == size ? source.copy(part) : ResizedPart(source, size.width(), size.height(), part);
+    }
+    if (scaled.isNull())
+        throw std::bad_alloc();
+    if (m_transparentColor != clNone)
+        MakeColorTransparent(scaled, m_transparentColor, kImageTransparentTolerance);
+    return scaled;
+}
+
+QImage TCDImage::RenderPart(int, const TRect &wanted)
+{
+    const int w = ZoomedWidth();
+    const int h = ZoomedHeight();
+    const QRect part = QRect(wanted.Left, wanted.Top, wanted.Width(), wanted.Height()).intersected(QRect(0, 0, w, h));
+    if (part.isEmpty() || m_picture.IsEmpty())
+        return QImage();
+    try {
+        if (!m_tiled)
+            return ScaledPart(QSize(w, h), part);
+        const QSize tile = TileSize(Zoom());
+        QImage out(part.size(), QImage::Format_ARGB32);
+        if (out.isNull())
+            return QImage();
+        if (int64_t(tile.width()) * tile.height() <= kWholeRenderingPixels) {
+            if (m_scaledCache.size() != tile)
+                m_scaledCache = Scaled(tile);
+            const QImage source = m_scaledCache.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < out.height(); ++y) {
+                const auto *src = reinterpret_cast<const QRgb *>(source.constScanLine((part.top() + y) % tile.height()));
+                auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+                for (int x = 0; x < out.width(); ++x)
+                    dst[x] = src[(part.left() + x) % tile.width()];
+            }
+            return out;
+        }
+        // Tiles larger than what is seen: the seen piece of each tile is made alone.
+        for (int ty = part.top() / tile.height() * tile.height(); ty <= part.bottom(); ty += tile.height()) {
+            for (int tx = part.left() / tile.width() * tile.width(); tx <= part.right(); tx += tile.width()) {
+                const QRect cell = QRect(QPoint(tx, ty), tile).intersected(part);
+                const QImage piece =
+                    ScaledPart(tile, cell.translated(-tx, -ty)).convertToFormat(QImage::Format_ARGB32);
+                if (piece.isNull())
+                    return QImage();
+                for (int y = 0; y < piece.height(); ++y)
+                    std::copy_n(reinterpret_cast<const QRgb *>(piece.constScanLine(y)), piece.width(),
+                                reinterpret_cast<QRgb *>(out.scanLine(cell.top() - part.top() + y))
+                                    + (cell.left() - part.left()));
+            }
+        }
+        return out;
+    } catch (const std::bad_alloc &) {
+        return QImage();
+    } catch (const PictureError &) {
+        return QImage();
+    }
+}
+
+QImage TCDImage::Render(int zoom)
 {
     const int w = ZoomedWidth();
     const int h = ZoomedHeight();
@@ -322,6 +388,9 @@ QImage TCDImage::Render(int)
             return m_scaledCache;
         }
         const QSize tile = TileSize(Zoom());
+        // A tile of more pixels than a rendering is kept whole is made only where it shows.
+        if (int64_t(tile.width()) * tile.height() > kWholeRenderingPixels)
+            return RenderPart(zoom, TRect(0, 0, w, h));
         if (m_scaledCache.size() != tile)
             m_scaledCache = Scaled(tile);
         const QImage source = m_scaledCache.convertToFormat(QImage::Format_ARGB32);

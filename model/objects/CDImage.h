@@ -14,9 +14,9 @@
 // Tolerance in percent of the largest colour distance within which pixels of the
 // transparent colour's neighbourhood become transparent.
 constexpr int kImageTransparentTolerance = 20;
-// The range a tile scale is kept in (a stored 0 would make tiles of no size).
+// The smallest scale tiles are drawn at (a stored 0 would make tiles of no size); the
+// stored scale itself is kept as it was set or read.
 constexpr double kMinTileScale = 0.1;
-constexpr double kMaxTileScale = 5.0;
 
 class TCDImage : public TCDObject
 {
@@ -54,7 +54,8 @@ public:
     bool Tiled() const { return m_tiled; }
     void SetTiled(bool value);
     double TileScale() const { return m_tileScale; }
-    // Kept within 0.1..5 (anything not a number gives 1).
+    // Kept as it is given (anything not finite gives 1); tiles are drawn at a scale of at
+    // least kMinTileScale.
     void SetTileScale(double value);
     // The picture differs from its copy in the document's picture pool.
     bool PictureChanged() const { return m_pictureChanged; }
@@ -84,6 +85,7 @@ public:
 
 protected:
     QImage Render(int zoom) override;
+    QImage RenderPart(int zoom, const TRect &part) override;
 
 private:
     // Draws a large plain picture for a print, an export or the preview a band of rows at
@@ -91,6 +93,8 @@ private:
     bool DrawInBands(QPainter &canvas);
     // The picture (or its alpha copy) at size with the transparent colour applied.
     QImage Scaled(const QSize &size) const;
+    // The part of Scaled(size), made without the whole.
+    QImage ScaledPart(const QSize &size, const QRect &part) const;
     void DropCaches();
 
     Picture m_picture;

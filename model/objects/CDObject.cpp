@@ -26,6 +26,23 @@ int ScreenGripSize(double ratio)
     return ratio == 1.0 ? GripSize() : DelphiRoundInt(GripSize() * ratio);
 }
 
+TRect BoundedObjectSize(const TRect &r, bool keepAspect)
+{
+    const int64_t most = DelphiRound(kMaxTypedObjectLength * ScreenPPI());
+    const int64_t w = int64_t(r.Right) - r.Left;
+    const int64_t h = int64_t(r.Bottom) - r.Top;
+    if (w <= most && h <= most)
+        return r;
+    int64_t nw = std::min(w, most);
+    int64_t nh = std::min(h, most);
+    if (keepAspect && w > 0 && h > 0) {
+        const double s = std::min(double(most) / w, double(most) / h);
+        nw = std::clamp<int64_t>(DelphiRound(w * s), 1, most);
+        nh = std::clamp<int64_t>(DelphiRound(h * s), 1, most);
+    }
+    return TRect(r.Left, r.Top, static_cast<int>(r.Left + nw), static_cast<int>(r.Top + nh));
+}
+
 namespace {
 
 bool AllowMoveOutside()
@@ -163,17 +180,78 @@ QImage TCDObject::Render(int)
     return QImage();
 }
 
+QImage TCDObject::RenderPart(int zoom, const TRect &part)
+{
+    const QImage whole = Render(zoom);
+    if (whole.isNull())
+        return whole;
+    const QRect kept = QRect(part.Left, part.Top, part.Width(), part.Height()).intersected(whole.rect());
+    return kept.isEmpty() ? QImage() : whole.copy(kept);
+}
+
+TRect TCDObject::ScreenPart(const QPainter &canvas, const TRect &canvasRect, int zoom) const
+{
+    const int w = canvasRect.Width();
+    const int h = canvasRect.Height();
+    const TRect whole(0, 0, std::max(0, w), std::max(0, h));
+    const QPaintDevice *device = canvas.device();
+    const QTransform t = canvas.deviceTransform();
+    if (int64_t(whole.Width()) * whole.Height() <= kWholeRenderingPixels || !device
+        || t.type() > QTransform::TxTranslate)
+        return whole;
+    // The device's pixels in the painter's coordinates, then in the object's.
+    const int dx = static_cast<int>(std::floor(t.dx()));
+    const int dy = static_cast<int>(std::floor(t.dy()));
+    TRect seen(-dx, -dy, device->width() - dx, device->height() - dy);
+    if (canvas.hasClipping()) {
+        const QRect c = canvas.clipBoundingRect().toAlignedRect();
+        seen = seen.Intersect(TRect(c.left(), c.top(), c.left() + c.width(), c.top() + c.height()));
+    }
+    seen = seen.Offset(-canvasRect.Left, -canvasRect.Top);
+    // The shadow drawn at its offset shows the rendering's pixels that far back.
+    TRect reach = seen;
+    if (Shadow.Active) {
+        const TRect back = seen.Offset(-(zoom * Shadow.OffsetX / 100), -(zoom * Shadow.OffsetY / 100));
+        reach = TRect(std::min(seen.Left, back.Left), std::min(seen.Top, back.Top),
+                      std::max(seen.Right, back.Right), std::max(seen.Bottom, back.Bottom));
+    }
+    // A margin and a grid keep small moves and scrolls from rendering anew, and keep
+    // patterns that repeat from the rendering's corner in step with the whole rendering.
+    constexpr int kPartGrid = 64;
+    constexpr int kPartMargin = 128;
+    auto down = [](int v) { return v >= 0 ? v / kPartGrid * kPartGrid : -((-v + kPartGrid - 1) / kPartGrid) * kPartGrid; };
+    auto up = [&down](int v) { return -down(-v); };
+    const TRect part = TRect(down(reach.Left - kPartMargin), down(reach.Top - kPartMargin),
+                             up(reach.Right + kPartMargin), up(reach.Bottom + kPartMargin))
+                           .Intersect(whole);
+    return part.IsEmpty() ? TRect() : part;
+}
+
 void TCDObject::Draw(QPainter &canvas, int zoom)
 {
     // Prints, exports and the preview draw each rendering about once and at sizes up to a
     // whole printed label: they keep no thumbnail and no premultiplied copy.
     const TRenderContext *drawing = Side ? Side->Drawing() : nullptr;
     const bool screen = !drawing || drawing->ForScreen();
+    TRect r = GetCanvasRect();
+    // The screen renders a huge object only where the canvas shows it.
+    const TRect whole(0, 0, std::max(0, r.Width()), std::max(0, r.Height()));
+    const TRect part = screen ? ScreenPart(canvas, r, zoom) : whole;
+    const bool partOnly = part != whole;
+    if (!Rendering.isNull() && PartOnly
+        && (!partOnly || part.Intersect(RenderedPart) != part)) {
+        Rendering = QImage();
+        ShadowRendering = QImage();
+    }
+    if (partOnly && part.IsEmpty())
+        return;
     if (Rendering.isNull()) {
-        QImage built = Render(zoom);
+        QImage built = partOnly ? RenderPart(zoom, part) : Render(zoom);
         if (!built.isNull()) {
             ++RenderingsBuilt;
             Rendering = std::move(built);
+            PartOnly = partOnly;
+            RenderedPart = partOnly ? part : TRect(0, 0, Rendering.width(), Rendering.height());
             // An opaque rendering drawn once is drawn as it is rather than copied to RGBA.
             if (screen || Rendering.format() != QImage::Format_RGB32)
                 EnsureRGBA(Rendering);
@@ -183,18 +261,22 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
     }
     static const QImage noMask;
     const QImage &mask = Side ? Side->DrawMask() : noMask;
-    TRect r = GetCanvasRect();
+    r = GetCanvasRect(); // rendering may size a text to its content
+    if (PartOnly)
+        r = r.Offset(RenderedPart.Left, RenderedPart.Top);
     if (!ShadowRendering.isNull()) {
         const TRect s = r.Offset(zoom * Shadow.OffsetX / 100, zoom * Shadow.OffsetY / 100);
         const TRect at = TRect::FromSize(s.Left, s.Top, ShadowRendering.width(), ShadowRendering.height());
-        if (screen)
+        // A part of a huge object is drawn through the mask a band at a time: no second
+        // copy of it is kept.
+        if (screen && !PartOnly)
             DrawCached(canvas, ShadowRendering, mask, at, m_blitShadow);
         else
             DrawPNGMasked(canvas, ShadowRendering, mask, at);
     }
     if (!Rendering.isNull()) {
         const TRect at = TRect::FromSize(r.Left, r.Top, Rendering.width(), Rendering.height());
-        if (screen)
+        if (screen && !PartOnly)
             DrawCached(canvas, Rendering, mask, at, m_blitRendering);
         else
             DrawPNGMasked(canvas, Rendering, mask, at);
@@ -242,6 +324,8 @@ void TCDObject::SwapRenderSlot(TRenderSlot &slot)
     std::swap(CachedRect, slot.CachedRect);
     std::swap(m_blitRendering, slot.BlitRendering);
     std::swap(m_blitShadow, slot.BlitShadow);
+    std::swap(RenderedPart, slot.Part);
+    std::swap(PartOnly, slot.PartOnly);
 }
 
 void TCDObject::DrawCached(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
@@ -295,10 +379,21 @@ void TCDObject::UpdateThumbnail() const
     m_thumbnailOf = Rendering.cacheKey();
     if (Rendering.isNull())
         return;
-    Thumbnail = QImage(Rendering.size(), QImage::Format_RGB32);
+    // A large rendering gives a thumbnail of at most kThumbnailMaxSide pixels a side,
+    // never a copy of its own size.
+    QSize size = Rendering.size();
+    const bool large = size.width() > kThumbnailMaxSide || size.height() > kThumbnailMaxSide;
+    if (large)
+        size = size.scaled(kThumbnailMaxSide, kThumbnailMaxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    Thumbnail = QImage(size, QImage::Format_RGB32);
+    if (Thumbnail.isNull())
+        return;
     Thumbnail.fill(0xFF000000 | kThumbnailKeyColor);
     QPainter p(&Thumbnail);
-    p.drawImage(0, 0, Rendering);
+    if (large)
+        p.drawImage(QRect(QPoint(0, 0), size), Rendering);
+    else
+        p.drawImage(0, 0, Rendering);
 }
 
 void TCDObject::DrawThumbnail(QPainter &canvas, const TRect &r) const

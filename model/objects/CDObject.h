@@ -39,6 +39,19 @@ enum THandle : uint8_t {
     hRight = 8,
 };
 
+// An object whose zoomed rectangle holds more pixels than this is rendered on the screen only
+// where it lies on the canvas.
+constexpr int64_t kWholeRenderingPixels = 4LL * 1024 * 1024;
+// The longer side of a thumbnail kept for a larger rendering.
+constexpr int kThumbnailMaxSide = 256;
+
+// The longest width or height, in inches, that a typed size gives an object: longer than
+// any label, and within what a text's rendering can hold at the usual zooms.
+constexpr double kMaxTypedObjectLength = 50.0;
+// r (a typed size applied to an object) with its width and height at most
+// kMaxTypedObjectLength; with keepAspect both shrink alike. The top-left stays.
+TRect BoundedObjectSize(const TRect &r, bool keepAspect);
+
 // Colour of the thumbnail's background, which the toolbox draws as transparent.
 constexpr uint32_t kThumbnailKeyColor = 0xFEFEFE;
 
@@ -185,6 +198,8 @@ protected:
         BlitCache BlitRendering;
         BlitCache BlitShadow;
         int Angle = 0;
+        TRect Part;
+        bool PartOnly = false;
         std::vector<TRenderSlot> Parts;
     };
     // Exchanges the object's renderings with the slot's.
@@ -193,9 +208,23 @@ protected:
     // Builds the object's look at the zoom as a non-premultiplied ARGB image of its zoomed
     // size; a null image draws nothing. The base has no look.
     virtual QImage Render(int zoom);
+    // The part (pixels of the zoomed rectangle, within it) of what Render would make, for an
+    // object far larger than the canvas it is drawn on. The base cuts it out of the whole
+    // rendering; kinds that can draw a part alone do so.
+    virtual QImage RenderPart(int zoom, const TRect &part);
+
+    // Where the screen's Rendering lies in the zoomed rectangle: at its top-left for a whole
+    // rendering, or the part of a huge object that lies on the canvas (PartOnly).
+    TRect RenderedPart;
+    bool PartOnly = false;
 
 private:
     void UpdateThumbnail() const;
+    // The part of the zoomed rectangle to render for a drawing on canvas: the whole rectangle
+    // (0, 0, width, height) unless the object is huge, then what lies on the canvas's device
+    // or shadows onto it, with a margin, on a grid of kPartGrid pixels; empty when nothing
+    // of it is seen.
+    TRect ScreenPart(const QPainter &canvas, const TRect &canvasRect, int zoom) const;
 
     bool m_attached = false;
 

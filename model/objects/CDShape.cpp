@@ -145,14 +145,19 @@ bool TCDShape::IsSeeThrough() const
 
 QImage TCDShape::Render(int zoom)
 {
+    return RenderPart(zoom, TRect(0, 0, ZoomedWidth(), ZoomedHeight()));
+}
+
+QImage TCDShape::RenderPart(int zoom, const TRect &window)
+{
     const int width = ZoomedWidth();
     const int height = ZoomedHeight();
     if (width < 1 || height < 1)
         return QImage();
-    QImage m(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (m.isNull())
+    // The shape is drawn at its whole size through a window of the part's size.
+    const TRect part = window.Intersect(TRect(0, 0, width, height));
+    if (part.IsEmpty())
         return QImage();
-    m.fill(Qt::transparent);
 
     const int kind = EffectiveKind();
     const int penStyle = EffectivePenStyle();
@@ -232,67 +237,97 @@ QImage TCDShape::Render(int zoom)
         }
     };
 
-    QPainter p(&m);
-    p.setRenderHint(QPainter::Antialiasing, false);
-
-    // Fill pass; a gradient is painted into the shape's region before the frame.
-    if (fillStyle != sfsClear) {
-        if (const auto path = outline(false); path && !path->isEmpty()) {
-            if (fillStyle == sfsGradient) {
-                DrawGradient(p, r, EffectiveGradientKind(), FillColor, GradientColor, &*path);
-            } else {
-                static const Qt::BrushStyle hatches[] = {Qt::SolidPattern,   Qt::NoBrush,       Qt::HorPattern,
-                                                         Qt::VerPattern,     Qt::FDiagPattern,  Qt::BDiagPattern,
-                                                         Qt::CrossPattern,   Qt::DiagCrossPattern};
-                p.fillPath(*path, QBrush(Q(FillColor), hatches[fillStyle]));
+    // Draws the shape with p's origin at the rectangle's top-left.
+    auto paint = [&](QPainter &p) {
+        // Fill pass; a gradient is painted into the shape's region before the frame.
+        if (fillStyle != sfsClear) {
+            if (const auto path = outline(false); path && !path->isEmpty()) {
+                if (fillStyle == sfsGradient) {
+                    DrawGradient(p, r, EffectiveGradientKind(), FillColor, GradientColor, &*path);
+                } else {
+                    static const Qt::BrushStyle hatches[] = {Qt::SolidPattern,   Qt::NoBrush,       Qt::HorPattern,
+                                                             Qt::VerPattern,     Qt::FDiagPattern,  Qt::BDiagPattern,
+                                                             Qt::CrossPattern,   Qt::DiagCrossPattern};
+                    p.fillPath(*path, QBrush(Q(FillColor), hatches[fillStyle]));
+                }
             }
         }
-    }
 
-    // Frame pass.
-    if (penStyle != spsClear) {
-        QPainterPathStroker stroker;
-        stroker.setWidth(w);
-        if (dashed) {
-            stroker.setCapStyle(Qt::FlatCap);
-            stroker.setDashPattern(ShapeDashPattern(penStyle));
-        } else {
-            stroker.setCapStyle(Qt::RoundCap);
+        // Frame pass.
+        if (penStyle != spsClear) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(w);
+            if (dashed) {
+                stroker.setCapStyle(Qt::FlatCap);
+                stroker.setDashPattern(ShapeDashPattern(penStyle));
+            } else {
+                stroker.setCapStyle(Qt::RoundCap);
+            }
+            // Rectangular kinds keep square corners; polygons join roundly as wide pens do.
+            const bool boxy = kind == skRectangle;
+            stroker.setJoinStyle(boxy ? Qt::MiterJoin : Qt::RoundJoin);
+            QPainterPath line;
+            // Lines run through pixel centres.
+            auto segment = [&line](double x1, double y1, double x2, double y2) {
+                line.moveTo(x1 + 0.5, y1 + 0.5);
+                line.lineTo(x2 + 0.5, y2 + 0.5);
+            };
+            switch (kind) {
+            case skLineTop: segment(r.Left, r.Top + half, r.Right, r.Top + half); break;
+            case skLineBottom: segment(r.Left, r.Bottom - half, r.Right, r.Bottom - half); break;
+            case skLineCenterHoriz: {
+                const int y = r.Top + DelphiRoundInt((r.Height() - w / 2.0) / 2.0);
+                segment(r.Left, y, r.Right, y);
+                break;
+            }
+            case skLineLeft: segment(r.Left + half, r.Top, r.Left + half, r.Bottom); break;
+            case skLineRight: segment(r.Right - half, r.Top, r.Right - half, r.Bottom); break;
+            case skLineCenterVert: {
+                const int x = r.Left + DelphiRoundInt((r.Width() - w / 2.0) / 2.0);
+                segment(x, r.Top, x, r.Bottom);
+                break;
+            }
+            case skLineForwardDiagonal: segment(r.Right, r.Top, r.Left, r.Bottom); break;
+            case skLineBackwardDiagonal: segment(r.Left, r.Top, r.Right, r.Bottom); break;
+            default:
+                if (const auto path = outline(true))
+                    line = *path;
+                break;
+            }
+            if (!line.isEmpty())
+                p.fillPath(stroker.createStroke(line), Q(FrameColor));
         }
-        // Rectangular kinds keep square corners; polygons join roundly as wide pens do.
-        const bool boxy = kind == skRectangle;
-        stroker.setJoinStyle(boxy ? Qt::MiterJoin : Qt::RoundJoin);
-        QPainterPath line;
-        // Lines run through pixel centres.
-        auto segment = [&line](double x1, double y1, double x2, double y2) {
-            line.moveTo(x1 + 0.5, y1 + 0.5);
-            line.lineTo(x2 + 0.5, y2 + 0.5);
-        };
-        switch (kind) {
-        case skLineTop: segment(r.Left, r.Top + half, r.Right, r.Top + half); break;
-        case skLineBottom: segment(r.Left, r.Bottom - half, r.Right, r.Bottom - half); break;
-        case skLineCenterHoriz: {
-            const int y = r.Top + DelphiRoundInt((r.Height() - w / 2.0) / 2.0);
-            segment(r.Left, y, r.Right, y);
-            break;
+    };
+
+    // A huge part (of a shape larger still) is drawn a band of rows at a time, so that no
+    // premultiplied copy as large as the part exists beside it.
+    const bool banded = part != TRect(0, 0, width, height)
+                        && int64_t(part.Width()) * part.Height() > kWholeRenderingPixels;
+    const int bandRows = banded ? 256 : part.Height();
+    QImage out;
+    for (int top = part.Top; top < part.Bottom; top += bandRows) {
+        const int rows = std::min(bandRows, part.Bottom - top);
+        QImage m(part.Width(), rows, QImage::Format_ARGB32_Premultiplied);
+        if (m.isNull())
+            return QImage();
+        m.fill(Qt::transparent);
+        {
+            QPainter p(&m);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            if (part.Left != 0 || top != 0)
+                p.translate(-part.Left, -top);
+            paint(p);
         }
-        case skLineLeft: segment(r.Left + half, r.Top, r.Left + half, r.Bottom); break;
-        case skLineRight: segment(r.Right - half, r.Top, r.Right - half, r.Bottom); break;
-        case skLineCenterVert: {
-            const int x = r.Left + DelphiRoundInt((r.Width() - w / 2.0) / 2.0);
-            segment(x, r.Top, x, r.Bottom);
-            break;
+        if (!banded)
+            return m.convertToFormat(QImage::Format_ARGB32);
+        if (out.isNull()) {
+            out = QImage(part.Width(), part.Height(), QImage::Format_ARGB32);
+            if (out.isNull())
+                return QImage();
         }
-        case skLineForwardDiagonal: segment(r.Right, r.Top, r.Left, r.Bottom); break;
-        case skLineBackwardDiagonal: segment(r.Left, r.Top, r.Right, r.Bottom); break;
-        default:
-            if (const auto path = outline(true))
-                line = *path;
-            break;
-        }
-        if (!line.isEmpty())
-            p.fillPath(stroker.createStroke(line), Q(FrameColor));
+        const QImage band = m.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(band.constScanLine(y), band.bytesPerLine(), out.scanLine(top - part.Top + y));
     }
-    p.end();
-    return m.convertToFormat(QImage::Format_ARGB32);
+    return out;
 }

@@ -94,6 +94,7 @@ public:
 
 protected:
     QImage Render(int zoom) override;
+    QImage RenderPart(int zoom, const TRect &part) override;
 
 private:
     // Stores value into field; when it differs, the renderings go and the change is told.

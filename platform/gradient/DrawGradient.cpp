@@ -87,9 +87,15 @@ QString GradientStyleName(int style)
 
 QImage GradientImage(const QSize &size, int style, const QColor &begin, const QColor &end)
 {
-    if (size.isEmpty())
+    return GradientImagePart(size, QRect(QPoint(0, 0), size), style, begin, end);
+}
+
+QImage GradientImagePart(const QSize &size, const QRect &wanted, int style, const QColor &begin, const QColor &end)
+{
+    const QRect part = wanted.intersected(QRect(QPoint(0, 0), size));
+    if (size.isEmpty() || part.isEmpty())
         return QImage();
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(part.size(), QImage::Format_RGB32);
     if (image.isNull())
         return image;
     const GradientStyle s = static_cast<GradientStyle>(
@@ -97,12 +103,12 @@ QImage GradientImage(const QSize &size, int style, const QColor &begin, const QC
     const int r0 = begin.red(), g0 = begin.green(), b0 = begin.blue();
     const int r1 = end.red(), g1 = end.green(), b1 = end.blue();
     const int w = size.width(), h = size.height();
-    for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y - part.top())) - part.left();
         // Pixel centres: the first and last pixels sit half a pixel inside the ends, and a
         // one-pixel-wide ramp takes the middle.
         const double v = h > 1 ? double(y) / (h - 1) : 0.5;
-        for (int x = 0; x < w; ++x) {
+        for (int x = part.left(); x <= part.right(); ++x) {
             const double u = w > 1 ? double(x) / (w - 1) : 0.5;
             const double t = std::clamp(Position(s, u, v, w, h), 0.0, 1.0);
             row[x] = qRgb(int(std::lround(r0 + (r1 - r0) * t)), int(std::lround(g0 + (g1 - g0) * t)),
@@ -117,14 +123,26 @@ void DrawGradient(QPainter &painter, const TRect &rect, int style, TColor begin,
 {
     if (rect.IsEmpty())
         return;
-    const QImage ramp = GradientImage(QSize(rect.Width(), rect.Height()), style, TColorToQColor(begin),
-                                      TColorToQColor(end));
+    // Only the part of the ramp that lands on the device is made (a huge shape is drawn
+    // through a small window).
+    QRect part(0, 0, rect.Width(), rect.Height());
+    const QTransform t = painter.deviceTransform();
+    if (const QPaintDevice *device = painter.device(); device && t.type() <= QTransform::TxTranslate) {
+        const QRect seen = QRect(0, 0, device->width(), device->height())
+                               .translated(-int(std::floor(t.dx())) - rect.Left, -int(std::floor(t.dy())) - rect.Top)
+                               .adjusted(-1, -1, 1, 1);
+        part = part.intersected(seen);
+        if (part.isEmpty())
+            return;
+    }
+    const QImage ramp = GradientImagePart(QSize(rect.Width(), rect.Height()), part, style, TColorToQColor(begin),
+                                          TColorToQColor(end));
     if (ramp.isNull())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (clip)
         painter.setClipPath(*clip, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    painter.drawImage(rect.Left, rect.Top, ramp);
+    painter.drawImage(rect.Left + part.left(), rect.Top + part.top(), ramp);
     painter.restore();
 }

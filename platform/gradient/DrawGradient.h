@@ -50,6 +50,8 @@ QString GradientStyleName(int style);
 // The ramp of style (out-of-range styles are drawn as style 1) over an image of size:
 // each pixel is begin and end mixed by the style's position value 0..1.
 QImage GradientImage(const QSize &size, int style, const QColor &begin, const QColor &end);
+// The part (within size) of that ramp, made without the rest.
+QImage GradientImagePart(const QSize &size, const QRect &part, int style, const QColor &begin, const QColor &end);
 
 // Paints the ramp stretched into rect; with a clip, only inside that region (aliased, as
 // regions are). System colours are resolved.

@@ -83,6 +83,14 @@ void CheckDib(const QByteArray &bytes, qsizetype header, qsizetype headerSize, q
         r.ReadU16();
         bitCount = r.ReadU16();
         compression = r.ReadU32();
+        r.Skip(12); // image size and resolution
+        // The converters allocate a colour table of as many entries as these counts say:
+        // each must fit in what the record holds after the header.
+        const qint64 used = r.ReadU32();
+        const qint64 important = r.ReadU32();
+        const qint64 room = qint64(headerSize - size) + bitsSize;
+        if (used * 4 > room || important * 4 > room)
+            throw damaged();
     } else {
         throw damaged();
     }

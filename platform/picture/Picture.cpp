@@ -311,6 +311,34 @@ void Picture::Draw(QPainter &painter, const QRectF &target) const
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
+QImage Picture::RenderedPart(const QSize &size, const QRect &part) const
+{
+    const QRect kept = part.intersected(QRect(QPoint(0, 0), size));
+    if (m_image.isNull() || kept.isEmpty())
+        return QImage();
+    if (kept.size() == size)
+        return RenderedImage(size);
+    PictureCodecs::CheckDimensions(kept.width(), kept.height(), "picture");
+    QImage out(kept.size(), QImage::Format_RGB32);
+    PictureCodecs::CheckAllocated(out, kept.width(), kept.height());
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.translate(-kept.topLeft());
+    const QRectF target(0, 0, size.width(), size.height());
+    if (!m_svg.isEmpty()) {
+        QSvgRenderer renderer(m_svg);
+        if (renderer.isValid()) {
+            renderer.render(&painter, target);
+            return out;
+        }
+    }
+    // PDF pages and raster pictures: the decoded image scaled, only the part drawn.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, m_image);
+    painter.end();
+    return PictureCodecs::Normalised(out);
+}
+
 QImage Picture::RenderedImage(const QSize &size) const
 {
     if (m_image.isNull() || size.isEmpty())

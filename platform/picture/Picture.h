@@ -123,6 +123,9 @@ public:
     void Draw(QPainter &painter, const QRectF &target) const;
     // The picture rendered (vector) or scaled (raster) to exactly size.
     QImage RenderedImage(const QSize &size) const;
+    // The part (clipped to size) of the picture rendered at size, made without the whole;
+    // the whole size gives RenderedImage.
+    QImage RenderedPart(const QSize &size, const QRect &part) const;
 
     // Multi-page formats: the kept bytes of TIFF and PDF pictures may hold more than one
     // page; only the first is decoded. PageCount is 1 for everything else.

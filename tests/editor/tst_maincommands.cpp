@@ -3,8 +3,8 @@
 // nudges, booklet pages, export with its options dialog, and the commands that wait for
 // other windows.
 #include "support/UrlRecorder.h"
-#include "ShellTestSupport.h"
 #include "support/UserInput.h"
+#include "ShellTestSupport.h"
 #include "support/SmallDisk.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/GetResolution.h"
@@ -146,6 +146,8 @@ private Q_SLOTS:
     void sizeEdits();
     void typedLengths_data();
     void typedLengths();
+    void typedSizesStaySane_data();
+    void typedSizesStaySane();
     void nudges_data();
     void nudges();
     void bookletPages();
@@ -450,6 +452,43 @@ void TestMainCommands::typedLengths()
     QCOMPARE(object->Rect.Width(), 96);
     QCOMPARE(f.doc()->UndoPosition(), steps + 1);
     QCOMPARE(box->text(), locale.toString(inches, 'f', 3));
+// Sizes typed into the size toolbar as a user types them: a length no object may have is
+// taken only up to the longest one (the box then shows what was taken), and a far-off
+// position keeps the object's size.
+void TestMainCommands::typedSizesStaySane_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<TRect>("expected"); // from (10, 10, 110, 70)
+    QTest::addColumn<int>("shown");      // the box's value in pixels
+    const int far = 1 << 20;
+    QTest::newRow("height 360 in, locked") << "ObjHeight" << "360" << true << TRect(10, 10, 4810, 2890) << 2880;
+    QTest::newRow("width 115 in, free") << "ObjWidth" << "115" << false << TRect(10, 10, 4810, 70) << 4800;
+    QTest::newRow("left 20000 in") << "ObjX" << "20000" << false << TRect(far - 100, 10, far, 70) << far - 100;
+    QTest::newRow("top -20000 in") << "ObjY" << "-20000" << false << TRect(10, -far, 110, 60 - far) << -far;
+}
+
+void TestMainCommands::typedSizesStaySane()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(bool, lock);
+    QFETCH(TRect, expected);
+    QFETCH(int, shown);
+    Fixture f;
+    SetSetting(QStringLiteral("MeasUnit"), 0);
+    f.cmd->UpdateSpinIncrements();
+    f.action("ALockRatio")->setChecked(lock);
+    TCDObject *object = f.AddShapes({TRect(10, 10, 110, 70)}).front();
+    QDoubleSpinBox *box = f.edit(edit.toLatin1().constData());
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Click(box);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type(typed);
+    UserInput::Key(Qt::Key_Tab);
+    QCOMPARE(object->Rect, expected);
+    QCOMPARE(MeasUnitToPixels(false, box->value()), shown);
 }
 
 void TestMainCommands::nudges_data()

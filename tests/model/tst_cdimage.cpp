@@ -180,18 +180,22 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(m.pixel(2, 0)), 255);
     }
 
-    void tileScaleIsKeptInRange_data()
+    // The scale is kept as set (a document keeps what it holds); tiles are drawn at 0.1 or
+    // more.
+    void tileScaleIsKept_data()
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("kept");
-        QTest::newRow("0.05") << 0.05 << 0.1;
-        QTest::newRow("zero") << 0.0 << 0.1;
-        QTest::newRow("negative") << -3.0 << 0.1;
+        QTest::newRow("0.05") << 0.05 << 0.05;
+        QTest::newRow("zero") << 0.0 << 0.0;
+        QTest::newRow("negative") << -3.0 << -3.0;
         QTest::newRow("2.5") << 2.5 << 2.5;
-        QTest::newRow("huge") << 1e300 << 5.0;
+        QTest::newRow("10") << 10.0 << 10.0;
+        QTest::newRow("huge") << 1e300 << 1e300;
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 1.0;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 1.0;
     }
-    void tileScaleIsKeptInRange()
+    void tileScaleIsKept()
     {
         QFETCH(double, value);
         QFETCH(double, kept);
@@ -210,6 +214,7 @@ private Q_SLOTS:
         QTest::newRow("zoomed") << 1.0 << 200 << 20;
         QTest::newRow("smallest") << 0.05 << 100 << 1;
         QTest::newRow("below a pixel") << 0.1 << 25 << 1;
+        QTest::newRow("above five") << 7.0 << 100 << 70;
     }
     void tilesRepeatAtTheirScale()
     {

@@ -324,6 +324,28 @@ private Q_SLOTS:
         QCOMPARE(Save(copy), saved);
     }
 
+    // A picture's tile scale comes back as the document held it, beyond the range tiles
+    // are drawn in.
+    void tileScaleReadsBack_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("0.05") << 0.05;
+        QTest::newRow("10") << 10.0;
+        QTest::newRow("zero") << 0.0;
+    }
+    void tileScaleReadsBack()
+    {
+        QFETCH(double, scale);
+        TCDLabel label;
+        auto image = MakeImage(label.FrontSide.get(), PictureClass::Png, TRect(10, 10, 30, 30));
+        image->SetTiled(true);
+        image->SetTileScale(scale);
+        label.FrontSide->Objects->Add(std::move(image));
+        TCDLabel copy;
+        QVERIFY2(copy.LoadFromStream(Save(label), false), qPrintable(services->errors.join('\n')));
+        QCOMPARE(dynamic_cast<TCDImage &>(*copy.FrontSide->Objects->GetItem(0)).TileScale(), scale);
+    }
+
     // A picture wrapped in a metafile of our own is read back whatever its size: a
     // document holding one must open again.
     void largeMetafileSurvivesSaveAndLoad_data()

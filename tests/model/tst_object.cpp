@@ -2,8 +2,11 @@
 #include "support/TestServices.h"
 #include "model/document/CDLabel.h"
 #include "model/document/RenderScope.h"
+#include "model/objects/CDImage.h"
 #include "model/objects/CDObjectList.h"
+#include "model/objects/CDShape.h"
 #include "model/sides/FrontSide.h"
+#include "model/text/CDText.h"
 
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -11,6 +14,32 @@
 Q_DECLARE_METATYPE(TRect)
 
 namespace {
+// An object of each kind that draws in its own way, on side.
+std::unique_ptr<TCDObject> MakeKind(const QString &kind, TCDSide *side)
+{
+    if (kind.startsWith(QLatin1String("picture"))) {
+        auto o = std::make_unique<TCDImage>(side);
+        QImage image(200, 120, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
+        o->SetPicture(Picture(PictureClass::Png, image));
+        o->SetTiled(kind.endsWith(QLatin1String("tiled")));
+        o->SetTileScale(7.5);
+        return o;
+    }
+    if (kind.startsWith(QLatin1String("shape"))) {
+        auto o = std::make_unique<TCDShape>(side);
+        o->Kind = kind.endsWith(QLatin1String("gradient")) ? skRectangle : skEllipse;
+        o->FillStyle = kind.endsWith(QLatin1String("gradient")) ? sfsGradient : sfsDiagCross;
+        o->FrameWidth = 30;
+        return o;
+    }
+    auto o = std::make_unique<TCDText>(side);
+    o->SetText(QStringLiteral("Huge"));
+    return o;
+}
+
 // An object at (10, 10, 110, 60) on the front side: canvas (30, 30, 130, 80) at 100%.
 constexpr TRect kHitRect(10, 10, 110, 60);
 // An object at (100, 100, 200, 150): canvas (120, 120, 220, 170) at 100%.
@@ -215,6 +244,60 @@ private Q_SLOTS:
             o->DrawThumbnail(p, TRect(0, 0, 10, 10));
         }
         QCOMPARE(chooser.pixel(5, 5), QRgb(0xFF7F7FFF));
+    }
+
+    // An object far larger than the canvas is rendered only where the canvas shows it,
+    // pixel for pixel as its whole rendering would show there, and keeps a small thumbnail.
+    void hugeObjectsRenderWhatIsSeen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"picture", "picture tiled", "shape hatched", "shape gradient", "text"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void hugeObjectsRenderWhatIsSeen()
+    {
+        QFETCH(QString, kind);
+        // 600 x 360 inches at 110%: 63,360 x 38,016 pixels, 9.6 GB as one rendering.
+        {
+            TCDSide *side = label->FrontSide.get();
+            side->Objects->Add(MakeKind(kind, side));
+            TCDObject *o = side->Objects->GetItem(0);
+            o->SetShadow(TShadowRec{true, 20, 20, 50});
+            o->SetRect(TRect(-2000, -1000, -2000 + 600 * 96, -1000 + 360 * 96));
+            label->SetZoom(110);
+            label->Redraw();
+            QImage icon(32, 32, QImage::Format_ARGB32);
+            QPainter p(&icon);
+            o->DrawThumbnail(p, TRect(0, 0, 32, 32));
+            const qint64 seen = qint64(canvas.width() + 512) * (canvas.height() + 512) * 4;
+            QVERIFY2(o->Rendering.sizeInBytes() <= seen, qPrintable(QString::number(o->Rendering.sizeInBytes())));
+            QVERIFY(o->ShadowRendering.sizeInBytes() <= seen);
+            QVERIFY(o->Thumbnail.width() <= kThumbnailMaxSide && o->Thumbnail.height() <= kThumbnailMaxSide);
+            // A tile is kept whole only up to the pixels of a rendering kept whole.
+            if (auto *picture = dynamic_cast<TCDImage *>(o))
+                QVERIFY(picture->ScaledCache().sizeInBytes() <= std::max<qint64>(seen, kWholeRenderingPixels * 4));
+            if (kind != QLatin1String("text"))
+                QVERIFY(!o->Rendering.isNull());
+        }
+
+        // At a size still drawn whole on a canvas that holds it, the same object drawn on a
+        // small canvas shows the same pixels.
+        const TRect r(-300, -200, 2300, 1800); // 2600 x 2000: rendered in part on 600 x 600
+        QImage whole(2800, 2200, QImage::Format_ARGB32);
+        TCDLabel big(&whole);
+        big.SetZoom(100);
+        big.FrontSide->Objects->Add(MakeKind(kind, big.FrontSide.get()));
+        big.FrontSide->Objects->GetItem(0)->SetRect(r);
+        big.Redraw();
+        label->SetZoom(100);
+        label->FrontSide->Objects->Clear();
+        label->FrontSide->Objects->Add(MakeKind(kind, label->FrontSide.get()));
+        TCDObject *small = label->FrontSide->Objects->GetItem(0);
+        small->SetRect(r);
+        label->Redraw();
+        if (kind != QLatin1String("text"))
+            QVERIFY(small->Rendering.width() < r.Width());
+        QCOMPARE(canvas, whole.copy(0, 0, canvas.width(), canvas.height()));
     }
 
     void drawingOrder()

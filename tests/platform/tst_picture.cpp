@@ -1,5 +1,6 @@
 #include "platform/picture/MultiPageWriter.h"
 #include "platform/picture/Picture.h"
+#include "TestPaths.h"
 #include "tst_picture_fixtures.h"
 
 #include <QtCore/QBuffer>
@@ -653,6 +654,10 @@ void TestPicture::malformedPicturesGiveErrors_data()
     QByteArray wmfLarge = Wmf(false);
     wmfLarge.replace(18 + 10 + 6, 4, QByteArray("\x00\x18\x58\x14", 4)); // window extent 5208 x 6144
     QTest::newRow("wmf claims 5208 x 6144") << wmfLarge << 2;
+    // A 5 x 3 bitmap whose header counts 0xFFFFFFFF palette colours.
+    QFile paletteCount(QStringLiteral(VELMORA_FIXTURES "/pictures/wmf-palette-count.wmf"));
+    QVERIFY(paletteCount.open(QIODevice::ReadOnly));
+    QTest::newRow("wmf bitmap counts 2^32 - 1 colours") << paletteCount.readAll() << 2;
     QByteArray emfLarge = Emf();
     emfLarge.replace(32, 8, QByteArray("\0\0\2\0\0\0\2\0", 8)); // frame 1.31 m square
     QTest::newRow("emf claims 4954 x 4954") << emfLarge << 2;
