@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 
 namespace {
 
@@ -164,9 +165,14 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QStri
     const QString dir = TrimInitialDir(initialDir);
     if (!dir.isEmpty())
         dialog.setDirectory(dir);
-    // A pattern such as "*.vlm" as the starting name only sets the filter's mood; a real
-    // name is preselected in its folder.
-    if (!fileName.isEmpty() && !fileName.contains(QLatin1Char('*'))) {
+    // A pattern such as "*.vlm" stands in the name box, selected, so that the name typed
+    // replaces it; a real name is preselected in its folder.
+    if (IsFileNamePattern(fileName)) {
+        if (auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            edit->setText(fileName);
+            edit->selectAll();
+        }
+    } else if (!fileName.isEmpty()) {
         const QFileInfo info(fileName);
         if (info.isAbsolute())
             dialog.setDirectory(info.absolutePath());
@@ -174,7 +180,30 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QStri
     }
 }
 
+bool IsFileNamePattern(const QString &name)
+{
+    const QString file = QFileInfo(name).fileName();
+    return file.contains(QLatin1Char('*')) || file.contains(QLatin1Char('?'));
+}
+
 namespace {
+
+// Enter on a pattern in the name box is never taken as a file's name: the dialog stays
+// open with the pattern selected for the name to be typed over it.
+class TFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override
+    {
+        auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (edit && IsFileNamePattern(edit->text().trimmed())) {
+            edit->selectAll();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 // The chosen filter (1-based). The dialog names it by the text it shows, the
 // description without the patterns, which the filters list is searched for.
@@ -193,7 +222,7 @@ int SelectedFilterIndex(const QFileDialog &dialog)
 bool Run(QString &fileName, int *filterIndex, const QString &filter, const QString &defaultExt,
          const QString &title, const QString &initialDir, bool save)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    TFileDialog dialog(QApplication::activeWindow());
     PrepareFileDialog(dialog, fileName, filter, defaultExt, title, initialDir, save,
                       filterIndex ? *filterIndex : -1);
     // The picture dialogs show the chosen picture beside the lists.
@@ -202,7 +231,7 @@ bool Run(QString &fileName, int *filterIndex, const QString &filter, const QStri
     if (Dialogs().RunModal(dialog) != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || IsFileNamePattern(chosen.first()))
         return false;
     fileName = chosen.first();
     if (filterIndex)

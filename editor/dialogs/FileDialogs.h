@@ -39,6 +39,9 @@ QString TrimInitialDir(const QString &dir);
 QString ShownTitle(const TFileDialogSetup &dialog);
 QString ShownFilter(const TFileDialogSetup &dialog);
 
+// A name whose file part holds a wildcard ("*.vlm"): a starting pattern, never a file.
+bool IsFileNamePattern(const QString &name);
+
 // Builds the dialog the routines show (exposed for tests).
 void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QString &filter,
                        const QString &defaultExt, const QString &title, const QString &initialDir, bool save,

@@ -165,6 +165,7 @@ TfrmLabelProperties::TfrmLabelProperties(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 4; ++i) {
         TLabelLengthEdit *edit = DimEdit(i);
         connect(edit, &QLineEdit::textChanged, this, [this, i] { DimChanged(i); });
+        connect(edit, &TLabelLengthEdit::Normalized, this, [this] { KeepHole(); });
     }
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         if (!Updating)
@@ -331,6 +332,20 @@ void TfrmLabelProperties::DimChanged(int i)
     if (entry == pkFront)
         for (int k = 0; k < 4; ++k)
             Current.Entries[pkInside].Dim(k) = Current.Entries[pkFront].Dim(k);
+    Image1->setPixmap(QPixmap::fromImage(Sketch()));
+}
+
+void TfrmLabelProperties::KeepHole()
+{
+    const int entry = m_shownEntry;
+    if (!KeepHoleInside(Current.Entries[entry], entry, Current.Units))
+        return;
+    // The box shows the hole that was taken.
+    TLabelLengthEdit *box = entry == pkDisc ? Dim2Edit : Dim3Edit;
+    const bool was = Updating;
+    Updating = true;
+    box->setText(TLabelLengthEdit::Format(Current.Entries[entry].Dim(entry == pkDisc ? 1 : 2)));
+    Updating = was;
     Image1->setPixmap(QPixmap::fromImage(Sketch()));
 }
 
@@ -506,7 +521,8 @@ bool RunLabelProperties(TCDLabel &label, int sideIndex)
     TfrmLabelProperties form(QApplication::activeWindow());
     if (!LoadPresetsFile(PresetsFileName(), ProgramDataFolder() + QStringLiteral("Presets.ini"), design, presets,
                          &cause)) {
-        Dialogs().ShowError(&form, form.Text(QStringLiteral("IDS_13")) + QStringLiteral("\n") + PresetsFileName()
+        // The dialog is not shown yet: the message opens over the window it would open over.
+        Dialogs().ShowError(form.parentWidget(), form.Text(QStringLiteral("IDS_13")) + QStringLiteral("\n") + PresetsFileName()
                                        + QStringLiteral(": ") + cause);
         return false;
     }

@@ -82,6 +82,8 @@ protected:
 private:
     TLabelLengthEdit *DimEdit(int i) const;
     void DimChanged(int i);
+    // A disc's or card's hole left larger than its label shrinks to fit, in its box too.
+    void KeepHole();
     // A length box typed into takes its value (limited) for the entry it shows, however
     // it is left: by the focus, a tab change, a unit change, a preset or OK.
     void CommitEdits();

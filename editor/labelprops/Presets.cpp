@@ -2,6 +2,7 @@
 
 #include "editor/labelprops/IniFile.h"
 #include "model/document/CDLabel.h"
+#include "model/document/LabelHoles.h"
 #include "model/globals/DataFolders.h"
 #include "model/globals/Lengths.h"
 #include "model/layouts/LayoutDesignSize.h"
@@ -136,6 +137,19 @@ double ClampLength(double value, int units)
     return value < low ? low : value > high ? high : value;
 }
 
+bool KeepHoleInside(TPresetEntry &entry, int kind, int units)
+{
+    double *hole = kind == pkDisc ? &entry.Dim2 : kind == pkBusiness ? &entry.Dim3 : nullptr;
+    if (!hole)
+        return false;
+    const double outer = kind == pkDisc ? entry.Dim1 : std::min(entry.Dim1, entry.Dim2);
+    const double largest = InchesToMeasUnit(units, MaxHoleDiameter(MeasUnitToInches(units, outer)));
+    if (!(*hole > largest))
+        return false;
+    *hole = largest;
+    return true;
+}
+
 QString PresetFloatToText(double value)
 {
     QString text = QString::number(value, 'g', 15);
@@ -256,6 +270,7 @@ TPresetArray ReadPresets(const QByteArray &bytes, const TPreset &design)
                 e.Dim(k) = !read ? d.Dim(k) : EntryUsesDim(j, k) ? ClampLength(*read, p.Units) : *read;
             }
             e.Val1 = ini.ReadInteger(section, keys.Val1[j], d.Val1);
+            KeepHoleInside(e, j, p.Units);
         }
         presets.push_back(p);
     }

@@ -74,6 +74,9 @@ double UnitFactor(int from, int to);
 
 // The lengths a length box accepts: 0.1 to 20 inches in the unit.
 double ClampLength(double value, int units);
+// Keeps the hole of a disc entry (Dim2) or of a card entry (Dim3) smaller than the label,
+// as the design keeps it (MaxHoleDiameter); true when the hole had to shrink.
+bool KeepHoleInside(TPresetEntry &entry, int kind, int units);
 
 // A number as the presets file stores it: up to 15 significant digits with the locale's
 // decimal separator.
@@ -84,7 +87,7 @@ std::optional<double> PresetTextToFloat(const QString &text);
 // The presets of an INI text: every "Preset<i>" section below "NrOfPresets", a missing
 // one with the defaults. A missing or unreadable value takes the one of design (converted
 // from inches into the preset's units); a length outside what a length box accepts is
-// limited to it. The count ends at the last section present and at kMaxPresets.
+// limited to it, a hole to the label. The count ends at the last section present and at kMaxPresets.
 TPresetArray ReadPresets(const QByteArray &ini, const TPreset &design);
 QByteArray WritePresets(const TPresetArray &presets);
 

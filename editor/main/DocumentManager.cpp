@@ -161,11 +161,17 @@ void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
 
 void TDocumentManager::ShowFirstUsedSide(TfrmDoc *doc)
 {
-    static const int order[] = {siFront, siInside, siBack, siSleeve, siDVDBox, siBooklet, siDisc, siDisc2,
-                                siBusinessCard, siAnySize};
+    // The side's view command shows it, as the user's would: an any-size label seen for the
+    // first time opens the label properties.
+    static const struct { int Side; TActionId View; } order[] = {
+        {siFront, TActionId::AViewFront},     {siInside, TActionId::AViewInside},  {siBack, TActionId::AViewBack},
+        {siSleeve, TActionId::AViewSleeve},   {siDVDBox, TActionId::AViewDVD},     {siBooklet, TActionId::AViewBooklet},
+        {siDisc, TActionId::AViewLabel},      {siDisc2, TActionId::AViewLabel2},   {siBusinessCard, TActionId::AViewBus},
+        {siAnySize, TActionId::AViewAny},
+    };
     TCDLabel *label = doc->Label();
-    for (int index : order) {
-        TCDSide *side = label->GetSide(index);
+    for (const auto &entry : order) {
+        TCDSide *side = label->GetSide(entry.Side);
         if (!side || !side->GetEnabled())
             continue;
         bool used = side->Objects && side->Objects->Count() > 0;
@@ -173,8 +179,8 @@ void TDocumentManager::ShowFirstUsedSide(TfrmDoc *doc)
             for (int p = 0; p < booklet->PageCount(); ++p)
                 used = used || booklet->Page(p)->Count() > 0;
         if (used) {
-            label->View().CurrentSideIndex = index;
-            doc->SelectionReplaced();
+            if (QAction *view = doc->DocAction(entry.View))
+                view->trigger();
             return;
         }
     }
@@ -233,9 +239,12 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     doc->Label()->View().Busy = true;
     doc->SetModified(false);
     doc->FormActivate();
+    UpdateSideActions();
+    // The window is drawn again before the first side shows: a dialog may open over it.
+    if (client)
+        client->setUpdatesEnabled(true);
     ShowFirstUsedSide(doc);
     doc->Label()->View().Busy = false;
-    UpdateSideActions();
     doc->ApplyDefaultZoom();
     doc->ResetUndo();
     return true;

@@ -73,7 +73,7 @@ TfrmLargePictureAsk::TfrmLargePictureAsk(TCDImage &image, TCDSide &side, QWidget
         RadioGroup1->addButton(radio, i);
         boxLayout->addWidget(radio);
     }
-    CheckBox1 = new QCheckBox(tr("Allways do the same"), this);
+    CheckBox1 = new QCheckBox(tr("Always do the same"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setToolTip(tr("Do not ask again - just do the same action next time"));
     Button1 = new QPushButton(tr("&Ok"), this);

@@ -120,6 +120,10 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     SpTBXComboBoxItem1->setEditText(QStringLiteral("100%"));
     TransColorPalette = new TColorButton(bar, true);
     TransColorPalette->setObjectName(QStringLiteral("TransColorPalette"));
+    if (auto *more = TransColorPalette->findChild<QAction *>(QStringLiteral("OtherColors"))) {
+        more->setObjectName(QStringLiteral("TransMoreColor"));
+        more->setText(tr("More Colors..."));
+    }
     TBXSpinEditItem1 = new QSpinBox(bar);
     TBXSpinEditItem1->setObjectName(QStringLiteral("TBXSpinEditItem1"));
     TBXSpinEditItem1->setRange(10, 500);
@@ -135,16 +139,21 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     bar->addSeparator();
     bar->addAction(AFlipHor);
     bar->addAction(AFlipVert);
-    bar->addAction(ARotateLeft);
-    bar->addAction(ARotateRight);
+    // Three rows, so that at the designed width every tool shows on its bar and none
+    // goes behind a bar's overflow button.
+    auto *bar3 = new QToolBar(this);
+    bar3->setObjectName(QStringLiteral("ToolBar3"));
+    bar3->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar3->addAction(ARotateLeft);
+    bar3->addAction(ARotateRight);
+    bar3->addSeparator();
+    bar3->addAction(AOpenFile);
+    bar3->addAction(AScan);
+    bar3->addAction(AResize);
+    bar3->addAction(AEffects);
     auto *bar2 = new QToolBar(this);
     bar2->setObjectName(QStringLiteral("ToolBar2"));
     bar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar2->addAction(AOpenFile);
-    bar2->addAction(AScan);
-    bar2->addAction(AResize);
-    bar2->addAction(AEffects);
-    bar2->addSeparator();
     bar2->addAction(ATransparent);
     bar2->addAction(APickColor);
     bar2->addWidget(TransColorPalette);
@@ -175,6 +184,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     buttons->addWidget(Button3);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(bar);
+    layout->addWidget(bar3);
     layout->addWidget(bar2);
     layout->addWidget(ImageScrollBox1, 1);
     layout->addLayout(buttons);

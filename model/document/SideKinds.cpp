@@ -1,5 +1,7 @@
 #include "model/document/SideKinds.h"
 
+#include "model/document/LabelHoles.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -53,4 +55,12 @@ void ClampLabelDimensions(TLabelDimensions &d)
     for (double *gap : {&d.BackSpine, &d.DiscInnerDiameter, &d.DVDSpine, &d.BusinessHoleDiameter,
                         &d.BusinessCornerRadius})
         *gap = ClampLabelGap(*gap);
+    d.DiscInnerDiameter = std::min(d.DiscInnerDiameter, MaxHoleDiameter(d.DiscOuterDiameter));
+    d.BusinessHoleDiameter =
+        std::min(d.BusinessHoleDiameter, MaxHoleDiameter(std::min(d.BusinessWidth, d.BusinessHeight)));
+}
+
+double MaxHoleDiameter(double outer)
+{
+    return std::max(0.0, outer - kMinLabelLength);
 }

@@ -161,6 +161,8 @@ void ReadOldBody(TFormatReader &r, TCDLabel &label)
     } else if (r.Version >= 2) {
         label.Dim.DiscInnerDiameter = r.In.ReadU8() != 0 ? 0.67 : 1.6;
     }
+    // A hole as large as the disc or larger is read as the largest the disc keeps.
+    ClampLabelDimensions(label.Dim);
     ReadContentsRecord(r, *label.Contents);
 }
 

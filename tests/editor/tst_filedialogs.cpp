@@ -16,6 +16,8 @@
 #include "model/settings/RegistryCenter.h"
 
 #include <QtCore/QLibraryInfo>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
@@ -61,6 +63,7 @@ struct TSeen
     QString Folder;
     QString LookIn, FileName, FileType; // the captions beside the boxes
     QStringList Buttons;
+    QString Name; // the name box's text
 };
 
 TSeen See(const QFileDialog &d)
@@ -76,6 +79,7 @@ TSeen See(const QFileDialog &d)
     seen.FileType = d.findChild<QLabel *>(QStringLiteral("fileTypeLabel"))->text();
     for (QAbstractButton *b : d.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->buttons())
         seen.Buttons << b->text();
+    seen.Name = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
     return seen;
 }
 
@@ -254,6 +258,7 @@ private Q_SLOTS:
     void results();
     void mainWindowDialogs_data();
     void mainWindowDialogs();
+    void saveNameTypedOverPattern();
     void translated();
     void openPictureDialogEverywhere();
     void lastImgFilterAtClose_data();
@@ -366,12 +371,13 @@ void TestFileDialogs::mainWindowDialogs_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("accept");
+    QTest::addColumn<QString>("name"); // what the name box starts with
     const QStringList documents{"Velmora Files (*.vlm)", "Tessaly Files (*.tsy)", "Velmora Template Files (*.vlt)",
                                 "All Supported Files (*.vlm; *.tsy; *.vlt)", "All Files (*.*)"};
-    QTest::newRow("open") << "TBMainToolbar" << "AOpen" << "Open Velmora file" << documents << "Open";
-    QTest::newRow("save") << "TBMainToolbar" << "ASave" << "Save Velmora file" << documents << "&Save";
+    QTest::newRow("open") << "TBMainToolbar" << "AOpen" << "Open Velmora file" << documents << "Open" << "*.vlm";
+    QTest::newRow("save") << "TBMainToolbar" << "ASave" << "Save Velmora file" << documents << "&Save" << "*.vlm";
     QTest::newRow("insert picture") << "TBEditToolbar" << "AInsertPicture" << "Open picture" << kPictureEntries
-                                    << "Open";
+                                    << "Open" << "";
 }
 
 void TestFileDialogs::mainWindowDialogs()
@@ -394,6 +400,34 @@ void TestFileDialogs::mainWindowDialogs()
     QFETCH(QString, accept);
     QVERIFY2(seen[0].Buttons.contains(accept), qPrintable(seen[0].Buttons.join(QLatin1Char(','))));
     QVERIFY(seen[0].Buttons.contains(QStringLiteral("Cancel")));
+    QTEST(seen[0].Name, "name");
+}
+
+// Saving a new design: the name box starts with "*.vlm"; Enter on it keeps the dialog
+// open, and the name typed over it is the file written.
+void TestFileDialogs::saveNameTypedOverPattern()
+{
+    TMainFixture f;
+    const QString folder = f.folders.Path(QStringLiteral("designs"));
+    QVERIFY(QDir().mkpath(folder));
+    bool openAfterEnter = false;
+    f.dialogs.onModal = [&](QDialog &d) {
+        auto &fd = static_cast<QFileDialog &>(d);
+        fd.setDirectory(folder);
+        if (!UserInput::Activate(&fd))
+            return int(QDialog::Rejected);
+        UserInput::Key(Qt::Key_Return);
+        openAfterEnter = fd.isVisible() && fd.result() != QDialog::Accepted;
+        UserInput::Type(QStringLiteral("mine"));
+        UserInput::Key(Qt::Key_Return);
+        return fd.result();
+    };
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Key(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(openAfterEnter);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/mine.vlm")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/*.vlm")));
+    QCOMPARE(f.doc->FileName, folder + QStringLiteral("/mine.vlm"));
 }
 
 // With French active the titles, filters and captions are French; the picture dialogs

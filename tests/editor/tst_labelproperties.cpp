@@ -3,6 +3,7 @@
 // back, writing is atomic; units and length limits; the tabs' captions and sketches;
 // saving, overwriting and deleting presets; OK's check and write; layout sizes.
 #include "ShellTestSupport.h"
+#include "support/UserInput.h"
 #include "TestPaths.h"
 #include "support/TestServices.h"
 #include "editor/dialogs/DialogRoutines.h"
@@ -20,6 +21,10 @@
 #include "platform/SaveFile.h"
 
 #include <QtCore/QFile>
+#include <QtWidgets/QMessageBox>
+#include <QtCore/QFileInfo>
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtCore/QLocale>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -67,6 +72,9 @@ private Q_SLOTS:
     void hugePresetsFileRefused();
     void lengthTakenWhenBoxIsLeft_data();
     void lengthTakenWhenBoxIsLeft();
+    void holeKeptInsideLabel_data();
+    void holeKeptInsideLabel();
+    void presetsErrorOverMainWindow();
     void failedWriteKeepsOldFile();
     void unitsAndLimits_data();
     void unitsAndLimits();
@@ -191,6 +199,9 @@ void TestLabelProperties::presetLengthsLimited_data()
     QTest::newRow("in range kept") << 2 << "Dim17" << "125" << int(pkSleeve) << 0 << 125.0;
     QTest::newRow("unused length kept") << 0 << "Dim30" << "0" << int(pkFront) << 2 << 0.0;
     QTest::newRow("infinity is no number") << 0 << "Dim17" << "1E999" << int(pkSleeve) << 0 << 4.92;
+    // A hole stays smaller than its label: 0.1 inch less than the disc, than the card's height.
+    QTest::newRow("disc hole larger than the disc") << 0 << "Dim25" << "10" << int(pkDisc) << 1 << 4.5;
+    QTest::newRow("mm card hole larger than the card") << 2 << "Dim36" << "100" << int(pkBusiness) << 2 << 58.42;
 }
 
 void TestLabelProperties::presetLengthsLimited()
@@ -302,6 +313,84 @@ void TestLabelProperties::lengthTakenWhenBoxIsLeft()
     QVERIFY(reopened.LoadFromStream(out.TakeData(), false, QStringLiteral("front.vlm")));
     QCOMPARE(reopened.Dim.FrontHeight, 0.1);
     QVERIFY(dialogs.errors.isEmpty());
+}
+
+void TestLabelProperties::holeKeptInsideLabel_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("hole"); // what the hole's box shows when left
+    QTest::addColumn<double>("taken");
+    QTest::newRow("disc hole larger than the disc") << 6 << "Dim2Edit" << "5" << "4.500" << 4.5;
+    QTest::newRow("disc made smaller than its hole") << 6 << "Dim1Edit" << "1" << "0.900" << 0.9;
+    QTest::newRow("disc hole that fits") << 6 << "Dim2Edit" << "4.4" << "4.400" << 4.4;
+    QTest::newRow("card hole larger than the card") << 7 << "Dim3Edit" << "3" << "2.300" << 2.3;
+}
+
+// Disc or Business Card tab, a length typed and the box left with Tab, then OK: the hole
+// is kept smaller than the label, in its box and in the design.
+void TestLabelProperties::holeKeptInsideLabel()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, hole);
+    QFETCH(double, taken);
+    TestServices services;
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    TCDLabel label;
+    QString shown;
+    dialogs.onModal = [&](QDialog &dialog) {
+        auto &form = static_cast<TfrmLabelProperties &>(dialog);
+        if (!UserInput::Activate(&form))
+            return int(QDialog::Rejected);
+        UserInput::Click(form.JvTabBar1, form.JvTabBar1->tabRect(tab).center());
+        UserInput::Click(form.findChild<QWidget *>(box));
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type(typed);
+        UserInput::Key(Qt::Key_Tab);
+        shown = (tab == 6 ? form.Dim2Edit : form.Dim3Edit)->text();
+        UserInput::Click(form.Button1);
+        return form.result();
+    };
+    QVERIFY(RunLabelProperties(label, siFront));
+    QCOMPARE(shown, hole);
+    const double kept = tab == 6 ? label.Dim.DiscInnerDiameter : label.Dim.BusinessHoleDiameter;
+    QVERIFY2(qAbs(kept - taken) < 1e-9, qPrintable(QString::number(kept)));
+}
+
+// A presets file that cannot be read: the message opens over the main window, the
+// window the dialog would have opened over, not at the screen's corner.
+void TestLabelProperties::presetsErrorOverMainWindow()
+{
+    TestServices services;
+    TempFolders folders;
+    QFile big(PresetsFileName());
+    QDir().mkpath(QFileInfo(big).absolutePath());
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(kMaxPresetsFileSize + 1));
+    big.close();
+    QWidget main;
+    main.setGeometry(400, 300, 800, 600);
+    QVERIFY(UserInput::Activate(&main));
+    QRect box;
+    QWidget *parent = nullptr;
+    QString text;
+    QTimer::singleShot(0, &main, [&] {
+        if (auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box = message->frameGeometry();
+            parent = message->parentWidget();
+            text = message->text();
+            message->reject();
+        }
+    });
+    TCDLabel label;
+    QVERIFY(!RunLabelProperties(label, siFront));
+    QVERIFY2(text.startsWith(QLatin1String("Error reading presets")), qPrintable(text));
+    QCOMPARE(parent, &main);
+    QVERIFY2(main.frameGeometry().contains(box.center()), qPrintable(QStringLiteral("%1,%2").arg(box.x()).arg(box.y())));
 }
 
 void TestLabelProperties::failedWriteKeepsOldFile()

@@ -21,6 +21,8 @@
 #include "model/objects/CDShape.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
+#include "platform/BinaryStream.h"
+#include "model/sides/AnySide.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/CDSide.h"
 
@@ -158,6 +160,8 @@ private Q_SLOTS:
     void exportOnAFullDiskSaysWhy();
     void commandsWaitForTheirWindows();
     void labelPropertiesRecordsUndoStep();
+    void openingShowsFirstUsedSide_data();
+    void openingShowsFirstUsedSide();
     void webLinks();
     void screenshots();
 };
@@ -763,6 +767,66 @@ void TestMainCommands::labelPropertiesRecordsUndoStep()
     QCOMPARE(f.doc()->UndoPosition(), steps + 1);
     QCOMPARE(outside->Rect.Left, 0);
     QCOMPARE(outside->Rect.Top, 0);
+}
+
+void TestMainCommands::openingShowsFirstUsedSide_data()
+{
+    QTest::addColumn<QList<int>>("usedSides");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("propertiesFor"); // -1: the label properties stay closed
+    QTest::newRow("any size only, seen the first time") << QList<int>{siAnySize} << int(siAnySize) << int(siAnySize);
+    QTest::newRow("front before any size") << QList<int>{siAnySize, siFront} << int(siFront) << -1;
+    QTest::newRow("second disc") << QList<int>{siDisc2} << int(siDisc2) << -1;
+}
+
+// Opening a design through File > Open shows its first used side by that side's view
+// command: an any-size label never seen before opens the label properties once.
+void TestMainCommands::openingShowsFirstUsedSide()
+{
+    QFETCH(QList<int>, usedSides);
+    QFETCH(int, shown);
+    QFETCH(int, propertiesFor);
+    Fixture f;
+    TCDLabel design;
+    for (int index : usedSides) {
+        TCDSide *side = design.GetSide(index);
+        side->Enabled = true;
+        auto shape = std::make_unique<TCDShape>(side);
+        shape->SetRect(TRect(10, 10, 60, 60));
+        side->Objects->Add(std::move(shape));
+    }
+    QVERIFY(design.AnySide->FirstView);
+    StreamWriter out;
+    design.SaveToStream(out, false);
+    const QString file = f.folders.Path(QStringLiteral("design.vlm"));
+    TempFolders::Write(file, out.Data());
+
+    QList<int> opened;
+    DialogRoutines().RunLabelProperties = [&](TCDLabel &, int side) {
+        opened << side;
+        return false;
+    };
+    f.dialogs.onModal = [file](QDialog &d) {
+        static_cast<QFileDialog &>(d).selectFile(file);
+        return int(QDialog::Accepted);
+    };
+    f.main->UpdateCommandStates();
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Key(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(f.doc()->FileName, file);
+    QCOMPARE(f.doc()->Label()->View().CurrentSideIndex, shown);
+    QCOMPARE(opened, propertiesFor < 0 ? QList<int>() : QList<int>{propertiesFor});
+    static const char *const views[] = {"AViewFront", "AViewInside", "AViewBack", "AViewLabel", "AViewDVD",
+                                        "AViewBooklet", "AViewBus", "AViewSleeve", "AViewLabel2", "AViewAny"};
+    QVERIFY(f.action(views[shown])->isChecked());
+    // Seen once: showing the any-size side again asks nothing.
+    if (propertiesFor >= 0) {
+        UserInput::Key(Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(f.doc()->Label()->View().CurrentSideIndex, int(siFront));
+        UserInput::Key(Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(f.doc()->Label()->View().CurrentSideIndex, int(siAnySize));
+        QCOMPARE(opened.size(), 1);
+    }
 }
 
 void TestMainCommands::webLinks()

@@ -8,6 +8,7 @@
 #include "model/settings/RegistryCenter.h"
 #include "TestPaths.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtGui/QStatusTipEvent>
 #include <QtTest/QSignalSpy>
@@ -95,6 +96,157 @@ private Q_SLOTS:
         QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl+E"))), QStringLiteral("ACenterHoriz"));
         QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl++"))), QStringLiteral("AZoomIn"));
         QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl+-"))), QStringLiteral("AZoomOut"));
+    }
+
+    // Captions and hints as the menus, toolbars and the status bar show them. The
+    // document window's action of the same name (its context menu) reads the same.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption"); // empty: a box without a caption
+        QTest::addColumn<QString>("hint");    // empty: the hint is the caption's words
+        const char *const rows[][3] = {
+            {"ANew", "&New", ""},
+            {"AOpen", "&Open", ""},
+            {"ASave", "&Save", ""},
+            {"ASaveAs", "Save &As...", "Save As"},
+            {"APrint", "&Print", ""},
+            {"AExit", "E&xit", ""},
+            {"AContents", "&Help", ""},
+            {"AAbout", "&About", ""},
+            {"AConfig", "&Options", ""},
+            {"ANewFromTemplate", "New From &Template...", "New From Template"},
+            {"APrintSetup", "P&rinter Setup", ""},
+            {"AExportFront", "Export &Front", ""},
+            {"AExportCurrent", "Ex&port", ""},
+            {"ATipOfTheDay", "&Tip Of The Day", ""},
+            {"AConfigWizard", "Configuration &Wizard", ""},
+            {"ANewWizard", "New &Wizard", ""},
+            {"AClose", "&Close", ""},
+            {"ACheckForUpdates", "&Check for Updates", ""},
+            {"ASendMail", "&Send E-mail to Support", ""},
+            {"AOnlineSupport", "Online &Support", ""},
+            {"ASupportForum", "Support &Forum", ""},
+            {"AProductWebPage", "Product &Web Page", ""},
+            {"ALanguage", "&Language", ""},
+            {"ATutorial", "&Tutorial", ""},
+            {"AResetTutorials", "&Reset All Tutorials", ""},
+            {"AClearRecent", "&Clear List", ""},
+            {"ASideBkColor", "Background &Color", ""},
+            {"AInsertPicture", "&Picture", ""},
+            {"AScan", "Ac&quire", ""},
+            {"AInsertShape", "&Shape", ""},
+            {"AInsertText", "&Text", ""},
+            {"AInsertCircledText", "&Circled Text", ""},
+            {"ADelete", "&Delete", ""},
+            {"AProperties", "&Properties", ""},
+            {"EditCut1", "Cu&t", ""},
+            {"EditCopy1", "&Copy", ""},
+            {"EditPaste1", "&Paste", ""},
+            {"AChangeBkColor", "Object Background &Color", ""},
+            {"ARotate90", "Rotate &left for 90\u00B0", "Rotate left for 90\u00B0"},
+            {"ARotate180", "Rotate for 1&80\u00B0", "Rotate for 180\u00B0"},
+            {"ARotate270", "Rotate &right for 90\u00B0", "Rotate right for 90\u00B0"},
+            {"EditUndo1", "&Undo", ""},
+            {"EditRedo1", "Redo", ""},
+            {"ASetAsBackground", "Set As &Background", ""},
+            {"ASetBackground", "Set Background &Picture", ""},
+            {"AClearBackground", "&Clear Background Picture", ""},
+            {"AColInc", "&Increase Columns", ""},
+            {"AColDec", "&Decrease Columns", ""},
+            {"AReadDrive", "Read &Drive/CDDB", ""},
+            {"AViewFront", "View &Front", "View Front"},
+            {"AViewInside", "View &Inside", ""},
+            {"AViewBack", "View &Back", ""},
+            {"AViewSleeve", "View &Sleeve", ""},
+            {"AViewDVD", "View D&VD/BD", "View DVD/BD"},
+            {"AViewBooklet", "View &Booklet", ""},
+            {"AViewLabel", "View &Disc", ""},
+            {"AViewLabel2", "View Second D&isc", "View Second Disc"},
+            {"AViewBus", "View &Business Card", ""},
+            {"AViewAny", "View &Any Size Label", "View Any Size Label"},
+            {"ALock", "&Lock Object", ""},
+            {"AEditSpine", "Edit &Spines", ""},
+            {"AResetSize", "&Reset Size", ""},
+            {"AResetRatioKeepHor", "Reset Ratio Keep &Width", ""},
+            {"AResetRatioKeepVer", "Reset Ratio Keep &Height", ""},
+            {"AReplaceImage", "Re&place Image", ""},
+            {"AResizeImage", "&Resize Image", ""},
+            {"AFileList", "&File/Song List", ""},
+            {"ALabelProperties", "&Label Properties", ""},
+            {"ABkProperties", "Background &Properties", ""},
+            {"ABookAdd", "&Add Page", ""},
+            {"ABookPrev", "&Previous Page", ""},
+            {"ABookNext", "&Next Page", ""},
+            {"ABookDelete", "&Delete Page", ""},
+            {"ABookPageLeft", "Move &Left", ""},
+            {"ABookPageRight", "Move &Right", ""},
+            {"AGetDimFromLayout", "&Get From Print Layout", ""},
+            {"AGroup", "&Group", ""},
+            {"AUngroup", "&Ungroup", ""},
+            {"ASelectAll", "Select &All", ""},
+            {"ACustomFields", "Custom F&ields", ""},
+            {"AZoomIn", "Zoom &In", ""},
+            {"AZoomOut", "Zoom &Out", ""},
+            {"AZoomSelected", "Zoom &Selected", ""},
+            {"AZoomPage", "Zoom &Page", ""},
+            {"ObjX", "", "Left position"},
+            {"ObjY", "", "Top position"},
+            {"ObjWidth", "", "Width"},
+            {"ObjHeight", "", "Height"},
+            {"TBXComboBoxItem1", "", "Zoom percent"},
+            {"TBXEditItem1", "", "Page number"},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]) << QString::fromUtf8(row[2]);
+    }
+    void captions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        if (caption.isEmpty()) {
+            const QWidget *box = m_main->findChild<QWidget *>(name);
+            QVERIFY2(box, qPrintable(name));
+            QCOMPARE(box->statusTip(), hint);
+            return;
+        }
+        const QAction *action = m_main->Action(name);
+        QVERIFY2(action, qPrintable(name));
+        QCOMPARE(action->text(), caption);
+        if (hint.isEmpty())
+            hint = QString(caption).remove(QLatin1Char('&'));
+        QCOMPARE(action->statusTip(), hint);
+        TfrmDoc doc;
+        if (const QAction *own = doc.FindAction(name))
+            QCOMPARE(own->text(), caption);
+    }
+
+    // The shipped French texts name components the main window has, and turn the same
+    // way as the English captions.
+    void shippedFrenchFollowsEnglish()
+    {
+        QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QString window;
+        QStringList unknown;
+        for (const QString &raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1Char('[')))
+                window = line;
+            const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+            if (window == QLatin1String("[frmVelmoraMain]") && key.endsWith(QLatin1String(".Caption"))) {
+                const QString name = key.section(QLatin1Char('.'), 0, 0);
+                if (name != m_main->objectName() && !m_main->findChild<QObject *>(name))
+                    unknown << name;
+            }
+        }
+        QCOMPARE(unknown, QStringList());
+        QFile::copy(file.fileName(), m_folders->Path("seed/French.sil"));
+        m_main->LoadLanguage(QStringLiteral("French"));
+        QVERIFY(m_main->Action(QStringLiteral("ARotate90"))->text().contains(QStringLiteral("gauche")));
+        QVERIFY(m_main->Action(QStringLiteral("ARotate270"))->text().contains(QStringLiteral("droite")));
+        QCOMPARE(m_main->Action(QStringLiteral("AViewAny"))->text(), QStringLiteral("Afficher le format li&bre"));
     }
 
     void forwarding_data()

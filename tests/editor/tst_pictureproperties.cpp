@@ -3,6 +3,7 @@
 // that start again from the turned object, edited vector pictures becoming rasters,
 // immediate changes marking the document, and opening that changes nothing.
 #include "MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/ScanDialog.h"
 #include "editor/document/Doc.h"
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void windowPlace_data();
     void windowPlace();
     void transparentColourPickedAgain();
+    void everyToolShowsAtDefaultSize();
+    void transparentColourMenu();
     void scan();
     void screenshot();
 };
@@ -387,6 +390,62 @@ void TestPictureProperties::transparentColourPickedAgain()
     QCOMPARE(f.image->TransparentColor(), clRed);
 }
 
+// At its designed size every tool of both toolbars lies in sight on its bar: none is
+// pushed behind a toolbar's overflow button.
+void TestPictureProperties::everyToolShowsAtDefaultSize()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(20, 20)));
+    QStringList hidden;
+    QSize shown;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        dialog.show();
+        (void)QTest::qWaitForWindowExposed(&dialog);
+        shown = dialog.size();
+        for (QToolBar *bar : dialog.findChildren<QToolBar *>()) {
+            for (QAction *a : bar->actions()) {
+                QWidget *tool = bar->widgetForAction(a);
+                if (a->isSeparator() || !tool || tool->objectName() == QLatin1String("lblScaling")
+                    || tool->objectName() == QLatin1String("TBXSpinEditItem1"))
+                    continue;
+                const QString name = a->objectName().isEmpty() ? tool->objectName() : a->objectName();
+                if (!tool->isVisible() || !bar->rect().contains(tool->geometry()))
+                    hidden << name;
+            }
+        }
+        return int(QDialog::Rejected);
+    };
+    RunPictureProperties(*f.doc, *f.image);
+    QCOMPARE(shown, QSize(700, 500));
+    QCOMPARE(hidden, QStringList());
+}
+
+// The transparent colour's drop-down: "Default", the palette, "More Colors...".
+void TestPictureProperties::transparentColourMenu()
+{
+    Fixture f;
+    f.setPicture(PositionImage(QSize(20, 20)));
+    QStringList entries;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        auto &d = static_cast<TfrmPicProp &>(dialog);
+        (void)UserInput::Activate(&d);
+        QTimer::singleShot(0, &d, [&entries] {
+            QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            menu->close();
+        });
+        UserInput::Click(d.TransColorPalette);
+        return int(QDialog::Rejected);
+    };
+    RunPictureProperties(*f.doc, *f.image);
+    QVERIFY2(entries.size() >= 2, qPrintable(entries.join(QLatin1Char('|'))));
+    QCOMPARE(entries.first(), QStringLiteral("Default"));
+    QCOMPARE(entries.last(), QStringLiteral("More Colors..."));
+}
+
 void TestPictureProperties::scan()
 {
     Fixture f;
@@ -416,7 +475,7 @@ void TestPictureProperties::scan()
         }
         auto &d = static_cast<TfrmPicProp &>(dialog);
         d.show();
-        QToolBar *bar = d.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+        QToolBar *bar = d.findChild<QToolBar *>(QStringLiteral("ToolBar3"));
         QTest::mouseClick(bar->widgetForAction(d.AScan), Qt::LeftButton);
         viewed = d.ImageScrollBox1->Image().size();
         return int(QDialog::Accepted);

@@ -269,13 +269,16 @@ void TestPictureSize::largePictureAsksAndRemembers()
     f.setSetting("DefaultLargePictureAction", 0);
     f.setPicture(QSize(2000, 500));
     // OK without a choice, "always" checked: nothing done, 0 stored, asked again.
-    f.dialogs.onModal = [](QDialog &dialog) {
+    QString caption;
+    f.dialogs.onModal = [&caption](QDialog &dialog) {
         auto &d = static_cast<TfrmLargePictureAsk &>(dialog);
+        caption = d.CheckBox1->text();
         d.CheckBox1->setChecked(true);
         d.Button1->click();
         return int(QDialog::Accepted);
     };
     QVERIFY(HandleLargePicture(*f.image, *f.side));
+    QCOMPARE(caption, QStringLiteral("Always do the same"));
     QCOMPARE(f.image->Rect, TRect(0, 0, 2000, 500));
     QCOMPARE(f.setting("DefaultLargePictureAction").toInt(), 0);
     f.dialogs.onModal = [](QDialog &dialog) {

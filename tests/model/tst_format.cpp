@@ -241,15 +241,19 @@ private Q_SLOTS:
         for (int i = 0; i < int(std::size(names)); ++i) {
             const bool gap = Dimension(i).second;
             const double low = gap ? 0.0 : kMinLabelLength;
+            // A hole stays smaller than the default disc (4.6) or card (2.4 high).
+            const double high = Dimension(i).first == &TLabelDimensions::DiscInnerDiameter      ? 4.6 - kMinLabelLength
+                                : Dimension(i).first == &TLabelDimensions::BusinessHoleDiameter ? 2.4 - kMinLabelLength
+                                                                                                : kMaxLabelLength;
             const auto row = [&](const char *what, double value, double kept) {
                 QTest::addRow("%s %s", names[i], what) << i << value << kept;
             };
             row("lowest", low, low);
-            row("highest", kMaxLabelLength, kMaxLabelLength);
+            row("highest", kMaxLabelLength, high);
             row("0", 0.0, low);
             row("below", -1.0, low);
-            row("above", kMaxLabelLength + 0.01, kMaxLabelLength);
-            row("1E20", 1e20, kMaxLabelLength);
+            row("above", kMaxLabelLength + 0.01, high);
+            row("1E20", 1e20, high);
             row("infinite", -std::numeric_limits<double>::infinity(), low);
             row("no number", std::nan(""), low);
         }
@@ -697,6 +701,53 @@ private Q_SLOTS:
         current.head().emptySides().noContents();
         QVERIFY(!label.LoadFromOldStream(current.bytes));
         QVERIFY(label.LoadFromOldStream(doc.bytes));
+    }
+
+    // A file whose hole is as large as its disc or card, or larger, reads: the hole becomes
+    // the largest the label keeps.
+    void holeLargerThanLabelReads_data()
+    {
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<int>("dimension"); // 6 the disc's hole, 14 the card's
+        QTest::addColumn<double>("hole");
+        QTest::addColumn<double>("kept");
+        QTest::newRow("disc hole 10 in a 4.6 disc") << false << 6 << 10.0 << 4.6 - kMinLabelLength;
+        QTest::newRow("disc hole as large as the disc") << false << 6 << 4.6 << 4.6 - kMinLabelLength;
+        QTest::newRow("disc hole that fits") << false << 6 << 4.4 << 4.4;
+        QTest::newRow("card hole 3 in a 2.4 high card") << false << 14 << 3.0 << 2.4 - kMinLabelLength;
+        QTest::newRow("old file, disc hole 7") << true << 6 << 7.0 << 4.6 - kMinLabelLength;
+    }
+    void holeLargerThanLabelReads()
+    {
+        QFETCH(bool, old);
+        QFETCH(int, dimension);
+        QFETCH(double, hole);
+        QFETCH(double, kept);
+        const auto member = Dimension(dimension).first;
+        QByteArray bytes;
+        if (old) {
+            TestDoc doc(2.1, "2.1");
+            doc.oldHead().oldEmptySide().oldEmptySide().oldEmptySide().oldText("", 0, 0, 24, 400, 0, 90);
+            doc.oldEmptySide().dbl(hole).i32(0);
+            bytes = doc.bytes;
+        } else {
+            // The writer keeps holes inside; the file is made by hand from a saved one: the
+            // hole's double follows the disc's diameter or the card's height.
+            TCDLabel label;
+            bytes = Save(label);
+            const auto raw = [](double v) { return QByteArray(reinterpret_cast<const char *>(&v), sizeof v); };
+            const double before = dimension == 6 ? label.Dim.DiscOuterDiameter : label.Dim.BusinessHeight;
+            const QByteArray pair = raw(before) + raw(label.Dim.*member);
+            const qsizetype at = bytes.indexOf(pair);
+            QVERIFY(at > 0 && bytes.indexOf(pair, at + 1) < 0);
+            bytes.replace(at + 8, 8, raw(hole));
+        }
+        TCDLabel read;
+        QVERIFY2(read.LoadFromStream(bytes, false), qPrintable(services->errors.join(',')));
+        QVERIFY(qAbs(read.Dim.*member - kept) < 1e-9);
+        TCDLabel again;
+        QVERIFY(again.LoadFromStream(Save(read), false));
+        QVERIFY(qAbs(again.Dim.*member - kept) < 1e-9);
     }
 
     // Old circled texts whose ring has no size keep one pixel.
