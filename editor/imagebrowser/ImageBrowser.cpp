@@ -58,6 +58,9 @@ void StoreSetting(const char *name, const QVariant &value)
     if (TKeyValue *item = values->FindValue(QLatin1String(name))) {
         try {
             item->Save();
+            // Read back, so that the item counts as stored: a later change back to the
+            // default then replaces what was written here.
+            item->Load();
         } catch (const RegistryError &) {
         }
     }

@@ -960,11 +960,12 @@ void TestImageBrowser::startFolder()
 
 void TestImageBrowser::viewStoredWhenChanged_data()
 {
-    QTest::addColumn<QString>("view");
+    QTest::addColumn<QStringList>("views"); // chosen in turn
     QTest::addColumn<int>("code");
-    QTest::newRow("list") << "&List" << 2;
-    QTest::newRow("icons") << "&Icons" << 0;
-    QTest::newRow("details") << "&Details" << 3;
+    QTest::newRow("list") << QStringList{"&List"} << 2;
+    QTest::newRow("icons") << QStringList{"&Icons"} << 0;
+    QTest::newRow("details") << QStringList{"&Details"} << 3;
+    QTest::newRow("back to thumbnails") << QStringList{"&Details", "&Thumbnails"} << 4;
 }
 
 void TestImageBrowser::viewStoredWhenChanged()
@@ -972,12 +973,13 @@ void TestImageBrowser::viewStoredWhenChanged()
     // The view chosen, the folder and the tab are in the settings store as soon as they
     // change: a start after a program that ended without writing its settings (a crash, a
     // kill) finds them.
-    QFETCH(QString, view);
+    QFETCH(QStringList, views);
     QFETCH(int, code);
     TempFolders folders;
     TestServices services;
     RecordingDialogs dialogs;
     PictureFolder pics(folders);
+    services.SettingsStore()->LoadValues(); // a first start: nothing stored yet
     {
         TfrmImageBrowser browser({});
         browser.resize(320, 480);
@@ -989,15 +991,22 @@ void TestImageBrowser::viewStoredWhenChanged()
         UserInput::Key(Qt::Key_Return);
         QCOMPARE(browser.Root(), pics.path);
         auto *bar = browser.findChild<QToolBar *>(QStringLiteral("LocalToolbar"));
-        OnNextPopup([view](QMenu *menu) {
-            for (QAction *a : menu ? menu->actions() : QList<QAction *>())
-                if (a->text() == view)
-                    UserInput::Click(menu, menu->actionGeometry(a).center());
-        });
-        UserInput::Click(bar->widgetForAction(browser.findChild<QMenu *>(QStringLiteral("mnuView"))->menuAction()));
+        for (const QString &view : views) {
+            (void)QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+            OnNextPopup([view](QMenu *menu) {
+                for (QAction *a : menu ? menu->actions() : QList<QAction *>())
+                    if (a->text() == view)
+                        UserInput::Click(menu, menu->actionGeometry(a).center());
+            });
+            UserInput::Click(bar->widgetForAction(browser.findChild<QMenu *>(QStringLiteral("mnuView"))->menuAction()));
+            QTRY_VERIFY(browser.findChild<QMenu *>(QStringLiteral("mnuView"))->isHidden());
+        }
         QTRY_COMPARE(browser.FileView(), code);
+        // To the Internet tab and back: the first tab is the one stored.
         UserInput::Click(browser.JvTabBar1, browser.JvTabBar1->tabRect(1).center());
         QCOMPARE(browser.PageControl1->currentIndex(), 1);
+        UserInput::Click(browser.JvTabBar1, browser.JvTabBar1->tabRect(0).center());
+        QCOMPARE(browser.PageControl1->currentIndex(), 0);
     }
     // The next start reads the settings store as it is; nothing wrote it at an end.
     services.SettingsStore()->LoadValues();
@@ -1006,7 +1015,7 @@ void TestImageBrowser::viewStoredWhenChanged()
     QAbstractItemView *shown = ShownView(again);
     QCOMPARE(qobject_cast<QStackedWidget *>(shown->parentWidget())->currentWidget(), shown);
     QCOMPARE(again.Root(), pics.path);
-    QCOMPARE(again.PageControl1->currentIndex(), 1);
+    QCOMPARE(again.PageControl1->currentIndex(), 0);
 }
 
 void TestImageBrowser::twoColourThumbnails_data()
