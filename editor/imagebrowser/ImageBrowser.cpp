@@ -515,8 +515,8 @@ void TfrmImageBrowser::SetFileView(int code)
     }
     default: break;
     }
-    // Choosing a view mode switches dragging off (it would move the items about in the
-    // view): items are dragged out, onto a document, in every mode.
+    // The list view switches dragging off with each mode (its items stand still): items
+    // are dragged out, onto a document, in every mode.
     list->setDragDropMode(QAbstractItemView::DragOnly);
     m_views->setCurrentWidget(code == 3 ? static_cast<QWidget *>(DetailsView) : list);
     for (QAction *a : m_viewGroup->actions())

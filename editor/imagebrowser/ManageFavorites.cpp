@@ -62,7 +62,7 @@ TfrmManageFavorites::TfrmManageFavorites(QWidget *parent) : QDialog(parent)
     toolbar->addSeparator();
     toolbar->addAction(AMoveUp);
     toolbar->addAction(AMoveDown);
-    // Every button as wide as the column, its caption at the left.
+    // Every button as wide as the column.
     for (QAction *a : toolbar->actions())
         if (QWidget *button = toolbar->widgetForAction(a))
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

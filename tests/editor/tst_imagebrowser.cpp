@@ -1167,10 +1167,10 @@ void TestImageBrowser::dragOntoCanvas()
     QCOMPARE(browser->SelectedPictures(), QStringList{pics.path + QStringLiteral("/p.png")});
 
     // Dropped on the page, away from where a new picture is placed by default.
-    QWidget *canvas = doc->PaintBox1();
-    const QPoint at = canvas->rect().center() + QPoint(-45, -30);
     auto data = std::make_unique<QMimeData>();
     data->setUrls(watch.urls);
+    QWidget *canvas = doc->PaintBox1();
+    const QPoint at = canvas->rect().center() + QPoint(-45, -30);
     QVERIFY(DropOnWindow(main.get(), canvas->mapTo(main.get(), at), data.get()));
     QCOMPARE(side->Objects->Count(), before + 1);
     const QPoint centre = ShownCenter(*doc, *(*side->Objects)[before]);
