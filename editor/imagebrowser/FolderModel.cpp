@@ -82,6 +82,28 @@ QSize FitSize(const QSize &size, int edge)
     return size.scaled(edge, edge, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+// Pictures of one bit per pixel: Qt's smooth scaling (which its readers also use when asked
+// for a smaller size) turns them into black and white, whatever their two colours.
+bool OneBit(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+}
+
+// The picture scaled to fit the edge, smoothly, in its own colours.
+QImage ScaledToFit(QImage image, int edge)
+{
+    if (image.width() <= edge && image.height() <= edge)
+        return image;
+    if (image.depth() < 8) {
+        // Picked down to a few times the size first (which keeps the colours and the memory
+        // small), then in full colour for the smooth step.
+        if (image.width() > 4 * edge || image.height() > 4 * edge)
+            image = image.scaled(FitSize(image.size(), 4 * edge), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    }
+    return image.scaled(FitSize(image.size(), edge), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QFileIconProvider &Icons()
 {
     static QFileIconProvider provider;
@@ -151,7 +173,8 @@ bool TFolderModel::ChangedOnDisk() const
 QString TFolderModel::Stamp(const QFileInfo &info)
 {
     return QString::number(info.size()) + QLatin1Char('@') +
-           QString::number(info.lastModified().toMSecsSinceEpoch());
+           QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('/') +
+           QString::number(ThumbnailMaker);
 }
 
 void TFolderModel::Load()
@@ -319,7 +342,7 @@ QImage TFolderModel::MakeThumbnail(const QString &fileName)
             QImageReader reader(fileName);
             reader.setAutoTransform(true);
             const QSize size = reader.size();
-            if (size.isValid())
+            if (size.isValid() && !OneBit(reader.imageFormat()))
                 reader.setScaledSize(FitSize(size, ThumbnailSize));
             image = reader.read();
         }
@@ -328,8 +351,7 @@ QImage TFolderModel::MakeThumbnail(const QString &fileName)
     }
     if (image.isNull())
         return {};
-    if (image.width() > ThumbnailSize || image.height() > ThumbnailSize)
-        image = image.scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image = ScaledToFit(std::move(image), ThumbnailSize);
     // Centred on a square, so that every item of the view lines up.
     QImage square(ThumbnailSize, ThumbnailSize, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);

@@ -24,6 +24,10 @@ public:
     enum TColumn { ColName, ColSize, ColType, ColModified, ColumnCount };
     // The edge of a thumbnail, in pixels.
     static constexpr int ThumbnailSize = 96;
+    // The way thumbnails are made, part of each file's stamp: raised when they are made
+    // differently, so that thumbnails kept from before are made anew. 2: pictures of one
+    // bit per pixel keep their colours.
+    static constexpr int ThumbnailMaker = 2;
 
     explicit TFolderModel(QObject *parent = nullptr);
     ~TFolderModel() override;
@@ -75,7 +79,8 @@ private:
     QDateTime m_folderTime; // the folder's time when it was read
     bool m_thumbnails = false;
     // Thumbnails by path, each with the file's stamp when it was made (size and time of
-    // its last change), so that a file written again is made anew and others are kept.
+    // its last change, and the maker's mark), so that a file written again is made anew
+    // and others are kept.
     struct TThumb
     {
         QString Stamp;

@@ -48,6 +48,24 @@ void SetSetting(const char *name, const QVariant &value)
     Services().SettingsStore()->Values()->SetValue(QLatin1String(name), value);
 }
 
+// Sets a setting and writes it to the settings store at once, so that the next start finds
+// it however this one ends (a crash or a kill writes nothing at the end). A write that fails
+// here is tried again, and told, when the settings are written at the end.
+void StoreSetting(const char *name, const QVariant &value)
+{
+    TKeyValues *values = Services().SettingsStore()->Values();
+    values->SetValue(QLatin1String(name), value);
+    if (TKeyValue *item = values->FindValue(QLatin1String(name))) {
+        try {
+            item->Save();
+            // Read back, so that the item counts as stored: a later change back to the
+            // default then replaces what was written here.
+            item->Load();
+        } catch (const RegistryError &) {
+        }
+    }
+}
+
 // Saves a list file; a failure is told, the list in memory stays.
 void SaveList(QWidget *parent, const QString &fileName, const QStringList &list)
 {
@@ -84,6 +102,12 @@ TfrmImageBrowser::TfrmImageBrowser(std::function<TfrmDoc *()> activeDocument, QW
         PageControl1->addWidget(page);
         JvTabBar1->addTab(page->windowTitle());
     }
+    // The local Home takes the Internet Home's caption and hint.
+    auto *localHome = findChild<QAction *>(QStringLiteral("SpTBXItem14"));
+    auto *netHome = findChild<QAction *>(QStringLiteral("SpTBXItem4"));
+    localHome->setText(netHome->text());
+    localHome->setToolTip(netHome->toolTip());
+    localHome->setStatusTip(netHome->statusTip());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -91,7 +115,7 @@ TfrmImageBrowser::TfrmImageBrowser(std::function<TfrmDoc *()> activeDocument, QW
     layout->addWidget(PageControl1, 1);
     connect(JvTabBar1, &QTabBar::currentChanged, this, [this](int index) {
         PageControl1->setCurrentIndex(index);
-        SetSetting("LastTab", index);
+        StoreSetting("LastTab", index);
     });
 
     Label3->setVisible(!Setting("ImagesDownloaded").toBool());
@@ -103,9 +127,10 @@ TfrmImageBrowser::TfrmImageBrowser(std::function<TfrmDoc *()> activeDocument, QW
 
     FolderModel->SetStoreFile(UserDataFolder() + QStringLiteral("Thumbnails.album"));
     SetFileView(Setting("FileView").toInt());
+    // The last folder, else the backgrounds folder; when that cannot be shown, the
+    // documents folder (and the home folder when even that is missing).
     const QString last = Setting("LastFolder").toString();
-    if (!(!last.isEmpty() && SetRoot(last, false)) && !SetRoot(BackgroundsFolder(), false) &&
-        !SetRoot(DocumentsFolder(), false))
+    if (!SetRoot(last.isEmpty() ? BackgroundsFolder() : last, false) && !SetRoot(DocumentsFolder(), false))
         SetRoot(QDir::homePath(), false);
 
     // A list file that cannot be read is told and left as it is until the list changes.
@@ -170,7 +195,6 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
     QAction *home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Home"), this,
                                    &TfrmImageBrowser::HomeExecute);
     home->setObjectName(QStringLiteral("SpTBXItem14"));
-    home->setToolTip(QStringLiteral("Go to the backgrounds folder"));
     AUp = bar->addAction(style()->standardIcon(QStyle::SP_FileDialogToParent), QStringLiteral("Up"), this,
                          &TfrmImageBrowser::UpExecute);
     AUp->setToolTip(QStringLiteral("Parent folder"));
@@ -287,6 +311,7 @@ QWidget *TfrmImageBrowser::BuildInternetPage()
                                    &TfrmImageBrowser::NetHomeExecute);
     home->setObjectName(QStringLiteral("SpTBXItem4"));
     home->setToolTip(QStringLiteral("Navigate to home"));
+    home->setStatusTip(home->toolTip());
     ANetRefresh = bar->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Refresh"), this,
                                  [this] { if (m_web) m_web->Reload(); });
     ANetRefresh->setObjectName(QStringLiteral("ANetRefresh"));
@@ -397,7 +422,7 @@ bool TfrmImageBrowser::SetRoot(const QString &folder, bool remember)
         m_back << previous;
         m_forward.clear();
     }
-    SetSetting("LastFolder", Root());
+    StoreSetting("LastFolder", Root());
     // The drop-down lists the folders above the one shown, from the top.
     QStringList chain;
     for (QDir dir(Root());; ) {
@@ -490,10 +515,13 @@ void TfrmImageBrowser::SetFileView(int code)
     }
     default: break;
     }
+    // The list view switches dragging off with each mode (its items stand still): items
+    // are dragged out, onto a document, in every mode.
+    list->setDragDropMode(QAbstractItemView::DragOnly);
     m_views->setCurrentWidget(code == 3 ? static_cast<QWidget *>(DetailsView) : list);
     for (QAction *a : m_viewGroup->actions())
         a->setChecked(a->data().toInt() == code);
-    SetSetting("FileView", code);
+    StoreSetting("FileView", code);
 }
 
 QStringList TfrmImageBrowser::SelectedPictures() const
@@ -571,9 +599,20 @@ void TfrmImageBrowser::EnsureWebView()
     if (m_webTried)
         return;
     m_webTried = true;
-    m_web = CreateWebPageView(WebBrowser1);
-    if (!m_web)
+    QString whyNot;
+    m_web = CreateWebPageView(WebBrowser1, &whyNot);
+    if (!m_web) {
+        // The tab says why it shows no pages; the rest of the program goes on.
+        if (!whyNot.isEmpty()) {
+            auto *reason = new QLabel(whyNot, WebBrowser1);
+            reason->setObjectName(QStringLiteral("WebPageUnavailable"));
+            reason->setWordWrap(true);
+            reason->setAlignment(Qt::AlignCenter);
+            reason->setMargin(12);
+            WebBrowser1->layout()->addWidget(reason);
+        }
         return;
+    }
     m_web->setObjectName(QStringLiteral("WebPageView"));
     WebBrowser1->layout()->addWidget(m_web);
     connect(m_web, &TWebPageView::NavigationCompleted, this, [this](const QUrl &url) {

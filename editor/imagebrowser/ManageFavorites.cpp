@@ -51,14 +51,21 @@ TfrmManageFavorites::TfrmManageFavorites(QWidget *parent) : QDialog(parent)
     AMoveUp = action("AMoveUp", "Move &Up", "Move favorite up", &TfrmManageFavorites::AMoveUpExecute);
     AMoveDown = action("AMoveDown", "Move &Down", "Move favorite down", &TfrmManageFavorites::AMoveDownExecute);
 
+    // The actions stand in a column beside the list: in a row, the six captions do not fit
+    // the dialog's width and the last ones would hide behind the toolbar's overflow.
     auto *toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    toolbar->setOrientation(Qt::Vertical);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction *a : {ANew, AEdit, ADelete, AOpen})
         toolbar->addAction(a);
     toolbar->addSeparator();
     toolbar->addAction(AMoveUp);
     toolbar->addAction(AMoveDown);
+    // Every button as wide as the column.
+    for (QAction *a : toolbar->actions())
+        if (QWidget *button = toolbar->widgetForAction(a))
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -81,9 +88,11 @@ TfrmManageFavorites::TfrmManageFavorites(QWidget *parent) : QDialog(parent)
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    auto *body = new QHBoxLayout;
+    body->addWidget(ListBox1, 1);
+    body->addWidget(toolbar);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addWidget(ListBox1, 1);
+    layout->addLayout(body, 1);
     layout->addLayout(buttons);
     UpdateActions();
 }

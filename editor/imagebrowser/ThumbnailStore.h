@@ -1,6 +1,7 @@
 // The folder view's thumbnails kept between starts ("Thumbnails.album" in the user's data
 // folder): for each picture file its path, its stamp (size and time of its last change,
-// so that a file written again is made anew) and the thumbnail as PNG bytes. The store
+// so that a file written again is made anew, and the mark of the way it was made, so that
+// a thumbnail made an older way is made anew) and the thumbnail as PNG bytes. The store
 // keeps the most recently used thumbnails only; a damaged or foreign file reads as an
 // empty store.
 #pragma once

@@ -15,7 +15,11 @@ void SetWebPageViewFactory(TWebPageViewFactory factory)
     Factory() = std::move(factory);
 }
 
-TWebPageView *CreateWebPageView(QWidget *parent)
+TWebPageView *CreateWebPageView(QWidget *parent, QString *whyNot)
 {
-    return Factory() ? Factory()(parent) : nullptr;
+    QString reason;
+    TWebPageView *view = Factory() ? Factory()(parent, &reason) : nullptr;
+    if (whyNot)
+        *whyNot = view ? QString() : reason;
+    return view;
 }

@@ -1,7 +1,7 @@
 // The Internet tab's page view as the image browser sees it. The browser engine lives in a
 // library of its own (webengine/), linked by the program only; it registers its view here.
-// Without one registered (tests that show no pages), the tab opens pages in the desktop's
-// web browser.
+// Without one registered (tests that show no pages), or when the registered one cannot start
+// here, the tab opens pages in the desktop's web browser.
 #pragma once
 
 #include <QtCore/QUrl>
@@ -29,8 +29,10 @@ Q_SIGNALS:
     void NavigationCompleted(const QUrl &url);
 };
 
-using TWebPageViewFactory = std::function<TWebPageView *(QWidget *parent)>;
+// A factory that cannot make a view here returns null and says why in whyNot.
+using TWebPageViewFactory = std::function<TWebPageView *(QWidget *parent, QString *whyNot)>;
 // The program registers its view at start; an empty factory removes it.
 void SetWebPageViewFactory(TWebPageViewFactory factory);
-// A new page view, or null when none is registered.
-TWebPageView *CreateWebPageView(QWidget *parent);
+// A new page view, or null when none is registered (whyNot stays empty) or when the view
+// cannot start here (whyNot tells the user why).
+TWebPageView *CreateWebPageView(QWidget *parent, QString *whyNot = nullptr);

@@ -1,8 +1,9 @@
 // The image browser: which files are pictures, the list files' bytes (and files that are
 // not lists), the address box (address or search) and Enter in both boxes, history and
 // favourites, the folder view with its thumbnails made by the program's own readers and
-// kept between starts, adding pictures to the active document from each view, and the
-// Internet tab's page view against a web server on 127.0.0.1.
+// kept between starts, adding pictures to the active document from each view and dragging
+// them onto the canvas, the folder, view and tab a start comes back to, and the Internet
+// tab's page view against a web server on 127.0.0.1 (and what the tab says as root).
 #include "ShellTestSupport.h"
 #include "editor/document/Doc.h"
 #include "editor/imagebrowser/BrowserLists.h"
@@ -22,8 +23,15 @@
 #include "platform/picture/Picture.h"
 #include "support/TestServices.h"
 #include "support/TinyHttpServer.h"
+#include "support/UrlRecorder.h"
+#include "support/UserInput.h"
+#include "CanvasPoints.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QItemSelectionModel>
+#include <QtCore/QPointer>
+#include <QtCore/QMimeData>
+#include <QtGui/QDrag>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QContextMenuEvent>
@@ -41,10 +49,13 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +231,61 @@ QWidget *TypeInto(QComboBox *box, const QString &text)
     return focus;
 }
 
+// Presses the left button on a point of the widget, moves by (dx, dy) in a few steps and
+// releases, all through the window that lies there, as the window system delivers a drag.
+void DragThroughWindow(QWidget *widget, const QPoint &from, int dx, int dy)
+{
+    QWidget *top = widget->window();
+    QWindow *window = top->windowHandle();
+    const QPoint start = widget->mapTo(top, from);
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(window, start + QPoint(dx * step / 4, dy * step / 4));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(dx, dy));
+}
+
+// Drops the data at a point of a top-level window as Qt hands a drop of the window system
+// to the widgets: to the widget there that takes drops, else its nearest parent that does,
+// with the enter, move and drop events. False when nothing there took it.
+bool DropOnWindow(QWidget *top, const QPoint &pos, const QMimeData *data)
+{
+    QWidget *target = top->childAt(pos);
+    if (!target)
+        target = top;
+    while (target && !target->isWindow() && !target->acceptDrops())
+        target = target->parentWidget();
+    if (!target || !target->acceptDrops())
+        return false;
+    const QPoint at = target->mapFrom(top, pos);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(enter.dropAction());
+    move.setAccepted(true);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    drop.setDropAction(move.dropAction());
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// Counts the pixels of the image of about (within 8 per channel) the colour.
+int CountColour(const QImage &image, const QColor &colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += qAbs(c.red() - colour.red()) <= 8 && qAbs(c.green() - colour.green()) <= 8 &&
+                 qAbs(c.blue() - colour.blue()) <= 8;
+        }
+    return n;
+}
+
 void Grab(QWidget &widget, const QString &name)
 {
     const QByteArray folder = qgetenv("VELMORA_SCREENSHOTS");
@@ -254,6 +320,19 @@ private Q_SLOTS:
     void addSelectedInEveryView();
     void enterInTheBoxes();
     void favoritesAndFirstStart();
+    void manageFavoritesShowsEveryAction();
+    void startFolder_data();
+    void startFolder();
+    void viewStoredWhenChanged_data();
+    void viewStoredWhenChanged();
+    void twoColourThumbnails_data();
+    void twoColourThumbnails();
+    void dragOntoCanvas_data();
+    void dragOntoCanvas();
+    void webEngineRefusal_data();
+    void webEngineRefusal();
+    // Before webTab: once a page view ran in this process, the engine is past its start.
+    void webTabAsRoot();
     void webTab();
 };
 
@@ -809,6 +888,387 @@ void TestImageBrowser::favoritesAndFirstStart()
     QCOMPARE(again.Root(), pics.path);
     QCOMPARE(again.PageControl1->currentIndex(), 1);
     QCOMPARE(again.FolderFavorites, (QStringList{backgrounds, pics.path}));
+}
+
+void TestImageBrowser::manageFavoritesShowsEveryAction()
+{
+    // At its designed size every action of the toolbar shows, and a click on it works.
+    TestServices services;
+    RecordingDialogs dialogs;
+    TfrmManageFavorites dialog;
+    dialog.SetEntries({"a", "b", "c"});
+    QVERIFY(UserInput::Activate(&dialog));
+    QCOMPARE(dialog.size(), QSize(384, 314));
+    Grab(dialog, QStringLiteral("manage-favorites"));
+    auto *bar = dialog.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    for (QAction *a : {dialog.ANew, dialog.AEdit, dialog.ADelete, dialog.AOpen, dialog.AMoveUp, dialog.AMoveDown}) {
+        QWidget *button = bar->widgetForAction(a);
+        QVERIFY2(button && button->isVisible(), qPrintable(a->text()));
+        const QRect shown(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+        QVERIFY2(dialog.rect().contains(shown), qPrintable(a->text()));
+    }
+    UserInput::Click(dialog.ListBox1, dialog.ListBox1->visualItemRect(dialog.ListBox1->item(0)).center());
+    UserInput::Click(bar->widgetForAction(dialog.AMoveDown));
+    QCOMPARE(dialog.Entries(), (QStringList{"b", "a", "c"}));
+}
+
+void TestImageBrowser::startFolder_data()
+{
+    QTest::addColumn<QString>("last");        // the stored last folder, relative to the temporary folder
+    QTest::addColumn<bool>("backgrounds");    // whether the backgrounds folder exists
+    QTest::addColumn<QString>("shown");       // the folder shown at start
+    QTest::newRow("last folder") << "pics" << true << "pics";
+    QTest::newRow("last folder gone") << "gone" << true << "documents";
+    QTest::newRow("last folder is a file") << "pics/d.gif" << true << "documents";
+    QTest::newRow("none stored") << "" << true << "backgrounds";
+    QTest::newRow("none stored, no backgrounds") << "" << false << "documents";
+}
+
+void TestImageBrowser::startFolder()
+{
+    // The last folder, else the backgrounds folder; when the folder cannot be shown, the
+    // user's documents folder.
+    QFETCH(QString, last);
+    QFETCH(bool, backgrounds);
+    QFETCH(QString, shown);
+    TempFolders folders;
+    TestServices services;
+    RecordingDialogs dialogs;
+    PictureFolder pics(folders);
+    const QString documents = folders.Path(QStringLiteral("documents"));
+    QDir().mkpath(documents);
+    TempFolders::Write(folders.Path(QStringLiteral("config/user-dirs.dirs")),
+                       "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+    QCOMPARE(DocumentsFolder(), documents);
+    if (backgrounds)
+        QDir().mkpath(BackgroundsFolder());
+    if (!last.isEmpty())
+        services.SettingsStore()->Values()->SetValue(QStringLiteral("LastFolder"), folders.Path(last));
+    TfrmImageBrowser browser({});
+    const QString expected = shown == QLatin1String("backgrounds") ? BackgroundsFolder().chopped(1)
+                                                                   : folders.Path(shown);
+    QCOMPARE(browser.Root(), expected);
+    QCOMPARE(browser.VirtualExplorerCombobox1->currentText(), expected);
+
+    // The local Home reads as the Internet Home does (and still goes to the backgrounds).
+    auto *home = qobject_cast<QToolButton *>(browser.findChild<QToolBar *>(QStringLiteral("LocalToolbar"))
+                                                 ->widgetForAction(browser.findChild<QAction *>(QStringLiteral("SpTBXItem14"))));
+    QVERIFY(home);
+    QCOMPARE(home->text(), QStringLiteral("Home"));
+    QCOMPARE(home->toolTip(), QStringLiteral("Navigate to home"));
+}
+
+void TestImageBrowser::viewStoredWhenChanged_data()
+{
+    QTest::addColumn<QStringList>("views"); // chosen in turn
+    QTest::addColumn<int>("code");
+    QTest::newRow("list") << QStringList{"&List"} << 2;
+    QTest::newRow("icons") << QStringList{"&Icons"} << 0;
+    QTest::newRow("details") << QStringList{"&Details"} << 3;
+    QTest::newRow("back to thumbnails") << QStringList{"&Details", "&Thumbnails"} << 4;
+}
+
+void TestImageBrowser::viewStoredWhenChanged()
+{
+    // The view chosen, the folder and the tab are in the settings store as soon as they
+    // change: a start after a program that ended without writing its settings (a crash, a
+    // kill) finds them.
+    QFETCH(QStringList, views);
+    QFETCH(int, code);
+    TempFolders folders;
+    TestServices services;
+    RecordingDialogs dialogs;
+    PictureFolder pics(folders);
+    services.SettingsStore()->LoadValues(); // a first start: nothing stored yet
+    {
+        TfrmImageBrowser browser({});
+        browser.resize(320, 480);
+        QVERIFY(UserInput::Activate(&browser));
+        QCOMPARE(browser.FileView(), 4);
+        UserInput::Click(browser.VirtualExplorerCombobox1);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type(pics.path);
+        UserInput::Key(Qt::Key_Return);
+        QCOMPARE(browser.Root(), pics.path);
+        auto *bar = browser.findChild<QToolBar *>(QStringLiteral("LocalToolbar"));
+        for (const QString &view : views) {
+            (void)QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+            OnNextPopup([view](QMenu *menu) {
+                for (QAction *a : menu ? menu->actions() : QList<QAction *>())
+                    if (a->text() == view)
+                        UserInput::Click(menu, menu->actionGeometry(a).center());
+            });
+            UserInput::Click(bar->widgetForAction(browser.findChild<QMenu *>(QStringLiteral("mnuView"))->menuAction()));
+            QTRY_VERIFY(browser.findChild<QMenu *>(QStringLiteral("mnuView"))->isHidden());
+        }
+        QTRY_COMPARE(browser.FileView(), code);
+        // To the Internet tab and back: the first tab is the one stored.
+        UserInput::Click(browser.JvTabBar1, browser.JvTabBar1->tabRect(1).center());
+        QCOMPARE(browser.PageControl1->currentIndex(), 1);
+        UserInput::Click(browser.JvTabBar1, browser.JvTabBar1->tabRect(0).center());
+        QCOMPARE(browser.PageControl1->currentIndex(), 0);
+    }
+    // The next start reads the settings store as it is; nothing wrote it at an end.
+    services.SettingsStore()->LoadValues();
+    TfrmImageBrowser again({});
+    QCOMPARE(again.FileView(), code);
+    QAbstractItemView *shown = ShownView(again);
+    QCOMPARE(qobject_cast<QStackedWidget *>(shown->parentWidget())->currentWidget(), shown);
+    QCOMPARE(again.Root(), pics.path);
+    QCOMPARE(again.PageControl1->currentIndex(), 0);
+}
+
+void TestImageBrowser::twoColourThumbnails_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("twoColours"); // left half orange, right half blue; else all orange
+    QTest::newRow("600 x 400, one colour") << QSize(600, 400) << false;
+    QTest::newRow("3000 x 2000, one colour") << QSize(3000, 2000) << false;
+    QTest::newRow("600 x 400, two colours") << QSize(600, 400) << true;
+}
+
+void TestImageBrowser::twoColourThumbnails()
+{
+    // A PNG picture of two palette colours, one bit per pixel, larger than a thumbnail: the
+    // thumbnail is the picture scaled, in its colours, and one kept by an older reader (a
+    // black-and-white hatch) is made anew.
+    QFETCH(QSize, size);
+    QFETCH(bool, twoColours);
+    TempFolders folders;
+    TestServices services;
+    RecordingDialogs dialogs;
+    const QColor orange(255, 165, 0), blue(0, 0, 255);
+    QImage bits(size, QImage::Format_Mono);
+    bits.setColorTable({orange.rgb(), blue.rgb()});
+    bits.fill(0);
+    if (twoColours)
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = size.width() / 2; x < size.width(); ++x)
+                bits.setPixel(x, y, 1);
+    const QString folder = folders.Path(QStringLiteral("pics"));
+    const QString file = folder + QStringLiteral("/two.png");
+    QDir().mkpath(folder);
+    QVERIFY(bits.save(file));
+    const QByteArray bytes = TempFolders::Read(file);
+    QCOMPARE(int(bytes.at(24)), 1); // bit depth
+    QCOMPARE(int(bytes.at(25)), 3); // colour type: palette
+
+    // The store of an older start holds a hatch for the file as it is now.
+    QImage hatch(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < hatch.height(); ++y)
+        for (int x = 0; x < hatch.width(); ++x)
+            hatch.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    QByteArray hatchPng;
+    QBuffer buffer(&hatchPng);
+    buffer.open(QIODevice::WriteOnly);
+    hatch.save(&buffer, "PNG");
+    const QFileInfo info(file);
+    TThumbnailStore older;
+    older.Insert(file, QString::number(info.size()) + QLatin1Char('@') +
+                           QString::number(info.lastModified().toMSecsSinceEpoch()), hatchPng);
+    const QString album = UserDataFolder() + QStringLiteral("Thumbnails.album");
+    QVERIFY(older.Save(album));
+
+    // What the thumbnails view shows of the picture's item, once its thumbnail is there.
+    const auto shown = [&](TfrmImageBrowser &browser) {
+        browser.resize(400, 500);
+        browser.SetRoot(folder);
+        browser.SetFileView(4);
+        browser.show();
+        QListView *view = browser.VirtualExplorerEasyListview1;
+        const QModelIndex index = browser.FolderModel->index(0, 0);
+        view->viewport()->grab();
+        (void)QTest::qWaitFor([&browser] { return browser.FolderModel->PendingThumbnails() == 0; }, 20000);
+        return view->viewport()->grab(view->visualRect(index)).toImage();
+    };
+    const int area = 96 * 64;
+    {
+        TfrmImageBrowser browser({});
+        const QImage item = shown(browser);
+        Grab(browser, QStringLiteral("two-colour-thumbnail"));
+        QCOMPARE(CountColour(item, Qt::black) < 50, true);
+        if (twoColours) {
+            QVERIFY2(CountColour(item, orange) > area / 3, qPrintable(QString::number(CountColour(item, orange))));
+            QVERIFY2(CountColour(item, blue) > area / 3, qPrintable(QString::number(CountColour(item, blue))));
+        } else {
+            QVERIFY2(CountColour(item, orange) > area * 3 / 4, qPrintable(QString::number(CountColour(item, orange))));
+        }
+    }
+    // The store now keeps the right one: the next start shows it without making it again.
+    TfrmImageBrowser again({});
+    again.resize(400, 500);
+    again.SetRoot(folder);
+    again.SetFileView(4);
+    again.FolderModel->index(0, 0).data(Qt::DecorationRole);
+    QCOMPARE(again.FolderModel->PendingThumbnails(), 0);
+    const QImage kept = again.FolderModel->index(0, 0).data(Qt::DecorationRole).value<QImage>();
+    QCOMPARE(kept.pixelColor(20, 48), orange);
+}
+
+void TestImageBrowser::dragOntoCanvas_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("list") << 2;
+    QTest::newRow("icons") << 0;
+    QTest::newRow("details") << 3;
+    QTest::newRow("thumbnails") << 4;
+}
+
+void TestImageBrowser::dragOntoCanvas()
+{
+    // In every view, pressing on a picture and moving drags that picture (not a rubber band
+    // over the items), and dropping it on the canvas inserts it where it was dropped.
+    QFETCH(int, code);
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    PictureFolder pics(folders);
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(pics.path + QStringLiteral("/p.png")));
+    auto main = std::make_unique<TfrmVelmoraMain>();
+    auto *mgr = new TDocumentManager(main.get());
+    TfrmImageBrowser *browser = CreateImageBrowser(*main);
+    mgr->ANewExecute();
+    auto *doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
+    TCDSide *side = doc->Label()->CurrentSide();
+    const int before = side->Objects->Count();
+    QVERIFY(browser->SetRoot(pics.path));
+    browser->SetFileView(code);
+    main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(main.get()));
+    QAbstractItemView *view = ShownView(*browser);
+    // Another item selected first: the drag takes the one under the mouse.
+    UserInput::Click(view->viewport(), ItemPos(*browser, QStringLiteral("d.gif")));
+
+    // The drag, caught as it goes: the offscreen platform ends a drag at once, and the drag
+    // is then deleted later; what it carried is read when it is about to go.
+    struct TDragWatch : QObject
+    {
+        QList<QUrl> urls;
+        int drags = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::ChildAdded) // being made: not yet a drag
+                static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            if (event->type() == QEvent::DeferredDelete)
+                if (auto *drag = qobject_cast<QDrag *>(watched)) {
+                    ++drags;
+                    urls = drag->mimeData() ? drag->mimeData()->urls() : QList<QUrl>();
+                }
+            return false;
+        }
+    } watch;
+    view->installEventFilter(&watch);
+    DragThroughWindow(view->viewport(), ItemPos(*browser, QStringLiteral("p.png")), 40, 30);
+    QTest::qWait(0);
+    view->removeEventFilter(&watch);
+    QCOMPARE(watch.drags, 1);
+    QCOMPARE(watch.urls, QList<QUrl>{QUrl::fromLocalFile(pics.path + QStringLiteral("/p.png"))});
+    QCOMPARE(browser->SelectedPictures(), QStringList{pics.path + QStringLiteral("/p.png")});
+
+    // Dropped on the page, away from where a new picture is placed by default.
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(watch.urls);
+    QWidget *canvas = doc->PaintBox1();
+    const QPoint at = canvas->rect().center() + QPoint(-45, -30);
+    QVERIFY(DropOnWindow(main.get(), canvas->mapTo(main.get(), at), data.get()));
+    QCOMPARE(side->Objects->Count(), before + 1);
+    const QPoint centre = ShownCenter(*doc, *(*side->Objects)[before]);
+    QVERIFY2((centre - at).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("dropped at %1,%2, shown at %3,%4").arg(at.x()).arg(at.y()).arg(centre.x()).arg(centre.y())));
+    QVERIFY(doc->Modified());
+    Grab(*main, QStringLiteral("dropped-") + QString::number(code));
+    QVERIFY(dialogs.errors.isEmpty());
+}
+
+void TestImageBrowser::webEngineRefusal_data()
+{
+    QTest::addColumn<QByteArray>("disable"); // QTWEBENGINE_DISABLE_SANDBOX; "-" when not set
+    QTest::addColumn<QByteArray>("flags");   // QTWEBENGINE_CHROMIUM_FLAGS; "-" when not set
+    QTest::addColumn<bool>("refused");       // as root
+    QTest::newRow("nothing set") << QByteArray("-") << QByteArray("-") << true;
+    QTest::newRow("sandbox switch") << QByteArray("1") << QByteArray("-") << false;
+    QTest::newRow("sandbox switch, empty") << QByteArray("") << QByteArray("-") << false;
+    QTest::newRow("flag") << QByteArray("-") << QByteArray("--disable-gpu --no-sandbox") << false;
+    QTest::newRow("other flags") << QByteArray("-") << QByteArray("--disable-gpu --no-sandboxes") << true;
+}
+
+void TestImageBrowser::webEngineRefusal()
+{
+    // Run as root, the page engine ends the whole process unless its sandbox was switched
+    // off: the view is made only then.
+    QFETCH(QByteArray, disable);
+    QFETCH(QByteArray, flags);
+    QFETCH(bool, refused);
+    const QByteArray oldDisable = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray oldFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const auto set = [](const char *name, const QByteArray &value) {
+        if (value == "-")
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("QTWEBENGINE_DISABLE_SANDBOX", disable);
+    set("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    const QString refusal = WebEngineRefusal();
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", oldDisable);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", oldFlags);
+    const bool root = getuid() == 0 || geteuid() == 0;
+    QCOMPARE(!refusal.isEmpty(), root && refused);
+}
+
+void TestImageBrowser::webTabAsRoot()
+{
+    // Run as root without the sandbox switched off, a click on the Internet tab does not end
+    // the program: the tab says why it shows no pages, addresses open in the desktop's
+    // browser, and the unsaved document is still there.
+    if (getuid() != 0 && geteuid() != 0)
+        QSKIP("The page engine refuses only root");
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    const QByteArray oldDisable = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray oldFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    struct TRestore
+    {
+        QByteArray disable, flags;
+        ~TRestore()
+        {
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", disable);
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+            SetWebPageViewFactory({});
+        }
+    } restore{oldDisable, oldFlags};
+    RegisterWebPageView();
+
+    std::optional<UrlRecorder> services; // outlives the main window
+    auto main = std::make_unique<TfrmVelmoraMain>();
+    services.emplace(main->RC(), main.get());
+    SetServices(&*services);
+    auto *mgr = new TDocumentManager(main.get());
+    TfrmImageBrowser *browser = CreateImageBrowser(*main);
+    mgr->ANewExecute();
+    auto *doc = dynamic_cast<TfrmDoc *>(main->ActiveDocument());
+    doc->SetModified(true);
+    main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(main.get()));
+    UserInput::Click(browser->JvTabBar1, browser->JvTabBar1->tabRect(1).center());
+    QCOMPARE(browser->PageControl1->currentIndex(), 1);
+    QVERIFY(!browser->WebPage());
+    auto *reason = browser->findChild<QLabel *>(QStringLiteral("WebPageUnavailable"));
+    QVERIFY(reason && reason->isVisible());
+    QVERIFY(reason->text().contains(QLatin1String("root")));
+    Grab(*main, QStringLiteral("internet-as-root"));
+    // The address box still works, through the desktop's browser.
+    UserInput::Click(browser->SpTBXComboBox1);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type(QStringLiteral("example.org"));
+    UserInput::Key(Qt::Key_Return);
+    QCOMPARE(services->urls, QStringList{QStringLiteral("http://example.org")});
+    QCOMPARE(main->DocumentCount(), 1);
+    QVERIFY(doc->Modified());
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 void TestImageBrowser::webTab()

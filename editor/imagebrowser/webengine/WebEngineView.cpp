@@ -3,7 +3,10 @@
 #include <QtWebEngineCore/QWebEngineHistory>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QStringList>
 #include <QtWidgets/QBoxLayout>
+#include <unistd.h>
 
 namespace {
 
@@ -82,7 +85,50 @@ bool TWebEngineView::CanGoForward() const
     return m_view->history()->canGoForward();
 }
 
+namespace {
+
+// Whoever started the program switched the engine's sandbox off on purpose: the engine's own
+// switch, or its flag in the engine's flags (taken from the environment when set there, else
+// from the program's arguments after "--webEngineArgs", as the engine takes them).
+bool SandboxSwitchedOff()
+{
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return true;
+    QStringList flags;
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    } else {
+        const QStringList arguments = QCoreApplication::arguments();
+        const qsizetype at = arguments.indexOf(QStringLiteral("--webEngineArgs"));
+        if (at >= 0)
+            flags = arguments.mid(at + 1);
+    }
+    return flags.contains(QStringLiteral("--no-sandbox"));
+}
+
+} // namespace
+
+QString WebEngineRefusal()
+{
+    // Run as root, the engine ends the whole process unless its sandbox is off, and a page
+    // engine without its sandbox, showing pages from the Internet with root's rights, is
+    // not safe: it is started only when its sandbox was switched off on purpose.
+    if ((getuid() == 0 || geteuid() == 0) && !SandboxSwitchedOff())
+        return QStringLiteral("Web pages are not shown here while the program runs as the administrator (root): "
+                              "the page view would have to run without its sandbox, which is not safe for pages "
+                              "from the Internet. Addresses and searches open in your web browser instead.");
+    return {};
+}
+
 void RegisterWebPageView()
 {
-    SetWebPageViewFactory([](QWidget *parent) -> TWebPageView * { return new TWebEngineView(parent); });
+    SetWebPageViewFactory([](QWidget *parent, QString *whyNot) -> TWebPageView * {
+        const QString refusal = WebEngineRefusal();
+        if (!refusal.isEmpty()) {
+            if (whyNot)
+                *whyNot = refusal;
+            return nullptr;
+        }
+        return new TWebEngineView(parent);
+    });
 }

@@ -26,5 +26,10 @@ private:
     QWebEngineView *m_view = nullptr;
 };
 
+// Why the page view cannot start in this process (empty when it can): run as root, the
+// engine starts only when its sandbox was switched off on purpose
+// (QTWEBENGINE_DISABLE_SANDBOX, or "--no-sandbox" among the engine's flags).
+QString WebEngineRefusal();
+
 // Registers TWebEngineView as the image browser's page view (once, at program start).
 void RegisterWebPageView();
