@@ -12,7 +12,7 @@ namespace {
 // The title bar's icon, its close, maximise and minimise buttons and the gaps between
 // them, as common window managers draw them at normal font sizes, in multiples of the
 // font's height.
-constexpr double kBarControlsInLines = 6.5;
+constexpr double kBarControlsInLines = 9.0;
 } // namespace
 
 int TitleWidth(const QWidget &window)

@@ -699,8 +699,8 @@ void TestFileDialogs::dialogsFitTheirTitles()
     QFont bold = QApplication::font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    // The title with the program's name, and room for an icon and three buttons.
-    const int needed = metrics.horizontalAdvance(title + QStringLiteral(" \u2014 Velmora")) + 4 * metrics.height();
+    // The title with the program's name, and room for an icon and three buttons with their gaps.
+    const int needed = metrics.horizontalAdvance(title + QStringLiteral(" \u2014 Velmora")) + 7 * metrics.height();
     QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px for \"%2\", %3 needed").arg(width).arg(title).arg(needed)));
 }
 
