@@ -456,6 +456,8 @@ void TestMainCommands::typedLengths()
     QCOMPARE(object->Rect.Width(), 96);
     QCOMPARE(f.doc()->UndoPosition(), steps + 1);
     QCOMPARE(box->text(), locale.toString(inches, 'f', 3));
+}
+
 // Sizes typed into the size toolbar as a user types them: a length no object may have is
 // taken only up to the longest one (the box then shows what was taken), and a far-off
 // position keeps the object's size.
