@@ -139,6 +139,10 @@ TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmVelmoraMain::~TfrmVelmoraMain()
 {
+    // A box losing the focus acts on its text (the zoom box applies it): let that happen
+    // now, while the window's members are whole, not while its children are deleted.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     if (&Services() == m_services.get())
         SetServices(m_previousServices == m_services.get() ? nullptr : m_previousServices);
 }
