@@ -41,6 +41,15 @@
 
 namespace {
 
+// Rows for the two ways to read a drive: the contents editor's button, else the main
+// window's command.
+void ReadDriveButtons()
+{
+    QTest::addColumn<bool>("inEditor");
+    QTest::newRow("contents editor") << true;
+    QTest::newRow("main window") << false;
+}
+
 struct Guards
 {
     ~Guards()
@@ -549,9 +558,7 @@ void TestContentsEditor::chooseDrive()
 // list, and changes nothing.
 void TestContentsEditor::noDriveFound_data()
 {
-    QTest::addColumn<bool>("inEditor"); // the contents editor's button, else the main window's
-    QTest::newRow("contents editor") << true;
-    QTest::newRow("main window") << false;
+    ReadDriveButtons();
 }
 
 void TestContentsEditor::noDriveFound()
@@ -599,9 +606,7 @@ struct CursorRecordingDialogs : RecordingDialogs
 
 void TestContentsEditor::readDriveWaitCursor_data()
 {
-    QTest::addColumn<bool>("inEditor"); // the contents editor's button, else the main window's
-    QTest::newRow("contents editor") << true;
-    QTest::newRow("main window") << false;
+    ReadDriveButtons();
 }
 
 void TestContentsEditor::readDriveWaitCursor()

@@ -637,13 +637,7 @@ private Q_SLOTS:
     // (Apply before a change, the proxy fields while the proxy is off) and in the
     // configuration wizard ("< Back" on its first page, the proxy fields). With
     // VELMORA_RENDER_DIR set the two dialogs and the new-label wizard are written there.
-    void disabledControls_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("Modern Dark") << "Modern Dark";
-        QTest::newRow("Modern Light") << "Modern Light";
-        QTest::newRow("Default") << "Default";
-    }
+    void disabledControls_data() { Themes(); }
     void disabledControls()
     {
         QFETCH(QString, theme);
@@ -712,13 +706,7 @@ private Q_SLOTS:
     // In every theme a disabled toolbar button's picture is greyed: grey, and drawn with
     // clearly less contrast than the same button enabled, yet still seen. The options
     // dialog's colour button, disabled while "Default" is ticked, still shows its swatch.
-    void disabledPictures_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("Modern Dark") << "Modern Dark";
-        QTest::newRow("Modern Light") << "Modern Light";
-        QTest::newRow("Default") << "Default";
-    }
+    void disabledPictures_data() { Themes(); }
     void disabledPictures()
     {
         QFETCH(QString, theme);
