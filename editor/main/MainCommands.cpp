@@ -200,7 +200,13 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
     }
     m_pageBox = m_main->findChild<QLineEdit *>(QStringLiteral("TBXEditItem1"));
     if (m_pageBox)
-        connect(m_pageBox, &QLineEdit::editingFinished, this, [this] { PageBoxAccept(m_pageBox->text()); });
+        // Like the zoom box: only a page number the user typed, never the focus passing by.
+        connect(m_pageBox, &QLineEdit::editingFinished, this, [this] {
+            if (!m_pageBox->isModified())
+                return;
+            m_pageBox->setModified(false);
+            PageBoxAccept(m_pageBox->text());
+        });
     static const char *const edits[] = {"ObjX", "ObjY", "ObjWidth", "ObjHeight"};
     for (int i = 0; i < 4; ++i) {
         const int tag = i + 1;

@@ -563,16 +563,31 @@ void TestMainCommands::bookletPages()
     QCOMPARE(f.doc()->UndoPosition(), steps + 4);
     QVERIFY(!f.action("ABookNext")->isEnabled());
 
-    // The page box: a page before "/", a page beyond the last, a text that is no number.
+    // The page box, typed into and confirmed with Enter: a page before "/", a page beyond
+    // the last, a text that is no number. The focus only passing through it goes nowhere.
     struct Typed { const char *text; const char *shown; };
     const Typed table[] = {{"3 / 9", "3 / 5"}, {"9", "5 / 5"}, {"x", "5 / 5"}, {"0", "5 / 5"}, {" 2 ", "2 / 5"}};
     steps = f.doc()->UndoPosition();
+    QVERIFY(UserInput::Activate(f.main.get()));
+    QVERIFY(f.pageBox()->isVisible());
     for (const Typed &t : table) {
-        f.pageBox()->setText(QLatin1String(t.text));
-        Q_EMIT f.pageBox()->editingFinished();
+        UserInput::Click(f.pageBox());
+        QTRY_VERIFY(f.pageBox()->hasFocus());
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type(QLatin1String(t.text));
+        UserInput::Key(Qt::Key_Return);
         QCOMPARE(f.pageBox()->text(), QLatin1String(t.shown));
     }
+    // The box still shows "2 / 5" while the page changes elsewhere: leaving it untouched
+    // must not take the page back.
+    booklet->SetPageIndex(0);
+    UserInput::Click(f.pageBox());
+    QTRY_VERIFY(f.pageBox()->hasFocus());
+    f.doc()->setFocus();
+    QCOMPARE(booklet->PageIndex, 0);
     QCOMPARE(f.doc()->UndoPosition(), steps);
+    booklet->SetPageIndex(1);
+    f.doc()->UpdateCommandStates();
 
     // Moving the second page right, then back; a marker object shows which page it is.
     auto marker = std::make_unique<TCDShape>(booklet);
