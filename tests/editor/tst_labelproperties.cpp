@@ -443,17 +443,18 @@ void TestLabelProperties::unitsAndLimits()
 void TestLabelProperties::lengthBoxKeys()
 {
     TLabelLengthEdit edit;
-    edit.show();
-    QTest::keyClicks(&edit, QStringLiteral("-1a2.3.4,5"));
+    QVERIFY(UserInput::Activate(&edit));
+    edit.setFocus();
+    UserInput::Type(QStringLiteral("-1a2.3.4,5"));
     QCOMPARE(edit.text(), QStringLiteral("12.345"));
     // A comma is a decimal separator too, never a group separator.
     edit.clear();
-    QTest::keyClicks(&edit, QStringLiteral("1,5"));
+    UserInput::Type(QStringLiteral("1,5"));
     edit.Normalize();
     QCOMPARE(edit.text(), QStringLiteral("1.500"));
     LocaleGuard guard(QLocale(QLocale::German, QLocale::Germany));
     edit.clear();
-    QTest::keyClicks(&edit, QStringLiteral("1.2,3,4"));
+    UserInput::Type(QStringLiteral("1.2,3,4"));
     QCOMPARE(edit.text(), QStringLiteral("1.234"));
     edit.Normalize();
     QCOMPARE(edit.text(), QStringLiteral("1,234"));

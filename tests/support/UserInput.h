@@ -56,31 +56,39 @@ inline QWidget *WindowAt(const QPoint &global, QWidget *fallback)
     return own;
 }
 
-// Clicks `pos` (the widget's centre by default) of `widget` through the window that lies
-// on top at that point.
-inline void Click(QWidget *widget, QPoint pos = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton,
-                  Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// Where a click at `pos` of `widget` (its centre by default) lands: the window on top at
+// that point, and the point in that window. False when no window takes it.
+inline bool ClickTarget(QWidget *widget, QPoint pos, QWindow **window, QPoint *at)
 {
     if (pos == QPoint(-1, -1))
         pos = widget->rect().center();
     const QPoint global = widget->mapToGlobal(pos);
     QWidget *top = WindowAt(global, widget);
     if (!top || !top->windowHandle())
-        return;
-    QTest::mouseClick(top->windowHandle(), button, modifiers, top->mapFromGlobal(global));
+        return false;
+    *window = top->windowHandle();
+    *at = top->mapFromGlobal(global);
+    return true;
+}
+
+// Clicks `pos` of `widget` through the window that lies on top at that point.
+inline void Click(QWidget *widget, QPoint pos = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow *window = nullptr;
+    QPoint at;
+    if (ClickTarget(widget, pos, &window, &at))
+        QTest::mouseClick(window, button, modifiers, at);
 }
 
 inline void DoubleClick(QWidget *widget, QPoint pos = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton)
 {
-    if (pos == QPoint(-1, -1))
-        pos = widget->rect().center();
-    const QPoint global = widget->mapToGlobal(pos);
-    QWidget *top = WindowAt(global, widget);
-    if (!top || !top->windowHandle())
+    QWindow *window = nullptr;
+    QPoint at;
+    if (!ClickTarget(widget, pos, &window, &at))
         return;
-    const QPoint at = top->mapFromGlobal(global);
-    QTest::mouseClick(top->windowHandle(), button, Qt::NoModifier, at);
-    QTest::mouseDClick(top->windowHandle(), button, Qt::NoModifier, at);
+    QTest::mouseClick(window, button, Qt::NoModifier, at);
+    QTest::mouseDClick(window, button, Qt::NoModifier, at);
 }
 
 // The window keys go to: the focus window, else the active modal window, else the
