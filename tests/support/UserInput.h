@@ -106,8 +106,8 @@ inline QWindow *KeyWindow()
 
 inline void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    if (QWindow *w = KeyWindow())
-        QTest::keyClick(w, key, modifiers);
+    if (QWindow *window = KeyWindow())
+        QTest::keyClick(window, key, modifiers);
 }
 
 // Types each character of `text` into whatever has the focus.
