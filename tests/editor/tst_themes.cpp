@@ -121,15 +121,19 @@ struct TInk
     QColor Text;
 };
 
-TInk InkOf(QWidget *w, const QRect &area)
+// How many pixels of the area have each colour.
+QHash<QRgb, int> ColourCounts(const QImage &image, const QRect &area)
 {
-    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const qreal ratio = image.devicePixelRatio();
-    const QRect pixels(QPoint(int(area.left() * ratio), int(area.top() * ratio)), area.size() * ratio);
     QHash<QRgb, int> counts;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
             ++counts[image.pixel(x, y)];
+    return counts;
+}
+
+// The colour most pixels have: the background behind text or a picture.
+QRgb MostFrequentColour(const QHash<QRgb, int> &counts)
+{
     QRgb background = 0;
     int most = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -137,6 +141,16 @@ TInk InkOf(QWidget *w, const QRect &area)
             most = it.value();
             background = it.key();
         }
+    return background;
+}
+
+TInk InkOf(QWidget *w, const QRect &area)
+{
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels(QPoint(int(area.left() * ratio), int(area.top() * ratio)), area.size() * ratio);
+    const QHash<QRgb, int> counts = ColourCounts(image, pixels);
+    const QRgb background = MostFrequentColour(counts);
     QColor text(background);
     int farthest = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -192,17 +206,7 @@ TPictureInk PictureInk(const QImage &picture, const QRect &area = QRect(), int a
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     const QRect r = area.isNull() ? image.rect() : area;
-    QHash<QRgb, int> counts;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
+    const QRgb background = MostFrequentColour(ColourCounts(image, r));
     TPictureInk ink;
     QList<int> distances;
     for (int y = r.top(); y <= r.bottom(); ++y)
