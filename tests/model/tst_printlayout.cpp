@@ -324,6 +324,18 @@ private Q_SLOTS:
         QTest::newRow("not unique ignores files") << QStringList{"A4.xml"} << "A4" << false << "A4.xml";
         QTest::newRow("empty name") << QStringList() << "" << true << " (2).xml";
         QTest::newRow("only forbidden characters") << QStringList{" (2).xml"} << "::" << true << " (3).xml";
+        // File names stay within 255 bytes of UTF-8, cut between whole characters.
+        const QString n300(300, QLatin1Char('n'));
+        QTest::newRow("long name") << QStringList() << n300 << true << QString(251, QLatin1Char('n')) + ".xml";
+        QTest::newRow("long name, not unique") << QStringList() << n300 << false
+                                               << QString(251, QLatin1Char('n')) + ".xml";
+        QTest::newRow("long name taken") << QStringList{QString(251, QLatin1Char('n')) + ".xml"} << n300 << true
+                                         << QString(247, QLatin1Char('n')) + " (2).xml";
+        QTest::newRow("CJK") << QStringList() << QString(84, QChar(0x6F22)) << true
+                             << QString(83, QChar(0x6F22)) + ".xml";
+        const QString accented = QStringLiteral("e\u0301");
+        QTest::newRow("accent kept with its letter") << QStringList() << accented.repeated(100) << true
+                                                     << accented.repeated(83) + ".xml";
     }
     void fileName()
     {
