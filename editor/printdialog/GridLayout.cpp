@@ -1,5 +1,6 @@
 #include "editor/printdialog/GridLayout.h"
 
+#include "editor/dialogs/TitleFit.h"
 #include "editor/printdialog/LayoutLabels.h"
 #include "editor/printdialog/LengthEdit.h"
 #include "editor/services/DialogServices.h"
@@ -21,13 +22,13 @@ struct TypeEntry
     const char *name;
     int sideIndex;
 };
-// The type box's entries; a stored grid of another type gets an entry of its own.
+// The type box's entries. A stored grid of a type not listed (a sleeve, a second disc)
+// shows "Business Card".
 const TypeEntry kEntries[] = {
     {"Front", siFront},       {"Inside", siInside},  {"Back", siBack},
     {"DVD/BD box", siDVDBox}, {"Booklet", siBooklet}, {"Disc", siDisc},
     {"Business Card", siBusinessCard}, {"Any Size", siAnySize},
 };
-const TypeEntry kExtraEntries[] = {{"Sleeve", siSleeve}, {"Second Disc", siDisc2}};
 
 bool IsDiscSide(int sideIndex)
 {
@@ -101,6 +102,8 @@ TfrmGridLayout::TfrmGridLayout(TPrintLayout &layout, const TCDLabel *design, QWi
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     top->addWidget(buttons);
     setMinimumWidth(303);
+    // The title bar shows the whole title, however narrow the boxes below it are.
+    FitTitle(*this);
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     ComboBox1Change();
@@ -128,17 +131,9 @@ void TfrmGridLayout::ComboBox1Change()
 void TfrmGridLayout::SelectSideIndex(int sideIndex)
 {
     int row = ComboBox1->findData(sideIndex);
-    if (row < 0) {
-        // A grid of a type the box does not offer (sleeve, second disc) keeps its type.
-        for (const TypeEntry &e : kExtraEntries) {
-            if (e.sideIndex == sideIndex) {
-                ComboBox1->addItem(QString::fromUtf8(e.name), e.sideIndex);
-                row = ComboBox1->count() - 1;
-            }
-        }
-    }
-    if (row >= 0)
-        ComboBox1->setCurrentIndex(row);
+    if (row < 0)
+        row = ComboBox1->findData(int(siBusinessCard));
+    ComboBox1->setCurrentIndex(row);
 }
 
 void TfrmGridLayout::ShowStoredValues()

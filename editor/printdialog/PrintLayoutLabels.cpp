@@ -468,6 +468,8 @@ void TPrintLayoutForm::GridLayoutClick()
     if (!RunGridLayoutDialog(*m_current, &m_design, this))
         return;
     FillLabelList();
+    // The new labels show their pictures at once.
+    UpdatePreviewScale();
     ListView1SelectItem();
     SetChanged(m_current);
     DrawPreview();

@@ -1017,18 +1017,18 @@ private Q_SLOTS:
         QVERIFY(qFuzzyCompare(layout->Items[5]->Top, 5.2));
         QCOMPARE(form.ChangedLayout, layout);
 
-        // The stored grid is shown again, also for a type the box does not list itself.
+        // The stored grid is shown again; a type the box does not list shows "Business Card".
         layout->SetGridInfo(9, 1, 2, 0.5, 0.5, 4.6, 1.6, 0.2, 0.3);
         TfrmGridLayout dialog(*layout, &f.label);
         dialog.ShowStoredValues();
-        QCOMPARE(dialog.ComboBox1->currentText(), QStringLiteral("Second Disc"));
-        QCOMPARE(dialog.SelectedSideIndex(), int(siDisc2));
+        QCOMPARE(dialog.ComboBox1->currentText(), QStringLiteral("Business Card"));
+        QCOMPARE(dialog.SelectedSideIndex(), int(siBusinessCard));
         QCOMPARE(dialog.LabWidth->text(), QStringLiteral("4.600"));
-        QCOMPARE(dialog.LabelWidth->text(), QStringLiteral("Diameter"));
+        QCOMPARE(dialog.LabelWidth->text(), QStringLiteral("Width"));
         QCOMPARE(dialog.SpinColumns->value(), 2);
         dialog.ApplyGrid();
-        QCOMPARE(layout->Items[0]->ItemType->ID, 9);
-        QCOMPARE(layout->GridID, 9);
+        QCOMPARE(layout->Items[0]->ItemType->ID, 7);
+        QCOMPARE(layout->GridID, 7);
     }
 
     void notesAreEditedInTheMultiLineInput()
