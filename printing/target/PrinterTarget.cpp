@@ -9,7 +9,13 @@
 #include <QtGui/QPen>
 #include <QtPrintSupport/QPrinter>
 
+#include <QtCore/QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cups/cups.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -68,12 +74,31 @@ void PrinterTarget::BeginDoc()
         m_spoolFile = spool.fileName();
         spool.close();
         m_printer.setOutputFileName(m_spoolFile);
+    } else if (!m_printer.outputFileName().isEmpty()) {
+        // The job goes to a new file beside the chosen one; the chosen name stays as it was
+        // until the whole job is written.
+        const QString chosen = m_printer.outputFileName();
+        // A link to a file is written through, as to the file itself.
+        const QString target = QFileInfo(chosen).isSymLink() ? QFileInfo(chosen).symLinkTarget() : chosen;
+        const QFileInfo info(target);
+        // The same extension keeps the printer's output format as the chosen name sets it.
+        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.velmora-print-XXXXXX") + suffix);
+        temp.setAutoRemove(false);
+        if (!temp.open())
+            throw PrintError(QStringLiteral("The file %1 could not be written: %2").arg(target, temp.errorString()));
+        m_pdfChosen = chosen;
+        m_pdfFile = target;
+        m_pdfTemp = temp.fileName();
+        temp.close();
+        m_printer.setOutputFileName(m_pdfTemp);
     }
     m_printer.setDocName(Title());
     // Copies go to CUPS with the job; the printer itself draws each page once.
     m_printer.setCopyCount(1);
     if (!m_painter.begin(&m_printer)) {
         DropSpoolFile();
+        DropPdfFile();
         throw PrintError(QStringLiteral("The print job could not be started"));
     }
     // The PDF engine decides whether a pen is stroked or its outline filled when the pen
@@ -96,6 +121,15 @@ void PrinterTarget::EndDoc()
     if (!Printing())
         return;
     const bool written = m_painter.end();
+    if (!m_pdfFile.isEmpty()) {
+        const QString target = m_pdfFile;
+        if (!written) {
+            DropPdfFile();
+            throw PrintError(QStringLiteral("The file %1 could not be written").arg(target));
+        }
+        CommitPdfFile();
+        return;
+    }
     if (m_spoolFile.isEmpty()) {
         if (!written)
             throw PrintError(QStringLiteral("The file %1 could not be written").arg(m_printer.outputFileName()));
@@ -120,8 +154,44 @@ void PrinterTarget::Abort()
     m_painter.end();
     if (!m_spoolFile.isEmpty())
         DropSpoolFile();
+    else if (!m_pdfFile.isEmpty())
+        DropPdfFile();
     else if (!m_printer.outputFileName().isEmpty())
         QFile::remove(m_printer.outputFileName());
+}
+
+void PrinterTarget::CommitPdfFile()
+{
+    const QString target = m_pdfFile;
+    const QString temp = m_pdfTemp;
+    // The file takes the permissions of the one it replaces, else those of any new file.
+    if (QFileInfo::exists(target)) {
+        QFile::setPermissions(temp, QFile::permissions(target));
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        chmod(QFile::encodeName(temp).constData(), 0666 & ~mask);
+    }
+    // rename() replaces an existing file in one step: the old one stays whole until then.
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString cause = QString::fromLocal8Bit(strerror(errno));
+        DropPdfFile();
+        throw PrintError(QStringLiteral("The file %1 could not be written: %2").arg(target, cause));
+    }
+    m_pdfTemp.clear();
+    DropPdfFile();
+}
+
+void PrinterTarget::DropPdfFile()
+{
+    if (m_pdfFile.isEmpty())
+        return;
+    if (!m_pdfTemp.isEmpty())
+        QFile::remove(m_pdfTemp);
+    m_printer.setOutputFileName(m_pdfChosen);
+    m_pdfChosen.clear();
+    m_pdfFile.clear();
+    m_pdfTemp.clear();
 }
 
 void PrinterTarget::DropSpoolFile()

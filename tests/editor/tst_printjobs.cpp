@@ -1,0 +1,144 @@
+// Print jobs started from the main window as a user starts them: File > Print, the print
+// dialog, the PDF file chosen, the progress window's Cancel.
+#include "ShellTestSupport.h"
+#include "printing/RenderFixture.h"
+#include "support/UserInput.h"
+
+#include "editor/document/Doc.h"
+#include "editor/main/DocumentManager.h"
+#include "editor/main/PrintCommands.h"
+#include "editor/main/VelmoraMain.h"
+#include "editor/printdialog/PrintLayoutForm.h"
+#include "editor/progress/ProgressDialog.h"
+#include "model/globals/DataFolders.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtPrintSupport/QPrinter>
+#include <QtTest/QTest>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
+
+namespace {
+
+QByteArray LayoutXml(const QString &name, const QString &labels)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<Layout Name=\"%1\" Units=\"0\" Orientation=\"1\" "
+                          "PrinterPageSize=\"False\" CustomPageWidth=\"8.500\" CustomPageHeight=\"11.000\" "
+                          "Notes=\"\">\n%2</Layout>\n")
+        .arg(name, labels)
+        .toUtf8();
+}
+
+QString Label(int id, double left, double top)
+{
+    return QStringLiteral("<L ID=\"%1\" Aligned=\"0\" Left=\"%2\" Top=\"%3\" AlignWith=\"-1\" AlignTo=\"0\"/>\n")
+        .arg(id)
+        .arg(left)
+        .arg(top);
+}
+
+struct MainFixture
+{
+    MainFixture()
+    {
+        QDir().mkpath(LayoutsFolder());
+        TempFolders::Write(LayoutsFolder() + QStringLiteral("e2e.xml"),
+                           LayoutXml(QStringLiteral("Front and disc"), Label(1, 1, 1) + Label(4, 1, 6)));
+        main = std::make_unique<TfrmVelmoraMain>();
+        documents = new TDocumentManager(main.get());
+        commands = new TPrintCommands(main.get());
+        documents->ANewExecute();
+        TCDLabel &label = *documents->ActiveDoc()->Label();
+        AddFill(label, siFront, TRect(-50, -50, 600, 600), QColor(0, 0, 255));
+        AddFill(label, siDisc, TRect(-50, -50, 600, 600), QColor(255, 0, 0));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(150);
+        commands->Printer = &printer;
+    }
+    // File > Print through the menu bar.
+    void ChoosePrint()
+    {
+        QMenu *menu = main->MainMenu(QStringLiteral("mnuFile"));
+        QMenuBar *bar = main->menuBar();
+        QVERIFY(menu && UserInput::Activate(main.get()));
+        UserInput::Click(bar, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        QAction *print = main->Action(QStringLiteral("APrint"));
+        QVERIFY(print && print->isEnabled());
+        UserInput::Click(menu, menu->actionGeometry(print).center());
+    }
+
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    QPrinter printer{QPrinter::HighResolution};
+    std::unique_ptr<TfrmVelmoraMain> main;
+    TDocumentManager *documents = nullptr;
+    TPrintCommands *commands = nullptr;
+};
+
+} // namespace
+
+class TestPrintJobs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Printing over a PDF file of the user's and pressing Cancel in the progress window
+    // leaves that file as it was; a job that ends replaces it, keeping its permissions.
+    void cancelledJobKeepsTheFileItWouldReplace()
+    {
+        MainFixture f;
+        const QString folder = f.folders.Path(QStringLiteral("mine"));
+        const QString pdf = folder + QStringLiteral("/labels.pdf");
+        const QByteArray own("%PDF-1.4 the user's own file");
+        TempFolders::Write(pdf, own);
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(pdf, permissions));
+        f.printer.setOutputFileName(pdf);
+        bool cancel = true;
+        bool cancelClicked = false;
+        f.dialogs.onModal = [&](QDialog &d) {
+            if (auto *file = qobject_cast<QFileDialog *>(&d)) {
+                file->selectFile(pdf);
+                // The progress window is there once the job runs: Cancel it then.
+                if (cancel)
+                    QTimer::singleShot(0, [&cancelClicked] {
+                        if (TF_Progress_Dialog *progress = ProgressWindow()) {
+                            UserInput::Click(progress->Button1());
+                            cancelClicked = progress->Cancelled();
+                        }
+                    });
+                return int(QDialog::Accepted);
+            }
+            auto *form = qobject_cast<TPrintLayoutForm *>(&d);
+            if (!form || !UserInput::Activate(form))
+                return int(QDialog::Rejected);
+            form->SelectLayoutByName(QStringLiteral("Front and disc"));
+            UserInput::Click(form->OKB);
+            return form->result();
+        };
+        f.ChoosePrint();
+        QVERIFY(cancelClicked);
+        QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(TempFolders::Read(pdf), own);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("labels.pdf")});
+
+        cancel = false;
+        f.ChoosePrint();
+        QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(QLatin1Char('\n'))));
+        const QByteArray printed = TempFolders::Read(pdf);
+        QVERIFY(printed.startsWith("%PDF") && printed.size() > own.size() && printed.contains("%%EOF"));
+        QCOMPARE(QFile::permissions(pdf) & ~(QFile::ReadUser | QFile::WriteUser), permissions & ~(QFile::ReadUser | QFile::WriteUser));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("labels.pdf")});
+    }
+};
+
+QTEST_MAIN(TestPrintJobs)
+#include "tst_printjobs.moc"
