@@ -4,6 +4,7 @@
 #include "model/document/RenderScope.h"
 #include "model/globals/LabelOutline.h"
 #include "model/layouts/PrintLayout.h"
+#include "model/layouts/PrintLayoutFile.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/BackSide.h"
@@ -15,6 +16,7 @@
 #include "platform/DelphiMath.h"
 #include "platform/LargeImage.h"
 #include "platform/ScreenMetrics.h"
+#include "platform/picture/Picture.h"
 #include "printing/imageprinter/DibGraphicPrinter.h"
 #include "printing/renderer/OverlapCrop.h"
 #include "printing/renderer/PrintOrder.h"
@@ -79,6 +81,17 @@ struct TEntryPicture
 TSideIndex SideOf(const TTempPrintItem &entry)
 {
     return TSideIndex(entry.ItemID - 1);
+}
+
+// A label the layout makes so large that its picture cannot be made (a size written by
+// hand, 1E+300 inches say) is refused before anything is allocated for it.
+void CheckPictureSize(const TTempPrintItem &entry, qint64 width, qint64 height)
+{
+    if (width <= MaxPictureSide && height <= MaxPictureSide && width * height <= MaxPicturePixels)
+        return;
+    throw PrintError(QStringLiteral("The label \"%1\" of the print layout is too large to print: %2 x %3 inches.")
+                         .arg(LayoutTypeName(entry.ItemID), FormatLayoutNumber(entry.Width),
+                              FormatLayoutNumber(entry.Height)));
 }
 
 bool Setting(const char *name)
@@ -330,6 +343,7 @@ void LabelPrinter::FoldSleeve(const TTempPrintItem &entry, QImage &picture)
     if (d.SleeveWidth > 0 && d.SleeveHeight > 0) {
         const int w = DelphiRoundInt(picture.width() * panel.width() / d.SleeveWidth);
         const int h = DelphiRoundInt(picture.height() * panel.height() / d.SleeveHeight);
+        CheckPictureSize(entry, w, h);
         if (w > 1 && h > 0 && (w != picture.width() || h != picture.height()))
             picture = picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (picture.isNull())
@@ -421,8 +435,11 @@ TEntryPicture LabelPrinter::RenderEntry(const TTempPrintItem &entry, int p)
             nw = DelphiRoundInt(nw * entry.Width / (side->Rect.Width() / double(ScreenPPI())));
             nh = DelphiRoundInt(nh * entry.Height / (side->Rect.Height() / double(ScreenPPI())));
         }
+        CheckPictureSize(entry, nw, nh);
         if (!rows && resample && nw > 0 && nh > 0 && (nw != picture.width() || nh != picture.height())) {
             picture = picture.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (picture.isNull())
+                throw PrintError(QStringLiteral("Not enough memory to render the label"));
             result.Size = picture.size();
             const double fx = nw / rendered.width();
             const double fy = nh / rendered.height();

@@ -11,6 +11,7 @@
 #include "editor/printdialog/PrintLayoutForm.h"
 #include "editor/progress/ProgressDialog.h"
 #include "model/globals/DataFolders.h"
+#include "model/services/ModelServices.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -36,12 +37,13 @@ QByteArray LayoutXml(const QString &name, const QString &labels)
         .toUtf8();
 }
 
-QString Label(int id, double left, double top)
+QString Label(int id, double left, double top, const QString &size = QString())
 {
-    return QStringLiteral("<L ID=\"%1\" Aligned=\"0\" Left=\"%2\" Top=\"%3\" AlignWith=\"-1\" AlignTo=\"0\"/>\n")
+    return QStringLiteral("<L ID=\"%1\" Aligned=\"0\" Left=\"%2\" Top=\"%3\" %4 AlignWith=\"-1\" AlignTo=\"0\"/>\n")
         .arg(id)
         .arg(left)
-        .arg(top);
+        .arg(top)
+        .arg(size);
 }
 
 struct MainFixture
@@ -52,6 +54,8 @@ struct MainFixture
         TempFolders::Write(LayoutsFolder() + QStringLiteral("e2e.xml"),
                            LayoutXml(QStringLiteral("Front and disc"), Label(1, 1, 1) + Label(4, 1, 6)));
         main = std::make_unique<TfrmVelmoraMain>();
+        // The print tutorial's balloons have been seen.
+        SetSetting(QStringLiteral("TutPrint"), false);
         documents = new TDocumentManager(main.get());
         commands = new TPrintCommands(main.get());
         documents->ANewExecute();
@@ -137,6 +141,56 @@ private Q_SLOTS:
         QVERIFY(printed.startsWith("%PDF") && printed.size() > own.size() && printed.contains("%%EOF"));
         QCOMPARE(QFile::permissions(pdf) & ~(QFile::ReadUser | QFile::WriteUser), permissions & ~(QFile::ReadUser | QFile::WriteUser));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("labels.pdf")});
+    }
+
+    // A layout written by hand with a label far larger than any picture (1E+300 inches) is
+    // refused in the preview and on paper with a message naming the label and its size; the
+    // PDF file it would have replaced stays as it was.
+    void labelTooLargeToPrintIsNamed_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("front") << 1 << "Width=\"1E+300\" Height=\"1E+300\""
+                               << "The label \"Front\" of the print layout is too large to print: 1E+300 x 1E+300 "
+                                  "inches.";
+        QTest::newRow("disc") << 4 << "Width=\"1E+300\" Height=\"1.600\""
+                              << "The label \"Disc\" of the print layout is too large to print: 1E+300 x 1.600 "
+                                 "inches.";
+        QTest::newRow("sleeve") << 8 << "Width=\"4.920\" Height=\"1E+300\""
+                                << "The label \"Sleeve\" of the print layout is too large to print: 4.920 x 1E+300 "
+                                   "inches.";
+    }
+    void labelTooLargeToPrintIsNamed()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, size);
+        QFETCH(QString, message);
+        MainFixture f;
+        TempFolders::Write(LayoutsFolder() + QStringLiteral("huge.xml"),
+                           LayoutXml(QStringLiteral("Huge"), Label(id, 1, 1, size)));
+        const QString pdf = f.folders.Path(QStringLiteral("labels.pdf"));
+        TempFolders::Write(pdf, "%PDF-1.4 the user's own file");
+        f.printer.setOutputFileName(pdf);
+        f.dialogs.onModal = [&](QDialog &d) {
+            if (auto *file = qobject_cast<QFileDialog *>(&d)) {
+                file->selectFile(pdf);
+                return int(QDialog::Accepted);
+            }
+            auto *form = qobject_cast<TPrintLayoutForm *>(&d);
+            if (!form)
+                return int(QDialog::Accepted); // the size check: print anyway
+            if (!UserInput::Activate(form))
+                return int(QDialog::Rejected);
+            form->SelectLayoutByName(QStringLiteral("Huge"));
+            UserInput::Click(form->mbTBXButton1); // Preview
+            UserInput::Click(form->OKB);          // Print
+            return form->result();
+        };
+        f.ChoosePrint();
+        QCOMPARE(f.dialogs.errors, (QStringList{message, message}));
+        QVERIFY(!f.dialogs.modals.contains(QStringLiteral("frmPrintPreview")));
+        QCOMPARE(TempFolders::Read(pdf), QByteArray("%PDF-1.4 the user's own file"));
     }
 };
 

@@ -13,7 +13,7 @@
 #include "editor/printdialog/PrintLayoutForm.h"
 #include "model/globals/DataFolders.h"
 #include "model/layouts/PrintLayoutFile.h"
-#include "model/settings/RegistryCenter.h"
+#include "model/services/ModelServices.h"
 #include "platform/ScreenMetrics.h"
 
 #include <QtCore/QDir>
