@@ -3,6 +3,8 @@
 #include "platform/DelphiMath.h"
 #include "platform/ScreenMetrics.h"
 
+#include <algorithm>
+
 PreviewTarget::PreviewTarget(PrintTarget &printer) : m_printer(printer) {}
 
 PreviewTarget::~PreviewTarget()
@@ -24,11 +26,12 @@ int PreviewTarget::DpiY() const
 QSize PreviewTarget::PageSizePixels() const
 {
     // The printer's printable area at the screen resolution; a printer that reports no
-    // resolution counts as 300 dpi.
+    // resolution counts as 300 dpi. A paper no larger than its margins (a custom size of a
+    // few hundredths of an inch) has no printable area: its page is one pixel.
     const int dpi = m_printer.DpiX() > 0 ? m_printer.DpiX() : 300;
     const QSize device = m_printer.PageSizePixels();
-    return QSize(DelphiRoundInt(double(device.width()) / dpi * ScreenPPI()),
-                 DelphiRoundInt(double(device.height()) / dpi * ScreenPPI()));
+    return QSize(std::max(DelphiRoundInt(double(device.width()) / dpi * ScreenPPI()), 1),
+                 std::max(DelphiRoundInt(double(device.height()) / dpi * ScreenPPI()), 1));
 }
 
 void PreviewTarget::BeginDoc()

@@ -1,7 +1,9 @@
 // The print preview window: pages of a booklet preview, paging, actual size and full
 // page, print and close; a cancelled render shows no window.
 #include "../printing/RenderFixture.h"
+#include "ShellTestSupport.h"
 #include "support/TestServices.h"
+#include "support/UserInput.h"
 
 #include "editor/preview/PrintPreview.h"
 #include "model/sides/Booklet.h"
@@ -107,6 +109,44 @@ private Q_SLOTS:
         QVERIFY(!TfrmPrintPreview::Execute(d.label, *d.layout, printer));
         QVERIFY(!shown);
         QCOMPARE(GetSetting(QStringLiteral("LastPrintLayout")).toString(), QStringLiteral("Booklet"));
+    }
+
+    // A custom paper no larger than the printer's margins (a layout written by hand, 0.05 by
+    // 0.05 inches) has no printable area: the preview shows it as a page of one pixel rather
+    // than a message about memory.
+    void paperSmallerThanItsMarginsIsPreviewed()
+    {
+        TestServices services;
+        RecordingDialogs dialogs;
+        TCDLabel label;
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("Tiny"), 1, LayoutUnitInches, TestItemTypes());
+        layout->PrinterPageSize = false;
+        layout->CustomPageWidth = 0.05;
+        layout->CustomPageHeight = 0.05;
+        Place(*layout, 1, 0, 0);
+        RecorderTarget printer(300, false);
+        QSize shown;
+        int pages = 0;
+        dialogs.onModal = [&](QDialog &d) {
+            auto *window = qobject_cast<TfrmPrintPreview *>(&d);
+            if (!window || !UserInput::Activate(window))
+                return int(QDialog::Rejected);
+            shown = window->Preview().CurrentPage().size();
+            pages = window->Preview().PageCount();
+            UserInput::Key(Qt::Key_Escape);
+            return window->result();
+        };
+        QString error;
+        bool print = true;
+        try {
+            print = TfrmPrintPreview::Execute(label, *layout, printer);
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!print);
+        QCOMPARE(pages, 1);
+        QCOMPARE(shown, QSize(1, 1));
     }
 
 private:
