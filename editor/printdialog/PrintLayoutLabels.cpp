@@ -468,7 +468,7 @@ void TPrintLayoutForm::GridLayoutClick()
     if (!RunGridLayoutDialog(*m_current, &m_design, this))
         return;
     FillLabelList();
-    // The new labels show their pictures at once.
+    // The grid's labels show their pictures at once, not only their frames.
     UpdatePreviewScale();
     ListView1SelectItem();
     SetChanged(m_current);
