@@ -122,10 +122,10 @@ void TfrmPrintPreview::ShowPage(int index)
 void TfrmPrintPreview::DrawView()
 {
     const QImage page = m_preview.CurrentPage();
-    // A fitted page needs no scroll bars, which would only shrink the room it was fitted to.
-    const Qt::ScrollBarPolicy bars = FullPage() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-    m_scrollBox->setHorizontalScrollBarPolicy(bars);
-    m_scrollBox->setVerticalScrollBarPolicy(bars);
+    // A page fitted to the height needs no vertical scroll bar, which would only shrink the
+    // room it was fitted to; a wide page in a narrow window still scrolls sideways.
+    m_scrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollBox->setVerticalScrollBarPolicy(FullPage() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     const QSize client = m_scrollBox->viewport()->size();
     int w = page.width();
     int h = page.height();

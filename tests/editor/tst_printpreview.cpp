@@ -13,6 +13,9 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolBar>
 #include <QtTest/QTest>
 
 namespace {
@@ -147,6 +150,38 @@ private Q_SLOTS:
         QVERIFY(!print);
         QCOMPARE(pages, 1);
         QCOMPARE(shown, QSize(1, 1));
+    }
+
+    // A landscape page fitted to the height of a narrow window is wider than the window: it
+    // scrolls sideways to its right edge, as the actual size does.
+    void fullPageScrollsSideways()
+    {
+        TestServices services;
+        TCDLabel label;
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("Wide"), 2, LayoutUnitInches, TestItemTypes());
+        Place(*layout, 1, 0, 0);
+        RecorderTarget printer(300, false);
+        TfrmPrintPreview window(printer);
+        QCOMPARE(PrintLabel(label, *layout, 1, window.Preview()), TPrintResult::Printed);
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(500, 700);
+        QVERIFY(UserInput::Activate(&window));
+        auto *toolbar = window.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+        UserInput::Click(toolbar->widgetForAction(window.AFull));
+        QVERIFY(window.FullPage());
+        auto *box = window.findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+        const int pageWidth = window.BackBuffer().width() - 40;
+        QVERIFY2(pageWidth > box->viewport()->width(), "the fitted page is narrower than the window");
+        QScrollBar *bar = box->horizontalScrollBar();
+        QVERIFY(bar->isVisible());
+        // Clicks in the bar's track, right of its handle, page to the right end.
+        for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+            UserInput::Click(bar, QPoint(bar->width() - 20, bar->height() / 2));
+        QCOMPARE(bar->value(), bar->maximum());
+        // The page's shadow beside its right edge, then the window colour, are in view.
+        const QImage shown = box->viewport()->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() - 18, 100), QColor(Qt::black));
+        QCOMPARE(shown.pixelColor(shown.width() - 10, 100), QColor(0xA0, 0xA0, 0xA4));
     }
 
 private:
