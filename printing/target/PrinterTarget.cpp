@@ -16,6 +16,7 @@
 #include <cstring>
 #include <cups/cups.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,13 @@ void PrinterTarget::BeginDoc()
         // A link to a file is written through, as to the file itself.
         const QString target = QFileInfo(chosen).isSymLink() ? QFileInfo(chosen).symLinkTarget() : chosen;
         const QFileInfo info(target);
+        // A file its owner made read-only stays as it is, also for a user the system would
+        // let write it.
+        const bool readOnly = info.exists()
+                              && (!info.isWritable()
+                                  || (info.ownerId() == geteuid() && !(info.permissions() & QFile::WriteOwner)));
+        if (readOnly)
+            throw PrintError(QStringLiteral("The file %1 could not be written: it is read-only").arg(target));
         // The same extension keeps the printer's output format as the chosen name sets it.
         const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
         QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.velmora-print-XXXXXX") + suffix);

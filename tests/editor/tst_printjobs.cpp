@@ -15,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtPrintSupport/QPrinter>
@@ -141,6 +142,34 @@ private Q_SLOTS:
         QVERIFY(printed.startsWith("%PDF") && printed.size() > own.size() && printed.contains("%%EOF"));
         QCOMPARE(QFile::permissions(pdf) & ~(QFile::ReadUser | QFile::WriteUser), permissions & ~(QFile::ReadUser | QFile::WriteUser));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("labels.pdf")});
+    }
+
+    // A PDF file the user made read-only is not replaced: the job stops with a message
+    // naming it.
+    void readOnlyFileIsNotReplaced()
+    {
+        MainFixture f;
+        const QString pdf = f.folders.Path(QStringLiteral("kept.pdf"));
+        TempFolders::Write(pdf, "%PDF-1.4 kept");
+        QVERIFY(QFile::setPermissions(pdf, QFile::ReadOwner | QFile::ReadGroup));
+        f.printer.setOutputFileName(pdf);
+        f.dialogs.onModal = [&](QDialog &d) {
+            if (auto *file = qobject_cast<QFileDialog *>(&d)) {
+                file->selectFile(pdf);
+                return int(QDialog::Accepted);
+            }
+            auto *form = qobject_cast<TPrintLayoutForm *>(&d);
+            if (!form || !UserInput::Activate(form))
+                return int(QDialog::Rejected);
+            form->SelectLayoutByName(QStringLiteral("Front and disc"));
+            UserInput::Click(form->OKB);
+            return form->result();
+        };
+        f.ChoosePrint();
+        QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("The file %1 could not be written: it is read-only").arg(pdf)});
+        QCOMPARE(TempFolders::Read(pdf), QByteArray("%PDF-1.4 kept"));
+        QCOMPARE(QDir(f.folders.Path(QString())).entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("kept.pdf")});
     }
 
     // A layout written by hand with a label far larger than any picture (1E+300 inches) is
