@@ -30,6 +30,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
@@ -78,6 +79,16 @@ QHash<QString, QString> Messages()
         {QStringLiteral("IDS_13"), QStringLiteral("The default template was not replaced by \"%1\": %2")},
         {QStringLiteral("IDS_14"), QStringLiteral("The default text font could not be stored: %1")},
         {QStringLiteral("IDS_15"), QStringLiteral("... and %1 more")},
+        {QStringLiteral("IDS_16"),
+         QStringLiteral("\"%1\" already exists. Do you want to replace it with \"%2\"?")},
+        {QStringLiteral("IDS_17"), QStringLiteral("&Replace")},
+        {QStringLiteral("IDS_18"), QStringLiteral("Replace &All")},
+        {QStringLiteral("IDS_19"), QStringLiteral("&Skip")},
+        {QStringLiteral("IDS_20"), QStringLiteral("Cancel")},
+        {QStringLiteral("IDS_21"),
+         QStringLiteral("These files stay in \"%1\", because you kept the files of the same names in \"%2\":\n%3")},
+        {QStringLiteral("IDS_22"), QStringLiteral("The folder cannot be created.")},
+        {QStringLiteral("IDS_23"), QStringLiteral("The backgrounds folder could not be stored in the settings: %1")},
     };
 }
 
@@ -635,47 +646,115 @@ bool TfrmOptions::ApplyBackgroundsFolder(bool &browserWasHome)
     if (!setting)
         return true;
     const QString oldFolder = setting->Value().toString();
-    const QString newFolder = mbTBXEdit1->text().trimmed();
-    if (oldFolder == newFolder)
+    const QString typed = mbTBXEdit1->text().trimmed();
+    if (oldFolder == typed)
         return true;
-    browserWasHome = BrowserRoot && !oldFolder.isEmpty() && WithSlash(BrowserRoot()) == WithSlash(oldFolder);
-    auto refuse = [&](const QString &cause) {
-        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_11")).arg(newFolder, cause));
+    auto keepOld = [&] {
         browserWasHome = false;
         const QSignalBlocker block(mbTBXEdit1);
         mbTBXEdit1->setText(oldFolder);
         return false;
     };
-    if (newFolder.isEmpty())
-        return refuse(BackgroundsMoveProblem(oldFolder, newFolder));
+    auto refuse = [&](const QString &folder, const QString &cause) {
+        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_11")).arg(folder, cause));
+        return keepOld();
+    };
+    if (typed.isEmpty())
+        return refuse(typed, BackgroundsMoveProblem(oldFolder, typed));
+    // The folder is kept as the absolute folder it names now, so that it names the same
+    // folder whatever folder the program is started from later.
+    const QString newFolder = AbsoluteFolder(typed);
+    browserWasHome = BrowserRoot && !oldFolder.isEmpty() && WithSlash(BrowserRoot()) == WithSlash(oldFolder);
     // A change of spelling only ("/a/b" for "/a/b/", a link to the same folder) moves nothing.
-    if (oldFolder.isEmpty() || SameFolder(oldFolder, newFolder) || !QDir(oldFolder).exists())
-        return true;
-    if (!Dialogs().AskYesNo(this, m_translator->Text(QStringLiteral("IDS_10"))))
-        return true;
-    const QString problem = BackgroundsMoveProblem(oldFolder, newFolder);
-    if (!problem.isEmpty())
-        return refuse(problem);
-    // Everything moves, folders too: the tiles live in the backgrounds folder's "Tiles".
-    const QStringList stayed = MoveFolderContents(oldFolder, newFolder);
-    if (!stayed.isEmpty()) {
-        constexpr int kListed = 12;
+    const bool sameFolder = !oldFolder.isEmpty() && SameFolder(oldFolder, newFolder);
+    if (!sameFolder && !oldFolder.isEmpty() && QDir(oldFolder).exists()
+        && Dialogs().AskYesNo(this, m_translator->Text(QStringLiteral("IDS_10")))) {
+        const QString problem = BackgroundsMoveProblem(oldFolder, newFolder);
+        if (!problem.isEmpty())
+            return refuse(newFolder, problem);
+        // Files of the same names in the new folder are the user's: each is replaced only
+        // when the user says so, and Cancel leaves everything as it was.
+        QSet<QString> kept;
+        bool replaceAll = false;
         const QDir old(oldFolder);
-        QStringList names;
-        for (const QString &path : stayed.mid(0, kListed))
-            names << old.relativeFilePath(path);
-        if (stayed.size() > kListed)
-            names << m_translator->Text(QStringLiteral("IDS_15")).arg(stayed.size() - kListed);
-        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_12"))
-                                      .arg(oldFolder, newFolder, names.join(QLatin1Char('\n'))));
+        for (const QString &source : MoveConflicts(oldFolder, newFolder)) {
+            if (replaceAll)
+                break;
+            const QString target = QDir(newFolder).filePath(old.relativeFilePath(source));
+            switch (AskReplace(source, target)) {
+            case rqReplace:
+                break;
+            case rqReplaceAll:
+                replaceAll = true;
+                break;
+            case rqSkip:
+                kept.insert(source);
+                break;
+            default:
+                return keepOld();
+            }
+        }
+        const QStringList stayed =
+            MoveFolderContents(oldFolder, newFolder, [&kept](const QString &path) { return kept.contains(path); });
+        QStringList failed;
+        QStringList skipped;
+        for (const QString &path : stayed)
+            (kept.contains(path) ? skipped : failed) << path;
+        auto names = [&](const QStringList &paths) {
+            constexpr int kListed = 12;
+            QStringList listed;
+            for (const QString &path : paths.mid(0, kListed))
+                listed << old.relativeFilePath(path);
+            if (paths.size() > kListed)
+                listed << m_translator->Text(QStringLiteral("IDS_15")).arg(paths.size() - kListed);
+            return listed.join(QLatin1Char('\n'));
+        };
+        if (!failed.isEmpty())
+            Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_12")).arg(oldFolder, newFolder, names(failed)));
+        if (!skipped.isEmpty())
+            Dialogs().ShowInformation(
+                this, m_translator->Text(QStringLiteral("IDS_21")).arg(oldFolder, newFolder, names(skipped)));
+    } else if (!QDir().mkpath(newFolder)) {
+        return refuse(newFolder, m_translator->Text(QStringLiteral("IDS_22")));
+    }
+    {
+        const QSignalBlocker block(mbTBXEdit1);
+        mbTBXEdit1->setText(newFolder);
+    }
+    // Stored at once: the files already lie in the new folder, whatever ends the program.
+    setting->SetValue(newFolder);
+    try {
+        setting->Save();
+    } catch (const std::exception &error) {
+        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_23")).arg(QString::fromLocal8Bit(error.what())));
     }
     return true;
+}
+
+TfrmOptions::TReplaceAnswer TfrmOptions::AskReplace(const QString &source, const QString &target)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    m_translator->Text(QStringLiteral("IDS_16")).arg(target, source), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ReplaceQuestion"));
+    QPushButton *replace = box.addButton(m_translator->Text(QStringLiteral("IDS_17")), QMessageBox::YesRole);
+    replace->setObjectName(QStringLiteral("Replace"));
+    QPushButton *replaceAll = box.addButton(m_translator->Text(QStringLiteral("IDS_18")), QMessageBox::YesRole);
+    replaceAll->setObjectName(QStringLiteral("ReplaceAll"));
+    QPushButton *skip = box.addButton(m_translator->Text(QStringLiteral("IDS_19")), QMessageBox::NoRole);
+    skip->setObjectName(QStringLiteral("Skip"));
+    QPushButton *cancel = box.addButton(m_translator->Text(QStringLiteral("IDS_20")), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    box.setDefaultButton(skip);
+    box.setEscapeButton(cancel);
+    Dialogs().RunModal(box);
+    const QAbstractButton *clicked = box.clickedButton();
+    return clicked == replace ? rqReplace : clicked == replaceAll ? rqReplaceAll : clicked == skip ? rqSkip : rqCancel;
 }
 
 void TfrmOptions::ApplySettings()
 {
     bool browserWasHome = false;
-    const bool folderTaken = ApplyBackgroundsFolder(browserWasHome);
+    ApplyBackgroundsFolder(browserWasHome);
     if (TKeyValue *back = Setting(QStringLiteral("BackColor")))
         back->SetValue(int(SwatchColor()));
     DefaultTextFontRec() = m_font;
@@ -688,8 +767,8 @@ void TfrmOptions::ApplySettings()
         }
     }
     for (QWidget *control : BoundControls()) {
-        if (control == mbTBXEdit1 && !folderTaken)
-            continue;
+        if (control == mbTBXEdit1)
+            continue; // stored (or refused) above
         TKeyValue *v = Setting(OptionsSettingName(control->property("Tag").toInt()));
         if (!v)
             continue;

@@ -152,6 +152,10 @@ private:
     // Moves the backgrounds folder when its edit differs from the setting; false when the
     // new folder is refused (the setting then stays as it was).
     bool ApplyBackgroundsFolder(bool &browserWasHome);
+    // Whether a file of the old backgrounds folder may replace the one of the same name
+    // in the new folder.
+    enum TReplaceAnswer { rqReplace, rqReplaceAll, rqSkip, rqCancel };
+    TReplaceAnswer AskReplace(const QString &source, const QString &target);
     void RefreshPageList();
     int HelpContext() const;
 

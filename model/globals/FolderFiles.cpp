@@ -153,6 +153,7 @@ class FolderMover
 {
 public:
     QStringList notMoved;
+    std::function<bool(const QString &)> keep;
 
     // Moves the contents of from into to (an existing folder).
     void MoveContents(const fs::path &from, const fs::path &to, const fs::path &top)
@@ -185,6 +186,10 @@ private:
             return false;
         const fs::file_status existing = fs::symlink_status(target, ec);
         const bool targetExists = !ec && fs::exists(existing);
+        // A file that would replace one of the same name stays when the caller says so.
+        if (targetExists && !fs::is_directory(status) && !fs::is_directory(existing) && !SameFile(entry, target)
+            && keep && keep(FromPath(entry)))
+            return false;
         if (fs::is_symlink(status)) {
             if (targetExists && (!removable || fs::is_directory(existing)))
                 return false;
@@ -220,7 +225,8 @@ private:
 
 } // namespace
 
-QStringList MoveFolderContents(const QString &source, const QString &dest)
+QStringList MoveFolderContents(const QString &source, const QString &dest,
+                               const std::function<bool(const QString &)> &keep)
 {
     if (source == dest || !QFileInfo(source).isDir())
         return {};
@@ -231,6 +237,7 @@ QStringList MoveFolderContents(const QString &source, const QString &dest)
     if (SameFile(sourceDir, destDir))
         return {};
     FolderMover mover;
+    mover.keep = keep;
     mover.MoveContents(sourceDir, destDir, destDir);
     return mover.notMoved;
 }
