@@ -8,6 +8,7 @@
 #include "editor/labelprops/NewWizard.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
+#include "model/settings/SettingsRawValues.h"
 #include "model/sides/Sleeve.h"
 #include "platform/BinaryStream.h"
 
@@ -50,8 +51,8 @@ private Q_SLOTS:
     void goldenBytes();
     void recordSize_data();
     void recordSize();
-    void pathsThatDoNotFit_data();
-    void pathsThatDoNotFit();
+    void textsOutsideTheCodePage_data();
+    void textsOutsideTheCodePage();
     void sourcePage();
     void titleAndBackground();
     void cancelHandsBackRecord();
@@ -105,36 +106,46 @@ void TestNewWizard::recordSize()
     QCOMPARE(fromStore.GetTitle(), QStringLiteral("Title"));
 }
 
-void TestNewWizard::pathsThatDoNotFit_data()
+// Texts the code page cannot hold, or longer than the record's fields: the wizard takes
+// them as typed, and the settings give them back whole.
+void TestNewWizard::textsOutsideTheCodePage_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("fits");
     QTest::newRow("255") << QString(255, QLatin1Char('a')) << true;
     QTest::newRow("256") << QString(256, QLatin1Char('a')) << false;
     QTest::newRow("code page") << QStringLiteral("/home/j\u00F6rg/\u20AC.png") << true;
-    QTest::newRow("outside code page") << QStringLiteral("/home/\u3042.png") << false;
+    QTest::newRow("Cyrillic") << QStringLiteral("/home/u/\u0418\u0437\u043E\u0431\u0440\u0430\u0436\u0435\u043D\u0438\u044F/x.jpg") << false;
+    QTest::newRow("outside the BMP") << QStringLiteral("/home/\U0001F600/\u3042.png") << false;
 }
 
-void TestNewWizard::pathsThatDoNotFit()
+void TestNewWizard::textsOutsideTheCodePage()
 {
     QFETCH(QString, path);
     QFETCH(bool, fits);
     TestServices services;
-    RecordingDialogs dialogs;
     TNewWizardRec rec = Defaults();
     QCOMPARE(rec.SetBackgroundFile(path), fits);
-    QCOMPARE(rec.GetBackgroundFile(), fits ? path : QString());
-    // Leaving the page with such a template path says so and stays.
-    TfrmNewWizard form;
-    form.Start(rec);
-    form.RadioButton2->setChecked(true);
-    form.TemplateEdit->setText(path);
-    const bool left = form.WritePage(0);
-    if (!fits) {
-        QVERIFY(!left);
-        QCOMPARE(dialogs.errors.size(), 1);
-        QVERIFY(dialogs.errors[0].contains(QLatin1String("longer than 255")));
-    }
+    QCOMPARE(rec.SetTemplateFile(path), fits);
+    QCOMPARE(rec.SetLayoutName(path), fits);
+    rec.SetTitle(path.left(50) + QStringLiteral(" \u0141\u00F3d\u017A"));
+    QCOMPARE(rec.GetBackgroundFile(), path);
+    WriteStoredNewWizardRec(*services.SettingsStore(), rec);
+    // The stored record keeps its 964 bytes; the texts come back whole.
+    QCOMPARE(ReadNewWizardData(*services.SettingsStore()).value_or(QByteArray()).size(), 964);
+    const TNewWizardRec back = StoredNewWizardRec();
+    QCOMPARE(back.GetBackgroundFile(), path);
+    QCOMPARE(back.GetTemplateFile(), path);
+    QCOMPARE(back.GetLayoutName(), path);
+    QCOMPARE(back.GetTitle(), rec.GetTitle());
+    QCOMPARE(back.ToBytes(), rec.ToBytes());
+
+    // A record written since by a reader of the bytes alone keeps its own text.
+    TNewWizardRec other = back;
+    other.SetBackgroundFile(QStringLiteral("/b.png"));
+    WriteNewWizardData(*services.SettingsStore(), other.ToBytes());
+    QCOMPARE(StoredNewWizardRec().GetBackgroundFile(), QStringLiteral("/b.png"));
+    QCOMPARE(StoredNewWizardRec().GetTemplateFile(), path);
 }
 
 void TestNewWizard::sourcePage()
