@@ -182,6 +182,10 @@ TfrmLabelProperties::TfrmLabelProperties(QWidget *parent) : QDialog(parent)
             UnitsChanged(units);
     });
     connect(mbTBXComboBox1, &QComboBox::activated, this, [this](int index) { ChoosePreset(index); });
+    // Deleting needs a chosen preset.
+    connect(mbTBXComboBox1, &QComboBox::currentIndexChanged, this,
+            [this](int index) { DeletePresetB->setEnabled(index >= 0); });
+    DeletePresetB->setEnabled(false);
     connect(SavePresetB, &QToolButton::clicked, this, [this] { AskSavePreset(); });
     connect(DeletePresetB, &QToolButton::clicked, this, [this] { DeletePreset(); });
     connect(GetDimB, &QPushButton::clicked, this, [] {
@@ -371,12 +375,13 @@ void TfrmLabelProperties::ChoosePreset(int boxIndex)
 
 void TfrmLabelProperties::AskSavePreset()
 {
-    bool ok = false;
-    const QString proposed = Current.Name.isEmpty() ? Text(QStringLiteral("IDS_1")) : Current.Name;
-    const QString name = QInputDialog::getText(this, Text(QStringLiteral("IDS_33")), Text(QStringLiteral("IDS_34")),
-                                               QLineEdit::Normal, proposed, &ok);
-    if (ok)
-        SavePreset(name);
+    QInputDialog input(this);
+    input.setObjectName(QStringLiteral("PresetNameQuery"));
+    input.setWindowTitle(Text(QStringLiteral("IDS_33")));
+    input.setLabelText(Text(QStringLiteral("IDS_34")));
+    input.setTextValue(Current.Name.isEmpty() ? Text(QStringLiteral("IDS_1")) : Current.Name);
+    if (Dialogs().RunModal(input) == QDialog::Accepted)
+        SavePreset(input.textValue());
 }
 
 void TfrmLabelProperties::SavePreset(const QString &name)

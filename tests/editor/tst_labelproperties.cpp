@@ -31,6 +31,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabBar>
 
@@ -81,6 +85,7 @@ private Q_SLOTS:
     void lengthBoxKeys();
     void openingAndTabs();
     void presetsSaveOverwriteDelete();
+    void presetButtonsThroughTheWindow();
     void okChecksAndWrites();
     void layoutSizes();
     void screenshots();
@@ -537,6 +542,59 @@ void TestLabelProperties::presetsSaveOverwriteDelete()
     QCOMPARE(form.mbTBXComboBox2->currentIndex(), 0);
     form.ChoosePreset(form.mbTBXComboBox1->findText(QStringLiteral("alpha")));
     QCOMPARE(form.Current.Entries[pkFront].Dim1, 4.75 * 0.5);
+}
+
+// The preset commands as a user meets them: Delete needs a chosen preset and is disabled
+// without one; a preset is chosen in the box's list, deleted after Yes, and a new one is
+// named in the input box and written on OK.
+void TestLabelProperties::presetButtonsThroughTheWindow()
+{
+    TestServices services;
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    dialogs.answerYes = true;
+    TCDLabel label;
+    QVERIFY(SavePresetsFile(PresetsFileName(), {Sample(QStringLiteral("Beta"), 0, 1.0), Sample(QStringLiteral("alpha"), 0, 0.5)},
+                            nullptr));
+    QStringList deleteEnabled;
+    QString chosenWidth;
+    dialogs.onModal = [&](QDialog &dialog) {
+        if (auto *input = qobject_cast<QInputDialog *>(&dialog)) {
+            if (!UserInput::Activate(input))
+                return int(QDialog::Rejected);
+            UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+            UserInput::Type(QStringLiteral("Gamma"));
+            UserInput::Click(input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+            return input->result();
+        }
+        auto &form = static_cast<TfrmLabelProperties &>(dialog);
+        if (!UserInput::Activate(&form))
+            return int(QDialog::Rejected);
+        auto deleteState = [&] { deleteEnabled << (form.DeletePresetB->isEnabled() ? "on" : "off"); };
+        deleteState();
+        UserInput::Click(form.mbTBXComboBox1);
+        QAbstractItemView *list = form.mbTBXComboBox1->view();
+        if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+            return int(QDialog::Rejected);
+        const QModelIndex alpha = list->model()->index(0, 0);
+        UserInput::Click(list->viewport(), list->visualRect(alpha).center());
+        chosenWidth = form.Dim1Edit->text();
+        deleteState();
+        UserInput::Click(form.DeletePresetB);
+        deleteState();
+        UserInput::Click(form.SavePresetB);
+        deleteState();
+        UserInput::Click(form.Button1);
+        return form.result();
+    };
+    QVERIFY(RunLabelProperties(label, siFront));
+    QCOMPARE(deleteEnabled, QStringList({"off", "on", "off", "on"}));
+    QCOMPARE(chosenWidth, QStringLiteral("2.375"));
+    QCOMPARE(dialogs.questions, QStringList{QStringLiteral("Are you sure you want to delete \"alpha\" preset?")});
+    const TPresetArray stored = ReadPresets(TempFolders::Read(PresetsFileName()), PresetFromLabel(label));
+    QCOMPARE(stored.size(), size_t(2));
+    QCOMPARE(stored[0].Name, QStringLiteral("Beta"));
+    QCOMPARE(stored[1].Name, QStringLiteral("Gamma"));
 }
 
 void TestLabelProperties::okChecksAndWrites()
