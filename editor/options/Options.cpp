@@ -672,6 +672,8 @@ bool TfrmOptions::ApplyBackgroundsFolder(bool &browserWasHome)
         const QString problem = BackgroundsMoveProblem(oldFolder, newFolder);
         if (!problem.isEmpty())
             return refuse(newFolder, problem);
+        if (!QDir().mkpath(newFolder))
+            return refuse(newFolder, m_translator->Text(QStringLiteral("IDS_22")));
         // Files of the same names in the new folder are the user's: each is replaced only
         // when the user says so, and Cancel leaves everything as it was.
         QSet<QString> kept;

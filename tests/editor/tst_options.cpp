@@ -359,6 +359,8 @@ void TestOptions::backgroundsFolderMove_data()
     QTest::newRow("around the old one") << "" << true << true << false << false << true;
     QTest::newRow("empty") << "-" << true << false << false << false << true;
     QTest::newRow("same folder through a link") << "link/" << true << false << true << false << false;
+    QTest::newRow("a file, moved") << "file" << true << true << false << false << true;
+    QTest::newRow("a file, not moved") << "file" << false << true << false << false << true;
 }
 
 void TestOptions::backgroundsFolderMove()
@@ -375,6 +377,7 @@ void TestOptions::backgroundsFolderMove()
     TempFolders::Write(old + QStringLiteral("a.png"), "A");
     TempFolders::Write(old + QStringLiteral("b.jpg"), "B");
     QFile::link(root + QStringLiteral("old"), root + QStringLiteral("link"));
+    TempFolders::Write(root + QStringLiteral("file"), "not a folder");
     SetSetting(QStringLiteral("BackgroundsHomeFolder"), old);
     const QString to = target == QLatin1String("-") ? QString() : root + target;
     auto dialog = f.options();
