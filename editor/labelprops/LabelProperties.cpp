@@ -2,6 +2,7 @@
 #include "editor/theme/IconSets.h"
 
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/dialogs/TitleFit.h"
 #include "editor/labelprops/LabelLengthEdit.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
@@ -380,6 +381,8 @@ void TfrmLabelProperties::AskSavePreset()
     input.setWindowTitle(Text(QStringLiteral("IDS_33")));
     input.setLabelText(Text(QStringLiteral("IDS_34")));
     input.setTextValue(Current.Name.isEmpty() ? Text(QStringLiteral("IDS_1")) : Current.Name);
+    input.sizeHint(); // lays the box out, so that the width below holds
+    FitTitle(input); // the whole title in sight, not cut by the window manager
     if (Dialogs().RunModal(input) == QDialog::Accepted)
         SavePreset(input.textValue());
 }

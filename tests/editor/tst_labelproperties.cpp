@@ -7,6 +7,7 @@
 #include "TestPaths.h"
 #include "support/TestServices.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/dialogs/TitleFit.h"
 #include "editor/labelprops/LabelLengthEdit.h"
 #include "editor/labelprops/LabelProperties.h"
 #include "editor/labelprops/Presets.h"
@@ -546,7 +547,7 @@ void TestLabelProperties::presetsSaveOverwriteDelete()
 
 // The preset commands as a user meets them: Delete needs a chosen preset and is disabled
 // without one; a preset is chosen in the box's list, deleted after Yes, and a new one is
-// named in the input box and written on OK.
+// named in the input box (wide enough for its title) and written on OK.
 void TestLabelProperties::presetButtonsThroughTheWindow()
 {
     TestServices services;
@@ -558,10 +559,12 @@ void TestLabelProperties::presetButtonsThroughTheWindow()
                             nullptr));
     QStringList deleteEnabled;
     QString chosenWidth;
+    bool inputFits = false;
     dialogs.onModal = [&](QDialog &dialog) {
         if (auto *input = qobject_cast<QInputDialog *>(&dialog)) {
             if (!UserInput::Activate(input))
                 return int(QDialog::Rejected);
+            inputFits = input->width() >= TitleWidth(*input) && input->windowTitle() == QLatin1String("Preset name");
             UserInput::Key(Qt::Key_A, Qt::ControlModifier);
             UserInput::Type(QStringLiteral("Gamma"));
             UserInput::Click(input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
@@ -589,6 +592,7 @@ void TestLabelProperties::presetButtonsThroughTheWindow()
     };
     QVERIFY(RunLabelProperties(label, siFront));
     QCOMPARE(deleteEnabled, QStringList({"off", "on", "off", "on"}));
+    QVERIFY(inputFits); // its whole title shows
     QCOMPARE(chosenWidth, QStringLiteral("2.375"));
     QCOMPARE(dialogs.questions, QStringList{QStringLiteral("Are you sure you want to delete \"alpha\" preset?")});
     const TPresetArray stored = ReadPresets(TempFolders::Read(PresetsFileName()), PresetFromLabel(label));
