@@ -12,6 +12,7 @@
 #include "model/globals/Lengths.h"
 #include "platform/DelphiMath.h"
 
+#include <QtCore/QCollator>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
@@ -272,9 +273,11 @@ void TfrmLabelProperties::FillPresetBox(int selectPreset)
     std::vector<int> order(Presets.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return Presets[a].Name.compare(Presets[b].Name, Qt::CaseInsensitive) < 0;
-    });
+    // Names sorted as the user's language sorts them, letter case aside.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return collator.compare(Presets[a].Name, Presets[b].Name) < 0; });
     mbTBXComboBox1->clear();
     for (int i : order)
         mbTBXComboBox1->addItem(Presets[i].Name, i);

@@ -514,6 +514,19 @@ void TestLabelProperties::presetsSaveOverwriteDelete()
                Sample(QStringLiteral("Gamma"), 1, 2.0)},
               0, siFront);
     QCOMPARE(form.mbTBXComboBox1->itemText(0), QStringLiteral("alpha"));
+    // Accented capitals sort beside their letters, as the user's language sorts them.
+    const LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
+    form.Fill(label, {Sample(QStringLiteral("Zebra"), 0, 1.0), Sample(QStringLiteral("\u00C4ther"), 0, 1.0),
+                      Sample(QStringLiteral("apple"), 0, 1.0)},
+              0, siFront);
+    QStringList listed;
+    for (int i = 0; i < form.mbTBXComboBox1->count(); ++i)
+        listed << form.mbTBXComboBox1->itemText(i);
+    QCOMPARE(listed, QStringList({QStringLiteral("apple"), QStringLiteral("\u00C4ther"), QStringLiteral("Zebra")}));
+    form.Fill(label,
+              {Sample(QStringLiteral("Beta"), 0, 1.0), Sample(QStringLiteral("alpha"), 0, 0.5),
+               Sample(QStringLiteral("Gamma"), 1, 2.0)},
+              0, siFront);
     // Choose "Beta", then save as "GAMMA": asks, and Yes replaces Gamma, not Beta.
     form.ChoosePreset(form.mbTBXComboBox1->findText(QStringLiteral("Beta")));
     form.Current.Entries[pkFront].Dim1 = 3.0;
