@@ -132,9 +132,11 @@ template <class T> T *Named(T *w, const char *name)
 
 // ---- TRadioGroup ----
 
-TRadioGroup::TRadioGroup(const QString &title, const QStringList &items, QWidget *parent)
+TRadioGroup::TRadioGroup(const QString &name, const QString &title, const QStringList &items, QWidget *parent)
     : QGroupBox(title, parent), m_buttons(new QButtonGroup(this))
 {
+    // The items are named after the group ("RadioGroup20" ...), so each is translated.
+    setObjectName(name);
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], this);
@@ -347,7 +349,7 @@ QWidget *TfrmOptions::BuildEditing()
 QWidget *TfrmOptions::BuildDefaults()
 {
     auto *page = Named(new QWidget, "TabSheet3");
-    RadioGroup2 = Named(new TRadioGroup(QStringLiteral("Default large picture action"),
+    RadioGroup2 = Named(new TRadioGroup(QStringLiteral("RadioGroup2"), QStringLiteral("Default large picture action"),
                                         {QStringLiteral("Ask"), QStringLiteral("Resize (keep aspect ratio)"),
                                          QStringLiteral("Resize"), QStringLiteral("Crop"), QStringLiteral("Leave as is")},
                                         page),
@@ -384,7 +386,7 @@ QWidget *TfrmOptions::BuildPrint()
     auto *page = Named(new QWidget, "TabSheet4");
     mbTBXCheckBox6 = Named(new QCheckBox(QStringLiteral("Show warning if size don't match"), page), "mbTBXCheckBox6");
     Tag(mbTBXCheckBox6, 36);
-    RadioGroup1 = Named(new TRadioGroup(QStringLiteral("Disc label"),
+    RadioGroup1 = Named(new TRadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Disc label"),
                                         {QStringLiteral("Print over edge"), QStringLiteral("Print exact edge")}, page),
                         "RadioGroup1");
     Tag(RadioGroup1, 32);

@@ -29,7 +29,7 @@ class TWindowTranslator;
 class TRadioGroup : public QGroupBox
 {
 public:
-    TRadioGroup(const QString &title, const QStringList &items, QWidget *parent);
+    TRadioGroup(const QString &name, const QString &title, const QStringList &items, QWidget *parent);
     int ItemIndex() const;
     void SetItemIndex(int index);
     QButtonGroup *Buttons() const { return m_buttons; }

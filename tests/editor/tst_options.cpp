@@ -9,6 +9,7 @@
 #include "support/TestServices.h"
 #include "editor/about/Help.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
@@ -144,6 +145,7 @@ private Q_SLOTS:
     void wizardTemplateSaveAndReload();
     void wizardDamagedTemplate();
     void commandsOpenTheDialogs();
+    void radioItemsTranslated();
 };
 
 void TestOptions::boundControlsRoundTrip_data()
@@ -826,6 +828,37 @@ void TestOptions::commandsOpenTheDialogs()
     dialogs.modals.clear();
     wizard->trigger();
     QCOMPARE(dialogs.modals, QStringList{QStringLiteral("frmConfigWizard")});
+}
+
+// A language file reaches each item of the dialog's radio groups, as it reaches the
+// other captions: the Defaults and Print pages show them in the language chosen.
+void TestOptions::radioItemsTranslated()
+{
+    Fixture f;
+    TempFolders::Write(f.folders.Path(QStringLiteral("French.sil")),
+                       "Velmora language file 1\n"
+                       "language French\n"
+                       "[frmOptions]\n"
+                       "RadioGroup20.Caption = Demander\n"
+                       "RadioGroup24.Caption = Laisser tel quel\n"
+                       "RadioGroup11.Caption = Imprimer au bord exact\n");
+    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+    const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+    QVERIFY(languages.LoadFromFile(f.folders.Path(QStringLiteral("French.sil"))));
+    QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+    auto dialog = f.options();
+    QVERIFY(UserInput::Activate(dialog.get()));
+    QListWidget *list = dialog->ListView1;
+    QStringList shown;
+    for (int row : {2, 3}) {
+        UserInput::Click(list->viewport(), list->visualItemRect(list->item(row)).center());
+        for (TRadioGroup *group : {dialog->RadioGroup2, dialog->RadioGroup1})
+            if (group->isVisible())
+                for (QAbstractButton *b : group->Buttons()->buttons())
+                    shown << b->text();
+    }
+    QCOMPARE(shown, QStringList({"Demander", "Resize (keep aspect ratio)", "Resize", "Crop", "Laisser tel quel",
+                                 "Print over edge", "Imprimer au bord exact"}));
 }
 
 // "&Help" and F1 open the help of the page shown: the options page, at its section.
