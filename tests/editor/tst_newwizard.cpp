@@ -6,15 +6,19 @@
 #include "TestPaths.h"
 #include "support/TestServices.h"
 #include "editor/labelprops/NewWizard.h"
+#include "editor/language/LanguageDispatcher.h"
+#include "support/UserInput.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
 #include "model/settings/SettingsRawValues.h"
 #include "model/sides/Sleeve.h"
 #include "platform/BinaryStream.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -57,6 +61,7 @@ private Q_SLOTS:
     void titleAndBackground();
     void cancelHandsBackRecord();
     void sidesOfTheChosenLayout();
+    void headerAndCaptionsTranslated();
     void screenshots();
 };
 
@@ -267,6 +272,33 @@ void TestNewWizard::sidesOfTheChosenLayout()
     QTest::mouseClick(form.NextB, Qt::LeftButton);
     QVERIFY(!form.TitleSide[1]->isEnabled());
     QVERIFY(form.TitleSide[3]->isEnabled()); // Disc
+}
+
+// The header's page captions and the page captions come from the language file, as
+// the other texts of the wizard do.
+void TestNewWizard::headerAndCaptionsTranslated()
+{
+    TestServices services;
+    TempFolders folders;
+    TempFolders::Write(folders.Path("French.sil"), "Velmora language file 1\n"
+                                                  "language French\n"
+                                                  "[frmNewWizard]\n"
+                                                  "IDS_4 = G\u00e9n\u00e9ral\n"
+                                                  "IDS_5 = Titre\n"
+                                                  "Label1.Caption = Titre du disque\n");
+    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+    const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+    QVERIFY(languages.LoadFromFile(folders.Path("French.sil")));
+    QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+    TfrmNewWizard form;
+    form.Start(Defaults());
+    QVERIFY(UserInput::Activate(&form));
+    QCOMPARE(form.HeaderLabel->text(), QStringLiteral("G\u00e9n\u00e9ral   1/4"));
+    UserInput::Click(form.NextB);
+    QCOMPARE(form.HeaderLabel->text(), QStringLiteral("Titre   2/4"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Titre du disque"));
+    UserInput::Click(form.NextB);
+    QCOMPARE(form.HeaderLabel->text(), QStringLiteral("Background   3/4"));
 }
 
 void TestNewWizard::screenshots()
