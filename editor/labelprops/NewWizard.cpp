@@ -49,6 +49,19 @@ QCheckBox *Box(QWidget *parent, const char *name, const char *caption)
     return box;
 }
 
+// A file name as typed, made absolute ("~" standing for the home folder, a relative name
+// taken from the working folder), so the record names the same file whatever folder the
+// program starts from next time. Empty stays empty.
+QString AbsoluteFile(const QString &typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    QString name = typed;
+    if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/")))
+        name = QDir::homePath() + name.mid(1);
+    return QDir::cleanPath(QDir::current().absoluteFilePath(name));
+}
+
 bool SideOn(const TCDLabel *label, int index)
 {
     const TCDSide *side = label ? label->GetSide(index) : nullptr;
@@ -456,6 +469,7 @@ bool TfrmNewWizard::WritePage(int page)
     case 0: {
         const bool fromLayout = RadioButton1->isChecked();
         const QString layoutName = LayoutBox->currentItem() ? LayoutBox->currentItem()->text() : QString();
+        TemplateEdit->setText(AbsoluteFile(TemplateEdit->text()));
         if (!LoadScratch(false))
             return false;
         Rec.UseLayout = fromLayout ? 1 : 0;
@@ -475,7 +489,8 @@ bool TfrmNewWizard::WritePage(int page)
         return true;
     }
     case 2: {
-        const QString name = BackgroundEdit->text();
+        const QString name = AbsoluteFile(BackgroundEdit->text());
+        BackgroundEdit->setText(name);
         if (!name.isEmpty()) {
             LoadPreview(name);
             if (PreviewImage->pixmap().isNull()) {

@@ -25,6 +25,7 @@
 #include "platform/picture/PictureCodecs.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -310,6 +311,8 @@ void TestWizardChoices::textsAsTyped_data()
     QTest::newRow("picture in a Cyrillic folder") << "Holiday" << cyrillic + QStringLiteral("/x.png") << "data";
     QTest::newRow("data folder under a Polish name") << "Holiday" << QString() << QStringLiteral("\u0141\u00F3d\u017A");
     QTest::newRow("a PCX picture") << "Holiday" << "pictures/x.pcx" << "data";
+    // Typed relative to the working folder: kept as the file it names now.
+    QTest::newRow("a relative picture path") << "Holiday" << "./pictures/../x.png" << "data";
 }
 
 void TestWizardChoices::textsAsTyped()
@@ -322,8 +325,18 @@ void TestWizardChoices::textsAsTyped()
     const QString templ = TemplatesFolder() + QStringLiteral("Default.vlt");
     TempFolders::Write(templ, TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
     QString picture;
+    const QString wasCurrent = QDir::currentPath();
+    const auto restore = qScopeGuard([&wasCurrent] { QDir::setCurrent(wasCurrent); });
+    QString pasted;
     if (!pictureName.isEmpty()) {
-        picture = folders.Path(pictureName);
+        picture = QDir::cleanPath(folders.Path(pictureName));
+        QDir().mkpath(QFileInfo(picture).absolutePath());
+        pasted = picture;
+        if (pictureName.startsWith(QLatin1String("./"))) {
+            QDir().mkpath(folders.Path(QStringLiteral("pictures")));
+            QVERIFY(QDir::setCurrent(folders.Path(QString())));
+            pasted = pictureName;
+        }
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::green);
         TempFolders::Write(picture, picture.endsWith(QLatin1String(".pcx"))
@@ -359,8 +372,8 @@ void TestWizardChoices::textsAsTyped()
         paste(wizard.TitleEdit, title);
         sample = wizard.SamplePanel->text();
         UserInput::Click(wizard.NextB);
-        if (!picture.isEmpty())
-            paste(wizard.BackgroundEdit, picture);
+        if (!pasted.isEmpty())
+            paste(wizard.BackgroundEdit, pasted);
         UserInput::Click(wizard.FinishB);
         wizard.hide();
         return wizard.result();
@@ -382,7 +395,9 @@ void TestWizardChoices::textsAsTyped()
             texts << text->GetText();
     QVERIFY2(texts.contains(title), qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(bool(dynamic_cast<TCDImage *>(label.GetSide(siFront)->GetBackground())), !picture.isEmpty());
-    // The next run offers the same template and picture; the title is not remembered.
+    // The next run offers the same template and picture, whatever folder it starts from;
+    // the title is not remembered.
+    QDir::setCurrent(wasCurrent);
     const TNewWizardRec stored = StoredNewWizardRec();
     QCOMPARE(stored.GetTemplateFile(), templ);
     QCOMPARE(stored.GetBackgroundFile(), picture);
