@@ -35,6 +35,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -105,17 +106,43 @@ QString WithSlash(QString folder)
     return folder;
 }
 
-QPixmap LinePixmap(int style, QSize size)
+QPixmap LinePixmap(int style, QSize size, const QColor &colour)
 {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     if (style == 0 || style == 1) {
         QPainter p(&pixmap);
-        p.setPen(QPen(Qt::black, 1, style == 0 ? Qt::SolidLine : Qt::DashLine));
+        p.setPen(QPen(colour, 1, style == 0 ? Qt::SolidLine : Qt::DashLine));
         p.drawLine(5, size.height() / 2, size.width() - 6, size.height() / 2);
     }
     return pixmap;
 }
+
+// The list of a line-style box: each item a line across it in its style (none for
+// "Clear"), the highlighted item in the highlight colours, in whatever theme.
+class TLineStyleDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool highlighted = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
+        painter->fillRect(option.rect, option.palette.color(highlighted ? QPalette::Highlight : QPalette::Base));
+        const int style = index.row();
+        if (style != 0 && style != 1)
+            return;
+        painter->save();
+        painter->setPen(QPen(option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text), 1,
+                             style == 0 ? Qt::SolidLine : Qt::DashLine));
+        const int y = option.rect.center().y();
+        painter->drawLine(option.rect.left() + 5, y, option.rect.right() - 5, y);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(60, 18));
+    }
+};
 
 void Tag(QWidget *w, int tag)
 {
@@ -396,9 +423,10 @@ QWidget *TfrmOptions::BuildPrint()
     const QSize lineSize(110, 14);
     for (QComboBox *c : {ComboBox2, ComboBox3}) {
         c->setIconSize(lineSize);
+        c->setItemDelegate(new TLineStyleDelegate(c));
         int style = 0;
         for (const char *name : {"Solid", "Dash", "Clear"}) {
-            c->addItem(QIcon(LinePixmap(style++, lineSize)), QString());
+            c->addItem(QIcon(LinePixmap(style++, lineSize, c->palette().color(QPalette::Text))), QString());
             c->setItemData(c->count() - 1, QLatin1String(name), Qt::AccessibleTextRole);
             c->setItemData(c->count() - 1, QLatin1String(name), Qt::ToolTipRole);
         }

@@ -146,6 +146,7 @@ private Q_SLOTS:
     void wizardDamagedTemplate();
     void commandsOpenTheDialogs();
     void radioItemsTranslated();
+    void lineStylesShowWhenHighlighted();
 };
 
 void TestOptions::boundControlsRoundTrip_data()
@@ -859,6 +860,32 @@ void TestOptions::radioItemsTranslated()
     }
     QCOMPARE(shown, QStringList({"Demander", "Resize (keep aspect ratio)", "Resize", "Crop", "Laisser tel quel",
                                  "Print over edge", "Imprimer au bord exact"}));
+}
+
+// The cut-line list drawn as lines: the highlighted item's line is drawn in the
+// highlighted text colour, so it shows on the highlight (a black line vanished on the
+// dark themes' highlight).
+void TestOptions::lineStylesShowWhenHighlighted()
+{
+    Fixture f;
+    auto dialog = f.options();
+    QVERIFY(UserInput::Activate(dialog.get()));
+    QListWidget *list = dialog->ListView1;
+    UserInput::Click(list->viewport(), list->visualItemRect(list->item(3)).center());
+    QComboBox *combo = dialog->ComboBox2;
+    combo->setCurrentIndex(0);
+    UserInput::Click(combo);
+    QAbstractItemView *view = combo->view();
+    QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
+    const QRect row = view->visualRect(view->model()->index(0, 0)) & view->viewport()->rect();
+    const QImage shown = view->viewport()->grab(row).toImage();
+    const QColor highlightedText = view->palette().color(QPalette::HighlightedText);
+    int lineDots = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            lineDots += shown.pixelColor(x, y) == highlightedText;
+    UserInput::Key(Qt::Key_Escape);
+    QVERIFY2(lineDots >= 80, qPrintable(QString::number(lineDots)));
 }
 
 // "&Help" and F1 open the help of the page shown: the options page, at its section.
