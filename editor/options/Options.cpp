@@ -5,6 +5,7 @@
 #include "editor/dialogs/FileDialogs.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/options/OptionsFiles.h"
+#include "editor/progress/ProgressDialog.h"
 #include "editor/services/DialogServices.h"
 #include "model/globals/DataFolders.h"
 #include "model/globals/FolderFiles.h"
@@ -15,6 +16,7 @@
 #include "platform/drives/OpticalDriveList.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -90,6 +92,8 @@ QHash<QString, QString> Messages()
          QStringLiteral("These files stay in \"%1\", because you kept the files of the same names in \"%2\":\n%3")},
         {QStringLiteral("IDS_22"), QStringLiteral("The folder cannot be created.")},
         {QStringLiteral("IDS_23"), QStringLiteral("The backgrounds folder could not be stored in the settings: %1")},
+        {QStringLiteral("IDS_24"), QStringLiteral("Moving the backgrounds to \"%1\"...")},
+        {QStringLiteral("IDS_25"), QStringLiteral("The move was cancelled. These stay in \"%1\":\n%2")},
     };
 }
 
@@ -726,12 +730,35 @@ bool TfrmOptions::ApplyBackgroundsFolder(bool &browserWasHome)
                 return keepOld();
             }
         }
-        const QStringList stayed =
-            MoveFolderContents(oldFolder, newFolder, [&kept](const QString &path) { return kept.contains(path); });
+        // The move shows its progress and can be cancelled; what is not moved by then stays.
+        int files = 0;
+        for (QDirIterator it(oldFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++files;
+        setEnabled(false);
+        ShowProgress(m_translator->Text(QStringLiteral("IDS_24")).arg(newFolder), files);
+        bool cancelled = false;
+        const QStringList stayed = MoveFolderContents(
+            oldFolder, newFolder, [&kept](const QString &path) { return kept.contains(path); },
+            [&cancelled] {
+                StepProgress();
+                QCoreApplication::processEvents();
+                cancelled = ProgressCancelled();
+                return !cancelled;
+            });
+        CloseProgress();
+        setEnabled(true);
         QStringList failed;
         QStringList skipped;
-        for (const QString &path : stayed)
-            (kept.contains(path) ? skipped : failed) << path;
+        QStringList left;
+        for (const QString &path : stayed) {
+            if (kept.contains(path))
+                skipped << path;
+            else if (cancelled && QFileInfo::exists(path) && !QFileInfo::exists(QDir(newFolder).filePath(old.relativeFilePath(path))))
+                left << path;
+            else
+                failed << path;
+        }
         auto names = [&](const QStringList &paths) {
             constexpr int kListed = 12;
             QStringList listed;
@@ -743,6 +770,9 @@ bool TfrmOptions::ApplyBackgroundsFolder(bool &browserWasHome)
         };
         if (!failed.isEmpty())
             Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_12")).arg(oldFolder, newFolder, names(failed)));
+        if (!left.isEmpty())
+            Dialogs().ShowInformation(
+                this, m_translator->Text(QStringLiteral("IDS_25")).arg(oldFolder, names(left)));
         if (!skipped.isEmpty())
             Dialogs().ShowInformation(
                 this, m_translator->Text(QStringLiteral("IDS_21")).arg(oldFolder, newFolder, names(skipped)));

@@ -154,6 +154,8 @@ class FolderMover
 public:
     QStringList notMoved;
     std::function<bool(const QString &)> keep;
+    std::function<bool()> step;
+    bool stopped = false;
 
     // Moves the contents of from into to (an existing folder).
     void MoveContents(const fs::path &from, const fs::path &to, const fs::path &top)
@@ -172,8 +174,16 @@ public:
             // The destination itself, should it lie inside the source, stays where it is.
             if (SameFile(entry, top))
                 continue;
+            if (stopped) {
+                notMoved << FromPath(entry);
+                continue;
+            }
+            std::error_code typeError;
+            const bool folder = fs::is_directory(fs::symlink_status(entry, typeError));
             if (!MoveEntry(entry, to / entry.filename(), removable, top))
                 notMoved << FromPath(entry);
+            if (!folder && step && !step())
+                stopped = true;
         }
     }
 
@@ -226,7 +236,7 @@ private:
 } // namespace
 
 QStringList MoveFolderContents(const QString &source, const QString &dest,
-                               const std::function<bool(const QString &)> &keep)
+                               const std::function<bool(const QString &)> &keep, const std::function<bool()> &step)
 {
     if (source == dest || !QFileInfo(source).isDir())
         return {};
@@ -238,6 +248,7 @@ QStringList MoveFolderContents(const QString &source, const QString &dest,
         return {};
     FolderMover mover;
     mover.keep = keep;
+    mover.step = step;
     mover.MoveContents(sourceDir, destDir, destDir);
     return mover.notMoved;
 }

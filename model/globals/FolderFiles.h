@@ -26,6 +26,8 @@ bool MoveFolderFiles(const QString &source, const QString &dest, const QString &
 // source is missing or is dest. Never throws.
 // keep (when given) is asked about every file or link of source that would replace one
 // of the same name in dest; true leaves both where they are (the source's path is then
-// among those returned).
+// among those returned). step (when given) is called after each file or link; false
+// stops the move there, and what was not moved yet stays and is returned.
 QStringList MoveFolderContents(const QString &source, const QString &dest,
-                               const std::function<bool(const QString &sourcePath)> &keep = {});
+                               const std::function<bool(const QString &sourcePath)> &keep = {},
+                               const std::function<bool()> &step = {});

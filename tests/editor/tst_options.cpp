@@ -18,6 +18,7 @@
 #include "editor/options/Options.h"
 #include "editor/options/OptionsDialogs.h"
 #include "editor/options/OptionsFiles.h"
+#include "editor/progress/ProgressDialog.h"
 #include "editor/services/EditorServices.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
@@ -30,6 +31,7 @@
 
 #include <QtGui/QAction>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -42,6 +44,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
@@ -134,6 +137,7 @@ private Q_SLOTS:
     void backgroundsFolderMovesEverything();
     void backgroundsFolderKeepsUsersFiles_data();
     void backgroundsFolderKeepsUsersFiles();
+    void backgroundsFolderMoveCancelled();
     void backgroundsFolderTypedRelative_data();
     void backgroundsFolderTypedRelative();
     void defaultTemplateCopy_data();
@@ -562,6 +566,47 @@ void TestOptions::backgroundsFolderKeepsUsersFiles()
     const QString told = f.dialogs.informations[0];
     QCOMPARE(told.contains(QStringLiteral("\nPaper.jpg")), !paperReplaced);
     QCOMPARE(told.contains(QStringLiteral("\nTiles/Wood.png")), !woodReplaced);
+}
+
+// Moving the backgrounds shows its progress, one step a file, and Cancel stops it there:
+// what was moved stays moved, the rest stays in the old folder and is named, and the new
+// folder is taken.
+void TestOptions::backgroundsFolderMoveCancelled()
+{
+    Fixture f;
+    const QString old = f.folders.Path(QStringLiteral("bg/old/"));
+    const QString to = f.folders.Path(QStringLiteral("bg/new/"));
+    for (const char *name : {"Tiles/d.png", "a.png", "b.png", "c.png"})
+        TempFolders::Write(old + QLatin1String(name), name);
+    SetSetting(QStringLiteral("BackgroundsHomeFolder"), old);
+    FolderTyping user(f, to);
+    int maximum = -1;
+    QTimer cancel;
+    cancel.setInterval(0);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        TF_Progress_Dialog *progress = ProgressWindow();
+        if (!progress || !progress->isVisible())
+            return;
+        cancel.stop();
+        maximum = progress->ProgressBar1()->maximum();
+        if (UserInput::Activate(progress))
+            UserInput::Click(progress->Button1());
+    });
+    cancel.start();
+    QVERIFY(ShowOptions(0));
+
+    QCOMPARE(maximum, 4);
+    QVERIFY(!ProgressWindow());
+    QCOMPARE(TempFolders::Read(to + QStringLiteral("Tiles/d.png")), QByteArray("Tiles/d.png"));
+    for (const char *name : {"a.png", "b.png", "c.png"}) {
+        QVERIFY(QFile::exists(old + QLatin1String(name)));
+        QVERIFY(!QFile::exists(to + QLatin1String(name)));
+    }
+    QCOMPARE(GetSetting(QStringLiteral("BackgroundsHomeFolder")).toString(), to);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.informations.size(), 1);
+    QVERIFY2(f.dialogs.informations[0].endsWith(QStringLiteral("\na.png\nb.png\nc.png")),
+             qPrintable(f.dialogs.informations[0]));
 }
 
 // A folder typed as a relative path (or from "~") is kept as the absolute folder it named,
