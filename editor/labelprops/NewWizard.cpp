@@ -522,7 +522,8 @@ void TfrmNewWizard::UpdateButtons()
     NextB->setEnabled(page < kPageCount - 1);
     NextB->setDefault(NextB->isEnabled());
     FinishB->setDefault(!NextB->isEnabled());
-    HeaderLabel->setText(Text(QStringLiteral("IDS_%1").arg(4 + page)) + QStringLiteral("   %1/%2").arg(page + 1).arg(kPageCount));
+    HeaderLabel->setText(Text(QStringLiteral("IDS_%1").arg(4 + page))
+                         + QStringLiteral("   %1/%2").arg(page + 1).arg(kPageCount));
 }
 
 void TfrmNewWizard::GoTo(int page)

@@ -90,7 +90,9 @@ void TNewWizardRec::SetTitle(const QString &text)
     qsizetype length = 0;
     int characters = 0;
     while (length < text.size() && characters < MaxTitle) {
-        length += text[length].isHighSurrogate() && length + 1 < text.size() && text[length + 1].isLowSurrogate() ? 2 : 1;
+        const bool pair =
+            text[length].isHighSurrogate() && length + 1 < text.size() && text[length + 1].isLowSurrogate();
+        length += pair ? 2 : 1;
         ++characters;
     }
     m_title = text.left(length);

@@ -754,7 +754,8 @@ bool TfrmOptions::ApplyBackgroundsFolder(bool &browserWasHome)
         for (const QString &path : stayed) {
             if (kept.contains(path))
                 skipped << path;
-            else if (cancelled && QFileInfo::exists(path) && !QFileInfo::exists(QDir(newFolder).filePath(old.relativeFilePath(path))))
+            else if (cancelled && QFileInfo::exists(path)
+                     && !QFileInfo::exists(QDir(newFolder).filePath(old.relativeFilePath(path))))
                 left << path;
             else
                 failed << path;
@@ -769,7 +770,8 @@ bool TfrmOptions::ApplyBackgroundsFolder(bool &browserWasHome)
             return listed.join(QLatin1Char('\n'));
         };
         if (!failed.isEmpty())
-            Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_12")).arg(oldFolder, newFolder, names(failed)));
+            Dialogs().ShowError(
+                this, m_translator->Text(QStringLiteral("IDS_12")).arg(oldFolder, newFolder, names(failed)));
         if (!left.isEmpty())
             Dialogs().ShowInformation(
                 this, m_translator->Text(QStringLiteral("IDS_25")).arg(oldFolder, names(left)));
@@ -788,7 +790,8 @@ bool TfrmOptions::ApplyBackgroundsFolder(bool &browserWasHome)
     try {
         setting->Save();
     } catch (const std::exception &error) {
-        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_23")).arg(QString::fromLocal8Bit(error.what())));
+        Dialogs().ShowError(
+            this, m_translator->Text(QStringLiteral("IDS_23")).arg(QString::fromLocal8Bit(error.what())));
     }
     return true;
 }

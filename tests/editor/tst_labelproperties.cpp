@@ -568,8 +568,8 @@ void TestLabelProperties::presetButtonsThroughTheWindow()
     RecordingDialogs dialogs;
     dialogs.answerYes = true;
     TCDLabel label;
-    QVERIFY(SavePresetsFile(PresetsFileName(), {Sample(QStringLiteral("Beta"), 0, 1.0), Sample(QStringLiteral("alpha"), 0, 0.5)},
-                            nullptr));
+    const TPresetArray presets{Sample(QStringLiteral("Beta"), 0, 1.0), Sample(QStringLiteral("alpha"), 0, 0.5)};
+    QVERIFY(SavePresetsFile(PresetsFileName(), presets, nullptr));
     QStringList deleteEnabled;
     QString chosenWidth;
     bool inputFits = false;

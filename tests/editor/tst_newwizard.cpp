@@ -120,7 +120,8 @@ void TestNewWizard::textsOutsideTheCodePage_data()
     QTest::newRow("255") << QString(255, QLatin1Char('a')) << true;
     QTest::newRow("256") << QString(256, QLatin1Char('a')) << false;
     QTest::newRow("code page") << QStringLiteral("/home/j\u00F6rg/\u20AC.png") << true;
-    QTest::newRow("Cyrillic") << QStringLiteral("/home/u/\u0418\u0437\u043E\u0431\u0440\u0430\u0436\u0435\u043D\u0438\u044F/x.jpg") << false;
+    QTest::newRow("Cyrillic")
+        << QStringLiteral("/home/u/\u0418\u0437\u043E\u0431\u0440\u0430\u0436\u0435\u043D\u0438\u044F/x.jpg") << false;
     QTest::newRow("outside the BMP") << QStringLiteral("/home/\U0001F600/\u3042.png") << false;
 }
 
