@@ -190,6 +190,9 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
         if (row > 0 && column == 0)
             AdvStringGrid1->selectRow(row);
     });
+    // The count is taken when the user is done with it (Enter, the arrows, leaving the box),
+    // never on the way: typing 10 over 3 would first drop every column but one with its data.
+    SpinEdit1->setKeyboardTracking(false);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) {
         if (!m_updating)
             SetFieldCount(value);
@@ -222,6 +225,37 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
     m_translator->CaptureDesign();
     m_translator->Apply();
     AskPasteMode = [this] { return AskPaste(); };
+
+    // Commands that cannot act are disabled: they follow the selection, the "Used" boxes,
+    // the rows and the clipboard.
+    connect(AdvStringGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmFieldsEditor::UpdateActions);
+    connect(AdvStringGrid1->model(), &QAbstractItemModel::dataChanged, this, &TfrmFieldsEditor::UpdateActions);
+    connect(AdvStringGrid1->model(), &QAbstractItemModel::rowsInserted, this, &TfrmFieldsEditor::UpdateActions);
+    connect(AdvStringGrid1->model(), &QAbstractItemModel::rowsRemoved, this, &TfrmFieldsEditor::UpdateActions);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmFieldsEditor::UpdateActions);
+    UpdateActions();
+}
+
+void TfrmFieldsEditor::UpdateActions()
+{
+    const QList<int> selected = SelectedDataRows();
+    const int last = AdvStringGrid1->rowCount() - 1;
+    bool up = false;
+    bool down = false;
+    for (int row : selected) {
+        up = up || (row >= 2 && !selected.contains(row - 1));
+        down = down || (row < last && !selected.contains(row + 1));
+    }
+    bool used = false;
+    for (int row = 1; row <= last && !used; ++row)
+        used = RowUsed(row);
+    ADelete->setEnabled(!selected.isEmpty());
+    AToggleSelected->setEnabled(!selected.isEmpty());
+    AMoveUp->setEnabled(up);
+    AMoveDown->setEnabled(down);
+    ADeleteUsed->setEnabled(used);
+    APaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
 }
 
 TfrmFieldsEditor::~TfrmFieldsEditor() = default;
@@ -417,6 +451,9 @@ bool TfrmFieldsEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == AdvStringGrid1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        // The grid's own copy and cut keys do nothing (a cell being edited keeps its own).
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))
+            return true;
         const int last = AdvStringGrid1->rowCount() - 1;
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier
             && AdvStringGrid1->currentRow() == last && RowHasText(last)) {

@@ -46,6 +46,8 @@ public:
     // Pastes tab-separated lines as the mode says (exposed for tests).
     void PasteText(const QString &text, int mode);
     void SetFieldCount(int count);
+    // Enables the commands that can act now.
+    void UpdateActions();
 
     bool RowUsed(int row) const;
     void SetRowUsed(int row, bool used);

@@ -2,6 +2,7 @@
 #include "editor/theme/IconSets.h"
 
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/dialogs/TitleFit.h"
 #include "editor/labelprops/LabelLengthEdit.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
@@ -11,6 +12,7 @@
 #include "model/globals/Lengths.h"
 #include "platform/DelphiMath.h"
 
+#include <QtCore/QCollator>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
@@ -182,6 +184,10 @@ TfrmLabelProperties::TfrmLabelProperties(QWidget *parent) : QDialog(parent)
             UnitsChanged(units);
     });
     connect(mbTBXComboBox1, &QComboBox::activated, this, [this](int index) { ChoosePreset(index); });
+    // Deleting needs a chosen preset.
+    connect(mbTBXComboBox1, &QComboBox::currentIndexChanged, this,
+            [this](int index) { DeletePresetB->setEnabled(index >= 0); });
+    DeletePresetB->setEnabled(false);
     connect(SavePresetB, &QToolButton::clicked, this, [this] { AskSavePreset(); });
     connect(DeletePresetB, &QToolButton::clicked, this, [this] { DeletePreset(); });
     connect(GetDimB, &QPushButton::clicked, this, [] {
@@ -267,9 +273,11 @@ void TfrmLabelProperties::FillPresetBox(int selectPreset)
     std::vector<int> order(Presets.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return Presets[a].Name.compare(Presets[b].Name, Qt::CaseInsensitive) < 0;
-    });
+    // Names sorted as the user's language sorts them, letter case aside.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return collator.compare(Presets[a].Name, Presets[b].Name) < 0; });
     mbTBXComboBox1->clear();
     for (int i : order)
         mbTBXComboBox1->addItem(Presets[i].Name, i);
@@ -371,12 +379,15 @@ void TfrmLabelProperties::ChoosePreset(int boxIndex)
 
 void TfrmLabelProperties::AskSavePreset()
 {
-    bool ok = false;
-    const QString proposed = Current.Name.isEmpty() ? Text(QStringLiteral("IDS_1")) : Current.Name;
-    const QString name = QInputDialog::getText(this, Text(QStringLiteral("IDS_33")), Text(QStringLiteral("IDS_34")),
-                                               QLineEdit::Normal, proposed, &ok);
-    if (ok)
-        SavePreset(name);
+    QInputDialog input(this);
+    input.setObjectName(QStringLiteral("PresetNameQuery"));
+    input.setWindowTitle(Text(QStringLiteral("IDS_33")));
+    input.setLabelText(Text(QStringLiteral("IDS_34")));
+    input.setTextValue(Current.Name.isEmpty() ? Text(QStringLiteral("IDS_1")) : Current.Name);
+    input.sizeHint(); // lays the box out, so that the width below holds
+    FitTitle(input); // the whole title in sight, not cut by the window manager
+    if (Dialogs().RunModal(input) == QDialog::Accepted)
+        SavePreset(input.textValue());
 }
 
 void TfrmLabelProperties::SavePreset(const QString &name)

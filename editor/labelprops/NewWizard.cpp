@@ -3,6 +3,7 @@
 
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/dialogs/PicturePreview.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
@@ -20,7 +21,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtGui/QImageReader>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
@@ -35,18 +35,31 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 constexpr int kPageCount = 4;
-const char *const kPageCaptions[kPageCount] = {"General", "Title", "Background", "Finish"};
 
 QCheckBox *Box(QWidget *parent, const char *name, const char *caption)
 {
     auto *box = new QCheckBox(QLatin1String(caption), parent);
     box->setObjectName(QLatin1String(name));
     return box;
+}
+
+// A file name as typed, made absolute ("~" standing for the home folder, a relative name
+// taken from the working folder), so the record names the same file whatever folder the
+// program starts from next time. Empty stays empty.
+QString AbsoluteFile(const QString &typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    QString name = typed;
+    if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/")))
+        name = QDir::homePath() + name.mid(1);
+    return QDir::cleanPath(QDir::current().absoluteFilePath(name));
 }
 
 bool SideOn(const TCDLabel *label, int index)
@@ -123,7 +136,9 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
     SamplePanel->setMinimumHeight(70);
     {
         auto *grid = new QGridLayout(title);
-        grid->addWidget(new QLabel(QStringLiteral("Title"), title), 0, 0, 1, 2);
+        auto *caption = new QLabel(QStringLiteral("Title"), title);
+        caption->setObjectName(QStringLiteral("Label1"));
+        grid->addWidget(caption, 0, 0, 1, 2);
         grid->addWidget(TitleEdit, 1, 0, 1, 2);
         for (int i = 0; i < 8; ++i) {
             TitleSide[i] = Box(title, titleSides[i][0], titleSides[i][1]);
@@ -153,7 +168,9 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
     PreviewImage->setFrameShape(QFrame::StyledPanel);
     {
         auto *grid = new QGridLayout(background);
-        grid->addWidget(new QLabel(QStringLiteral("Background picture"), background), 0, 0, 1, 2);
+        auto *caption = new QLabel(QStringLiteral("Background picture"), background);
+        caption->setObjectName(QStringLiteral("Label2"));
+        grid->addWidget(caption, 0, 0, 1, 2);
         grid->addWidget(BackgroundEdit, 1, 0, 1, 2);
         grid->addWidget(BrowseBackgroundB, 1, 2);
         grid->addWidget(TiledBox, 2, 0, 1, 2);
@@ -200,12 +217,15 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
         this, {
                   {QStringLiteral("IDS_1"), QStringLiteral("Error loading file \"%s\"")},
                   {QStringLiteral("IDS_2"), QStringLiteral("Error loading image \"%s\"")},
-                  {QStringLiteral("IDS_3"),
-                   QStringLiteral("The path \"%s\" is longer than 255 characters or holds characters that "
-                                  "cannot be stored. Please choose another one.")},
+                  // The page captions of the header.
+                  {QStringLiteral("IDS_4"), QStringLiteral("General")},
+                  {QStringLiteral("IDS_5"), QStringLiteral("Title")},
+                  {QStringLiteral("IDS_6"), QStringLiteral("Background")},
+                  {QStringLiteral("IDS_7"), QStringLiteral("Finish")},
               });
     m_translator->CaptureDesign();
     m_translator->Apply();
+    connect(m_translator, &TWindowTranslator::Applied, this, [this] { UpdateButtons(); });
 
     connect(BackB, &QPushButton::clicked, this, [this] { GoTo(Page() - 1); });
     connect(NextB, &QPushButton::clicked, this, [this] { GoTo(Page() + 1); });
@@ -333,9 +353,10 @@ void TfrmNewWizard::UpdateSourceControls()
 
 void TfrmNewWizard::LoadPreview(const QString &fileName)
 {
-    QImage image;
-    if (!fileName.isEmpty() && QFileInfo::exists(fileName))
-        QImageReader(fileName).read(&image);
+    // The program's own picture readers, so every kind of picture a background can be
+    // (PCX, TGA, metafiles, PDF too) shows here and passes the check on leaving the page.
+    const QImage image =
+        TPicturePreview::LoadPicture(fileName, std::max(PreviewImage->width(), PreviewImage->height()) - 4);
     if (image.isNull())
         PreviewImage->clear();
     else
@@ -444,18 +465,11 @@ void TfrmNewWizard::FillPage(int page)
 
 bool TfrmNewWizard::WritePage(int page)
 {
-    auto tooLong = [this](const QString &path) {
-        Dialogs().ShowError(this, Text(QStringLiteral("IDS_3")).replace(QLatin1String("%s"), path));
-        return false;
-    };
     switch (page) {
     case 0: {
         const bool fromLayout = RadioButton1->isChecked();
         const QString layoutName = LayoutBox->currentItem() ? LayoutBox->currentItem()->text() : QString();
-        if (!TNewWizardRec::Fits(TemplateEdit->text(), TNewWizardRec::MaxPath))
-            return tooLong(TemplateEdit->text());
-        if (!TNewWizardRec::Fits(layoutName, TNewWizardRec::MaxPath))
-            return tooLong(layoutName);
+        TemplateEdit->setText(AbsoluteFile(TemplateEdit->text()));
         if (!LoadScratch(false))
             return false;
         Rec.UseLayout = fromLayout ? 1 : 0;
@@ -475,9 +489,8 @@ bool TfrmNewWizard::WritePage(int page)
         return true;
     }
     case 2: {
-        const QString name = BackgroundEdit->text();
-        if (!TNewWizardRec::Fits(name, TNewWizardRec::MaxPath))
-            return tooLong(name);
+        const QString name = AbsoluteFile(BackgroundEdit->text());
+        BackgroundEdit->setText(name);
         if (!name.isEmpty()) {
             LoadPreview(name);
             if (PreviewImage->pixmap().isNull()) {
@@ -509,7 +522,8 @@ void TfrmNewWizard::UpdateButtons()
     NextB->setEnabled(page < kPageCount - 1);
     NextB->setDefault(NextB->isEnabled());
     FinishB->setDefault(!NextB->isEnabled());
-    HeaderLabel->setText(QLatin1String(kPageCaptions[page]) + QStringLiteral("   %1/%2").arg(page + 1).arg(kPageCount));
+    HeaderLabel->setText(Text(QStringLiteral("IDS_%1").arg(4 + page))
+                         + QStringLiteral("   %1/%2").arg(page + 1).arg(kPageCount));
 }
 
 void TfrmNewWizard::GoTo(int page)
@@ -543,8 +557,7 @@ TNewWizardRec StoredNewWizardRec()
 {
     TNewWizardRec rec;
     const TRegistryCenter *store = Services().SettingsStore();
-    const std::optional<QByteArray> stored = store ? ReadNewWizardData(*store) : std::nullopt;
-    if (!stored || !TNewWizardRec::FromBytes(*stored, rec)) {
+    if (!store || !ReadStoredNewWizardRec(*store, rec)) {
         rec = TNewWizardRec();
         NewWizardDefaults(rec, Services().MainText(QStringLiteral("IDS_12")),
                           TemplatesFolder() + QStringLiteral("Default.vlt"));
@@ -562,7 +575,7 @@ void RegisterNewWizard()
         TNewWizardRec stored = rec;
         stored.SetTitle(Services().MainText(QStringLiteral("IDS_12")));
         if (const TRegistryCenter *store = Services().SettingsStore())
-            WriteNewWizardData(*store, stored.ToBytes());
+            WriteStoredNewWizardRec(*store, stored);
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *main = qobject_cast<TfrmVelmoraMain *>(w))
                 if (auto *documents = main->findChild<TDocumentManager *>())

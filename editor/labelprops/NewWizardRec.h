@@ -6,18 +6,18 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
-#include <cstddef>
 #include <cstdint>
 
+class TRegistryCenter;
+
+// The record's fields; the four texts are kept whole here, as typed, and take the code
+// page only in the stored bytes (ToBytes).
 struct TNewWizardRec
 {
     static constexpr qsizetype ByteSize = 964;
     static constexpr int MaxTitle = 100;
     static constexpr int MaxPath = 255;
 
-    uint8_t TitleLength = 0;
-    char Title[MaxTitle] = {}; // Windows-1252
-    uint8_t Pad1[3] = {};
     TFontRec TitleFont;
     // Sides the title goes on.
     uint8_t TitleOnFront = 0;
@@ -30,12 +30,6 @@ struct TNewWizardRec
     uint8_t TitleOnSleeve = 0;
     uint8_t TitleOnAnySize = 0; // not offered by the wizard
     uint8_t UseLayout = 0; // 1 from a print layout, 0 from a template file
-    uint8_t LayoutNameLength = 0;
-    char LayoutName[MaxPath] = {};
-    uint8_t TemplateFileLength = 0;
-    char TemplateFile[MaxPath] = {};
-    uint8_t BackgroundFileLength = 0;
-    char BackgroundFile[MaxPath] = {};
     uint8_t Tiled = 0;
     // Sides the background goes on.
     uint8_t BackOnFront = 0;
@@ -52,13 +46,14 @@ struct TNewWizardRec
     uint8_t SaveImmediately = 0;
     uint8_t PrintImmediately = 0;
 
-    QString GetTitle() const;
-    QString GetLayoutName() const;
-    QString GetTemplateFile() const;
-    QString GetBackgroundFile() const;
-    // Store the text; false (and nothing stored) when it does not fit: too long in bytes
-    // or holding characters the code page lacks. The title is cut to 100 characters.
+    const QString &GetTitle() const { return m_title; }
+    const QString &GetLayoutName() const { return m_layoutName; }
+    const QString &GetTemplateFile() const { return m_templateFile; }
+    const QString &GetBackgroundFile() const { return m_backgroundFile; }
+    // The title is cut to 100 characters.
     void SetTitle(const QString &text);
+    // Each text is kept as given; the result says whether the stored bytes hold it
+    // unchanged (at most 255 bytes in the code page).
     bool SetLayoutName(const QString &text);
     bool SetTemplateFile(const QString &text);
     bool SetBackgroundFile(const QString &text);
@@ -66,19 +61,25 @@ struct TNewWizardRec
     // Whether a text fits a field of maxBytes unchanged.
     static bool Fits(const QString &text, int maxBytes);
 
-    // The 964 bytes as stored, and back (anything but 964 bytes gives nullopt-like false).
+    // The 964 bytes as stored (texts in the code page, cut to their fields), and back
+    // (anything but 964 bytes gives false).
     QByteArray ToBytes() const;
     static bool FromBytes(const QByteArray &bytes, TNewWizardRec &rec);
+
+private:
+    QString m_title;
+    QString m_layoutName;
+    QString m_templateFile;
+    QString m_backgroundFile;
 };
 
-static_assert(sizeof(TNewWizardRec) == TNewWizardRec::ByteSize, "TNewWizardRec must keep its 964-byte layout");
-static_assert(offsetof(TNewWizardRec, TitleFont) == 104 && offsetof(TNewWizardRec, TitleOnFront) == 172
-                  && offsetof(TNewWizardRec, UseLayout) == 181 && offsetof(TNewWizardRec, LayoutNameLength) == 182
-                  && offsetof(TNewWizardRec, TemplateFileLength) == 438
-                  && offsetof(TNewWizardRec, BackgroundFileLength) == 694 && offsetof(TNewWizardRec, Tiled) == 950
-                  && offsetof(TNewWizardRec, BackOnFront) == 951 && offsetof(TNewWizardRec, ReadDrive) == 960
-                  && offsetof(TNewWizardRec, PrintImmediately) == 963,
-              "TNewWizardRec fields must sit at their stored offsets");
+// The record as the settings keep it: "NewWizardData" (964 bytes), and beside it, for each
+// text the code page cannot hold, the text itself as a string value. A text value is
+// taken only while the record still holds what it would store of that text. False (rec
+// unchanged) when there is no record of 964 bytes.
+bool ReadStoredNewWizardRec(const TRegistryCenter &store, TNewWizardRec &rec);
+// Throws RegistryError when the registry refuses the write.
+void WriteStoredNewWizardRec(const TRegistryCenter &store, const TNewWizardRec &rec);
 
 // The defaults: title text, Arial 24 bold, title and background on the usual sides, from
 // a print layout, the template defaultTemplate. Fields without a default stay as they are.

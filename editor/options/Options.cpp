@@ -5,6 +5,7 @@
 #include "editor/dialogs/FileDialogs.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/options/OptionsFiles.h"
+#include "editor/progress/ProgressDialog.h"
 #include "editor/services/DialogServices.h"
 #include "model/globals/DataFolders.h"
 #include "model/globals/FolderFiles.h"
@@ -15,6 +16,7 @@
 #include "platform/drives/OpticalDriveList.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -30,10 +32,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -78,6 +82,18 @@ QHash<QString, QString> Messages()
         {QStringLiteral("IDS_13"), QStringLiteral("The default template was not replaced by \"%1\": %2")},
         {QStringLiteral("IDS_14"), QStringLiteral("The default text font could not be stored: %1")},
         {QStringLiteral("IDS_15"), QStringLiteral("... and %1 more")},
+        {QStringLiteral("IDS_16"),
+         QStringLiteral("\"%1\" already exists. Do you want to replace it with \"%2\"?")},
+        {QStringLiteral("IDS_17"), QStringLiteral("&Replace")},
+        {QStringLiteral("IDS_18"), QStringLiteral("Replace &All")},
+        {QStringLiteral("IDS_19"), QStringLiteral("&Skip")},
+        {QStringLiteral("IDS_20"), QStringLiteral("Cancel")},
+        {QStringLiteral("IDS_21"),
+         QStringLiteral("These files stay in \"%1\", because you kept the files of the same names in \"%2\":\n%3")},
+        {QStringLiteral("IDS_22"), QStringLiteral("The folder cannot be created.")},
+        {QStringLiteral("IDS_23"), QStringLiteral("The backgrounds folder could not be stored in the settings: %1")},
+        {QStringLiteral("IDS_24"), QStringLiteral("Moving the backgrounds to \"%1\"...")},
+        {QStringLiteral("IDS_25"), QStringLiteral("The move was cancelled. These stay in \"%1\":\n%2")},
     };
 }
 
@@ -94,17 +110,43 @@ QString WithSlash(QString folder)
     return folder;
 }
 
-QPixmap LinePixmap(int style, QSize size)
+QPixmap LinePixmap(int style, QSize size, const QColor &colour)
 {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     if (style == 0 || style == 1) {
         QPainter p(&pixmap);
-        p.setPen(QPen(Qt::black, 1, style == 0 ? Qt::SolidLine : Qt::DashLine));
+        p.setPen(QPen(colour, 1, style == 0 ? Qt::SolidLine : Qt::DashLine));
         p.drawLine(5, size.height() / 2, size.width() - 6, size.height() / 2);
     }
     return pixmap;
 }
+
+// The list of a line-style box: each item a line across it in its style (none for
+// "Clear"), the highlighted item in the highlight colours, in whatever theme.
+class TLineStyleDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool highlighted = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
+        painter->fillRect(option.rect, option.palette.color(highlighted ? QPalette::Highlight : QPalette::Base));
+        const int style = index.row();
+        if (style != 0 && style != 1)
+            return;
+        painter->save();
+        painter->setPen(QPen(option.palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text), 1,
+                             style == 0 ? Qt::SolidLine : Qt::DashLine));
+        const int y = option.rect.center().y();
+        painter->drawLine(option.rect.left() + 5, y, option.rect.right() - 5, y);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(60, 18));
+    }
+};
 
 void Tag(QWidget *w, int tag)
 {
@@ -121,9 +163,11 @@ template <class T> T *Named(T *w, const char *name)
 
 // ---- TRadioGroup ----
 
-TRadioGroup::TRadioGroup(const QString &title, const QStringList &items, QWidget *parent)
+TRadioGroup::TRadioGroup(const QString &name, const QString &title, const QStringList &items, QWidget *parent)
     : QGroupBox(title, parent), m_buttons(new QButtonGroup(this))
 {
+    // The items are named after the group ("RadioGroup20" ...), so each is translated.
+    setObjectName(name);
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], this);
@@ -336,7 +380,7 @@ QWidget *TfrmOptions::BuildEditing()
 QWidget *TfrmOptions::BuildDefaults()
 {
     auto *page = Named(new QWidget, "TabSheet3");
-    RadioGroup2 = Named(new TRadioGroup(QStringLiteral("Default large picture action"),
+    RadioGroup2 = Named(new TRadioGroup(QStringLiteral("RadioGroup2"), QStringLiteral("Default large picture action"),
                                         {QStringLiteral("Ask"), QStringLiteral("Resize (keep aspect ratio)"),
                                          QStringLiteral("Resize"), QStringLiteral("Crop"), QStringLiteral("Leave as is")},
                                         page),
@@ -373,7 +417,7 @@ QWidget *TfrmOptions::BuildPrint()
     auto *page = Named(new QWidget, "TabSheet4");
     mbTBXCheckBox6 = Named(new QCheckBox(QStringLiteral("Show warning if size don't match"), page), "mbTBXCheckBox6");
     Tag(mbTBXCheckBox6, 36);
-    RadioGroup1 = Named(new TRadioGroup(QStringLiteral("Disc label"),
+    RadioGroup1 = Named(new TRadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Disc label"),
                                         {QStringLiteral("Print over edge"), QStringLiteral("Print exact edge")}, page),
                         "RadioGroup1");
     Tag(RadioGroup1, 32);
@@ -383,9 +427,10 @@ QWidget *TfrmOptions::BuildPrint()
     const QSize lineSize(110, 14);
     for (QComboBox *c : {ComboBox2, ComboBox3}) {
         c->setIconSize(lineSize);
+        c->setItemDelegate(new TLineStyleDelegate(c));
         int style = 0;
         for (const char *name : {"Solid", "Dash", "Clear"}) {
-            c->addItem(QIcon(LinePixmap(style++, lineSize)), QString());
+            c->addItem(QIcon(LinePixmap(style++, lineSize, c->palette().color(QPalette::Text))), QString());
             c->setItemData(c->count() - 1, QLatin1String(name), Qt::AccessibleTextRole);
             c->setItemData(c->count() - 1, QLatin1String(name), Qt::ToolTipRole);
         }
@@ -635,47 +680,146 @@ bool TfrmOptions::ApplyBackgroundsFolder(bool &browserWasHome)
     if (!setting)
         return true;
     const QString oldFolder = setting->Value().toString();
-    const QString newFolder = mbTBXEdit1->text().trimmed();
-    if (oldFolder == newFolder)
+    const QString typed = mbTBXEdit1->text().trimmed();
+    if (oldFolder == typed)
         return true;
-    browserWasHome = BrowserRoot && !oldFolder.isEmpty() && WithSlash(BrowserRoot()) == WithSlash(oldFolder);
-    auto refuse = [&](const QString &cause) {
-        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_11")).arg(newFolder, cause));
+    auto keepOld = [&] {
         browserWasHome = false;
         const QSignalBlocker block(mbTBXEdit1);
         mbTBXEdit1->setText(oldFolder);
         return false;
     };
-    if (newFolder.isEmpty())
-        return refuse(BackgroundsMoveProblem(oldFolder, newFolder));
+    auto refuse = [&](const QString &folder, const QString &cause) {
+        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_11")).arg(folder, cause));
+        return keepOld();
+    };
+    if (typed.isEmpty())
+        return refuse(typed, BackgroundsMoveProblem(oldFolder, typed));
+    // The folder is kept as the absolute folder it names now, so that it names the same
+    // folder whatever folder the program is started from later.
+    const QString newFolder = AbsoluteFolder(typed);
+    browserWasHome = BrowserRoot && !oldFolder.isEmpty() && WithSlash(BrowserRoot()) == WithSlash(oldFolder);
     // A change of spelling only ("/a/b" for "/a/b/", a link to the same folder) moves nothing.
-    if (oldFolder.isEmpty() || SameFolder(oldFolder, newFolder) || !QDir(oldFolder).exists())
-        return true;
-    if (!Dialogs().AskYesNo(this, m_translator->Text(QStringLiteral("IDS_10"))))
-        return true;
-    const QString problem = BackgroundsMoveProblem(oldFolder, newFolder);
-    if (!problem.isEmpty())
-        return refuse(problem);
-    // Everything moves, folders too: the tiles live in the backgrounds folder's "Tiles".
-    const QStringList stayed = MoveFolderContents(oldFolder, newFolder);
-    if (!stayed.isEmpty()) {
-        constexpr int kListed = 12;
+    const bool sameFolder = !oldFolder.isEmpty() && SameFolder(oldFolder, newFolder);
+    if (!sameFolder && !oldFolder.isEmpty() && QDir(oldFolder).exists()
+        && Dialogs().AskYesNo(this, m_translator->Text(QStringLiteral("IDS_10")))) {
+        const QString problem = BackgroundsMoveProblem(oldFolder, newFolder);
+        if (!problem.isEmpty())
+            return refuse(newFolder, problem);
+        if (!QDir().mkpath(newFolder))
+            return refuse(newFolder, m_translator->Text(QStringLiteral("IDS_22")));
+        // Files of the same names in the new folder are the user's: each is replaced only
+        // when the user says so, and Cancel leaves everything as it was.
+        QSet<QString> kept;
+        bool replaceAll = false;
         const QDir old(oldFolder);
-        QStringList names;
-        for (const QString &path : stayed.mid(0, kListed))
-            names << old.relativeFilePath(path);
-        if (stayed.size() > kListed)
-            names << m_translator->Text(QStringLiteral("IDS_15")).arg(stayed.size() - kListed);
-        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_12"))
-                                      .arg(oldFolder, newFolder, names.join(QLatin1Char('\n'))));
+        for (const QString &source : MoveConflicts(oldFolder, newFolder)) {
+            if (replaceAll)
+                break;
+            const QString target = QDir(newFolder).filePath(old.relativeFilePath(source));
+            switch (AskReplace(source, target)) {
+            case rqReplace:
+                break;
+            case rqReplaceAll:
+                replaceAll = true;
+                break;
+            case rqSkip:
+                kept.insert(source);
+                break;
+            default:
+                return keepOld();
+            }
+        }
+        // The move shows its progress and can be cancelled; what is not moved by then stays.
+        int files = 0;
+        for (QDirIterator it(oldFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++files;
+        setEnabled(false);
+        ShowProgress(m_translator->Text(QStringLiteral("IDS_24")).arg(newFolder), files);
+        bool cancelled = false;
+        const QStringList stayed = MoveFolderContents(
+            oldFolder, newFolder, [&kept](const QString &path) { return kept.contains(path); },
+            [&cancelled] {
+                StepProgress();
+                QCoreApplication::processEvents();
+                cancelled = ProgressCancelled();
+                return !cancelled;
+            });
+        CloseProgress();
+        setEnabled(true);
+        QStringList failed;
+        QStringList skipped;
+        QStringList left;
+        for (const QString &path : stayed) {
+            if (kept.contains(path))
+                skipped << path;
+            else if (cancelled && QFileInfo::exists(path)
+                     && !QFileInfo::exists(QDir(newFolder).filePath(old.relativeFilePath(path))))
+                left << path;
+            else
+                failed << path;
+        }
+        auto names = [&](const QStringList &paths) {
+            constexpr int kListed = 12;
+            QStringList listed;
+            for (const QString &path : paths.mid(0, kListed))
+                listed << old.relativeFilePath(path);
+            if (paths.size() > kListed)
+                listed << m_translator->Text(QStringLiteral("IDS_15")).arg(paths.size() - kListed);
+            return listed.join(QLatin1Char('\n'));
+        };
+        if (!failed.isEmpty())
+            Dialogs().ShowError(
+                this, m_translator->Text(QStringLiteral("IDS_12")).arg(oldFolder, newFolder, names(failed)));
+        if (!left.isEmpty())
+            Dialogs().ShowInformation(
+                this, m_translator->Text(QStringLiteral("IDS_25")).arg(oldFolder, names(left)));
+        if (!skipped.isEmpty())
+            Dialogs().ShowInformation(
+                this, m_translator->Text(QStringLiteral("IDS_21")).arg(oldFolder, newFolder, names(skipped)));
+    } else if (!QDir().mkpath(newFolder)) {
+        return refuse(newFolder, m_translator->Text(QStringLiteral("IDS_22")));
+    }
+    {
+        const QSignalBlocker block(mbTBXEdit1);
+        mbTBXEdit1->setText(newFolder);
+    }
+    // Stored at once: the files already lie in the new folder, whatever ends the program.
+    setting->SetValue(newFolder);
+    try {
+        setting->Save();
+    } catch (const std::exception &error) {
+        Dialogs().ShowError(
+            this, m_translator->Text(QStringLiteral("IDS_23")).arg(QString::fromLocal8Bit(error.what())));
     }
     return true;
+}
+
+TfrmOptions::TReplaceAnswer TfrmOptions::AskReplace(const QString &source, const QString &target)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    m_translator->Text(QStringLiteral("IDS_16")).arg(target, source), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ReplaceQuestion"));
+    QPushButton *replace = box.addButton(m_translator->Text(QStringLiteral("IDS_17")), QMessageBox::YesRole);
+    replace->setObjectName(QStringLiteral("Replace"));
+    QPushButton *replaceAll = box.addButton(m_translator->Text(QStringLiteral("IDS_18")), QMessageBox::YesRole);
+    replaceAll->setObjectName(QStringLiteral("ReplaceAll"));
+    QPushButton *skip = box.addButton(m_translator->Text(QStringLiteral("IDS_19")), QMessageBox::NoRole);
+    skip->setObjectName(QStringLiteral("Skip"));
+    QPushButton *cancel = box.addButton(m_translator->Text(QStringLiteral("IDS_20")), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    box.setDefaultButton(skip);
+    box.setEscapeButton(cancel);
+    Dialogs().RunModal(box);
+    const QAbstractButton *clicked = box.clickedButton();
+    return clicked == replace ? rqReplace : clicked == replaceAll ? rqReplaceAll : clicked == skip ? rqSkip : rqCancel;
 }
 
 void TfrmOptions::ApplySettings()
 {
     bool browserWasHome = false;
-    const bool folderTaken = ApplyBackgroundsFolder(browserWasHome);
+    ApplyBackgroundsFolder(browserWasHome);
     if (TKeyValue *back = Setting(QStringLiteral("BackColor")))
         back->SetValue(int(SwatchColor()));
     DefaultTextFontRec() = m_font;
@@ -688,8 +832,8 @@ void TfrmOptions::ApplySettings()
         }
     }
     for (QWidget *control : BoundControls()) {
-        if (control == mbTBXEdit1 && !folderTaken)
-            continue;
+        if (control == mbTBXEdit1)
+            continue; // stored (or refused) above
         TKeyValue *v = Setting(OptionsSettingName(control->property("Tag").toInt()));
         if (!v)
             continue;

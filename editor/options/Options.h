@@ -29,7 +29,7 @@ class TWindowTranslator;
 class TRadioGroup : public QGroupBox
 {
 public:
-    TRadioGroup(const QString &title, const QStringList &items, QWidget *parent);
+    TRadioGroup(const QString &name, const QString &title, const QStringList &items, QWidget *parent);
     int ItemIndex() const;
     void SetItemIndex(int index);
     QButtonGroup *Buttons() const { return m_buttons; }
@@ -152,6 +152,10 @@ private:
     // Moves the backgrounds folder when its edit differs from the setting; false when the
     // new folder is refused (the setting then stays as it was).
     bool ApplyBackgroundsFolder(bool &browserWasHome);
+    // Whether a file of the old backgrounds folder may replace the one of the same name
+    // in the new folder.
+    enum TReplaceAnswer { rqReplace, rqReplaceAll, rqSkip, rqCancel };
+    TReplaceAnswer AskReplace(const QString &source, const QString &target);
     void RefreshPageList();
     int HelpContext() const;
 

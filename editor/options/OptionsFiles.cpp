@@ -104,6 +104,54 @@ bool SameFolder(const QString &a, const QString &b)
     return CanonicalFolder(a) == CanonicalFolder(b);
 }
 
+QString AbsoluteFolder(const QString &typed)
+{
+    QString folder = typed.trimmed();
+    if (folder.isEmpty())
+        return folder;
+    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+namespace {
+
+bool Present(const QFileInfo &info)
+{
+    return info.exists() || info.isSymLink();
+}
+
+void CollectConflicts(const QDir &from, const QDir &to, QStringList &conflicts)
+{
+    const QFileInfoList entries =
+        from.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QFileInfo target(to.filePath(entry.fileName()));
+        if (!Present(target))
+            continue;
+        const bool entryIsFolder = entry.isDir() && !entry.isSymLink();
+        const bool targetIsFolder = target.isDir() && !target.isSymLink();
+        if (entryIsFolder && targetIsFolder)
+            CollectConflicts(QDir(entry.filePath()), QDir(target.filePath()), conflicts);
+        else if (!entryIsFolder && !targetIsFolder
+                 && (entry.canonicalFilePath().isEmpty() || entry.canonicalFilePath() != target.canonicalFilePath()))
+            conflicts << entry.filePath();
+    }
+}
+
+} // namespace
+
+QStringList MoveConflicts(const QString &oldFolder, const QString &newFolder)
+{
+    QStringList conflicts;
+    if (!SameFolder(oldFolder, newFolder) && QFileInfo(newFolder).isDir())
+        CollectConflicts(QDir(oldFolder), QDir(newFolder), conflicts);
+    return conflicts;
+}
+
 QString BackgroundsMoveProblem(const QString &oldFolder, const QString &newFolder)
 {
     if (newFolder.trimmed().isEmpty())

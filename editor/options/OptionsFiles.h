@@ -26,6 +26,13 @@ int ZoomIndexOfSetting(int zoom);
 QString BackgroundsMoveProblem(const QString &oldFolder, const QString &newFolder);
 // Whether two folder paths name the same folder (canonical paths when they exist).
 bool SameFolder(const QString &a, const QString &b);
+// A folder as typed, made absolute: "~" stands for the home folder, a relative path is
+// taken from the working folder; cleaned and ending with "/". Empty stays empty.
+QString AbsoluteFolder(const QString &typed);
+// The files (and links) of oldFolder, its subfolders included, that moving its contents
+// into newFolder would put over a file of the same name there, in the order the move
+// meets them.
+QStringList MoveConflicts(const QString &oldFolder, const QString &newFolder);
 
 // Reads a document or template file whole into label (no message shown). Empty on
 // success; otherwise the cause, and label is unchanged.

@@ -153,6 +153,9 @@ class FolderMover
 {
 public:
     QStringList notMoved;
+    std::function<bool(const QString &)> keep;
+    std::function<bool()> step;
+    bool stopped = false;
 
     // Moves the contents of from into to (an existing folder).
     void MoveContents(const fs::path &from, const fs::path &to, const fs::path &top)
@@ -171,8 +174,16 @@ public:
             // The destination itself, should it lie inside the source, stays where it is.
             if (SameFile(entry, top))
                 continue;
+            if (stopped) {
+                notMoved << FromPath(entry);
+                continue;
+            }
+            std::error_code typeError;
+            const bool folder = fs::is_directory(fs::symlink_status(entry, typeError));
             if (!MoveEntry(entry, to / entry.filename(), removable, top))
                 notMoved << FromPath(entry);
+            if (!folder && step && !step())
+                stopped = true;
         }
     }
 
@@ -185,6 +196,10 @@ private:
             return false;
         const fs::file_status existing = fs::symlink_status(target, ec);
         const bool targetExists = !ec && fs::exists(existing);
+        // A file that would replace one of the same name stays when the caller says so.
+        if (targetExists && !fs::is_directory(status) && !fs::is_directory(existing) && !SameFile(entry, target)
+            && keep && keep(FromPath(entry)))
+            return false;
         if (fs::is_symlink(status)) {
             if (targetExists && (!removable || fs::is_directory(existing)))
                 return false;
@@ -220,7 +235,8 @@ private:
 
 } // namespace
 
-QStringList MoveFolderContents(const QString &source, const QString &dest)
+QStringList MoveFolderContents(const QString &source, const QString &dest,
+                               const std::function<bool(const QString &)> &keep, const std::function<bool()> &step)
 {
     if (source == dest || !QFileInfo(source).isDir())
         return {};
@@ -231,6 +247,8 @@ QStringList MoveFolderContents(const QString &source, const QString &dest)
     if (SameFile(sourceDir, destDir))
         return {};
     FolderMover mover;
+    mover.keep = keep;
+    mover.step = step;
     mover.MoveContents(sourceDir, destDir, destDir);
     return mover.notMoved;
 }

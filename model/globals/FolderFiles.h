@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 
 // Moves every file (not folder) of source matching mask into dest, which is created with
 // its parents. Nothing happens when both are the same folder, also through a link. Each
@@ -23,4 +24,10 @@ bool MoveFolderFiles(const QString &source, const QString &dest, const QString &
 // Returns the full paths of source that could not be moved and are still there (their
 // copies may have been made), in the order met; empty when everything moved, also when
 // source is missing or is dest. Never throws.
-QStringList MoveFolderContents(const QString &source, const QString &dest);
+// keep (when given) is asked about every file or link of source that would replace one
+// of the same name in dest; true leaves both where they are (the source's path is then
+// among those returned). step (when given) is called after each file or link; false
+// stops the move there, and what was not moved yet stays and is returned.
+QStringList MoveFolderContents(const QString &source, const QString &dest,
+                               const std::function<bool(const QString &sourcePath)> &keep = {},
+                               const std::function<bool()> &step = {});

@@ -3,10 +3,13 @@
 // the row actions.
 #include "ShellTestSupport.h"
 #include "support/TestServices.h"
+#include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/labelprops/FieldsEditor.h"
 #include "model/text/CustomFields.h"
 
+#include <QtGui/QAction>
+#include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void refusedNames_data();
     void refusedNames();
     void rowActions();
+    void commandsFollowTheGrid();
+    void fieldCountTakenWhenTyped();
     void namesStayInSight();
     void screenshot();
 };
@@ -223,6 +228,89 @@ void TestFieldsEditor::rowActions()
     QCOMPARE(Describe(form), QStringLiteral("F|x|"));
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(grid->rowCount(), 3);
+}
+
+// The editor as the user meets it: a click on a row number, Ctrl+click, the check boxes
+// and the clipboard decide which commands can act; the others are disabled. The grid's
+// own copy key leaves the clipboard alone.
+void TestFieldsEditor::commandsFollowTheGrid()
+{
+    TestServices services;
+    RecordingDialogs dialogs;
+    RegisterFieldsEditor();
+    TCustomFields fields;
+    Fill(fields, {QStringLiteral("F")}, {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
+    fields.GetRecord(2)->Printed = true;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("mine"));
+    QStringList states;
+    QString afterCopy;
+    dialogs.onModal = [&](QDialog &dialog) {
+        auto &form = static_cast<TfrmFieldsEditor &>(dialog);
+        if (!UserInput::Activate(&form))
+            return int(QDialog::Rejected);
+        QTableWidget *grid = form.AdvStringGrid1;
+        auto state = [&form] {
+            QString s;
+            for (QAction *a : {form.ADelete, form.AMoveUp, form.AMoveDown, form.AToggleSelected, form.ADeleteUsed,
+                               form.APaste})
+                s += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+            return s;
+        };
+        auto clickRow = [grid](int row, int column = 0, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            UserInput::Click(grid->viewport(), grid->visualItemRect(grid->item(row, column)).center(), Qt::LeftButton,
+                             modifiers);
+        };
+        clickRow(1);
+        states << state();
+        clickRow(3);
+        states << state();
+        clickRow(3, 2, Qt::ControlModifier); // no row selected now
+        states << state();
+        UserInput::Click(grid->viewport(), grid->visualItemRect(grid->item(2, 2)).center());
+        UserInput::Key(Qt::Key_C, Qt::ControlModifier);
+        afterCopy = clipboard->text();
+        UserInput::Key(Qt::Key_J, Qt::ControlModifier); // uncheck all
+        clipboard->clear();
+        states << state();
+        return int(QDialog::Rejected);
+    };
+    DialogRoutines().EditCustomFields(fields);
+    DialogRoutines() = TDialogRoutines();
+    // Delete, Move Up, Move Down, Toggle, Delete Used, Paste
+    QCOMPARE(afterCopy, QStringLiteral("mine"));
+    QCOMPARE(states, QStringList({"101111", "110111", "000011", "111100"}));
+}
+
+// Typing a number of fields changes the columns once the number is complete: typing 10
+// over 3 never passes through one column and drops the data of the others.
+void TestFieldsEditor::fieldCountTakenWhenTyped()
+{
+    TestServices services;
+    RecordingDialogs dialogs;
+    RegisterFieldsEditor();
+    TCustomFields fields;
+    Fill(fields, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+         {{QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("c1")}});
+    QString whileTyping;
+    dialogs.onModal = [&](QDialog &dialog) {
+        auto &form = static_cast<TfrmFieldsEditor &>(dialog);
+        if (!UserInput::Activate(&form))
+            return int(QDialog::Rejected);
+        UserInput::Click(form.SpinEdit1);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type(QStringLiteral("10"));
+        whileTyping = Describe(form);
+        UserInput::Key(Qt::Key_Return);
+        UserInput::Click(form.Button1);
+        return form.result();
+    };
+    DialogRoutines().EditCustomFields(fields);
+    DialogRoutines() = TDialogRoutines();
+    QCOMPARE(whileTyping, QStringLiteral("A,B,C|a1,b1,c1"));
+    QCOMPARE(fields.FieldCount(), 10);
+    QCOMPARE(fields.GetFieldName(9), QStringLiteral("FIELD_10"));
+    QCOMPARE(fields.GetRecord(0)->GetValue(2), QStringLiteral("c1"));
 }
 
 void TestFieldsEditor::namesStayInSight()

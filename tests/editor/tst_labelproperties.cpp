@@ -7,6 +7,7 @@
 #include "TestPaths.h"
 #include "support/TestServices.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/dialogs/TitleFit.h"
 #include "editor/labelprops/LabelLengthEdit.h"
 #include "editor/labelprops/LabelProperties.h"
 #include "editor/labelprops/Presets.h"
@@ -31,6 +32,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabBar>
 
@@ -81,6 +86,7 @@ private Q_SLOTS:
     void lengthBoxKeys();
     void openingAndTabs();
     void presetsSaveOverwriteDelete();
+    void presetButtonsThroughTheWindow();
     void okChecksAndWrites();
     void layoutSizes();
     void screenshots();
@@ -508,6 +514,19 @@ void TestLabelProperties::presetsSaveOverwriteDelete()
                Sample(QStringLiteral("Gamma"), 1, 2.0)},
               0, siFront);
     QCOMPARE(form.mbTBXComboBox1->itemText(0), QStringLiteral("alpha"));
+    // Accented capitals sort beside their letters, as the user's language sorts them.
+    const LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
+    form.Fill(label, {Sample(QStringLiteral("Zebra"), 0, 1.0), Sample(QStringLiteral("\u00C4ther"), 0, 1.0),
+                      Sample(QStringLiteral("apple"), 0, 1.0)},
+              0, siFront);
+    QStringList listed;
+    for (int i = 0; i < form.mbTBXComboBox1->count(); ++i)
+        listed << form.mbTBXComboBox1->itemText(i);
+    QCOMPARE(listed, QStringList({QStringLiteral("apple"), QStringLiteral("\u00C4ther"), QStringLiteral("Zebra")}));
+    form.Fill(label,
+              {Sample(QStringLiteral("Beta"), 0, 1.0), Sample(QStringLiteral("alpha"), 0, 0.5),
+               Sample(QStringLiteral("Gamma"), 1, 2.0)},
+              0, siFront);
     // Choose "Beta", then save as "GAMMA": asks, and Yes replaces Gamma, not Beta.
     form.ChoosePreset(form.mbTBXComboBox1->findText(QStringLiteral("Beta")));
     form.Current.Entries[pkFront].Dim1 = 3.0;
@@ -537,6 +556,62 @@ void TestLabelProperties::presetsSaveOverwriteDelete()
     QCOMPARE(form.mbTBXComboBox2->currentIndex(), 0);
     form.ChoosePreset(form.mbTBXComboBox1->findText(QStringLiteral("alpha")));
     QCOMPARE(form.Current.Entries[pkFront].Dim1, 4.75 * 0.5);
+}
+
+// The preset commands as a user meets them: Delete needs a chosen preset and is disabled
+// without one; a preset is chosen in the box's list, deleted after Yes, and a new one is
+// named in the input box (wide enough for its title) and written on OK.
+void TestLabelProperties::presetButtonsThroughTheWindow()
+{
+    TestServices services;
+    TempFolders folders;
+    RecordingDialogs dialogs;
+    dialogs.answerYes = true;
+    TCDLabel label;
+    const TPresetArray presets{Sample(QStringLiteral("Beta"), 0, 1.0), Sample(QStringLiteral("alpha"), 0, 0.5)};
+    QVERIFY(SavePresetsFile(PresetsFileName(), presets, nullptr));
+    QStringList deleteEnabled;
+    QString chosenWidth;
+    bool inputFits = false;
+    dialogs.onModal = [&](QDialog &dialog) {
+        if (auto *input = qobject_cast<QInputDialog *>(&dialog)) {
+            if (!UserInput::Activate(input))
+                return int(QDialog::Rejected);
+            inputFits = input->width() >= TitleWidth(*input) && input->windowTitle() == QLatin1String("Preset name");
+            UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+            UserInput::Type(QStringLiteral("Gamma"));
+            UserInput::Click(input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+            return input->result();
+        }
+        auto &form = static_cast<TfrmLabelProperties &>(dialog);
+        if (!UserInput::Activate(&form))
+            return int(QDialog::Rejected);
+        auto deleteState = [&] { deleteEnabled << (form.DeletePresetB->isEnabled() ? "on" : "off"); };
+        deleteState();
+        UserInput::Click(form.mbTBXComboBox1);
+        QAbstractItemView *list = form.mbTBXComboBox1->view();
+        if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+            return int(QDialog::Rejected);
+        const QModelIndex alpha = list->model()->index(0, 0);
+        UserInput::Click(list->viewport(), list->visualRect(alpha).center());
+        chosenWidth = form.Dim1Edit->text();
+        deleteState();
+        UserInput::Click(form.DeletePresetB);
+        deleteState();
+        UserInput::Click(form.SavePresetB);
+        deleteState();
+        UserInput::Click(form.Button1);
+        return form.result();
+    };
+    QVERIFY(RunLabelProperties(label, siFront));
+    QCOMPARE(deleteEnabled, QStringList({"off", "on", "off", "on"}));
+    QVERIFY(inputFits); // its whole title shows
+    QCOMPARE(chosenWidth, QStringLiteral("2.375"));
+    QCOMPARE(dialogs.questions, QStringList{QStringLiteral("Are you sure you want to delete \"alpha\" preset?")});
+    const TPresetArray stored = ReadPresets(TempFolders::Read(PresetsFileName()), PresetFromLabel(label));
+    QCOMPARE(stored.size(), size_t(2));
+    QCOMPARE(stored[0].Name, QStringLiteral("Beta"));
+    QCOMPARE(stored[1].Name, QStringLiteral("Gamma"));
 }
 
 void TestLabelProperties::okChecksAndWrites()

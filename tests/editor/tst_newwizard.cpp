@@ -6,14 +6,19 @@
 #include "TestPaths.h"
 #include "support/TestServices.h"
 #include "editor/labelprops/NewWizard.h"
+#include "editor/language/LanguageDispatcher.h"
+#include "support/UserInput.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
+#include "model/settings/SettingsRawValues.h"
 #include "model/sides/Sleeve.h"
 #include "platform/BinaryStream.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -50,12 +55,13 @@ private Q_SLOTS:
     void goldenBytes();
     void recordSize_data();
     void recordSize();
-    void pathsThatDoNotFit_data();
-    void pathsThatDoNotFit();
+    void textsOutsideTheCodePage_data();
+    void textsOutsideTheCodePage();
     void sourcePage();
     void titleAndBackground();
     void cancelHandsBackRecord();
     void sidesOfTheChosenLayout();
+    void headerAndCaptionsTranslated();
     void screenshots();
 };
 
@@ -105,36 +111,47 @@ void TestNewWizard::recordSize()
     QCOMPARE(fromStore.GetTitle(), QStringLiteral("Title"));
 }
 
-void TestNewWizard::pathsThatDoNotFit_data()
+// Texts the code page cannot hold, or longer than the record's fields: the wizard takes
+// them as typed, and the settings give them back whole.
+void TestNewWizard::textsOutsideTheCodePage_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("fits");
     QTest::newRow("255") << QString(255, QLatin1Char('a')) << true;
     QTest::newRow("256") << QString(256, QLatin1Char('a')) << false;
     QTest::newRow("code page") << QStringLiteral("/home/j\u00F6rg/\u20AC.png") << true;
-    QTest::newRow("outside code page") << QStringLiteral("/home/\u3042.png") << false;
+    QTest::newRow("Cyrillic")
+        << QStringLiteral("/home/u/\u0418\u0437\u043E\u0431\u0440\u0430\u0436\u0435\u043D\u0438\u044F/x.jpg") << false;
+    QTest::newRow("outside the BMP") << QStringLiteral("/home/\U0001F600/\u3042.png") << false;
 }
 
-void TestNewWizard::pathsThatDoNotFit()
+void TestNewWizard::textsOutsideTheCodePage()
 {
     QFETCH(QString, path);
     QFETCH(bool, fits);
     TestServices services;
-    RecordingDialogs dialogs;
     TNewWizardRec rec = Defaults();
     QCOMPARE(rec.SetBackgroundFile(path), fits);
-    QCOMPARE(rec.GetBackgroundFile(), fits ? path : QString());
-    // Leaving the page with such a template path says so and stays.
-    TfrmNewWizard form;
-    form.Start(rec);
-    form.RadioButton2->setChecked(true);
-    form.TemplateEdit->setText(path);
-    const bool left = form.WritePage(0);
-    if (!fits) {
-        QVERIFY(!left);
-        QCOMPARE(dialogs.errors.size(), 1);
-        QVERIFY(dialogs.errors[0].contains(QLatin1String("longer than 255")));
-    }
+    QCOMPARE(rec.SetTemplateFile(path), fits);
+    QCOMPARE(rec.SetLayoutName(path), fits);
+    rec.SetTitle(path.left(50) + QStringLiteral(" \u0141\u00F3d\u017A"));
+    QCOMPARE(rec.GetBackgroundFile(), path);
+    WriteStoredNewWizardRec(*services.SettingsStore(), rec);
+    // The stored record keeps its 964 bytes; the texts come back whole.
+    QCOMPARE(ReadNewWizardData(*services.SettingsStore()).value_or(QByteArray()).size(), 964);
+    const TNewWizardRec back = StoredNewWizardRec();
+    QCOMPARE(back.GetBackgroundFile(), path);
+    QCOMPARE(back.GetTemplateFile(), path);
+    QCOMPARE(back.GetLayoutName(), path);
+    QCOMPARE(back.GetTitle(), rec.GetTitle());
+    QCOMPARE(back.ToBytes(), rec.ToBytes());
+
+    // A record written since by a reader of the bytes alone keeps its own text.
+    TNewWizardRec other = back;
+    other.SetBackgroundFile(QStringLiteral("/b.png"));
+    WriteNewWizardData(*services.SettingsStore(), other.ToBytes());
+    QCOMPARE(StoredNewWizardRec().GetBackgroundFile(), QStringLiteral("/b.png"));
+    QCOMPARE(StoredNewWizardRec().GetTemplateFile(), path);
 }
 
 void TestNewWizard::sourcePage()
@@ -256,6 +273,33 @@ void TestNewWizard::sidesOfTheChosenLayout()
     QTest::mouseClick(form.NextB, Qt::LeftButton);
     QVERIFY(!form.TitleSide[1]->isEnabled());
     QVERIFY(form.TitleSide[3]->isEnabled()); // Disc
+}
+
+// The header's page captions and the page captions come from the language file, as
+// the other texts of the wizard do.
+void TestNewWizard::headerAndCaptionsTranslated()
+{
+    TestServices services;
+    TempFolders folders;
+    TempFolders::Write(folders.Path("French.sil"), "Velmora language file 1\n"
+                                                  "language French\n"
+                                                  "[frmNewWizard]\n"
+                                                  "IDS_4 = G\u00e9n\u00e9ral\n"
+                                                  "IDS_5 = Titre\n"
+                                                  "Label1.Caption = Titre du disque\n");
+    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+    const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+    QVERIFY(languages.LoadFromFile(folders.Path("French.sil")));
+    QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+    TfrmNewWizard form;
+    form.Start(Defaults());
+    QVERIFY(UserInput::Activate(&form));
+    QCOMPARE(form.HeaderLabel->text(), QStringLiteral("G\u00e9n\u00e9ral   1/4"));
+    UserInput::Click(form.NextB);
+    QCOMPARE(form.HeaderLabel->text(), QStringLiteral("Titre   2/4"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Titre du disque"));
+    UserInput::Click(form.NextB);
+    QCOMPARE(form.HeaderLabel->text(), QStringLiteral("Background   3/4"));
 }
 
 void TestNewWizard::screenshots()

@@ -9,6 +9,7 @@
 #include "support/TestServices.h"
 #include "editor/about/Help.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
@@ -17,15 +18,20 @@
 #include "editor/options/Options.h"
 #include "editor/options/OptionsDialogs.h"
 #include "editor/options/OptionsFiles.h"
+#include "editor/progress/ProgressDialog.h"
 #include "editor/services/EditorServices.h"
 #include "model/document/CDLabel.h"
+#include "model/globals/DataFolders.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/FrontSide.h"
 #include "platform/drives/OpticalDriveList.h"
+#include "platform/registry/RegistryKey.h"
 
 #include <QtGui/QAction>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -37,6 +43,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
@@ -127,6 +135,11 @@ private Q_SLOTS:
     void backgroundsFolderMove();
     void backgroundsFolderMovesEverything_data();
     void backgroundsFolderMovesEverything();
+    void backgroundsFolderKeepsUsersFiles_data();
+    void backgroundsFolderKeepsUsersFiles();
+    void backgroundsFolderMoveCancelled();
+    void backgroundsFolderTypedRelative_data();
+    void backgroundsFolderTypedRelative();
     void defaultTemplateCopy_data();
     void defaultTemplateCopy();
     void wizardDrivePage();
@@ -136,6 +149,8 @@ private Q_SLOTS:
     void wizardTemplateSaveAndReload();
     void wizardDamagedTemplate();
     void commandsOpenTheDialogs();
+    void radioItemsTranslated();
+    void lineStylesShowWhenHighlighted();
 };
 
 void TestOptions::boundControlsRoundTrip_data()
@@ -351,6 +366,8 @@ void TestOptions::backgroundsFolderMove_data()
     QTest::newRow("around the old one") << "" << true << true << false << false << true;
     QTest::newRow("empty") << "-" << true << false << false << false << true;
     QTest::newRow("same folder through a link") << "link/" << true << false << true << false << false;
+    QTest::newRow("a file, moved") << "file" << true << true << false << false << true;
+    QTest::newRow("a file, not moved") << "file" << false << true << false << false << true;
 }
 
 void TestOptions::backgroundsFolderMove()
@@ -367,6 +384,7 @@ void TestOptions::backgroundsFolderMove()
     TempFolders::Write(old + QStringLiteral("a.png"), "A");
     TempFolders::Write(old + QStringLiteral("b.jpg"), "B");
     QFile::link(root + QStringLiteral("old"), root + QStringLiteral("link"));
+    TempFolders::Write(root + QStringLiteral("file"), "not a folder");
     SetSetting(QStringLiteral("BackgroundsHomeFolder"), old);
     const QString to = target == QLatin1String("-") ? QString() : root + target;
     auto dialog = f.options();
@@ -448,6 +466,193 @@ void TestOptions::backgroundsFolderMovesEverything()
     QCOMPARE(TempFolders::Read(to + QStringLiteral("Locked/Kept.png")), QByteArray("kept"));
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY2(f.dialogs.errors[0].contains(QStringLiteral("\nLocked/Kept.png")), qPrintable(f.dialogs.errors[0]));
+}
+
+// The options dialog as a user drives it: the backgrounds folder typed over the old one,
+// then OK; Replace questions are answered by clicking the buttons named in answers.
+struct FolderTyping
+{
+    FolderTyping(Fixture &f, const QString &typed, QStringList answers = {}) : m_answers(std::move(answers))
+    {
+        f.dialogs.answerYes = true;
+        f.dialogs.onModal = [this, typed](QDialog &d) {
+            if (d.objectName() == QLatin1String("ReplaceQuestion")) {
+                auto &box = static_cast<QMessageBox &>(d);
+                asked << box.text();
+                if (!UserInput::Activate(&box) || clicked >= m_answers.size())
+                    return int(QDialog::Rejected);
+                UserInput::Click(box.findChild<QPushButton *>(m_answers[clicked++]));
+                return box.result();
+            }
+            auto &options = static_cast<TfrmOptions &>(d);
+            if (!UserInput::Activate(&options))
+                return int(QDialog::Rejected);
+            UserInput::Click(options.mbTBXEdit1);
+            UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+            UserInput::Type(typed);
+            UserInput::Click(options.OkButton);
+            options.hide();
+            return options.result();
+        };
+    }
+    QStringList asked;
+    int clicked = 0;
+
+private:
+    QStringList m_answers;
+};
+
+// The new backgrounds folder already holds the user's own files of the same names: each
+// is replaced only when the user says so; a file kept there leaves the old folder's one
+// where it was, and the user is told which; Cancel moves nothing and keeps the folder.
+void TestOptions::backgroundsFolderKeepsUsersFiles_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("paperReplaced");
+    QTest::addColumn<bool>("woodReplaced");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("skip both") << QStringList{"Skip", "Skip"} << false << false << true;
+    QTest::newRow("replace, then skip") << QStringList{"Replace", "Skip"} << true << false << true;
+    QTest::newRow("replace all") << QStringList{"ReplaceAll"} << true << true << true;
+    QTest::newRow("cancel") << QStringList{"Cancel"} << false << false << false;
+}
+
+void TestOptions::backgroundsFolderKeepsUsersFiles()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(bool, paperReplaced);
+    QFETCH(bool, woodReplaced);
+    QFETCH(bool, taken);
+    Fixture f;
+    const QString old = f.folders.Path(QStringLiteral("bg/old/"));
+    const QString to = f.folders.Path(QStringLiteral("bg/mine/"));
+    TempFolders::Write(old + QStringLiteral("Paper.jpg"), "shipped paper");
+    TempFolders::Write(old + QStringLiteral("Stone.png"), "stone");
+    TempFolders::Write(old + QStringLiteral("Tiles/Wood.png"), "shipped wood");
+    TempFolders::Write(to + QStringLiteral("Paper.jpg"), "my paper");
+    TempFolders::Write(to + QStringLiteral("Tiles/Wood.png"), "my wood");
+    SetSetting(QStringLiteral("BackgroundsHomeFolder"), old);
+    FolderTyping user(f, to, answers);
+    QVERIFY(ShowOptions(0));
+
+    QCOMPARE(user.clicked, int(answers.size()));
+    QCOMPARE(user.asked.size(), answers.size());
+    QVERIFY2(user.asked[0].contains(to + QStringLiteral("Paper.jpg")), qPrintable(user.asked[0]));
+    QCOMPARE(TempFolders::Read(to + QStringLiteral("Paper.jpg")),
+             QByteArray(paperReplaced ? "shipped paper" : "my paper"));
+    QCOMPARE(TempFolders::Read(to + QStringLiteral("Tiles/Wood.png")),
+             QByteArray(woodReplaced ? "shipped wood" : "my wood"));
+    QCOMPARE(GetSetting(QStringLiteral("BackgroundsHomeFolder")).toString(), taken ? to : old);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    if (!taken) {
+        QCOMPARE(TempFolders::Read(old + QStringLiteral("Stone.png")), QByteArray("stone"));
+        QVERIFY(!QFile::exists(to + QStringLiteral("Stone.png")));
+        QVERIFY(f.dialogs.informations.isEmpty());
+        return;
+    }
+    QCOMPARE(TempFolders::Read(to + QStringLiteral("Stone.png")), QByteArray("stone"));
+    // The settings file names the new folder at once, whatever ends the program.
+    const TRegistryCenter &store = *f.services.SettingsStore();
+    RegistryKey reg(store.GetRegistry(), HKEY_CURRENT_USER);
+    QVERIFY(reg.OpenKey(store.Key(), false));
+    QCOMPARE(reg.ReadString(QStringLiteral("BackgroundsHomeFolder")), to);
+    QCOMPARE(QFile::exists(old + QStringLiteral("Paper.jpg")), !paperReplaced);
+    QCOMPARE(QFile::exists(old + QStringLiteral("Tiles/Wood.png")), !woodReplaced);
+    if (paperReplaced && woodReplaced) {
+        QVERIFY(f.dialogs.informations.isEmpty());
+        return;
+    }
+    QCOMPARE(f.dialogs.informations.size(), 1);
+    const QString told = f.dialogs.informations[0];
+    QCOMPARE(told.contains(QStringLiteral("\nPaper.jpg")), !paperReplaced);
+    QCOMPARE(told.contains(QStringLiteral("\nTiles/Wood.png")), !woodReplaced);
+}
+
+// Moving the backgrounds shows its progress, one step a file, and Cancel stops it there:
+// what was moved stays moved, the rest stays in the old folder and is named, and the new
+// folder is taken.
+void TestOptions::backgroundsFolderMoveCancelled()
+{
+    Fixture f;
+    const QString old = f.folders.Path(QStringLiteral("bg/old/"));
+    const QString to = f.folders.Path(QStringLiteral("bg/new/"));
+    for (const char *name : {"Tiles/d.png", "a.png", "b.png", "c.png"})
+        TempFolders::Write(old + QLatin1String(name), name);
+    SetSetting(QStringLiteral("BackgroundsHomeFolder"), old);
+    FolderTyping user(f, to);
+    int maximum = -1;
+    QTimer cancel;
+    cancel.setInterval(0);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        TF_Progress_Dialog *progress = ProgressWindow();
+        if (!progress || !progress->isVisible())
+            return;
+        cancel.stop();
+        maximum = progress->ProgressBar1()->maximum();
+        if (UserInput::Activate(progress))
+            UserInput::Click(progress->Button1());
+    });
+    cancel.start();
+    QVERIFY(ShowOptions(0));
+
+    QCOMPARE(maximum, 4);
+    QVERIFY(!ProgressWindow());
+    QCOMPARE(TempFolders::Read(to + QStringLiteral("Tiles/d.png")), QByteArray("Tiles/d.png"));
+    for (const char *name : {"a.png", "b.png", "c.png"}) {
+        QVERIFY(QFile::exists(old + QLatin1String(name)));
+        QVERIFY(!QFile::exists(to + QLatin1String(name)));
+    }
+    QCOMPARE(GetSetting(QStringLiteral("BackgroundsHomeFolder")).toString(), to);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.informations.size(), 1);
+    QVERIFY2(f.dialogs.informations[0].endsWith(QStringLiteral("\na.png\nb.png\nc.png")),
+             qPrintable(f.dialogs.informations[0]));
+}
+
+// A folder typed as a relative path (or from "~") is kept as the absolute folder it named,
+// and reaches the settings file at once, so that the moved backgrounds are found whatever
+// folder the program starts from next and however it ends.
+void TestOptions::backgroundsFolderTypedRelative_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected"); // under "work" (the working folder) or "home"
+    QTest::newRow("relative") << "relbg" << "work/relbg/";
+    QTest::newRow("with dots") << "./a/../relbg" << "work/relbg/";
+    QTest::newRow("home") << "~/bghome" << "home/bghome/";
+}
+
+void TestOptions::backgroundsFolderTypedRelative()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Fixture f;
+    const QString old = f.folders.Path(QStringLiteral("bg/old/"));
+    TempFolders::Write(old + QStringLiteral("Paper.jpg"), "paper");
+    SetSetting(QStringLiteral("BackgroundsHomeFolder"), old);
+    QDir().mkpath(f.folders.Path(QStringLiteral("work")));
+    QDir().mkpath(f.folders.Path(QStringLiteral("home")));
+    const QString wasCurrent = QDir::currentPath();
+    const QByteArray wasHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(wasCurrent);
+        qputenv("HOME", wasHome);
+    });
+    QVERIFY(QDir::setCurrent(f.folders.Path(QStringLiteral("work"))));
+    qputenv("HOME", QFile::encodeName(f.folders.Path(QStringLiteral("home"))));
+    FolderTyping user(f, typed);
+    QVERIFY(ShowOptions(0));
+
+    const QString folder = QDir::cleanPath(f.folders.Path(expected)) + QLatin1Char('/');
+    QCOMPARE(TempFolders::Read(folder + QStringLiteral("Paper.jpg")), QByteArray("paper"));
+    QCOMPARE(GetSetting(QStringLiteral("BackgroundsHomeFolder")).toString(), folder);
+    // Started from another folder, the backgrounds are still where the setting says.
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QCOMPARE(BackgroundsFolder(), folder);
+    // The settings file holds the new folder already.
+    const TRegistryCenter &store = *f.services.SettingsStore();
+    RegistryKey reg(store.GetRegistry(), HKEY_CURRENT_USER);
+    QVERIFY(reg.OpenKey(store.Key(), false));
+    QCOMPARE(reg.ReadString(QStringLiteral("BackgroundsHomeFolder")), folder);
 }
 
 void TestOptions::defaultTemplateCopy_data()
@@ -669,6 +874,63 @@ void TestOptions::commandsOpenTheDialogs()
     dialogs.modals.clear();
     wizard->trigger();
     QCOMPARE(dialogs.modals, QStringList{QStringLiteral("frmConfigWizard")});
+}
+
+// A language file reaches each item of the dialog's radio groups, as it reaches the
+// other captions: the Defaults and Print pages show them in the language chosen.
+void TestOptions::radioItemsTranslated()
+{
+    Fixture f;
+    TempFolders::Write(f.folders.Path(QStringLiteral("French.sil")),
+                       "Velmora language file 1\n"
+                       "language French\n"
+                       "[frmOptions]\n"
+                       "RadioGroup20.Caption = Demander\n"
+                       "RadioGroup24.Caption = Laisser tel quel\n"
+                       "RadioGroup11.Caption = Imprimer au bord exact\n");
+    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+    const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+    QVERIFY(languages.LoadFromFile(f.folders.Path(QStringLiteral("French.sil"))));
+    QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+    auto dialog = f.options();
+    QVERIFY(UserInput::Activate(dialog.get()));
+    QListWidget *list = dialog->ListView1;
+    QStringList shown;
+    for (int row : {2, 3}) {
+        UserInput::Click(list->viewport(), list->visualItemRect(list->item(row)).center());
+        for (TRadioGroup *group : {dialog->RadioGroup2, dialog->RadioGroup1})
+            if (group->isVisible())
+                for (QAbstractButton *b : group->Buttons()->buttons())
+                    shown << b->text();
+    }
+    QCOMPARE(shown, QStringList({"Demander", "Resize (keep aspect ratio)", "Resize", "Crop", "Laisser tel quel",
+                                 "Print over edge", "Imprimer au bord exact"}));
+}
+
+// The cut-line list drawn as lines: the highlighted item's line is drawn in the
+// highlighted text colour, so it shows on the highlight (a black line vanished on the
+// dark themes' highlight).
+void TestOptions::lineStylesShowWhenHighlighted()
+{
+    Fixture f;
+    auto dialog = f.options();
+    QVERIFY(UserInput::Activate(dialog.get()));
+    QListWidget *list = dialog->ListView1;
+    UserInput::Click(list->viewport(), list->visualItemRect(list->item(3)).center());
+    QComboBox *combo = dialog->ComboBox2;
+    combo->setCurrentIndex(0);
+    UserInput::Click(combo);
+    QAbstractItemView *view = combo->view();
+    QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
+    const QRect row = view->visualRect(view->model()->index(0, 0)) & view->viewport()->rect();
+    const QImage shown = view->viewport()->grab(row).toImage();
+    const QColor highlightedText = view->palette().color(QPalette::HighlightedText);
+    int lineDots = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            lineDots += shown.pixelColor(x, y) == highlightedText;
+    UserInput::Key(Qt::Key_Escape);
+    QVERIFY2(lineDots >= 80, qPrintable(QString::number(lineDots)));
 }
 
 // "&Help" and F1 open the help of the page shown: the options page, at its section.

@@ -5,6 +5,9 @@
 #include "MainWindowFixture.h"
 #include "TestPaths.h"
 #include "support/TestServices.h"
+#include "support/UserInput.h"
+#include "editor/main/MainCommands.h"
+#include "editor/dialogs/DialogRoutines.h"
 #include "editor/labelprops/NewWizard.h"
 #include "editor/labelprops/NewWizardApply.h"
 #include "model/globals/DataFolders.h"
@@ -19,8 +22,14 @@
 #include "model/text/CDCircledText.h"
 #include "model/text/CDText.h"
 #include "platform/BinaryStream.h"
+#include "platform/picture/PictureCodecs.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QClipboard>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtGui/QImage>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -68,6 +77,8 @@ private Q_SLOTS:
     void backgrounds();
     void fromLayout();
     void fromTemplateFile();
+    void textsAsTyped_data();
+    void textsAsTyped();
 };
 
 void TestWizardChoices::titles_data()
@@ -284,6 +295,113 @@ void TestWizardChoices::fromTemplateFile()
     QVERIFY(doc->Label()->SleeveSide->Enabled);
     QCOMPARE(Last<TCDText>(doc->Label()->GetSide(siSleeve))->GetText(), QStringLiteral("Title"));
 
+}
+
+// Ctrl+W, a title and a background path pasted as a user pastes them, Finish: the new
+// design shows the title as typed, takes the picture from a folder whose name the code
+// page cannot hold, and a data folder under such a name gives the wizard its template.
+void TestWizardChoices::textsAsTyped_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("pictureName"); // under the temporary folder; empty: no background
+    QTest::addColumn<QString>("dataFolder");
+    const QString cyrillic = QStringLiteral("\u0418\u0437\u043E\u0431\u0440\u0430\u0436\u0435\u043D\u0438\u044F");
+    QTest::newRow("title outside the code page")
+        << QStringLiteral("\u041A\u0438\u043D\u043E \u0141\u00F3d\u017A Caf\u00E9") << QString() << "data";
+    QTest::newRow("picture in a Cyrillic folder") << "Holiday" << cyrillic + QStringLiteral("/x.png") << "data";
+    QTest::newRow("data folder under a Polish name") << "Holiday" << QString() << QStringLiteral("\u0141\u00F3d\u017A");
+    QTest::newRow("a PCX picture") << "Holiday" << "pictures/x.pcx" << "data";
+    // Typed relative to the working folder: kept as the file it names now.
+    QTest::newRow("a relative picture path") << "Holiday" << "./pictures/../x.png" << "data";
+}
+
+void TestWizardChoices::textsAsTyped()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, pictureName);
+    QFETCH(QString, dataFolder);
+    TempFolders folders;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folders.Path(dataFolder)));
+    const QString templ = TemplatesFolder() + QStringLiteral("Default.vlt");
+    TempFolders::Write(templ, TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
+    QString picture;
+    const QString wasCurrent = QDir::currentPath();
+    const auto restore = qScopeGuard([&wasCurrent] { QDir::setCurrent(wasCurrent); });
+    QString pasted;
+    if (!pictureName.isEmpty()) {
+        picture = QDir::cleanPath(folders.Path(pictureName));
+        QDir().mkpath(QFileInfo(picture).absolutePath());
+        pasted = picture;
+        if (pictureName.startsWith(QLatin1String("./"))) {
+            QDir().mkpath(folders.Path(QStringLiteral("pictures")));
+            QVERIFY(QDir::setCurrent(folders.Path(QString())));
+            pasted = pictureName;
+        }
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        TempFolders::Write(picture, picture.endsWith(QLatin1String(".pcx"))
+                                        ? PictureCodecs::WritePcx(image, 96, 96)
+                                        : PictureCodecs::WriteWithQt(image, "png", 96, 96));
+        QVERIFY(QFileInfo(picture).size() > 0);
+    }
+    RecordingDialogs dialogs;
+    TfrmVelmoraMain main;
+    auto *mgr = new TDocumentManager(&main);
+    new TMainCommands(&main);
+    mgr->ANewExecute();
+    RegisterNewWizard();
+    const auto unregister = qScopeGuard([] { DialogRoutines() = TDialogRoutines(); });
+    main.UpdateCommandStates();
+
+    QString templateShown;
+    QString sample;
+    dialogs.onModal = [&](QDialog &d) {
+        if (d.objectName() != QLatin1String("frmNewWizard"))
+            return int(QDialog::Rejected);
+        auto &wizard = static_cast<TfrmNewWizard &>(d);
+        if (!UserInput::Activate(&wizard))
+            return int(QDialog::Rejected);
+        templateShown = wizard.TemplateEdit->text();
+        auto paste = [](QLineEdit *edit, const QString &text) {
+            QGuiApplication::clipboard()->setText(text);
+            UserInput::Click(edit);
+            UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+            UserInput::Key(Qt::Key_V, Qt::ControlModifier);
+        };
+        UserInput::Click(wizard.NextB);
+        paste(wizard.TitleEdit, title);
+        sample = wizard.SamplePanel->text();
+        UserInput::Click(wizard.NextB);
+        if (!pasted.isEmpty())
+            paste(wizard.BackgroundEdit, pasted);
+        UserInput::Click(wizard.FinishB);
+        wizard.hide();
+        return wizard.result();
+    };
+    QVERIFY(UserInput::Activate(&main));
+    dialogs.modals.clear();
+    UserInput::Key(Qt::Key_W, Qt::ControlModifier);
+
+    QCOMPARE(dialogs.modals, QStringList{QStringLiteral("frmNewWizard")});
+    QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(templateShown, templ);
+    QCOMPARE(sample, title);
+    QCOMPARE(main.DocumentCount(), 2);
+    TCDLabel &label = *mgr->ActiveDoc()->Label();
+    QStringList texts;
+    const TCDObjectList &objects = *label.GetSide(siFront)->Objects;
+    for (int i = 0; i < objects.Count(); ++i)
+        if (const auto *text = dynamic_cast<const TCDText *>(objects.GetItem(i)))
+            texts << text->GetText();
+    QVERIFY2(texts.contains(title), qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(bool(dynamic_cast<TCDImage *>(label.GetSide(siFront)->GetBackground())), !picture.isEmpty());
+    // The next run offers the same template and picture, whatever folder it starts from;
+    // the title is not remembered.
+    QDir::setCurrent(wasCurrent);
+    const TNewWizardRec stored = StoredNewWizardRec();
+    QCOMPARE(stored.GetTemplateFile(), templ);
+    QCOMPARE(stored.GetBackgroundFile(), picture);
+    QCOMPARE(stored.GetTitle(), QStringLiteral("Title"));
 }
 
 QTEST_MAIN(TestWizardChoices)
