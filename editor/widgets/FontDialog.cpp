@@ -138,6 +138,7 @@ TFontDialog::TFontDialog(const TFontChoice &initial, const QStringList &ownFaces
     FontList->setMinimumWidth(180);
     StyleList->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
                          QStringLiteral("Bold Italic")});
+    StyleList->setProperty("TranslatedItems", true);
     StyleList->setFixedWidth(120);
     for (int size : kSizes)
         SizeList->addItem(QString::number(size));
