@@ -302,6 +302,7 @@ void TPrintLayoutForm::BuildWindow()
     TabSet1->addTab(QStringLiteral("Paper"));
     TabSet1->addTab(QStringLiteral("Direct CD"));
     TabSet1->setProperty("TranslatedItems", true);
+    TabSet1->setUsesScrollButtons(false); // the column is as wide as every tab needs
     connect(TabSet1, &QTabBar::currentChanged, this, [this] {
         if (!SearchTimer.isActive())
             SearchTimer.start();

@@ -37,6 +37,7 @@
 #include "model/settings/SettingsSchema.h"
 #include "platform/registry/FileRegistry.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -882,9 +883,10 @@ private Q_SLOTS:
 private:
     // The main window as it starts, with a design, in a theme: the toolbox in its dock at
     // the dock's first width.
-    TfrmDoc *ShowStarted(const QString &theme)
+    TfrmDoc *ShowStarted(const QString &theme, const QString &language = QStringLiteral("English"))
     {
         SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data"));
+        m_main->LoadLanguage(language);
         RegisterOptionsDialogs(*m_main);
         new TDocumentManager(m_main.get());
         new TPrintCommands(m_main.get());
@@ -908,12 +910,22 @@ private:
 
 private Q_SLOTS:
     // With a shape, a picture and a text selected every bar of the toolbox is shown; all
-    // of them fit the dock: no horizontal scroll bar, no control reaching past the right.
-    void toolboxFitsDock_data() { Themes(); }
+    // of them fit the dock, in English and in French: no horizontal scroll bar, no control
+    // reaching past the right.
+    void toolboxFitsDock_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("language");
+        for (const char *theme : {"Modern Dark", "Modern Light", "Default"})
+            for (const char *language : {"English", "French"})
+                QTest::addRow("%s, %s", theme, language) << theme << language;
+    }
     void toolboxFitsDock()
     {
         QFETCH(QString, theme);
-        TfrmDoc *doc = ShowStarted(theme);
+        QFETCH(QString, language);
+        const auto english = qScopeGuard([this] { m_main->LoadLanguage(QStringLiteral("English")); });
+        TfrmDoc *doc = ShowStarted(theme, language);
         QVERIFY(doc);
         TCDSide *side = doc->Label()->CurrentSide();
         const auto add = [side](std::unique_ptr<TCDObject> o, const TRect &r) {

@@ -24,6 +24,7 @@
 #include "editor/labelprops/LabelProperties.h"
 #include "editor/labelprops/NewWizard.h"
 #include "editor/language/LanguageDialog.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/language/LanguageFile.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/main/MainCommands.h"
@@ -51,9 +52,14 @@
 #include "printing/target/RecorderTarget.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabBar>
 
 #include <map>
 
@@ -79,75 +85,102 @@ bool HoldsWord(const QString &text)
 
 } // namespace
 
+// Every window of the program, made once with what it needs to be made.
+struct TAllWindows
+{
+    // language: the language file loaded once the main window has chosen its language
+    // (English for a fresh profile), before every other window is made; empty for none.
+    explicit TAllWindows(const QString &languageFile = QString(), const QString &language = QString())
+    {
+        if (!languageFile.isEmpty()) {
+            TLanguageDispatcher &dispatcher = TLanguageDispatcher::Instance();
+            Loaded = dispatcher.LoadFromFile(languageFile, &Error) && dispatcher.SetActiveLanguage(language);
+        }
+        RegisterOptionsDialogs(*f.main);
+        new TPrintCommands(f.main.get());
+        new TMainCommands(f.main.get());
+        CreateImageBrowser(*f.main);
+
+        auto *image = f.add<TCDImage>(TRect(0, 0, 40, 40));
+        auto *shape = f.add<TCDShape>(TRect(0, 0, 40, 40));
+        auto *text = f.add<TCDText>(TRect(0, 0, 40, 40));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        layout = TPrintLayout::CreateNew(QStringLiteral("Grid"), 1, 0, TPrintItemArray());
+        const QImage picture(40, 30, QImage::Format_ARGB32);
+
+        make(new TfrmAbout);
+        make(new TfrmUpdateInfo(TUpdateInfo(), false));
+        make(new TfrmCheckUpdates(true));
+        make(new TfrmErrorWindow);
+        make(new TTipOfTheDay);
+        make(new TfrmTutorialBalloon);
+        make(new TfrmCDDBDlg);
+        make(new TfrmChooseAlbum);
+        make(new TfrmFileList(*f.doc));
+        make(new TfrmSelectDrive);
+        make(new TfrmGetResolution);
+        make(new TScanDialog);
+        make(new TfrmDownloadProgress);
+        make(new TfrmManageFavorites);
+        make(new TfrmFieldsEditor);
+        make(new TfrmLabelProperties);
+        make(new TfrmNewWizard);
+        make(new TfrmLanguage);
+        make(new TfrmConfigWizard);
+        make(new TfrmOptions);
+        make(new TfrmImgTransform(picture));
+        make(new TfrmLargePictureAsk(*image, *f.side()));
+        make(new TfrmPicProp(f.doc, *image));
+        make(new TfrmPicResize(*image, QSize(40, 30)));
+        make(new TfrmPrintPreview(preview));
+        make(new TfrmCorrectSize(QStringLiteral("Front")));
+        make(new TfrmGridLayout(*layout, f.label()));
+        make(new TfrmMyInputQuery);
+        make(new TPrintLayoutForm(*f.label(), printer));
+        make(new TF_Progress_Dialog);
+        make(new TfrmEditShape(f.doc, *shape));
+        make(new TfrmTextEdit(f.doc, *text));
+        make(new TFontDialog(TFontChoice(), QStringList()));
+    }
+
+    // The main window first, then every other window.
+    QList<QWidget *> Tops() const
+    {
+        QList<QWidget *> tops{f.main.get()};
+        for (const auto &w : windows)
+            tops << w.get();
+        return tops;
+    }
+
+    TMainWindowFixture f;
+    bool Loaded = false;
+    QString Error;
+    QPrinter printer{QPrinter::HighResolution};
+    RecorderTarget preview{300, false};
+    std::unique_ptr<TPrintLayout> layout;
+    std::vector<std::unique_ptr<QWidget>> windows;
+
+private:
+    void make(QWidget *w) { windows.emplace_back(w); }
+};
+
 class TestTranslations : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void frenchCoversEveryWindow();
+    void captionsFit_data();
+    void captionsFit();
 };
 
-// Every window of the program is made once (with what it needs to be made), its
-// translation table read, and the table compared with the French file.
+// Every window of the program is made once, its translation table read, and the table
+// compared with the French file.
 void TestTranslations::frenchCoversEveryWindow()
 {
-    TMainWindowFixture f;
-    RegisterOptionsDialogs(*f.main);
-    new TPrintCommands(f.main.get());
-    new TMainCommands(f.main.get());
-    CreateImageBrowser(*f.main);
-
-    auto *image = f.add<TCDImage>(TRect(0, 0, 40, 40));
-    auto *shape = f.add<TCDShape>(TRect(0, 0, 40, 40));
-    auto *text = f.add<TCDText>(TRect(0, 0, 40, 40));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    RecorderTarget preview(300, false);
-    std::unique_ptr<TPrintLayout> layout =
-        TPrintLayout::CreateNew(QStringLiteral("Grid"), 1, 0, TPrintItemArray());
-    const QImage picture(40, 30, QImage::Format_ARGB32);
-
-    std::vector<std::unique_ptr<QWidget>> windows;
-    auto make = [&windows](QWidget *w) { windows.emplace_back(w); };
-    make(new TfrmAbout);
-    make(new TfrmUpdateInfo(TUpdateInfo(), false));
-    make(new TfrmCheckUpdates(true));
-    make(new TfrmErrorWindow);
-    make(new TTipOfTheDay);
-    make(new TfrmTutorialBalloon);
-    make(new TfrmCDDBDlg);
-    make(new TfrmChooseAlbum);
-    make(new TfrmFileList(*f.doc));
-    make(new TfrmSelectDrive);
-    make(new TfrmGetResolution);
-    make(new TScanDialog);
-    make(new TfrmDownloadProgress);
-    make(new TfrmManageFavorites);
-    make(new TfrmFieldsEditor);
-    make(new TfrmLabelProperties);
-    make(new TfrmNewWizard);
-    make(new TfrmLanguage);
-    make(new TfrmConfigWizard);
-    make(new TfrmOptions);
-    make(new TfrmImgTransform(picture));
-    make(new TfrmLargePictureAsk(*image, *f.side()));
-    make(new TfrmPicProp(f.doc, *image));
-    make(new TfrmPicResize(*image, QSize(40, 30)));
-    make(new TfrmPrintPreview(preview));
-    make(new TfrmCorrectSize(QStringLiteral("Front")));
-    make(new TfrmGridLayout(*layout, f.label()));
-    make(new TfrmMyInputQuery);
-    make(new TPrintLayoutForm(*f.label(), printer));
-    make(new TF_Progress_Dialog);
-    make(new TfrmEditShape(f.doc, *shape));
-    make(new TfrmTextEdit(f.doc, *text));
-    make(new TFontDialog(TFontChoice(), QStringList()));
-
+    TAllWindows all;
     TTexts english;
-    QList<QWidget *> tops{f.main.get()};
-    for (const auto &w : windows)
-        tops << w.get();
-    for (QWidget *top : std::as_const(tops))
+    for (QWidget *top : all.Tops())
         for (const TWindowTranslator *translator : top->findChildren<TWindowTranslator *>())
             Collect(english, *translator);
     // The file dialogs' titles and types, which belong to the windows that open them; the
@@ -201,6 +234,81 @@ void TestTranslations::frenchCoversEveryWindow()
         qInfo().noquote() << "French.sil holds texts that no window has:\n" + unknown.join(QLatin1Char('\n'));
     QVERIFY2(missing.isEmpty(), "French.sil lacks texts: see the list above");
     QVERIFY2(unknown.isEmpty(), "French.sil holds unknown texts: see the list above");
+}
+
+void TestTranslations::captionsFit_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("French") << "French";
+}
+
+// Every window at the size it opens with shows each caption whole, in English and in
+// French: no button, check box, label or group title is cut. With VELMORA_RENDER_DIR set,
+// each window is written there.
+void TestTranslations::captionsFit()
+{
+    QFETCH(QString, language);
+    // The language is chosen before the windows are made, as at a start in that language.
+    const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    const bool english = language == TLanguageDispatcher::DefaultLanguage();
+    TAllWindows all(english ? QString() : QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"), language);
+    QVERIFY2(english || all.Loaded, qPrintable(all.Error));
+    QStringList cut;
+    const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
+    for (QWidget *top : all.Tops()) {
+        if (top == all.f.main.get())
+            continue;
+        top->show();
+        if (!QTest::qWaitForWindowExposed(top))
+            continue;
+        QCoreApplication::processEvents();
+        if (!dir.isEmpty())
+            top->grab().save(dir + QStringLiteral("/window-%1-%2.png").arg(top->objectName(), language));
+        for (QWidget *w : top->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->window() != top)
+                continue;
+            QString text;
+            bool fits = true;
+            if (auto *label = qobject_cast<QLabel *>(w)) {
+                text = label->text();
+                if (text.isEmpty() || !label->pixmap().isNull())
+                    continue;
+                fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                         : label->minimumSizeHint().width() <= label->width() &&
+                                               label->minimumSizeHint().height() <= label->height() + 1;
+            } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+                text = button->text();
+                if (text.isEmpty())
+                    continue;
+                fits = button->sizeHint().width() <= button->width() + 1 &&
+                       button->fontMetrics().height() <= button->height();
+            } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    text += (i ? QStringLiteral(" | ") : QString()) + tabs->tabText(i);
+                if (text.isEmpty())
+                    continue;
+                // Every tab whole: no scrolling through tabs cut at the edge.
+                fits = tabs->sizeHint().width() <= tabs->width() + 1;
+            } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+                text = group->title();
+                if (text.isEmpty())
+                    continue;
+                fits = group->fontMetrics().horizontalAdvance(text) + 12 <= group->width();
+            } else {
+                continue;
+            }
+            if (!fits)
+                cut << QStringLiteral("[%1] %2 \"%3\" (%4 x %5)")
+                           .arg(top->objectName(), w->objectName(), text)
+                           .arg(w->width())
+                           .arg(w->height());
+        }
+        top->hide();
+    }
+    if (!cut.isEmpty())
+        qInfo().noquote() << "Cut captions:\n" + cut.join(QLatin1Char('\n'));
+    QVERIFY2(cut.isEmpty(), "Cut captions: see the list above");
 }
 
 int main(int argc, char *argv[])
