@@ -3,6 +3,7 @@
 // entry of the file names a text that exists. A window added without its French texts
 // fails here with the missing keys listed, ready to be written into the file.
 #include "MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "TestPaths.h"
 
 #include "editor/about/About.h"
@@ -33,6 +34,7 @@
 #include "editor/options/Options.h"
 #include "editor/options/OptionsDialogs.h"
 #include "editor/picturedialogs/ImgTransform.h"
+#include "editor/theme/ThemeSwitcher.h"
 #include "editor/picturedialogs/LargePictureAsk.h"
 #include "editor/picturedialogs/PicProp.h"
 #include "editor/picturedialogs/PicResize.h"
@@ -239,8 +241,10 @@ void TestTranslations::frenchCoversEveryWindow()
 void TestTranslations::captionsFit_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "English";
-    QTest::newRow("French") << "French";
+    QTest::addColumn<QString>("theme");
+    for (const char *language : {"English", "French"})
+        for (const char *theme : {"Modern Dark", "Modern Light", "Default"})
+            QTest::addRow("%s, %s", language, theme) << language << theme;
 }
 
 // Every window at the size it opens with shows each caption whole, in English and in
@@ -249,22 +253,25 @@ void TestTranslations::captionsFit_data()
 void TestTranslations::captionsFit()
 {
     QFETCH(QString, language);
+    QFETCH(QString, theme);
     // The language is chosen before the windows are made, as at a start in that language.
     const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
     const bool english = language == TLanguageDispatcher::DefaultLanguage();
     TAllWindows all(english ? QString() : QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"), language);
     QVERIFY2(english || all.Loaded, qPrintable(all.Error));
+    all.f.main->TBXSwitcher1()->SetTheme(theme);
     QStringList cut;
     const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR");
     for (QWidget *top : all.Tops()) {
         if (top == all.f.main.get())
             continue;
-        top->show();
-        if (!QTest::qWaitForWindowExposed(top))
+        // Shown and activated as the program shows it, so that the theme reaches it.
+        if (!UserInput::Activate(top))
             continue;
         QCoreApplication::processEvents();
         if (!dir.isEmpty())
-            top->grab().save(dir + QStringLiteral("/window-%1-%2.png").arg(top->objectName(), language));
+            top->grab().save(dir + QStringLiteral("/window-%1-%2-%3.png")
+                                       .arg(top->objectName(), language, QString(theme).remove(QLatin1Char(' '))));
         for (QWidget *w : top->findChildren<QWidget *>()) {
             if (!w->isVisible() || w->window() != top)
                 continue;
