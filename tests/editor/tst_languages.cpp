@@ -157,6 +157,9 @@ private Q_SLOTS:
             << "" << int(QLocale::French) << "French.sil" << French << "French" << "French" << "French";
         QTest::newRow("first start, French system, no file")
             << "" << int(QLocale::French) << "" << QByteArray() << "English" << "English" << "English";
+        QTest::newRow("first start, Croatian system, Serbian.sil")
+            << "" << int(QLocale::Croatian) << "Serbian.sil"
+            << QByteArray("Velmora language file 1\nlanguage Serbian\n") << "Serbian" << "Serbian" << "Serbian";
         QTest::newRow("first start, Japanese system")
             << "" << int(QLocale::Japanese) << "Japanese.sil" << French << "English" << "English" << "English";
         QTest::newRow("Serbian without a file")
