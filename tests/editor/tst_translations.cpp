@@ -174,6 +174,7 @@ private Q_SLOTS:
     void frenchCoversEveryWindow();
     void captionsFit_data();
     void captionsFit();
+    void frenchTips();
 };
 
 // Every window of the program is made once, its translation table read, and the table
@@ -316,6 +317,21 @@ void TestTranslations::captionsFit()
     if (!cut.isEmpty())
         qInfo().noquote() << "Cut captions:\n" + cut.join(QLatin1Char('\n'));
     QVERIFY2(cut.isEmpty(), "Cut captions: see the list above");
+}
+
+// The tips file the French file names holds one tip for each English tip, so that the
+// stored number of the next tip means the same tip in both languages.
+void TestTranslations::frenchTips()
+{
+    TLanguageFile file;
+    QVERIFY(file.Load(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
+    const QString name = file.Texts(QStringLiteral("French")).value(QStringLiteral("TipOfTheDay")).value(
+        QStringLiteral("IDS_0"));
+    QVERIFY(!name.isEmpty() && !name.contains(QLatin1Char('/')));
+    const std::optional<QStringList> english = LoadTips(QStringLiteral(VELMORA_SOURCE_DIR "/data/tips.txt"));
+    const std::optional<QStringList> french = LoadTips(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + name);
+    QVERIFY(english && french);
+    QCOMPARE(french->size(), english->size());
 }
 
 int main(int argc, char *argv[])
