@@ -7,6 +7,7 @@
 #include "editor/services/DialogServices.h"
 #include "model/document/CDLabel.h"
 #include "model/layouts/PrintLayout.h"
+#include "model/services/ModelServices.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -162,7 +163,10 @@ void TfrmGridLayout::SelectSideIndex(int sideIndex)
         // A grid of a type the box does not offer (sleeve, second disc) keeps its type.
         for (const TypeEntry &e : kExtraEntries) {
             if (e.sideIndex == sideIndex) {
-                ComboBox1->addItem(QString::fromUtf8(e.name), e.sideIndex);
+                // Named as the main window names the side, in the user's language.
+                ComboBox1->addItem(Services().MainText(e.sideIndex == siSleeve ? QStringLiteral("IDS_26")
+                                                                                : QStringLiteral("IDS_30")),
+                                   e.sideIndex);
                 row = ComboBox1->count() - 1;
             }
         }
