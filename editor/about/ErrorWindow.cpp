@@ -5,6 +5,9 @@
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "editor/theme/ThemeSwitcher.h"
+#include "editor/theme/ThemeUpdate.h"
+#include "platform/TColor.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
@@ -32,6 +35,8 @@ QString g_lastNotes;
 
 const char *const kWindowName = "frmErrorWindow";
 const char *const kNotSent = "The error report could not be sent: %s";
+// The band at the top of the window, as designed.
+constexpr QRgb kBandColor = 0xC0392B;
 
 QString Backtrace()
 {
@@ -102,7 +107,7 @@ TfrmErrorWindow::TfrmErrorWindow(QWidget *parent) : QDialog(parent)
     m_shape->setFixedHeight(6);
     m_shape->setAutoFillBackground(true);
     QPalette band = m_shape->palette();
-    band.setColor(QPalette::Window, QColor(0xC0, 0x39, 0x2B));
+    band.setColor(QPalette::Window, QColor(kBandColor));
     m_shape->setPalette(band);
 
     auto *heading = Text(this, QStringLiteral("Unfortunately, our application has encountered a problem. We are sorry "
@@ -266,13 +271,16 @@ void TfrmErrorWindow::CopyToClipboard()
 
 bool TfrmErrorWindow::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate) {
-        const QPalette p = palette();
-        if (p.color(QPalette::Window) != p.color(QPalette::Button)) {
-            QPalette band = m_shape->palette();
-            band.setColor(QPalette::Window, p.color(QPalette::Window));
-            m_shape->setPalette(band);
-        }
+    // A window in a colour other than the standard face colour (a dark theme) gives the
+    // band at its top its own colour; otherwise the band keeps its designed colour. The
+    // theme reaches the window as it is activated: both are watched.
+    if (event->type() == QEvent::WindowActivate || event->type() == TThemeUpdate::ThemeAppliedEvent()) {
+        const QColor window = palette().color(QPalette::Window);
+        const bool standard = window == TColorToQColor(ColorToRGB(clBtnFace)) ||
+                              window == TThemeSwitcher::SystemPalette().color(QPalette::Window);
+        QPalette band = m_shape->palette();
+        band.setColor(QPalette::Window, standard ? QColor(kBandColor) : window);
+        m_shape->setPalette(band);
     }
     return QDialog::event(event);
 }

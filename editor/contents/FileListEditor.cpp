@@ -7,6 +7,7 @@
 #include "editor/document/DocTexts.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "editor/theme/IconSets.h"
 #include "model/contents/FileList.h"
 #include "model/contents/ReadDriveContents.h"
 #include "model/document/CDLabel.h"
@@ -175,7 +176,7 @@ TfrmFileList::TfrmFileList(TfrmDoc &doc, QWidget *parent)
         auto *a = new QAction(QString::fromUtf8(caption), this);
         a->setObjectName(QString::fromUtf8(name));
         if (icon)
-            a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromUtf8(icon))));
+            a->setIcon(ThemedIcon(QString::fromUtf8(icon)));
         if (!key.isEmpty()) {
             a->setShortcut(key);
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);

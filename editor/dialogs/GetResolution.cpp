@@ -11,6 +11,7 @@ TfrmGetResolution::TfrmGetResolution(QWidget *parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmGetResolution"));
+    m_ui->mbTBXComboBox1->setProperty("TranslatedItems", true);
     auto *translator = new TWindowTranslator(this);
     translator->CaptureDesign();
     translator->Apply();

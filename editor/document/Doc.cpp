@@ -7,6 +7,7 @@
 #include "editor/document/EditScope.h"
 #include "editor/document/Ruler.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
@@ -85,6 +86,8 @@ int LineStyleOf(const QVariant &v, int fallback)
 TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmDoc"));
+    // The window's messages follow the language; its commands take the main window's captions.
+    new TWindowTranslator(this, DocMessages());
     // Paste follows what the clipboard holds, also when another program changes it.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmDoc::ClipboardChanged);
     m_rulerTop = new TRuler(Qt::Horizontal, this);

@@ -1,5 +1,7 @@
 #include "editor/document/ScanDialog.h"
 
+#include "editor/language/LanguageDispatcher.h"
+#include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "model/services/ModelServices.h"
 
@@ -8,9 +10,14 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+const char *const kScanning = "Scanning...";
+} // namespace
 
 TScanDialog::TScanDialog(QWidget *parent) : QDialog(parent)
 {
@@ -23,11 +30,18 @@ TScanDialog::TScanDialog(QWidget *parent) : QDialog(parent)
     m_mode = new QComboBox(this);
     m_mode->setObjectName(QStringLiteral("cmbMode"));
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Scanner:"), m_device);
-    form->addRow(QStringLiteral("&Resolution:"), m_resolution);
-    form->addRow(QStringLiteral("&Mode:"), m_mode);
+    const auto row = [this, form](const char *name, const char *caption, QWidget *field) {
+        auto *label = new QLabel(QLatin1String(caption), this);
+        label->setObjectName(QLatin1String(name));
+        label->setBuddy(field);
+        form->addRow(label, field);
+    };
+    row("lblDevice", "&Scanner:", m_device);
+    row("lblResolution", "&Resolution:", m_resolution);
+    row("lblMode", "&Mode:", m_mode);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Scan"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnScan"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
@@ -35,6 +49,10 @@ TScanDialog::TScanDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
     m_device->setMinimumWidth(280);
     connect(m_device, &QComboBox::currentIndexChanged, this, [this] { DeviceChanged(); });
+
+    auto *translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QLatin1String(kScanning)}});
+    translator->CaptureDesign();
+    translator->Apply();
 }
 
 bool TScanDialog::LoadDevices(QString *error)
@@ -99,7 +117,9 @@ TScanResult RunScan(QWidget *parent)
         return result;
     }
     const TScanOptions options = dialog.Options();
-    Services().ShowProgress(QStringLiteral("Scanning..."), 1000);
+    Services().ShowProgress(TLanguageDispatcher::Instance().Text(QStringLiteral("frmScan"), QStringLiteral("IDS_0"),
+                                                                 QLatin1String(kScanning)),
+                            1000);
     int shown = 0;
     result = Scanner::Acquire(options, [&shown](int done) {
         if (done > shown) {

@@ -1,5 +1,7 @@
 #include "editor/imagebrowser/DownloadProgress.h"
 
+#include "editor/language/LanguageDispatcher.h"
+#include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -19,6 +21,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -34,7 +37,8 @@ const char *const kTexts[] = {
 
 QString Text(int id)
 {
-    return QLatin1String(kTexts[id]);
+    return TLanguageDispatcher::Instance().Text(QStringLiteral("frmDownloadProgress"),
+                                                QStringLiteral("IDS_%1").arg(id), QLatin1String(kTexts[id]));
 }
 
 QVariant Setting(const char *name)
@@ -83,6 +87,14 @@ TfrmDownloadProgress::TfrmDownloadProgress(QWidget *parent) : QDialog(parent)
     Timer1.setSingleShot(true);
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &TfrmDownloadProgress::RunDownload);
+
+    QHash<QString, QString> messages;
+    for (int id = 0; id < int(std::size(kTexts)); ++id)
+        if (kTexts[id])
+            messages.insert(QStringLiteral("IDS_%1").arg(id), QLatin1String(kTexts[id]));
+    auto *translator = new TWindowTranslator(this, messages);
+    translator->CaptureDesign();
+    translator->Apply();
 
     IdHTTP1 = new QNetworkAccessManager(this);
     IdHTTP1->setObjectName(QStringLiteral("IdHTTP1"));

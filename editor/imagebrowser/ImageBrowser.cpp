@@ -7,6 +7,8 @@
 #include "editor/imagebrowser/ManageFavorites.h"
 #include "editor/imagebrowser/PicturePatterns.h"
 #include "editor/imagebrowser/WebPageView.h"
+#include "editor/language/LanguageDispatcher.h"
+#include "editor/language/WindowTranslator.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
 #include "model/globals/DataFolders.h"
@@ -81,6 +83,16 @@ QString WithoutSlash(const QString &folder)
 
 const char *const kAddFavorite = "&Add to Favorites";
 const char *const kManageFavorites = "&Manage Favorites";
+// Entries of the folder view's context menu, made each time it opens: key, English text.
+const std::pair<const char *, const char *> kContextAdd{"AddSelected.Caption", "&Add selected"};
+const std::pair<const char *, const char *> kContextOpen{"OpenItem.Caption", "&Open"};
+const std::pair<const char *, const char *> kContextRefresh{"RefreshItem.Caption", "&Refresh"};
+
+QString ContextText(const std::pair<const char *, const char *> &entry)
+{
+    return TLanguageDispatcher::Instance().Text(QStringLiteral("frmImageBrowser"), QLatin1String(entry.first),
+                                                QLatin1String(entry.second));
+}
 
 } // namespace
 
@@ -102,12 +114,23 @@ TfrmImageBrowser::TfrmImageBrowser(std::function<TfrmDoc *()> activeDocument, QW
         PageControl1->addWidget(page);
         JvTabBar1->addTab(page->windowTitle());
     }
-    // The local Home takes the Internet Home's caption and hint.
-    auto *localHome = findChild<QAction *>(QStringLiteral("SpTBXItem14"));
-    auto *netHome = findChild<QAction *>(QStringLiteral("SpTBXItem4"));
-    localHome->setText(netHome->text());
-    localHome->setToolTip(netHome->toolTip());
-    localHome->setStatusTip(netHome->statusTip());
+    // The texts follow the language: the tabs show their pages' captions, and the local
+    // Home takes the Internet Home's caption and hint.
+    auto *translator = new TWindowTranslator(
+        this, {{QLatin1String(kContextAdd.first), QLatin1String(kContextAdd.second)},
+               {QLatin1String(kContextOpen.first), QLatin1String(kContextOpen.second)},
+               {QLatin1String(kContextRefresh.first), QLatin1String(kContextRefresh.second)}});
+    translator->CaptureDesign();
+    connect(translator, &TWindowTranslator::Applied, this, [this] {
+        for (int i = 0; i < PageControl1->count(); ++i)
+            JvTabBar1->setTabText(i, PageControl1->widget(i)->windowTitle());
+        auto *localHome = findChild<QAction *>(QStringLiteral("SpTBXItem14"));
+        auto *netHome = findChild<QAction *>(QStringLiteral("SpTBXItem4"));
+        localHome->setText(netHome->text());
+        localHome->setToolTip(netHome->toolTip());
+        localHome->setStatusTip(netHome->statusTip());
+    });
+    translator->Apply();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -166,8 +189,10 @@ QMenu *TfrmImageBrowser::BuildFavoritesDropDown(QToolBar *bar, const QString &na
 {
     auto *menu = new QMenu(QStringLiteral("Favorites"), this);
     menu->setObjectName(name);
-    menu->addAction(QLatin1String(kAddFavorite), this, &TfrmImageBrowser::AddToFavoritesExecute);
-    menu->addAction(QLatin1String(kManageFavorites), this, &TfrmImageBrowser::ManageFavoritesExecute);
+    menu->addAction(QLatin1String(kAddFavorite), this, &TfrmImageBrowser::AddToFavoritesExecute)
+        ->setObjectName(name + QStringLiteral("Add"));
+    menu->addAction(QLatin1String(kManageFavorites), this, &TfrmImageBrowser::ManageFavoritesExecute)
+        ->setObjectName(name + QStringLiteral("Manage"));
     menu->addSeparator();
     QAction *drop = menu->menuAction();
     drop->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
@@ -187,26 +212,36 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ABack = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"), this,
                            &TfrmImageBrowser::BackExecute);
+    ABack->setObjectName(QStringLiteral("ABack"));
     ABack->setToolTip(QStringLiteral("Previous folder"));
+    ABack->setStatusTip(ABack->toolTip());
     AForward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"), this,
                               &TfrmImageBrowser::ForwardExecute);
+    AForward->setObjectName(QStringLiteral("AForward"));
     AForward->setToolTip(QStringLiteral("Next folder"));
+    AForward->setStatusTip(AForward->toolTip());
     bar->addSeparator();
     QAction *home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Home"), this,
                                    &TfrmImageBrowser::HomeExecute);
     home->setObjectName(QStringLiteral("SpTBXItem14"));
     AUp = bar->addAction(style()->standardIcon(QStyle::SP_FileDialogToParent), QStringLiteral("Up"), this,
                          &TfrmImageBrowser::UpExecute);
+    AUp->setObjectName(QStringLiteral("AUp"));
     AUp->setToolTip(QStringLiteral("Parent folder"));
+    AUp->setStatusTip(AUp->toolTip());
     bar->addSeparator();
 
     auto *viewMenu = new QMenu(QStringLiteral("View"), this);
     viewMenu->setObjectName(QStringLiteral("mnuView"));
     m_viewGroup = new QActionGroup(this);
-    static const struct { const char *caption; int tag; int code; } views[] = {
-        {"&List", 1, 2}, {"&Icons", 2, 0}, {"&Details", 3, 3}, {"&Thumbnails", 4, 4}};
+    static const struct { const char *name, *caption; int tag; int code; } views[] = {
+        {"mnuViewList", "&List", 1, 2},
+        {"mnuViewIcons", "&Icons", 2, 0},
+        {"mnuViewDetails", "&Details", 3, 3},
+        {"mnuViewThumbnails", "&Thumbnails", 4, 4}};
     for (const auto &v : views) {
         QAction *a = viewMenu->addAction(QLatin1String(v.caption));
+        a->setObjectName(QLatin1String(v.name));
         a->setCheckable(true);
         a->setData(v.code);
         a->setProperty("Tag", v.tag);
@@ -319,9 +354,11 @@ QWidget *TfrmImageBrowser::BuildInternetPage()
     bar->addSeparator();
     auto *settings = new QMenu(QStringLiteral("Settings"), this);
     settings->setObjectName(QStringLiteral("mnuNetSettings"));
-    settings->addAction(QStringLiteral("Set This as a &Home page"), this, &TfrmImageBrowser::SetHomePageExecute);
+    settings->addAction(QStringLiteral("Set This as a &Home page"), this, &TfrmImageBrowser::SetHomePageExecute)
+        ->setObjectName(QStringLiteral("mnuSetHomePage"));
     settings->addAction(QStringLiteral("Set &Blank page as a Home page"), this,
-                        &TfrmImageBrowser::SetBlankHomePageExecute);
+                        &TfrmImageBrowser::SetBlankHomePageExecute)
+        ->setObjectName(QStringLiteral("mnuSetBlankHomePage"));
     settings->addSeparator();
     mnuKeepHistory = settings->addAction(QStringLiteral("Keep &History"));
     mnuKeepHistory->setObjectName(QStringLiteral("mnuKeepHistory"));
@@ -338,6 +375,7 @@ QWidget *TfrmImageBrowser::BuildInternetPage()
     auto *addressRow = new QHBoxLayout;
     addressRow->setContentsMargins(2, 0, 2, 0);
     auto *addressLabel = new QLabel(QStringLiteral("Address / Search"), page);
+    addressLabel->setObjectName(QStringLiteral("lblAddress"));
     SpTBXComboBox1 = new QComboBox(page);
     SpTBXComboBox1->setObjectName(QStringLiteral("SpTBXComboBox1"));
     SpTBXComboBox1->setEditable(true);
@@ -565,18 +603,18 @@ QMenu *TfrmImageBrowser::BuildContextMenu(const QModelIndex &at)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("FolderContextMenu"));
     if (!SelectedPictures().isEmpty()) {
-        QAction *add = menu->addAction(QStringLiteral("&Add selected"), this, &TfrmImageBrowser::AddSelectedToDocument);
+        QAction *add = menu->addAction(ContextText(kContextAdd), this, &TfrmImageBrowser::AddSelectedToDocument);
         add->setObjectName(QStringLiteral("AddSelected"));
         add->setEnabled(m_activeDocument && m_activeDocument());
         menu->addSeparator();
     }
     if (at.isValid()) {
         const QString path = FolderModel->FilePath(at);
-        menu->addAction(QStringLiteral("&Open"), this,
+        menu->addAction(ContextText(kContextOpen), this,
                         [path] { Services().OpenUrl(QUrl::fromLocalFile(path).toString()); });
     }
     // Reading the folder again shows something only when it changed on disk.
-    menu->addAction(QStringLiteral("&Refresh"), this, [this] { FolderModel->Refresh(); })
+    menu->addAction(ContextText(kContextRefresh), this, [this] { FolderModel->Refresh(); })
         ->setEnabled(FolderModel->ChangedOnDisk());
     return menu;
 }

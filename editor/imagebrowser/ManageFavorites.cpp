@@ -1,6 +1,8 @@
 #include "editor/imagebrowser/ManageFavorites.h"
 
 #include "editor/imagebrowser/BrowserLists.h"
+#include "editor/language/LanguageDispatcher.h"
+#include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "model/services/ModelServices.h"
 
@@ -12,6 +14,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
+#include <iterator>
 
 namespace {
 
@@ -25,7 +28,8 @@ const char *const kTexts[] = {
 
 QString Text(int id)
 {
-    return QLatin1String(kTexts[id]);
+    return TLanguageDispatcher::Instance().Text(QStringLiteral("frmManageFavorites"),
+                                                QStringLiteral("IDS_%1").arg(id), QLatin1String(kTexts[id]));
 }
 
 } // namespace
@@ -95,6 +99,14 @@ TfrmManageFavorites::TfrmManageFavorites(QWidget *parent) : QDialog(parent)
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
     UpdateActions();
+
+    QHash<QString, QString> messages;
+    for (int id = 0; id < int(std::size(kTexts)); ++id)
+        if (kTexts[id])
+            messages.insert(QStringLiteral("IDS_%1").arg(id), QLatin1String(kTexts[id]));
+    auto *translator = new TWindowTranslator(this, messages);
+    translator->CaptureDesign();
+    translator->Apply();
 }
 
 void TfrmManageFavorites::SetEntries(const QStringList &entries)

@@ -65,6 +65,7 @@ TfrmLabelProperties::TfrmLabelProperties(QWidget *parent) : QDialog(parent)
     mbTBXComboBox2 = new QComboBox(this);
     named(mbTBXComboBox2, "mbTBXComboBox2");
     mbTBXComboBox2->addItems({QStringLiteral("Inches"), QStringLiteral("Centimeters"), QStringLiteral("Millimeters")});
+    mbTBXComboBox2->setProperty("TranslatedItems", true);
     GetDimB = new QPushButton(QStringLiteral("Get dimensions from Print Layout"), this);
     named(GetDimB, "GetDimB");
     JvTabBar1 = new QTabBar(this);
@@ -76,8 +77,8 @@ TfrmLabelProperties::TfrmLabelProperties(QWidget *parent) : QDialog(parent)
         {"Disc", "AViewLabel"}, {"Business Card", "AViewBus"}, {"Any Size", "AViewAny"},
     };
     for (const auto &tab : tabs)
-        JvTabBar1->addTab(IconFromSet(QLatin1String(MainActionImages), QLatin1String(tab.image)),
-                          QLatin1String(tab.caption));
+        JvTabBar1->addTab(ThemedIcon(QLatin1String(tab.image)), QLatin1String(tab.caption));
+    JvTabBar1->setProperty("TranslatedItems", true);
     JvTabBar1->setUsesScrollButtons(false); // all nine tabs in sight
     CheckBox1 = new QCheckBox(QStringLiteral("Visible"), this);
     named(CheckBox1, "CheckBox1");

@@ -45,11 +45,11 @@ TfrmLanguage::TfrmLanguage(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_combo);
     layout->addWidget(note);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
-
     m_translator = new TWindowTranslator(this);
     m_translator->CaptureDesign();
     m_translator->Apply();
+    // Sized for the texts in the language they are shown in.
+    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 }
 
 void TfrmLanguage::Fill(const QStringList &names, const QString &current)

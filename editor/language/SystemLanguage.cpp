@@ -9,7 +9,10 @@ QString LanguageForLocale(QLocale::Language language)
     case QLocale::Italian: return QStringLiteral("Italian");
     case QLocale::Dutch: return QStringLiteral("Dutch");
     case QLocale::Portuguese: return QStringLiteral("Portuguese");
-    case QLocale::Serbian: return QStringLiteral("Serbian");
+    // One language identifier of the system stands for Serbian, Croatian and Bosnian.
+    case QLocale::Serbian:
+    case QLocale::Croatian:
+    case QLocale::Bosnian: return QStringLiteral("Serbian");
     default: return QStringLiteral("English");
     }
 }

@@ -7,17 +7,24 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
 
 namespace {
 const QString Caption = QStringLiteral(".Caption");
 const QString Hint = QStringLiteral(".Hint");
+const QString Placeholder = QStringLiteral(".Placeholder");
 
 // The caption of a component, or a null string for components without one.
 QString CaptionOf(QObject *object, bool isWindow)
@@ -34,6 +41,9 @@ QString CaptionOf(QObject *object, bool isWindow)
         return group->title();
     if (isWindow || qobject_cast<QDockWidget *>(object) || qobject_cast<QToolBar *>(object))
         return static_cast<QWidget *>(object)->windowTitle();
+    // A page of a tabbed window: its title is its tab's caption.
+    if (auto *widget = qobject_cast<QWidget *>(object); widget && !widget->windowTitle().isEmpty())
+        return widget->windowTitle();
     return QString();
 }
 
@@ -49,8 +59,8 @@ void SetCaption(QObject *object, const QString &text, bool isWindow)
         label->setText(text);
     else if (auto *group = qobject_cast<QGroupBox *>(object))
         group->setTitle(text);
-    else if (isWindow || qobject_cast<QDockWidget *>(object) || qobject_cast<QToolBar *>(object))
-        static_cast<QWidget *>(object)->setWindowTitle(text);
+    else if (auto *widget = qobject_cast<QWidget *>(object))
+        widget->setWindowTitle(text);
 }
 
 QString HintOf(QObject *object)
@@ -58,8 +68,60 @@ QString HintOf(QObject *object)
     if (auto *action = qobject_cast<QAction *>(object))
         return action->statusTip();
     if (auto *widget = qobject_cast<QWidget *>(object))
-        return widget->statusTip();
+        return widget->statusTip().isEmpty() ? widget->toolTip() : widget->statusTip();
     return QString();
+}
+
+// The fixed entries of a list-like control whose window marked them as design texts
+// (property "TranslatedItems"): the entries of a combo box or list, the tabs of a tab bar,
+// the column titles of a tree or table. kind names them in keys ("UnitsCB.Item0").
+QStringList ItemsOf(QObject *object, QString *kind)
+{
+    if (!object->property("TranslatedItems").toBool())
+        return {};
+    QStringList items;
+    if (auto *combo = qobject_cast<QComboBox *>(object)) {
+        *kind = QStringLiteral(".Item");
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+    } else if (auto *list = qobject_cast<QListWidget *>(object)) {
+        *kind = QStringLiteral(".Item");
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+    } else if (auto *tabs = qobject_cast<QTabBar *>(object)) {
+        *kind = QStringLiteral(".Tab");
+        for (int i = 0; i < tabs->count(); ++i)
+            items << tabs->tabText(i);
+    } else if (auto *tree = qobject_cast<QTreeWidget *>(object)) {
+        *kind = QStringLiteral(".Column");
+        for (int i = 0; i < tree->columnCount(); ++i)
+            items << tree->headerItem()->text(i);
+    } else if (auto *table = qobject_cast<QTableWidget *>(object)) {
+        *kind = QStringLiteral(".Column");
+        for (int i = 0; i < table->columnCount(); ++i)
+            items << (table->horizontalHeaderItem(i) ? table->horizontalHeaderItem(i)->text() : QString());
+    }
+    return items;
+}
+
+void SetItem(QObject *object, int index, const QString &text)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(object)) {
+        if (index < combo->count())
+            combo->setItemText(index, text);
+    } else if (auto *list = qobject_cast<QListWidget *>(object)) {
+        if (index < list->count())
+            list->item(index)->setText(text);
+    } else if (auto *tabs = qobject_cast<QTabBar *>(object)) {
+        if (index < tabs->count())
+            tabs->setTabText(index, text);
+    } else if (auto *tree = qobject_cast<QTreeWidget *>(object)) {
+        if (index < tree->columnCount())
+            tree->headerItem()->setText(index, text);
+    } else if (auto *table = qobject_cast<QTableWidget *>(object)) {
+        if (index < table->columnCount() && table->horizontalHeaderItem(index))
+            table->horizontalHeaderItem(index)->setText(text);
+    }
 }
 
 // Keeps a dialog at least as wide as its title whenever it is shown or retitled.
@@ -116,13 +178,22 @@ void TWindowTranslator::CaptureDesign()
         const bool isWindow = object == m_window;
         const QString caption = CaptionOf(object, isWindow);
         const QString hint = HintOf(object);
-        if (caption.isNull() && hint.isEmpty())
+        auto *edit = qobject_cast<QLineEdit *>(object);
+        const QString placeholder = edit ? edit->placeholderText() : QString();
+        QString kind;
+        const QStringList items = ItemsOf(object, &kind);
+        if (caption.isNull() && hint.isEmpty() && placeholder.isEmpty() && items.isEmpty())
             continue;
         m_components.insert(name, object);
         if (!caption.isEmpty())
             m_builtIn.insert(name + Caption, caption);
         if (!hint.isEmpty())
             m_builtIn.insert(name + Hint, hint);
+        if (!placeholder.isEmpty())
+            m_builtIn.insert(name + Placeholder, placeholder);
+        for (int i = 0; i < items.size(); ++i)
+            if (!items[i].isEmpty())
+                m_builtIn.insert(name + kind + QString::number(i), items[i]);
     }
 }
 
@@ -142,6 +213,18 @@ void TWindowTranslator::Apply()
             const QString hint = Property(it.key() + Hint);
             if (!hint.isEmpty())
                 SetHint(object, hint);
+            if (auto *edit = qobject_cast<QLineEdit *>(object)) {
+                const QString placeholder = Property(it.key() + Placeholder);
+                if (!placeholder.isEmpty())
+                    edit->setPlaceholderText(placeholder);
+            }
+            QString kind;
+            const QStringList items = ItemsOf(object, &kind);
+            for (int i = 0; i < items.size(); ++i) {
+                const QString text = Property(it.key() + kind + QString::number(i));
+                if (!text.isEmpty())
+                    SetItem(object, i, text);
+            }
         }
     }
     Q_EMIT Applied();

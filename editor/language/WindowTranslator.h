@@ -32,6 +32,8 @@ public:
     QString Property(const QString &key) const;
     // The built-in English text of a key.
     QString BuiltIn(const QString &key) const { return m_builtIn.value(key); }
+    // Every built-in English text of the window by key.
+    const QHash<QString, QString> &BuiltInTexts() const { return m_builtIn; }
 
 Q_SIGNALS:
     // After every re-captioning, so the window can finish its own captions.

@@ -175,6 +175,12 @@ TRadioGroup::TRadioGroup(const QString &name, const QString &title, const QStrin
         m_buttons->addButton(button, i);
         layout->addWidget(button);
     }
+    // The items are named after the group ("RadioGroup10"), so that each has its own
+    // translation; the group gets its name after it is made.
+    connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
+        for (QAbstractButton *button : m_buttons->buttons())
+            button->setObjectName(name + QString::number(m_buttons->id(button)));
+    });
 }
 
 int TRadioGroup::ItemIndex() const
@@ -290,6 +296,7 @@ QWidget *TfrmOptions::BuildGeneral()
     Tag(CB_Zoom, 4);
     mbTBXComboBox1 = Named(new QComboBox(page), "mbTBXComboBox1");
     mbTBXComboBox1->addItems({QStringLiteral("Inches"), QStringLiteral("Centimeters"), QStringLiteral("Millimeters")});
+    mbTBXComboBox1->setProperty("TranslatedItems", true);
     Tag(mbTBXComboBox1, 5);
     mbTBXCheckBox9 = Named(new QCheckBox(QStringLiteral("Default"), page), "mbTBXCheckBox9");
     Tag(mbTBXCheckBox9, 6);
@@ -336,8 +343,10 @@ QWidget *TfrmOptions::BuildEditing()
     CB_SDirLeft = Named(new QComboBox(page), "CB_SDirLeft");
     CB_SDirRight = Named(new QComboBox(page), "CB_SDirRight");
     CB_SDirDVD = Named(new QComboBox(page), "CB_SDirDVD");
-    for (QComboBox *c : {CB_SDirLeft, CB_SDirRight, CB_SDirDVD})
+    for (QComboBox *c : {CB_SDirLeft, CB_SDirRight, CB_SDirDVD}) {
         c->addItems(directions);
+        c->setProperty("TranslatedItems", true);
+    }
     Tag(CB_SDirLeft, 12);
     Tag(CB_SDirRight, 13);
     Tag(CB_SDirDVD, 17);

@@ -72,6 +72,7 @@ TfrmImgTransform::TfrmImgTransform(const QImage &picture, QWidget *parent) : QDi
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({tr("Brightness / Contrast"), tr("Reduce colors"), tr("Smooth"), tr("Negative"), tr("Rotate"),
                          tr("Skew"), tr("Emboss"), tr("Blur"), tr("Edge"), tr("Sharpen"), tr("Miscellaneous")});
+    ComboBox1->setProperty("TranslatedItems", true);
     PageControl1 = new QStackedWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
@@ -179,6 +180,7 @@ TfrmImgTransform::TfrmImgTransform(const QImage &picture, QWidget *parent) : QDi
                       tr("Laplacian HV"), tr("Laplacian Omni"), tr("Sobel Pass"), tr("Waggle"), tr("Pattern"),
                       tr("Jittery"), tr("Sandy"), tr("Man Hildreth 5x5"), tr("Directional Medium"),
                       tr("Directional More")});
+    lbMisc->setProperty("TranslatedItems", true);
     connect(lbMisc, &QListWidget::itemClicked, this, [this] {
         if (lbMisc->currentRow() >= 0)
             ApplyEffect(Preview);

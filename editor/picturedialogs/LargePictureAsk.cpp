@@ -88,10 +88,11 @@ TfrmLargePictureAsk::TfrmLargePictureAsk(TCDImage &image, TCDSide &side, QWidget
     layout->addWidget(box);
     layout->addWidget(CheckBox1);
     layout->addWidget(Button1, 0, Qt::AlignHCenter);
-    setFixedSize(285, 211);
     auto *translator = new TWindowTranslator(this);
     translator->CaptureDesign();
     translator->Apply();
+    // The designed size, or more where the texts in the user's language need it.
+    setFixedSize(layout->sizeHint().expandedTo(QSize(285, 211)));
 }
 
 int TfrmLargePictureAsk::ChosenAction() const

@@ -86,6 +86,7 @@ TfrmPicResize::TfrmPicResize(const TCDImage &image, const QSize &pictureSize, QW
     mbTBXComboBox1->setObjectName(QStringLiteral("mbTBXComboBox1"));
     mbTBXComboBox1->addItems({tr("Screen"), tr("120 DPI"), tr("200 DPI"), tr("300 DPI"), tr("600 DPI"), tr("1200 DPI"),
                               tr("2400 DPI")});
+    mbTBXComboBox1->setProperty("TranslatedItems", true);
     btnPrinter = new QPushButton(tr("Get from printer"), suggest);
     btnPrinter->setObjectName(QStringLiteral("btnPrinter"));
     btnPrinter->setToolTip(tr("Printer setup"));

@@ -1,5 +1,7 @@
 #include "editor/preview/PrintPreview.h"
 
+#include "editor/language/WindowTranslator.h"
+
 #include "editor/services/DialogServices.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -101,6 +103,10 @@ TfrmPrintPreview::TfrmPrintPreview(PrintTarget &printer, QWidget *parent) : QDia
     connect(AFull, &QAction::triggered, this, [this] { DrawView(); });
     connect(APrint, &QAction::triggered, this, &QDialog::accept);
     connect(AClose, &QAction::triggered, this, &QDialog::reject);
+
+    auto *translator = new TWindowTranslator(this);
+    translator->CaptureDesign();
+    translator->Apply();
 }
 
 TfrmPrintPreview::~TfrmPrintPreview() = default;

@@ -1,5 +1,6 @@
 #include "editor/printdialog/CorrectSize.h"
 
+#include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 
 #include <QtWidgets/QDialogButtonBox>
@@ -15,9 +16,9 @@ TfrmCorrectSize::TfrmCorrectSize(const QString &typeName, QWidget *parent) : QDi
     setWindowTitle(QStringLiteral("Label sizes"));
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    Label1 = new QLabel(QStringLiteral("WARNING:\nLayout and design sizes do not match (%1).\nPlease, choose action to "
-                                       "be performed.")
-                            .arg(typeName),
+    // Formatted with the type's name once its text is in the user's language.
+    Label1 = new QLabel(QStringLiteral("WARNING:\nLayout and design sizes do not match (%s).\nPlease, choose action to "
+                                       "be performed."),
                         this);
     Label1->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(Label1);
@@ -45,6 +46,7 @@ TfrmCorrectSize::TfrmCorrectSize(const QString &typeName, QWidget *parent) : QDi
         radio->setFont(bold);
         inner->addWidget(radio);
         auto *text = new QLabel(QString::fromUtf8(choices[i].explanation), group);
+        text->setObjectName(QStringLiteral("Label%1").arg(i + 2));
         text->setWordWrap(true);
         text->setIndent(20);
         inner->addWidget(text);
@@ -62,6 +64,11 @@ TfrmCorrectSize::TfrmCorrectSize(const QString &typeName, QWidget *parent) : QDi
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
     setMinimumWidth(420);
+
+    auto *translator = new TWindowTranslator(this);
+    translator->CaptureDesign();
+    translator->Apply();
+    Label1->setText(Label1->text().replace(QStringLiteral("%s"), typeName));
 }
 
 int TfrmCorrectSize::Choice() const

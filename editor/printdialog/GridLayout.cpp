@@ -1,11 +1,14 @@
 #include "editor/printdialog/GridLayout.h"
 
 #include "editor/dialogs/TitleFit.h"
+#include "editor/language/LanguageDispatcher.h"
+#include "editor/language/WindowTranslator.h"
 #include "editor/printdialog/LayoutLabels.h"
 #include "editor/printdialog/LengthEdit.h"
 #include "editor/services/DialogServices.h"
 #include "model/document/CDLabel.h"
 #include "model/layouts/PrintLayout.h"
+#include "model/services/ModelServices.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -30,6 +33,24 @@ const TypeEntry kEntries[] = {
     {"Business Card", siBusinessCard}, {"Any Size", siAnySize},
 };
 
+// The dialog's messages: "IDS_0" Width, "IDS_1" Diameter.
+const char *const kWindow = "frmGridLayout";
+const QHash<QString, QString> kMessages{{QStringLiteral("IDS_0"), QStringLiteral("Width")},
+                                        {QStringLiteral("IDS_1"), QStringLiteral("Diameter")}};
+
+QString Text(const char *id)
+{
+    const QString key = QLatin1String(id);
+    return TLanguageDispatcher::Instance().Text(QLatin1String(kWindow), key, kMessages.value(key));
+}
+
+QLabel *Caption(const char *text, const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(QLatin1String(text), parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
 bool IsDiscSide(int sideIndex)
 {
     return sideIndex == siDisc || sideIndex == siDisc2;
@@ -39,7 +60,7 @@ bool IsDiscSide(int sideIndex)
 TfrmGridLayout::TfrmGridLayout(TPrintLayout &layout, const TCDLabel *design, QWidget *parent)
     : QDialog(parent), m_layout(layout), m_design(design)
 {
-    setObjectName(QStringLiteral("frmGridLayout"));
+    setObjectName(QLatin1String(kWindow));
     setWindowTitle(QStringLiteral("Create grid layout"));
     auto *top = new QVBoxLayout(this);
     top->setSizeConstraint(QLayout::SetFixedSize);
@@ -49,7 +70,8 @@ TfrmGridLayout::TfrmGridLayout(TPrintLayout &layout, const TCDLabel *design, QWi
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     for (const TypeEntry &e : kEntries)
         ComboBox1->addItem(QString::fromUtf8(e.name), e.sideIndex);
-    form->addRow(QStringLiteral("Label type"), ComboBox1);
+    ComboBox1->setProperty("TranslatedItems", true);
+    form->addRow(Caption("Label type", "Label1", this), ComboBox1);
     auto spin = [this](const char *name) {
         auto *box = new QSpinBox(this);
         box->setObjectName(QLatin1String(name));
@@ -59,24 +81,27 @@ TfrmGridLayout::TfrmGridLayout(TPrintLayout &layout, const TCDLabel *design, QWi
     };
     SpinRows = spin("SpinRows");
     SpinColumns = spin("SpinColumns");
-    form->addRow(QStringLiteral("Rows"), SpinRows);
-    form->addRow(QStringLiteral("Columns"), SpinColumns);
+    form->addRow(Caption("Rows", "Label2", this), SpinRows);
+    form->addRow(Caption("Columns", "Label3", this), SpinColumns);
     top->addLayout(form);
 
     auto group = [this, top](const char *title, const char *n1, const char *c1, const char *h1, TLengthEdit *&e1,
                              QLabel *&l1, const char *n2, const char *c2, const char *h2, TLengthEdit *&e2,
                              QLabel *&l2) {
         auto *box = new QGroupBox(QLatin1String(title), this);
+        box->setObjectName(QLatin1String(n1) + QStringLiteral("Group"));
         auto *grid = new QFormLayout(box);
         e1 = new TLengthEdit(box);
         e1->setObjectName(QLatin1String(n1));
         e1->setToolTip(QLatin1String(h1));
         l1 = new QLabel(QLatin1String(c1), box);
+        l1->setObjectName(QLatin1String(n1) + QStringLiteral("Label"));
         grid->addRow(l1, e1);
         e2 = new TLengthEdit(box);
         e2->setObjectName(QLatin1String(n2));
         e2->setToolTip(QLatin1String(h2));
         l2 = new QLabel(QLatin1String(c2), box);
+        l2->setObjectName(QLatin1String(n2) + QStringLiteral("Label"));
         grid->addRow(l2, e2);
         top->addWidget(box);
     };
@@ -87,8 +112,11 @@ TfrmGridLayout::TfrmGridLayout(TPrintLayout &layout, const TCDLabel *design, QWi
           LabelHeight);
     group("Distance from each other", "DistHor", "Horizontal", "Horizontal distance", DistHor, unused3, "DistVer",
           "Vertical", "Vertical distance", DistVer, unused4);
+    // The width's caption follows the label type ("IDS_0", "IDS_1").
+    LabelWidth->setObjectName(QString());
     auto *text = new QLabel(QStringLiteral("This tool calculates label positions based on number, size and distances."),
                             this);
+    text->setObjectName(QStringLiteral("Label4"));
     text->setWordWrap(true);
     top->addWidget(text);
 
@@ -102,10 +130,14 @@ TfrmGridLayout::TfrmGridLayout(TPrintLayout &layout, const TCDLabel *design, QWi
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     top->addWidget(buttons);
     setMinimumWidth(303);
-    // The title bar shows the whole title, however narrow the boxes below it are.
-    FitTitle(*this);
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    auto *translator = new TWindowTranslator(this, kMessages);
+    translator->CaptureDesign();
+    translator->Apply();
+    // The title bar shows the whole title, in the language shown, however narrow the boxes
+    // below it are.
+    FitTitle(*this);
     ComboBox1Change();
 }
 
@@ -118,7 +150,7 @@ void TfrmGridLayout::ComboBox1Change()
 {
     const int side = SelectedSideIndex();
     const bool disc = IsDiscSide(side);
-    LabelWidth->setText(disc ? QStringLiteral("Diameter") : QStringLiteral("Width"));
+    LabelWidth->setText(Text(disc ? "IDS_1" : "IDS_0"));
     LabelHeight->setVisible(!disc);
     LabHeight->setVisible(!disc);
     TDesignSize size;

@@ -2,6 +2,8 @@
 
 #include "editor/about/TutorialBalloon.h"
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/language/LanguageDispatcher.h"
+#include "editor/language/WindowTranslator.h"
 #include "editor/preview/PrintPreview.h"
 #include "editor/printdialog/CorrectSize.h"
 #include "editor/printdialog/LayoutLabels.h"
@@ -128,6 +130,13 @@ const QHash<QString, QString> &DialogTexts()
     return texts;
 }
 
+// Names a designed control, so that its caption follows the language.
+template <class W> W *Named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
 QString Formatted(const QString &id, const QString &arg)
 {
     QString text = TPrintLayoutForm::Text(id);
@@ -150,7 +159,7 @@ QUrl LayoutImportAddress(const QString &typed)
 
 QString TPrintLayoutForm::Text(const QString &id)
 {
-    return DialogTexts().value(id);
+    return TLanguageDispatcher::Instance().Text(QStringLiteral("PrintLayoutForm"), id, DialogTexts().value(id));
 }
 
 TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget *parent)
@@ -171,6 +180,9 @@ TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget 
     });
     BuildWindow();
     BuildMenus();
+    auto *translator = new TWindowTranslator(this, DialogTexts());
+    translator->CaptureDesign();
+    translator->Apply();
     resize(900, 600);
     // The disc-printing launcher is looked for once, when the first print dialog opens.
     LoadLightScribe();
@@ -225,7 +237,7 @@ void TPrintLayoutForm::BuildWindow()
     // boxes or hides them in its overflow when the window is narrow, while this row keeps
     // the window wide enough for every box in both arrangements.
     auto *printerRow = new QHBoxLayout;
-    printerRow->addWidget(new QLabel(QStringLiteral("Printer"), this));
+    printerRow->addWidget(Named(new QLabel(QStringLiteral("Printer"), this), "lblPrinter"));
     PrinterName = new QLineEdit(this);
     PrinterName->setObjectName(QStringLiteral("PrinterName"));
     PrinterName->setReadOnly(true);
@@ -241,14 +253,14 @@ void TPrintLayoutForm::BuildWindow()
     }));
     printerRow->addWidget(setup);
     printerRow->addSpacing(8);
-    printerRow->addWidget(new QLabel(QStringLiteral("Tray"), this));
+    printerRow->addWidget(Named(new QLabel(QStringLiteral("Tray"), this), "lblTray"));
     TrayCB = new QComboBox(this);
     TrayCB->setObjectName(QStringLiteral("TrayCB"));
     TrayCB->setMinimumWidth(100);
     TrayCB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     printerRow->addWidget(TrayCB);
     printerRow->addSpacing(8);
-    printerRow->addWidget(new QLabel(QStringLiteral("Copies"), this));
+    printerRow->addWidget(Named(new QLabel(QStringLiteral("Copies"), this), "lblCopies"));
     CopiesSE = new QSpinBox(this);
     CopiesSE->setObjectName(QStringLiteral("CopiesSE"));
     CopiesSE->setRange(1, 999);
@@ -289,6 +301,8 @@ void TPrintLayoutForm::BuildWindow()
     TabSet1->addTab(QStringLiteral("All"));
     TabSet1->addTab(QStringLiteral("Paper"));
     TabSet1->addTab(QStringLiteral("Direct CD"));
+    TabSet1->setProperty("TranslatedItems", true);
+    TabSet1->setUsesScrollButtons(false); // the column is as wide as every tab needs
     connect(TabSet1, &QTabBar::currentChanged, this, [this] {
         if (!SearchTimer.isActive())
             SearchTimer.start();
@@ -297,6 +311,7 @@ void TPrintLayoutForm::BuildWindow()
     LayoutsLB = new QTreeWidget(this);
     LayoutsLB->setObjectName(QStringLiteral("LayoutsLB"));
     LayoutsLB->setHeaderLabels({QStringLiteral("Print layouts")});
+    LayoutsLB->setProperty("TranslatedItems", true);
     LayoutsLB->setRootIsDecorated(false);
     LayoutsLB->setSortingEnabled(true);
     LayoutsLB->sortByColumn(0, Qt::AscendingOrder);
@@ -382,12 +397,13 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
     auto *grid = new QGridLayout(GroupBox1);
     LayoutName = new QLineEdit(GroupBox1);
     LayoutName->setObjectName(QStringLiteral("LayoutName"));
-    grid->addWidget(new QLabel(QStringLiteral("Name"), GroupBox1), 0, 0);
+    grid->addWidget(Named(new QLabel(QStringLiteral("Name"), GroupBox1), "lblName"), 0, 0);
     grid->addWidget(LayoutName, 0, 1, 1, 3);
     UnitsCB = new QComboBox(GroupBox1);
     UnitsCB->setObjectName(QStringLiteral("UnitsCB"));
     UnitsCB->addItems({QStringLiteral("inches"), QStringLiteral("cm"), QStringLiteral("mm")});
-    grid->addWidget(new QLabel(QStringLiteral("Units"), GroupBox1), 1, 0);
+    UnitsCB->setProperty("TranslatedItems", true);
+    grid->addWidget(Named(new QLabel(QStringLiteral("Units"), GroupBox1), "lblUnits"), 1, 0);
     grid->addWidget(UnitsCB, 1, 1);
     Image1 = new QToolButton(GroupBox1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -403,9 +419,9 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
     grid->addWidget(Image2, 1, 3);
     MediaTypeCB = new QComboBox(GroupBox1);
     MediaTypeCB->setObjectName(QStringLiteral("MediaTypeCB"));
-    grid->addWidget(new QLabel(QStringLiteral("Media Type"), GroupBox1), 2, 0);
+    grid->addWidget(Named(new QLabel(QStringLiteral("Media Type"), GroupBox1), "lblMediaType"), 2, 0);
     grid->addWidget(MediaTypeCB, 2, 1, 1, 3);
-    auto *page = new QGroupBox(QStringLiteral("Page size"), GroupBox1);
+    auto *page = Named(new QGroupBox(QStringLiteral("Page size"), GroupBox1), "grpPageSize");
     auto *pageGrid = new QGridLayout(page);
     CheckBox1 = new QCheckBox(QStringLiteral("Printer page size"), page);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

@@ -80,6 +80,7 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
     ListView1 = new QTreeWidget(GroupBox3);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setHeaderLabels({QStringLiteral("Label")});
+    ListView1->setProperty("TranslatedItems", true);
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -96,6 +97,7 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
     });
     column->addWidget(ListView1, 1);
     auto *hint = new QLabel(QStringLiteral("<- Select label to edit position"), GroupBox3);
+    hint->setObjectName(QStringLiteral("lblSelectLabel"));
     column->addWidget(hint);
 
     auto *position = new QGroupBox(QStringLiteral("Print position"), GroupBox3);
@@ -106,6 +108,7 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("Absolute (Top-Left)"), QStringLiteral("Aligned to other label"),
                          QStringLiteral("Absolute (Center)")});
+    ComboBox1->setProperty("TranslatedItems", true);
     pos->addWidget(ComboBox1, 0, 0, 1, 2);
     LabelLeft = new QLabel(Text(QStringLiteral("IDS_25")), position);
     LabelTop = new QLabel(Text(QStringLiteral("IDS_26")), position);
@@ -119,6 +122,7 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
     ComboBox3 = new QComboBox(position);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
     ComboBox3->addItems({QStringLiteral("Right"), QStringLiteral("Bottom"), QStringLiteral("Left"), QStringLiteral("Top")});
+    ComboBox3->setProperty("TranslatedItems", true);
     pos->addWidget(LabelLeft, 1, 0);
     pos->addWidget(Edit4, 1, 1);
     pos->addWidget(ComboBox2, 1, 1);
@@ -136,6 +140,7 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
     LabelWidth = new QLabel(Text(QStringLiteral("IDS_27")), sizeGroup);
     LabelHeight = new QLabel(Text(QStringLiteral("IDS_29")), sizeGroup);
     LabelSpine = new QLabel(QStringLiteral("Spine"), sizeGroup);
+    LabelSpine->setObjectName(QStringLiteral("LabelSpine"));
     mbTBXEdit1 = new TLengthEdit(sizeGroup);
     mbTBXEdit1->setObjectName(QStringLiteral("mbTBXEdit1"));
     mbTBXEdit2 = new TLengthEdit(sizeGroup);

@@ -115,6 +115,7 @@ TfrmEditShape::TfrmEditShape(TfrmDoc *doc, TCDShape &shape, QWidget *parent)
                             tr("Star"), tr("Polygon"), tr("Line Top"), tr("Line Center Horiz."), tr("Line Bottom"),
                             tr("Line Left"), tr("Line Center Vert."), tr("Line Right"), tr("Line Forward Diagonal"),
                             tr("Line Backward Diagonal")});
+    cmbShapeType->setProperty("TranslatedItems", true);
     cmbShapeType->setToolTip(tr("Shape type"));
     sePenWidth = new QSpinBox(this);
     sePenWidth->setObjectName(QStringLiteral("sePenWidth"));

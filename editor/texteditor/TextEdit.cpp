@@ -12,6 +12,7 @@
 #include "editor/texteditor/RichMemo.h"
 #include "editor/texteditor/SwitchKeyboard.h"
 #include "editor/texteditor/TextEditRules.h"
+#include "editor/theme/IconSets.h"
 #include "editor/widgets/ColorButton.h"
 #include "editor/widgets/FontDialog.h"
 #include "model/contents/FileList.h"
@@ -247,19 +248,19 @@ void TfrmTextEdit::CreateActions()
         return a;
     };
     AUndo = act("AUndo", tr("&Undo"), QString());
-    AUndo->setIcon(QIcon(QStringLiteral(":/icons/EditUndo1")));
+    AUndo->setIcon(ThemedIcon(QStringLiteral("EditUndo1")));
     AUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     ARedo = act("ARedo", tr("&Redo"), QString());
-    ARedo->setIcon(QIcon(QStringLiteral(":/icons/EditRedo1")));
+    ARedo->setIcon(ThemedIcon(QStringLiteral("EditRedo1")));
     ARedo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     ACut = act("ACut", tr("&Cut"), QString());
-    ACut->setIcon(QIcon(QStringLiteral(":/icons/EditCut1")));
+    ACut->setIcon(ThemedIcon(QStringLiteral("EditCut1")));
     ACut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     ACopy = act("ACopy", tr("C&opy"), QString());
-    ACopy->setIcon(QIcon(QStringLiteral(":/icons/EditCopy1")));
+    ACopy->setIcon(ThemedIcon(QStringLiteral("EditCopy1")));
     ACopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     APaste = act("APaste", tr("&Paste"), QString());
-    APaste->setIcon(QIcon(QStringLiteral(":/icons/EditPaste1")));
+    APaste->setIcon(ThemedIcon(QStringLiteral("EditPaste1")));
     APaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     AChooseFont = act("AChooseFont", tr("&Choose Font"), QStringLiteral("F"));
     ABold = act("ABold", tr("&Bold"), QStringLiteral("B"), true);
@@ -341,10 +342,10 @@ void TfrmTextEdit::CreateActions()
     AStretch = act("AStretch", tr("&Stretch"), QString(), true);
     AInsideOut = act("AInsideOut", tr("&Inside Out"), QString(), true);
     AReadDrive = act("AReadDrive", tr("Read Drive"), QString());
-    AReadDrive->setIcon(QIcon(QStringLiteral(":/icons/AReadDrive")));
+    AReadDrive->setIcon(ThemedIcon(QStringLiteral("AReadDrive")));
     AReadDrive->setToolTip(tr("Read CDDB/file list"));
     ACustomFields = act("ACustomFields", tr("Edit &Custom Fields"), QString());
-    ACustomFields->setIcon(QIcon(QStringLiteral(":/icons/ACustomFields")));
+    ACustomFields->setIcon(ThemedIcon(QStringLiteral("ACustomFields")));
     ACustomFields->setEnabled(bool(DialogRoutines().EditCustomFields));
 }
 
@@ -417,7 +418,7 @@ void TfrmTextEdit::CreateToolbars()
     CustomFieldsPopup->setObjectName(QStringLiteral("CustomFieldsPopup"));
     CustomFieldsPopup->setText(tr("Fields"));
     CustomFieldsPopup->setToolTip(tr("Custom fields"));
-    CustomFieldsPopup->setIcon(QIcon(QStringLiteral(":/icons/ACustomFields")));
+    CustomFieldsPopup->setIcon(ThemedIcon(QStringLiteral("ACustomFields")));
     CustomFieldsPopup->setPopupMode(QToolButton::InstantPopup);
     CustomFieldsPopup->setMenu(new QMenu(CustomFieldsPopup));
     SpTBXToolbar1->addWidget(CustomFieldsPopup);

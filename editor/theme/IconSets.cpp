@@ -1,5 +1,7 @@
 #include "editor/theme/IconSets.h"
 
+#include "editor/theme/ThemeSwitcher.h"
+
 #include <QtCore/QFile>
 #include <QtGui/QAction>
 #include <QtGui/QIconEngine>
@@ -59,14 +61,23 @@ QPixmap Render(const QString &set, const QString &image, const QSize &size)
 class TIconSetEngine : public QIconEngine
 {
 public:
+    // An empty set stands for the set of the current theme.
     TIconSetEngine(const QString &set, const QString &image) : m_set(set), m_image(image) {}
+
+    QString Set() const
+    {
+        if (!m_set.isEmpty())
+            return m_set;
+        const TThemeSwitcher *switcher = TThemeSwitcher::Active();
+        return QLatin1String(MainActionImages) + (switcher && switcher->IsDark() ? DarkSuffix : QLatin1String());
+    }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
         if (mode != QIcon::Disabled)
-            return Render(m_set, m_image, size);
+            return Render(Set(), m_image, size);
         // A disabled image of a dark set comes from its light twin.
-        QString source = m_set;
+        QString source = Set();
         if (source.endsWith(DarkSuffix) && IconSetExists(source.chopped(4)))
             source.chop(4);
         const QPixmap normal = Render(source, m_image, size);
@@ -101,6 +112,13 @@ QIcon IconFromSet(const QString &set, const QString &image)
     if (!IconSetExists(set) || image.isEmpty() || !QFile::exists(ImagePath(image)))
         return {};
     return QIcon(new TIconSetEngine(set, image));
+}
+
+QIcon ThemedIcon(const QString &image)
+{
+    if (image.isEmpty() || !QFile::exists(ImagePath(image)))
+        return {};
+    return QIcon(new TIconSetEngine(QString(), image));
 }
 
 void ApplyIconSet(QObject *holder)

@@ -257,14 +257,37 @@ void TModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         return;
     case PE_PanelButtonTool: {
         const TItemState state = ButtonState(option);
-        if (state == isNormal || state == isDisabled)
+        const bool checked = option->state & State_On;
+        if (state == isDisabled) {
+            // A disabled toggle still shows that it is on: framed in the disabled text colour.
+            if (checked)
+                DrawItemBackground(painter, option->rect, clNone, m_cache[ItemColor(isDisabled, ipText)], false);
+            return;
+        }
+        if (state == isNormal)
             return;
         const bool gradient = (option->state & State_Enabled) && (option->state & State_MouseOver) &&
                               !(option->state & State_Sunken);
         DrawItemBackground(painter, option->rect, m_cache[ItemColor(state, ipFill)],
                            m_cache[ItemColor(state, ipFrame)], gradient);
+        // A toggle that is on keeps a double frame, so that it never reads as one under
+        // the pointer (whose fill is close to the toolbar's in the dark theme).
+        if (checked && !(option->state & State_Sunken))
+            DrawItemBackground(painter, option->rect.adjusted(1, 1, -1, -1), clNone,
+                               m_cache[ItemColor(state, ipFrame)], false);
         return;
     }
+    case PE_PanelButtonCommand:
+        // A push button that is on (a toggle) shows it as a toolbar toggle does: the
+        // checked row's fill in a double frame; while pressed it is drawn as pressed.
+        if ((option->state & State_On) && (option->state & State_Enabled) && !(option->state & State_Sunken)) {
+            const TItemState state = option->state & State_MouseOver ? isSelectedHot : isSelected;
+            const TColor frame = m_cache[ItemColor(state, ipFrame)];
+            DrawItemBackground(painter, option->rect, m_cache[ItemColor(state, ipFill)], frame, false);
+            DrawItemBackground(painter, option->rect.adjusted(1, 1, -1, -1), clNone, frame, false);
+            return;
+        }
+        break;
     case PE_IndicatorButtonDropDown: {
         // The arrow part of a split button, with the split line at its left edge: in the
         // frame colour while hovered, the text colour when disabled.

@@ -21,9 +21,8 @@ void FillThemeMenu(QMenu *menu, TThemeSwitcher *switcher)
         QAction *action = menu->addAction(name);
         action->setObjectName(QStringLiteral("Theme_") + QString(name).remove(QLatin1Char(' ')));
         action->setCheckable(true);
-        // The theme in force is ticked and greyed: choosing it again would change nothing.
+        // The theme in force is ticked; choosing it again changes nothing.
         action->setChecked(name == switcher->Theme());
-        action->setEnabled(name != switcher->Theme());
         group->addAction(action);
         QObject::connect(action, &QAction::triggered, switcher, [switcher, name] {
             if (switcher->Theme() != name)
@@ -31,10 +30,8 @@ void FillThemeMenu(QMenu *menu, TThemeSwitcher *switcher)
         });
     }
     QObject::connect(switcher, &TThemeSwitcher::ThemeChange, menu, [group](const QString &theme) {
-        for (QAction *action : group->actions()) {
+        for (QAction *action : group->actions())
             action->setChecked(action->text() == theme);
-            action->setEnabled(action->text() != theme);
-        }
     });
     menu->setEnabled(true);
 }

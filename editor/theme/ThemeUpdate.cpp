@@ -223,6 +223,12 @@ void TThemeUpdate::ApplyToControl(QWidget *w, bool dark)
     } else if (IsListLike(w)) {
         SetEnabledColor(p, QPalette::Base, WindowColor);
         SetEnabledColor(p, QPalette::Text, WindowTextColor);
+        // A combo box that cannot be typed into is drawn as a button: its face and text
+        // take the list colours too.
+        if (qobject_cast<QComboBox *>(w)) {
+            SetEnabledColor(p, QPalette::Button, WindowColor);
+            SetEnabledColor(p, QPalette::ButtonText, WindowTextColor);
+        }
     } else if (IsEdit(w)) {
         SetEnabledColor(p, QPalette::Base, WindowColor);
         SetEnabledColor(p, QPalette::Text, dark ? systemText : WindowTextColor);

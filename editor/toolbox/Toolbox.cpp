@@ -446,6 +446,7 @@ void TfrmToolbox::BuildShapeBar()
                             tr("Star"), tr("Polygon"), tr("Line Top"), tr("Line Center Horiz."), tr("Line Bottom"),
                             tr("Line Left"), tr("Line Center Vert."), tr("Line Right"), tr("Line Forward Diagonal"),
                             tr("Line Backward Diagonal")});
+    cmbShapeType->setProperty("TranslatedItems", true);
     grid->addWidget(cmbShapeType, 0, 0, 1, 3);
 
     grid->addWidget(MakeLabel(body, "lblFrame", tr("Frame")), 1, 0);

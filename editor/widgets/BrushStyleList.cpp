@@ -8,6 +8,7 @@ TBrushStyleList::TBrushStyleList(QWidget *parent) : TOwnerDrawnList(parent, 16)
 {
     addItems({tr("Solid"), tr("Clear"), tr("Horizontal"), tr("Vertical"), tr("Forward Diagonal"),
               tr("Back Diagonal"), tr("Cross"), tr("Diagonal Cross"), tr("Gradient")});
+    setProperty("TranslatedItems", true); // the window's language file names them
     setMaxVisibleItems(9);
 }
 

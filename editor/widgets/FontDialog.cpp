@@ -138,6 +138,7 @@ TFontDialog::TFontDialog(const TFontChoice &initial, const QStringList &ownFaces
     FontList->setMinimumWidth(180);
     StyleList->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
                          QStringLiteral("Bold Italic")});
+    StyleList->setProperty("TranslatedItems", true);
     StyleList->setFixedWidth(120);
     for (int size : kSizes)
         SizeList->addItem(QString::number(size));
@@ -153,6 +154,7 @@ TFontDialog::TFontDialog(const TFontChoice &initial, const QStringList &ownFaces
                                              "Blue",  "Fuchsia", "Aqua",  "White"};
     for (int i = 0; i < BoxColors().size(); ++i)
         ColorBox->addItem(Swatch(BoxColors()[i]), QLatin1String(colorNames[i]), int(BoxColors()[i]));
+    ColorBox->setProperty("TranslatedItems", true);
     auto *colorLabel = named(new QLabel(QStringLiteral("&Color:"), effects), "lblColor");
     colorLabel->setBuddy(ColorBox);
     auto *effectsLayout = new QVBoxLayout(effects);
@@ -203,9 +205,13 @@ TFontDialog::TFontDialog(const TFontChoice &initial, const QStringList &ownFaces
     layout->addLayout(grid, 1);
     layout->addLayout(lower);
 
-    m_translator = new TWindowTranslator(
-        this, {{QStringLiteral("IDS_0"), QStringLiteral("There is no font with that name.\nChoose a font from the list of fonts.")},
-               {QStringLiteral("IDS_1"), QStringLiteral("Size must be a number between 1 and %d points.")}});
+    // The messages, and the names of the scripts ("Charset0" Western, ...).
+    QHash<QString, QString> messages{
+        {QStringLiteral("IDS_0"), QStringLiteral("There is no font with that name.\nChoose a font from the list of fonts.")},
+        {QStringLiteral("IDS_1"), QStringLiteral("Size must be a number between 1 and %d points.")}};
+    for (const TCharsetName &c : kCharsets)
+        messages.insert(QStringLiteral("Charset%1").arg(c.Charset), QLatin1String(c.Name));
+    m_translator = new TWindowTranslator(this, messages);
     m_translator->CaptureDesign();
     m_translator->Apply();
 
@@ -287,8 +293,10 @@ void TFontDialog::FillScripts(int keep)
         sets << m_initialCharset;
     const QSignalBlocker quiet(ScriptBox);
     ScriptBox->clear();
-    for (int charset : sets)
-        ScriptBox->addItem(CharsetName(charset), charset);
+    for (int charset : sets) {
+        const QString shown = m_translator ? m_translator->Text(QStringLiteral("Charset%1").arg(charset)) : QString();
+        ScriptBox->addItem(shown.isEmpty() ? CharsetName(charset) : shown, charset);
+    }
     const int index = ScriptBox->findData(keep);
     ScriptBox->setCurrentIndex(index >= 0 ? index : 0);
 }

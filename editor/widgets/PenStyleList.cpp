@@ -6,6 +6,7 @@
 TPenStyleList::TPenStyleList(QWidget *parent) : TOwnerDrawnList(parent, 16)
 {
     addItems({tr("Solid"), tr("Dash"), tr("Dot"), tr("Dash Dot"), tr("Dash Dot Dot"), tr("Clear")});
+    setProperty("TranslatedItems", true); // the window's language file names them
 }
 
 void TPenStyleList::DrawItem(QPainter &painter, const QRect &rect, int index, const QColor &textColor) const

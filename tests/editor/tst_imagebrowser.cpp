@@ -898,7 +898,9 @@ void TestImageBrowser::manageFavoritesShowsEveryAction()
     TfrmManageFavorites dialog;
     dialog.SetEntries({"a", "b", "c"});
     QVERIFY(UserInput::Activate(&dialog));
-    QCOMPARE(dialog.size(), QSize(384, 314));
+    // The designed size, widened where the title needs more room.
+    QCOMPARE(dialog.height(), 314);
+    QVERIFY(dialog.width() >= 384);
     Grab(dialog, QStringLiteral("manage-favorites"));
     auto *bar = dialog.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
     for (QAction *a : {dialog.ANew, dialog.AEdit, dialog.ADelete, dialog.AOpen, dialog.AMoveUp, dialog.AMoveDown}) {

@@ -1,11 +1,17 @@
 #include "FakeDocument.h"
 #include "ShellTestSupport.h"
+#include "TestPaths.h"
+#include "support/UserInput.h"
 
 #include "editor/document/Doc.h"
+#include "editor/imagebrowser/DownloadProgress.h"
+#include "editor/imagebrowser/ImageBrowser.h"
+#include "editor/imagebrowser/ManageFavorites.h"
 #include "editor/language/LanguageDialog.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/language/LanguageFile.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/printdialog/CorrectSize.h"
 #include "model/services/ModelServices.h"
 #include "model/document/CDLabel.h"
 #include "model/settings/RegistryCenter.h"
@@ -14,7 +20,14 @@
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
 
 namespace {
 const QByteArray French = "Velmora language file 1\n"
@@ -24,6 +37,12 @@ const QByteArray French = "Velmora language file 1\n"
                           "ADelete.Caption = &Supprimer\n"
                           "IDS_8 = Le fichier \"%s\" n'existe pas\n"
                           "IDS_19 = Recto\n";
+// The French file the program ships.
+QByteArray ShippedFrench()
+{
+    return TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"));
+}
+
 } // namespace
 
 class TestLanguages : public QObject
@@ -138,6 +157,9 @@ private Q_SLOTS:
             << "" << int(QLocale::French) << "French.sil" << French << "French" << "French" << "French";
         QTest::newRow("first start, French system, no file")
             << "" << int(QLocale::French) << "" << QByteArray() << "English" << "English" << "English";
+        QTest::newRow("first start, Croatian system, Serbian.sil")
+            << "" << int(QLocale::Croatian) << "Serbian.sil"
+            << QByteArray("Velmora language file 1\nlanguage Serbian\n") << "Serbian" << "Serbian" << "Serbian";
         QTest::newRow("first start, Japanese system")
             << "" << int(QLocale::Japanese) << "Japanese.sil" << French << "English" << "English" << "English";
         QTest::newRow("Serbian without a file")
@@ -228,6 +250,67 @@ private Q_SLOTS:
         QCOMPARE(front->GetName(), QStringLiteral("Front"));
         main.RemoveDocument(doc);
         delete doc;
+    }
+
+    // Manage Favorites in French: its commands, and the input box its Edit opens (reached
+    // with clicks on the list and on Edit), speak French; its OK and Cancel are Qt's own.
+    void favoritesFollowLanguage()
+    {
+        TempFolders folders;
+        TempFolders::Write(folders.Path("seed/French.sil"), ShippedFrench());
+        RecordingDialogs dialogs;
+        TfrmVelmoraMain main;
+        main.LoadLanguage(QStringLiteral("French"));
+        QString title, prompt, edit;
+        dialogs.onModal = [&](QDialog &d) {
+            if (auto *favorites = dynamic_cast<TfrmManageFavorites *>(&d)) {
+                if (!UserInput::Activate(favorites))
+                    return int(QDialog::Rejected);
+                QListWidget *list = favorites->ListBox1;
+                UserInput::Click(list->viewport(), list->visualItemRect(list->item(0)).center());
+                auto *bar = favorites->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+                QWidget *editButton = bar->widgetForAction(favorites->AEdit);
+                edit = static_cast<QAbstractButton *>(editButton)->text();
+                UserInput::Click(editButton);
+                return int(QDialog::Rejected);
+            }
+            if (auto *input = qobject_cast<QInputDialog *>(&d)) {
+                title = input->windowTitle();
+                prompt = input->labelText();
+            }
+            return int(QDialog::Rejected);
+        };
+        QStringList list{QStringLiteral("/home/ann/Pictures")};
+        QVERIFY(!RunManageFavorites(list));
+        QCOMPARE(edit, QStringLiteral("Modifier"));
+        QCOMPARE(title, QStringLiteral("Favoris"));
+        QCOMPARE(prompt, QStringLiteral("Modifier l'emplacement"));
+    }
+
+    // Windows that are made once and stay (the image browser), and windows made for one
+    // use, take the language's texts; the image browser follows each change at once.
+    void windowsFollowLanguage()
+    {
+        TempFolders folders;
+        TempFolders::Write(folders.Path("seed/French.sil"), ShippedFrench());
+        RecordingDialogs dialogs;
+        TfrmVelmoraMain main;
+        TfrmImageBrowser *browser = CreateImageBrowser(main);
+        QVERIFY(browser);
+        auto tabs = [browser] {
+            return QStringList{browser->JvTabBar1->tabText(0), browser->JvTabBar1->tabText(1)};
+        };
+        QCOMPARE(tabs(), (QStringList{"Local disk", "Internet"}));
+        main.LoadLanguage(QStringLiteral("French"));
+        QCOMPARE(tabs(), (QStringList{"Disque local", "Internet"}));
+        TfrmDownloadProgress download;
+        QCOMPARE(download.windowTitle(), QStringLiteral("Progression du téléchargement"));
+        QCOMPARE(download.Button1->text(), QStringLiteral("Annuler"));
+        TfrmCorrectSize correct(QStringLiteral("Recto"));
+        QVERIFY2(correct.Label1->text().contains(QStringLiteral("ne correspondent pas (Recto)")),
+                 qPrintable(correct.Label1->text()));
+        main.LoadLanguage(QStringLiteral("English"));
+        QCOMPARE(tabs(), (QStringList{"Local disk", "Internet"}));
     }
 
     void chooseLanguage_data()

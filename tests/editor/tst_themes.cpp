@@ -3,6 +3,7 @@
 #include "support/UserInput.h"
 
 #include "editor/about/About.h"
+#include "editor/about/ErrorWindow.h"
 #include "editor/about/RegisterAbout.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
@@ -15,6 +16,8 @@
 #include "editor/options/ConfigWizard.h"
 #include "editor/options/Options.h"
 #include "editor/options/OptionsDialogs.h"
+#include "editor/picturedialogs/PicResize.h"
+#include "editor/texteditor/TextEdit.h"
 #include "editor/theme/IconSets.h"
 #include "editor/theme/ModernColorCache.h"
 #include "editor/theme/ModernStyle.h"
@@ -34,10 +37,12 @@
 #include "model/settings/SettingsSchema.h"
 #include "platform/registry/FileRegistry.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -51,6 +56,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -163,6 +169,28 @@ TInk InkOf(QWidget *w, const QRect &area)
     return {QColor(background), text};
 }
 
+// The mean colour of an area's face, its text left out: a face may be a gradient.
+QColor FaceColour(QWidget *w, const QRect &area)
+{
+    const TInk ink = InkOf(w, area);
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels(QPoint(int(area.left() * ratio), int(area.top() * ratio)), area.size() * ratio);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (Distance(c, ink.Background) >= 40)
+                continue;
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+            ++n;
+        }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
 // The middle of a button (its caption) and the left part of an edit (its text), away
 // from their frames.
 TInk ButtonInk(QWidget *button)
@@ -222,6 +250,20 @@ TPictureInk PictureInk(const QImage &picture, const QRect &area = QRect(), int a
     std::sort(distances.begin(), distances.end(), std::greater<int>());
     ink.Strongest = distances.isEmpty() ? 0 : distances[distances.size() / 10];
     return ink;
+}
+
+// How far apart two pictures of the same size look: the mean colour distance of their
+// pixels.
+double MeanDistance(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size() || x.isNull())
+        return 0;
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            sum += Distance(QColor(x.pixel(col, row)), QColor(y.pixel(col, row)));
+    return sum / (double(x.width()) * x.height());
 }
 
 } // namespace
@@ -583,8 +625,9 @@ private Q_SLOTS:
         style->actions().at(1)->trigger();
         QCOMPARE(m_main->TBXSwitcher1()->Theme(), QStringLiteral("Modern Light"));
         QVERIFY(style->actions().at(1)->isChecked() && !style->actions().at(0)->isChecked());
-        // The theme in force cannot be chosen again; the others can.
-        QVERIFY(!style->actions().at(1)->isEnabled() && style->actions().at(0)->isEnabled());
+        // The theme in force is marked as chosen, not greyed.
+        for (QAction *entry : style->actions())
+            QVERIFY(entry->isEnabled());
         QCOMPARE(Hex(CanvasBackColor()), QStringLiteral("F5F5F5"));
         m_main->close();
         QCOMPARE(m_main->RC()->Values()->GetValue(QStringLiteral("Style")).toString(), QStringLiteral("Modern Light"));
@@ -840,9 +883,10 @@ private Q_SLOTS:
 private:
     // The main window as it starts, with a design, in a theme: the toolbox in its dock at
     // the dock's first width.
-    TfrmDoc *ShowStarted(const QString &theme)
+    TfrmDoc *ShowStarted(const QString &theme, const QString &language = QStringLiteral("English"))
     {
         SetSeedFolder(QStringLiteral(VELMORA_SOURCE_DIR "/data"));
+        m_main->LoadLanguage(language);
         RegisterOptionsDialogs(*m_main);
         new TDocumentManager(m_main.get());
         new TPrintCommands(m_main.get());
@@ -866,12 +910,22 @@ private:
 
 private Q_SLOTS:
     // With a shape, a picture and a text selected every bar of the toolbox is shown; all
-    // of them fit the dock: no horizontal scroll bar, no control reaching past the right.
-    void toolboxFitsDock_data() { Themes(); }
+    // of them fit the dock, in English and in French: no horizontal scroll bar, no control
+    // reaching past the right.
+    void toolboxFitsDock_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("language");
+        for (const char *theme : {"Modern Dark", "Modern Light", "Default"})
+            for (const char *language : {"English", "French"})
+                QTest::addRow("%s, %s", theme, language) << theme << language;
+    }
     void toolboxFitsDock()
     {
         QFETCH(QString, theme);
-        TfrmDoc *doc = ShowStarted(theme);
+        QFETCH(QString, language);
+        const auto english = qScopeGuard([this] { m_main->LoadLanguage(QStringLiteral("English")); });
+        TfrmDoc *doc = ShowStarted(theme, language);
         QVERIFY(doc);
         TCDSide *side = doc->Label()->CurrentSide();
         const auto add = [side](std::unique_ptr<TCDObject> o, const TRect &r) {
@@ -934,6 +988,239 @@ private Q_SLOTS:
         QCOMPARE(Hex(ink.Background), Hex(CanvasBackColor()));
         QVERIFY2(ContrastRatio(ink.Text, ink.Background) >= 4.5,
                  qPrintable(Hex(ink.Text) + QStringLiteral(" on ") + Hex(ink.Background)));
+    }
+
+    // The style menu shows the theme in force ticked and enabled like the others; choosing
+    // it again, with a click in the open menu, leaves it in force and ticked.
+    void chosenThemeInMenu_data() { Themes(); }
+    void chosenThemeInMenu()
+    {
+        QFETCH(QString, theme);
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        QVERIFY(UserInput::Activate(m_main.get()));
+        QMenu *style = m_main->MainMenu(QStringLiteral("mnuStyle"));
+        style->popup(m_main->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(style));
+        QAction *current = nullptr;
+        for (QAction *entry : style->actions())
+            if (entry->text() == theme)
+                current = entry;
+        QVERIFY(current);
+        QVERIFY(current->isChecked());
+        // Drawn like the other entries, not greyed: its text in the colour of theirs.
+        QAction *other = nullptr;
+        for (QAction *entry : style->actions())
+            if (!entry->isSeparator() && entry != current)
+                other = entry;
+        QVERIFY(other);
+        auto textOf = [style](QAction *entry) {
+            return InkOf(style, style->actionGeometry(entry).adjusted(28, 2, -4, -2)).Text;
+        };
+        const QColor own = textOf(current), others = textOf(other);
+        QVERIFY2(Distance(own, others) < 40, qPrintable(own.name() + QStringLiteral(" beside ") + others.name()));
+        UserInput::Click(style, style->actionGeometry(current).center());
+        QTRY_VERIFY(!style->isVisible());
+        QCOMPARE(m_main->TBXSwitcher1()->Theme(), theme);
+        QVERIFY(current->isChecked());
+    }
+
+    // In every theme a combo box that cannot be typed into shows its entry in the list
+    // colours (the dark theme's base colours 6 and 1), readable, like the lists beside it.
+    void comboBoxColours_data() { Themes(); }
+    void comboBoxColours()
+    {
+        QFETCH(QString, theme);
+        RegisterOptionsDialogs(*m_main);
+        new TMainCommands(m_main.get());
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        QVERIFY(UserInput::Activate(m_main.get()));
+        const QColor window = m_main->ThemeUpdater()->WindowColor;
+        TInk ink;
+        QColor face;
+        m_dialogs->onModal = [&](QDialog &d) {
+            // The pointer rests away from the dialog: a combo box under it is lightened.
+            QTest::mouseMove(m_main->windowHandle(), QPoint(3, 3));
+            QTest::mouseMove(m_main->windowHandle(), QPoint(2, 2));
+            ShowActive(d);
+            auto *units = d.findChild<QComboBox *>(QStringLiteral("mbTBXComboBox1"));
+            if (units && !units->isEditable() && units->isVisible()) {
+                const QRect area = units->rect().adjusted(4, 4, -units->height(), -4);
+                ink = InkOf(units, area);
+                face = FaceColour(units, area);
+            }
+            SaveRender(d, QStringLiteral("velmora-options-combo-%1").arg(QString(theme).remove(QLatin1Char(' '))));
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        UserInput::Click(m_main->Toolbar(QStringLiteral("TBMainToolbar"))
+                             ->widgetForAction(m_main->Action(QStringLiteral("AConfig"))));
+        QVERIFY(face.isValid());
+        const QString detail = QStringLiteral("%1 on %2, window colour %3")
+                                   .arg(ink.Text.name(), face.name(), window.name());
+        QVERIFY2(Distance(face, window) < 30, qPrintable(detail));
+        QVERIFY2(ContrastRatio(ink.Text, ink.Background) >= 4.5, qPrintable(detail));
+        DialogRoutines() = TDialogRoutines();
+    }
+
+    // The error window's band: in the window's colour where that is not the standard face
+    // colour (the dark theme), else as designed.
+    void errorWindowBand_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("band");
+        QTest::newRow("Modern Dark") << "Modern Dark" << "4C5054";
+        QTest::newRow("Modern Light") << "Modern Light" << "C0392B";
+        QTest::newRow("Default") << "Default" << "C0392B";
+    }
+    void errorWindowBand()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, band);
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        QVERIFY(UserInput::Activate(m_main.get()));
+        QString shown;
+        m_dialogs->onModal = [&](QDialog &d) {
+            ShowActive(d);
+            auto *shape = d.findChild<QWidget *>(QStringLiteral("Shape1"));
+            if (shape)
+                shown = Hex(InkOf(shape, shape->rect()).Background);
+            SaveRender(d, QStringLiteral("velmora-error-%1").arg(QString(theme).remove(QLatin1Char(' '))));
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        TErrorReport record = MakeErrorReport(QStringLiteral("Division by zero"));
+        QVERIFY(!ExecuteErrorWindow(record));
+        QCOMPARE(shown, band);
+    }
+
+    // A toggle of a toolbar under the pointer never looks like one that is on, and a
+    // disabled toggle still shows whether it is on, in every theme. Seen in the text
+    // editor: "Auto Size" under the pointer read as ticked.
+    void toolbarToggleStates_data() { Themes(); }
+    void toolbarToggleStates()
+    {
+        QFETCH(QString, theme);
+        auto *manager = new TDocumentManager(m_main.get());
+        manager->ANewExecute();
+        auto *doc = dynamic_cast<TfrmDoc *>(m_main->ActiveDocument());
+        QVERIFY(doc);
+        TCDSide *side = doc->Label()->CurrentSide();
+        auto owned = std::make_unique<TCDText>(side);
+        TCDText *text = owned.get();
+        text->SetRect(TRect(10, 10, 200, 60));
+        side->Objects->Insert(side->Objects->Count(), std::move(owned));
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        TfrmTextEdit dialog(doc, *text);
+        dialog.resize(900, 500);
+        QVERIFY(UserInput::Activate(&dialog));
+        QAction *autoSize = dialog.findChild<QAction *>(QStringLiteral("AAutoSize"));
+        QVERIFY(autoSize);
+        QWidget *button = nullptr;
+        for (QToolBar *bar : dialog.findChildren<QToolBar *>())
+            if (QWidget *w = bar->widgetForAction(autoSize); w && w->isVisible())
+                button = w;
+        QVERIFY(button);
+        if (autoSize->isChecked())
+            UserInput::Click(button);
+        QVERIFY(!autoSize->isChecked());
+        QWindow *window = dialog.windowHandle();
+        const QPoint away = dialog.mapFromGlobal(button->mapToGlobal(QPoint(button->width() / 2, 0))) + QPoint(0, 260);
+        auto grab = [&] {
+            QCoreApplication::processEvents();
+            return button->grab().toImage();
+        };
+        QToolTip::hideText(); // one left from another window would lie over the button
+        // The pointer enters this window first (a move to where it already is does nothing).
+        QTest::mouseMove(window, QPoint(2, 2));
+        QTest::mouseMove(window, away);
+        QTRY_VERIFY(!button->underMouse());
+        const QImage normal = grab();
+        QTest::mouseMove(window, dialog.mapFromGlobal(button->mapToGlobal(button->rect().center())));
+        QTRY_VERIFY(button->underMouse());
+        const QImage hover = grab();
+        UserInput::Click(button);
+        QVERIFY(autoSize->isChecked());
+        QTest::mouseMove(window, away);
+        QTRY_VERIFY(!button->underMouse());
+        const QImage checked = grab();
+        autoSize->setEnabled(false);
+        const QImage disabledOn = grab();
+        autoSize->setChecked(false);
+        const QImage disabledOff = grab();
+        if (const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR"); !dir.isEmpty()) {
+            const QString name = QString(theme).remove(QLatin1Char(' '));
+            int i = 0;
+            for (const QImage *image : {&normal, &hover, &checked, &disabledOn, &disabledOff})
+                image->save(dir + QStringLiteral("/velmora-toggle-%1-%2.png").arg(name).arg(i++));
+        }
+        const double hoverChecked = MeanDistance(hover, checked);
+        const double normalHover = MeanDistance(normal, hover);
+        const double disabledStates = MeanDistance(disabledOn, disabledOff);
+        const QString detail = QStringLiteral("hover/on %1, off/hover %2, disabled on/off %3")
+                                   .arg(hoverChecked).arg(normalHover).arg(disabledStates);
+        QVERIFY2(hoverChecked >= 12, qPrintable(detail));
+        QVERIFY2(normalHover >= 4, qPrintable(detail));
+        QVERIFY2(disabledStates >= 4, qPrintable(detail));
+        // In the Modern themes a toggle that is on keeps a double frame in the checked
+        // row's frame colour, which the one under the pointer never shows; a disabled one
+        // that is on keeps a frame in the disabled text colour.
+        if (const auto *modern = qobject_cast<TModernStyle *>(QApplication::style())) {
+            const int ring = 2 * (checked.width() + checked.height()) - 4;
+            const QString frame = Hex(modern->Cache()[ItemColor(isSelected, ipFrame)]);
+            const QString greyed = Hex(modern->Cache()[ItemColor(isDisabled, ipText)]);
+            const QString counts = QStringLiteral("ring %1: on %2, hover %3; disabled on %4, off %5")
+                                       .arg(ring).arg(Count(checked, frame)).arg(Count(hover, frame))
+                                       .arg(Count(disabledOn, greyed)).arg(Count(disabledOff, greyed));
+            QVERIFY2(Count(checked, frame) >= ring * 3 / 2, qPrintable(counts));
+            QVERIFY2(Count(hover, frame) < ring / 4, qPrintable(counts));
+            QVERIFY2(Count(disabledOn, greyed) >= Count(disabledOff, greyed) + ring * 3 / 4, qPrintable(counts));
+        }
+    }
+
+    // A checkable push button shows whether it is on in every theme: "Keep aspect ratio"
+    // of the picture resize dialog, clicked off and on again.
+    void checkableButtonStates_data() { Themes(); }
+    void checkableButtonStates()
+    {
+        QFETCH(QString, theme);
+        m_main->TBXSwitcher1()->SetTheme(theme);
+        TCDLabel label;
+        TCDSide *side = label.GetSide(siFront);
+        TCDImage image(side);
+        image.SetRect(TRect(0, 0, 288, 192));
+        TfrmPicResize dialog(image, QSize(3000, 2000));
+        QVERIFY(UserInput::Activate(&dialog));
+        QPushButton *keep = dialog.btnKeepRatio;
+        QVERIFY(keep->isChecked());
+        QWindow *window = dialog.windowHandle();
+        const QPoint away = dialog.mapFromGlobal(keep->mapToGlobal(QPoint(0, 0))) - QPoint(8, 8);
+        auto grab = [&] {
+            QTest::mouseMove(window, away);
+            QCoreApplication::processEvents();
+            return keep->grab().toImage();
+        };
+        const QImage on = grab();
+        UserInput::Click(keep);
+        QVERIFY(!keep->isChecked());
+        const QImage off = grab();
+        QVERIFY(!keep->underMouse());
+        if (const QString dir = qEnvironmentVariable("VELMORA_RENDER_DIR"); !dir.isEmpty()) {
+            const QString name = QString(theme).remove(QLatin1Char(' '));
+            on.save(dir + QStringLiteral("/velmora-keepratio-%1-on.png").arg(name));
+            off.save(dir + QStringLiteral("/velmora-keepratio-%1-off.png").arg(name));
+        }
+        const double apart = MeanDistance(on, off);
+        QVERIFY2(apart >= 8, qPrintable(QString::number(apart)));
+        // In the Modern themes "on" is drawn as a toolbar toggle that is on: a double frame
+        // in the checked row's frame colour.
+        if (const auto *modern = qobject_cast<TModernStyle *>(QApplication::style())) {
+            const int ring = 2 * (on.width() + on.height()) - 4;
+            const QString frame = Hex(modern->Cache()[ItemColor(isSelected, ipFrame)]);
+            const QString counts =
+                QStringLiteral("ring %1: on %2, off %3").arg(ring).arg(Count(on, frame)).arg(Count(off, frame));
+            QVERIFY2(Count(on, frame) >= ring * 3 / 2, qPrintable(counts));
+            QVERIFY2(Count(off, frame) < ring / 4, qPrintable(counts));
+        }
     }
 
     void grabs_data()
