@@ -253,6 +253,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     ATile->setChecked(image.Tiled());
     TBXSpinEditItem1->setValue(DelphiRoundInt(image.TileScale() * 100));
     ImageScrollBox1->SetImage(pic.Image());
+    ShowTransparency();
     UpdateScales();
     AEffects->setEnabled(image.AlphaPNG().isNull() && bool(DialogRoutines().RunImageEffects));
     m_filling = false;
@@ -298,7 +299,16 @@ void TfrmPicProp::showEvent(QShowEvent *event)
 void TfrmPicProp::ImmediateChange()
 {
     // The change a control just made is one edit: one undo step and one redraw.
-    TEditScope edit(m_doc);
+    {
+        TEditScope edit(m_doc);
+    }
+    ShowTransparency();
+}
+
+void TfrmPicProp::ShowTransparency()
+{
+    // The view shows the working picture as the object will draw it.
+    ImageScrollBox1->SetTransparentColor(m_image.TransparentColor());
 }
 
 void TfrmPicProp::ApplyZoomText(const QString &text)

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void windowPlace_data();
     void windowPlace();
     void transparentColourPickedAgain();
+    void viewShowsTransparentColour();
     void everyToolShowsAtDefaultSize();
     void transparentColourMenu();
     void scan();
@@ -388,6 +389,61 @@ void TestPictureProperties::transparentColourPickedAgain()
     RunPictureProperties(*f.doc, *f.image);
     QVERIFY(ticked);
     QCOMPARE(f.image->TransparentColor(), clRed);
+}
+
+// The dialog's view shows the picture as the object draws it: a colour picked in it turns
+// transparent there at once, and comes back when Transparent is unticked.
+void TestPictureProperties::viewShowsTransparentColour()
+{
+    Fixture f;
+    RegisterPictureDialogs();
+    struct Clear
+    {
+        ~Clear() { DialogRoutines() = TDialogRoutines(); }
+    } clear;
+    // A green disc on white, a palette picture.
+    QImage disc(40, 40, QImage::Format_RGB32);
+    disc.fill(Qt::white);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if ((x - 19.5) * (x - 19.5) + (y - 19.5) * (y - 19.5) <= 15 * 15)
+                disc.setPixel(x, y, qRgb(0, 160, 0));
+    f.setPicture(disc.convertToFormat(QImage::Format_Indexed8));
+    f.image->SetSelected(true);
+    f.main->show();
+    QVERIFY(UserInput::Activate(f.main.get()));
+    f.doc->UpdateCommandStates();
+    f.main->UpdateCommandStates();
+    QRgb corner = 0, middle = 0, untickedCorner = 0, background = 0;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        auto &d = static_cast<TfrmPicProp &>(dialog);
+        if (!UserInput::Activate(&d))
+            return int(QDialog::Rejected);
+        QToolBar *bar = d.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+        TImageView *view = d.ImageScrollBox1;
+        const double z = view->Zoom() / 100.0;
+        auto at = [&](int x, int y) { return view->Origin() + QPoint(int((x + 0.5) * z), int((y + 0.5) * z)); };
+        UserInput::Click(bar->widgetForAction(d.APickColor));
+        UserInput::Click(view, at(2, 2)); // the white corner
+        QImage shown = view->grab().toImage();
+        corner = shown.pixel(at(2, 2));
+        middle = shown.pixel(at(20, 20));
+        background = view->palette().color(QPalette::Dark).rgb();
+        UserInput::Click(bar->widgetForAction(d.ATransparent));
+        untickedCorner = view->grab().toImage().pixel(at(2, 2));
+        return int(QDialog::Rejected);
+    };
+    QWidget *button = f.main->Toolbar(QStringLiteral("TBEditToolbar"))
+                          ->widgetForAction(f.main->Action(QStringLiteral("AProperties")));
+    QVERIFY(button && button->isEnabled());
+    UserInput::Click(button);
+    QCOMPARE(f.dialogs.modals.count(QStringLiteral("frmPicProp")), 1);
+    QCOMPARE(corner, background);
+    QCOMPARE(middle, qRgb(0, 160, 0));
+    QCOMPARE(untickedCorner, qRgb(255, 255, 255));
+    // Both changes reached the object at once and stay after Cancel.
+    QCOMPARE(f.image->TransparentColor(), clNone);
+    QVERIFY(f.doc->Modified());
 }
 
 // At its designed size every tool of both toolbars lies in sight on its bar: none is
