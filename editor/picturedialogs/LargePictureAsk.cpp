@@ -2,6 +2,7 @@
 
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "model/globals/WaitCursor.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/objects/CDImage.h"
 #include "model/services/ModelServices.h"
@@ -174,6 +175,7 @@ bool HandleLargePicture(TCDImage &image, TCDSide &side)
     image.SetRect(TRect(0, 0, r.Width(), r.Height()));
     int action = Setting("DefaultLargePictureAction").toInt();
     if (action == 0) {
+        const TWaitCursor::TPause asking; // the question is answered with the ordinary pointer
         Dialogs().RunModal(dialog);
         action = dialog.ChosenAction();
         if (dialog.AlwaysDoTheSame())

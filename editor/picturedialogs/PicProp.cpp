@@ -10,6 +10,7 @@
 #include "editor/picturedialogs/PicResize.h"
 #include "editor/services/DialogServices.h"
 #include "editor/widgets/ColorButton.h"
+#include "model/globals/WaitCursor.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/objects/CDImage.h"
 #include "model/services/ModelServices.h"
@@ -44,11 +45,6 @@ void SetSetting(const char *name, const QVariant &value)
     Services().SettingsStore()->Values()->SetValue(QLatin1String(name), value);
 }
 
-struct WaitCursor
-{
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -360,7 +356,7 @@ void TfrmPicProp::Crop()
 
 void TfrmPicProp::Flip(int tag)
 {
-    WaitCursor wait;
+    const TWaitCursor wait;
     QImage &img = ImageScrollBox1->Image();
     img = img.mirrored(tag == 1, tag == 2);
     if (!AlphaCopy.isNull()) {
@@ -478,10 +474,12 @@ void TfrmPicProp::Scan()
 
 void TfrmPicProp::OpenFile(const QString &fileName)
 {
+    TWaitCursor wait;
     Picture loaded;
     try {
         loaded.LoadFromFile(fileName);
     } catch (const PictureError &error) {
+        const TWaitCursor::TPause telling(wait);
         Dialogs().ShowError(this, error.Message());
         return;
     }
