@@ -126,7 +126,14 @@ private Q_SLOTS:
         auto o = Loaded(Write("good.png", 30, 10, true));
         o->SetPictureChanged(false);
         QVERIFY(!o->LoadFromFile(path, false));
-        QCOMPARE(services->errors, QStringList{QStringLiteral("Error reading image file \"%1\"").arg(path)});
+        // The file is named, and why it cannot be read is said below.
+        QCOMPARE(services->errors.size(), 1);
+        const QStringList lines = services->errors.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Error reading image file \"%1\"").arg(path));
+        QVERIFY(!lines[1].isEmpty());
+        if (bytes.isEmpty())
+            QCOMPARE(lines[1], QStringLiteral("No such file or directory"));
         QCOMPARE(o->GetPicture().Width(), 30);
         QVERIFY(o->HasAlpha());
         QCOMPARE(o->Rect, TRect(0, 0, 30, 10));
