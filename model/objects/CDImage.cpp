@@ -39,7 +39,9 @@ bool TCDImage::LoadFromFile(const QString &fileName, bool keepRect)
         try {
             if (cause.isEmpty())
                 picture.LoadFromBytes(bytes, code);
-            if (code == ptPNG && picture.HasAlphaChannel())
+            // A PNG file is kept as read beside the picture: its alpha channel, when it has
+            // one, draws the picture.
+            if (code == ptPNG)
                 alpha = picture;
         } catch (const PictureError &error) {
             cause = error.Message();

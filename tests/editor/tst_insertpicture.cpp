@@ -8,6 +8,7 @@
 #include "TestPaths.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/main/MainCommands.h"
+#include "editor/picturedialogs/PicProp.h"
 #include "editor/picturedialogs/PictureDialogs.h"
 #include "editor/services/EditorServices.h"
 #include "model/objects/CDImage.h"
@@ -196,6 +197,8 @@ class TestInsertPicture : public QObject
 private Q_SLOTS:
     void pngTransparencyKept_data();
     void pngTransparencyKept();
+    void effectsOnlyWithoutPngFile_data();
+    void effectsOnlyWithoutPngFile();
     void hostileFiles_data();
     void hostileFiles();
     void hourglassWhileReading();
@@ -247,6 +250,44 @@ void TestInsertPicture::pngTransparencyKept()
     QCOMPARE(f.side()->Objects->Count(), 1);
     QCOMPARE(f.canvas().pixel(outside), got);
     QCOMPARE(f.objectsOfFirst(), 0);
+}
+
+void TestInsertPicture::effectsOnlyWithoutPngFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("effects");
+    QTest::newRow("PNG without alpha") << "opaque.png" << false;
+    QTest::newRow("bitmap") << "opaque.bmp" << true;
+}
+
+// A PNG file is kept beside its picture, alpha channel or not: the picture dialog offers
+// no effects for it (they would not reach the PNG), for a bitmap it does.
+void TestInsertPicture::effectsOnlyWithoutPngFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, effects);
+    Fixture f;
+    const QString path = f.folders.Path(name);
+    QImage img(30, 20, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QVERIFY(img.save(path));
+    QVERIFY(UserInput::Activate(f.main.get()));
+    f.insert(path);
+    TCDImage *inserted = f.picture();
+    QVERIFY(inserted);
+    // Drawn from the picture, opaque, either way.
+    QVERIFY(!inserted->HasAlpha());
+    bool offered = !effects;
+    f.onOther = [&offered](QDialog &d) {
+        if (auto *prop = qobject_cast<TfrmPicProp *>(&d))
+            offered = prop->AEffects->isEnabled();
+        return int(QDialog::Rejected);
+    };
+    QVERIFY(UserInput::Activate(f.main.get()));
+    f.main->UpdateCommandStates();
+    f.clickTool("AProperties");
+    QCOMPARE(f.pointerDialogs.modals.count(QStringLiteral("frmPicProp")), 1);
+    QCOMPARE(offered, effects);
 }
 
 void TestInsertPicture::hostileFiles_data()
