@@ -12,6 +12,7 @@
 #include "platform/DelphiMath.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -76,7 +77,8 @@ TfrmLargePictureAsk::TfrmLargePictureAsk(TCDImage &image, TCDSide &side, QWidget
     }
     CheckBox1 = new QCheckBox(tr("Always do the same"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setToolTip(tr("Do not ask again - just do the same action next time"));
+    CheckBox1->setStatusTip(tr("Do not ask again - just do the same action next time"));
+    CheckBox1->setToolTip(CheckBox1->statusTip());
     Button1 = new QPushButton(tr("&Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -171,7 +173,7 @@ bool HandleLargePicture(TCDImage &image, TCDSide &side)
     const TRect r = image.Rect;
     if (s.Width() >= r.Width() && s.Height() >= r.Height())
         return false;
-    TfrmLargePictureAsk dialog(image, side);
+    TfrmLargePictureAsk dialog(image, side, QApplication::activeWindow()); // centred on the window asking
     image.SetRect(TRect(0, 0, r.Width(), r.Height()));
     int action = Setting("DefaultLargePictureAction").toInt();
     if (action == 0) {

@@ -77,6 +77,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     auto act = [this](const char *name, const QString &text, const QString &hint) {
         auto *a = new QAction(text, this);
         a->setObjectName(QLatin1String(name));
+        a->setStatusTip(hint); // the hint as the language files give it
         a->setToolTip(hint);
         return a;
     };
@@ -108,6 +109,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     SpTBXComboBoxItem1 = new QComboBox(bar);
     SpTBXComboBoxItem1->setObjectName(QStringLiteral("SpTBXComboBoxItem1"));
     SpTBXComboBoxItem1->setEditable(true);
+    SpTBXComboBoxItem1->setStatusTip(tr("Zoom level"));
     SpTBXComboBoxItem1->setToolTip(tr("Zoom level"));
     SpTBXComboBoxItem1->addItems({QStringLiteral("33%"), QStringLiteral("50%"), QStringLiteral("67%"),
                                   QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"), tr("Whole"),
@@ -125,6 +127,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     TBXSpinEditItem1->setRange(10, 500);
     TBXSpinEditItem1->setValue(100);
     TBXSpinEditItem1->setSuffix(QStringLiteral("%"));
+    TBXSpinEditItem1->setStatusTip(tr("Tile scaling"));
     TBXSpinEditItem1->setToolTip(tr("Tile scaling"));
     lblScaling = new QLabel(tr("Scaling"), bar);
     lblScaling->setObjectName(QStringLiteral("lblScaling"));
