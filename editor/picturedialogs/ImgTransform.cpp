@@ -237,7 +237,6 @@ TfrmImgTransform::TfrmImgTransform(const QImage &picture, QWidget *parent) : QDi
     layout->addLayout(views);
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
-    setMinimumSize(437, 400);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TfrmImgTransform::EffectChanged);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
@@ -253,6 +252,8 @@ TfrmImgTransform::TfrmImgTransform(const QImage &picture, QWidget *parent) : QDi
     // The value labels in the active language (the angles' unit).
     for (const TValueLabel &l : m_valueLabels)
         l.Label->setText(l.Text(l.Slider->value()));
+    // A fixed dialog of its designed size, or larger where its texts need more.
+    setFixedSize(QDialog::layout()->totalSizeHint().expandedTo(QSize(437, 400)));
     ShowViews();
 }
 

@@ -20,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +69,9 @@ TfrmLargePictureAsk::TfrmLargePictureAsk(TCDImage &image, TCDSide &side, QWidget
     box->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1 = new QButtonGroup(this);
     auto *boxLayout = new QVBoxLayout(box);
+    // Compact, so that the designed size holds every row.
+    boxLayout->setContentsMargins(8, 2, 8, 2);
+    boxLayout->setSpacing(0);
     const QStringList captions = {tr("Resize (keep aspect ratio)"), tr("Resize"), tr("Crop"), tr("Leave as is")};
     for (int i = 0; i < captions.size(); ++i) {
         auto *radio = new QRadioButton(captions[i], box);
@@ -87,14 +91,17 @@ TfrmLargePictureAsk::TfrmLargePictureAsk(TCDImage &image, TCDSide &side, QWidget
         accept();
     });
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(3);
     layout->addWidget(text);
     layout->addWidget(box);
     layout->addWidget(CheckBox1);
     layout->addWidget(Button1, 0, Qt::AlignHCenter);
-    setFixedSize(285, 211);
     auto *translator = new TWindowTranslator(this);
     translator->CaptureDesign();
     translator->Apply();
+    // The designed size, or more where the texts of the active language need it.
+    setFixedSize(QLayout::closestAcceptableSize(this, QSize(std::max(285, layout->totalMinimumSize().width()), 211)));
 }
 
 int TfrmLargePictureAsk::ChosenAction() const
