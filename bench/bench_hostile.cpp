@@ -29,6 +29,13 @@ void Refused(const char *what, const QByteArray &bytes, int typeCode)
     });
 }
 
+// A file of the tests' hostile pictures.
+QByteArray HostileFixture(const char *name)
+{
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/pictures/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray Le(std::initializer_list<std::pair<int, quint32>> fields)
 {
     QByteArray b;
@@ -109,6 +116,15 @@ int main(int argc, char **argv)
                + dib + Le({{4, 3}, {2, 0}});
         Refused("WMF bitmap record claiming 4 GB", wmf, 2);
     }
+    Refused("TIFF of 232 bytes claiming 25167 x 10243", HostileFixture("tiff-claims-25167x10243.tif"), 8);
+    Time("EMF of 318 bytes framing 400 x 15162 around a drawing of 400 x 300, read", [] {
+        try {
+            Picture picture;
+            picture.LoadFromBytes(HostileFixture("emf-318-bytes-slow.emf"), 2);
+        } catch (const PictureError &error) {
+            std::printf("  refused: %s\n", qPrintable(error.Message()));
+        }
+    });
     Time("settings file with keys 200,000 deep", [] {
         RegistryTree tree;
         QString error;

@@ -13,6 +13,7 @@
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
+#include "model/globals/WaitCursor.h"
 #include "model/objects/CDImage.h"
 #include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDObjectList.h"
@@ -306,6 +307,7 @@ bool TfrmDoc::InsertPictureFile(const QString &fileName, TCDImage *image)
     TCDSide *side = m_label ? m_label->CurrentSide() : nullptr;
     if (!side)
         return false;
+    const TWaitCursor wait; // taken down while a question is asked
     if (!image) {
         auto owned = std::make_unique<TCDImage>(side);
         if (!owned->LoadFromFile(fileName, false))
@@ -559,10 +561,8 @@ void TfrmDoc::ASetBackgroundExecute()
     QString name;
     if (!AskPictureFile(name))
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     auto background = std::make_unique<TCDImage>(side);
-    const bool loaded = background->LoadFromFile(name, false);
-    QGuiApplication::restoreOverrideCursor();
+    const bool loaded = background->LoadFromFile(name, false); // shows the hourglass itself
     if (!loaded)
         return; // the old background stays
     const bool oldExclude = side->BackgroundExcludesSpines;

@@ -1,5 +1,7 @@
 #include "editor/picturedialogs/ImageView.h"
 
+#include "model/image/PNGObjectFunctions.h"
+#include "model/objects/CDImage.h"
 #include "platform/DelphiMath.h"
 
 #include <QtGui/QMouseEvent>
@@ -18,6 +20,29 @@ void TImageView::SetImage(const QImage &image)
     m_pan = QPoint();
     SetSelection(QRect());
     update();
+}
+
+void TImageView::SetTransparentColor(TColor color)
+{
+    if (color == m_transparentColor)
+        return;
+    m_transparentColor = color;
+    update();
+}
+
+QImage TImageView::ShownImage() const
+{
+    if (m_transparentColor == clNone || m_image.isNull())
+        return m_image;
+    // The picture is edited in place (flips, effects): a changed picture has a new key.
+    if (m_shown.isNull() || m_shownKey != m_image.cacheKey() || m_shownColor != m_transparentColor) {
+        QImage keyed = m_image;
+        MakeColorTransparent(keyed, m_transparentColor, kImageTransparentTolerance);
+        m_shown = keyed;
+        m_shownKey = m_image.cacheKey();
+        m_shownColor = m_transparentColor;
+    }
+    return m_shown;
 }
 
 void TImageView::SetZoom(double percent)
@@ -76,7 +101,7 @@ void TImageView::paintEvent(QPaintEvent *)
     const QPoint o = Origin();
     const QRectF target(o, QSizeF(m_image.width() * m_zoom / 100.0, m_image.height() * m_zoom / 100.0));
     p.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 100.0);
-    p.drawImage(target, m_image);
+    p.drawImage(target, ShownImage());
     if (!m_selection.isEmpty()) {
         p.setPen(QPen(Qt::white, 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);

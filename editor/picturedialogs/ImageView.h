@@ -1,7 +1,10 @@
 // A zoomable picture view: the picture drawn at a zoom in percent, moved by dragging in
 // pan mode, a rubber band drawn in selection mode, and presses on the picture reported
-// in view coordinates (the picture's top-left corner at zoom is the origin).
+// in view coordinates (the picture's top-left corner at zoom is the origin). A transparent
+// colour is shown as the canvas shows it: its pixels let the view's background through.
 #pragma once
+
+#include "platform/TColor.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QImage>
@@ -18,6 +21,11 @@ public:
     const QImage &Image() const { return m_image; }
     QImage &Image() { return m_image; }
     void SetImage(const QImage &image);
+    // The colour drawn transparent (clNone for none); the picture itself is not changed.
+    TColor TransparentColor() const { return m_transparentColor; }
+    void SetTransparentColor(TColor color);
+    // The picture as the view draws it, its transparent colour applied.
+    QImage ShownImage() const;
     double Zoom() const { return m_zoom; }
     void SetZoom(double percent);
     void SetMode(TMode mode);
@@ -46,6 +54,11 @@ protected:
 
 private:
     QImage m_image;
+    TColor m_transparentColor = clNone;
+    // The keyed copy drawn, and what it was made from.
+    mutable QImage m_shown;
+    mutable qint64 m_shownKey = 0;
+    mutable TColor m_shownColor = clNone;
     double m_zoom = 100.0;
     TMode m_mode = Pan;
     QPoint m_pan;

@@ -10,6 +10,7 @@
 #include "platform/picture/Picture.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtCore/QLocale>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -88,6 +89,7 @@ TfrmImgTransform::TfrmImgTransform(const QImage &picture, QWidget *parent) : QDi
         s->setValue(start);
         auto *v = new QLabel(text(start), page);
         v->setMinimumWidth(40);
+        m_valueLabels.push_back({s, v, text});
         connect(s, &QSlider::valueChanged, this, [this, v, text](int value) {
             v->setText(text(value));
             ApplyEffect(Preview);
@@ -116,7 +118,9 @@ TfrmImgTransform::TfrmImgTransform(const QImage &picture, QWidget *parent) : QDi
         PageControl1->addWidget(w);
         return w;
     };
-    const QString degree = QStringLiteral("°");
+    const QString degree = QStringLiteral("\u00B0");
+    // The unit of the angles, "IDS_1" in the active language.
+    auto unit = [this, degree] { return m_translator ? m_translator->Text(QStringLiteral("IDS_1")) : degree; };
     auto percent = [](int v) { return QString::number(v) + QLatin1Char('%'); };
 
     QWidget *p0 = page("TabSheet1");
@@ -124,7 +128,7 @@ TfrmImgTransform::TfrmImgTransform(const QImage &picture, QWidget *parent) : QDi
     slBrightness = slider(p0, g0, 0, "slBrightness", tr("Brightness"), -100, 100, 10, 0, percent);
     slContrast = slider(p0, g0, 1, "slContrast", tr("Contrast"), -100, 100, 10, 0, percent);
     slGamma = slider(p0, g0, 2, "slGamma", tr("Gamma"), 1, 70, 10, 10,
-                     [](int v) { return QString::number(v / 10.0, 'f', 1); });
+                     [](int v) { return QLocale().toString(v / 10.0, 'f', 1); });
     QWidget *p1 = page("TabSheet2");
     auto *l1 = new QVBoxLayout(p1);
     rgColors = radios(p1, l1, {tr("&True color"), tr("&256 colors"), tr("&16 colors"), tr("2&56 shades of gray"),
@@ -147,13 +151,13 @@ TfrmImgTransform::TfrmImgTransform(const QImage &picture, QWidget *parent) : QDi
     QWidget *p4 = page("TabSheet5");
     auto *g4 = new QGridLayout(p4);
     slAngle = slider(p4, g4, 0, "slAngle", tr("Angle"), -180, 180, 15, 0,
-                     [degree](int v) { return QString::number(v) + degree; });
+                     [unit](int v) { return QString::number(v) + unit(); });
     QWidget *p5 = page("TabSheet6");
     auto *g5 = new QGridLayout(p5);
     slSkewH = slider(p5, g5, 0, "slSkewH", tr("Skew horizontally"), -90, 90, 15, 0,
-                     [degree](int v) { return QString::number(v / 2) + degree; });
+                     [unit](int v) { return QString::number(v / 2) + unit(); });
     slSkewV = slider(p5, g5, 1, "slSkewV", tr("Skew vertically"), -90, 90, 15, 0,
-                     [degree](int v) { return QString::number(v / 2) + degree; });
+                     [unit](int v) { return QString::number(v / 2) + unit(); });
     for (int c = 0; c < 3; ++c) // the vertical skew stays hidden, as designed
         g5->itemAtPosition(1, c)->widget()->setVisible(false);
     QWidget *p6 = page("TabSheet7");
@@ -235,19 +239,23 @@ TfrmImgTransform::TfrmImgTransform(const QImage &picture, QWidget *parent) : QDi
     layout->addLayout(views);
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
-    setMinimumSize(437, 400);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TfrmImgTransform::EffectChanged);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, [this] { ApplyEffect(Apply); });
 
-    auto *translator = new TWindowTranslator(
+    m_translator = new TWindowTranslator(
         this, {{QStringLiteral("IDS_0"),
                 QStringLiteral("Current effect is not applied to the original. Do you want to apply it now?")},
                {QStringLiteral("IDS_1"), degree}});
-    translator->CaptureDesign();
-    translator->Apply();
+    m_translator->CaptureDesign();
+    m_translator->Apply();
+    // The value labels in the active language (the angles' unit).
+    for (const TValueLabel &l : m_valueLabels)
+        l.Label->setText(l.Text(l.Slider->value()));
+    // A fixed dialog of its designed size, or larger where its texts need more.
+    setFixedSize(QDialog::layout()->totalSizeHint().expandedTo(QSize(437, 400)));
     ShowViews();
 }
 
@@ -279,7 +287,7 @@ bool TfrmImgTransform::ConfirmPendingEffect()
 {
     if (m_effectApplied)
         return true;
-    switch (Dialogs().AskYesNoCancel(this, tr("Current effect is not applied to the original. Do you want to apply it now?"))) {
+    switch (Dialogs().AskYesNoCancel(this, m_translator->Text(QStringLiteral("IDS_0")))) {
     case DialogServices::Yes:
         Button3->click();
         return true;

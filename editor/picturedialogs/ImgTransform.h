@@ -18,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
+class TWindowTranslator;
 
 class TfrmImgTransform : public QDialog
 {
@@ -62,6 +63,15 @@ private:
     void EffectChanged(int index);
     void ShowViews();
 
+    TWindowTranslator *m_translator = nullptr;
+    // Each slider's value label and how it shows the value.
+    struct TValueLabel
+    {
+        QSlider *Slider;
+        QLabel *Label;
+        std::function<QString(int)> Text;
+    };
+    std::vector<TValueLabel> m_valueLabels;
     QImage m_work;
     QImage m_thumbnail;
     QImage m_preview;

@@ -2,6 +2,7 @@
 
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "model/globals/WaitCursor.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/objects/CDImage.h"
 #include "model/services/ModelServices.h"
@@ -11,6 +12,7 @@
 #include "platform/DelphiMath.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -18,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +69,9 @@ TfrmLargePictureAsk::TfrmLargePictureAsk(TCDImage &image, TCDSide &side, QWidget
     box->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1 = new QButtonGroup(this);
     auto *boxLayout = new QVBoxLayout(box);
+    // Compact, so that the designed size holds every row.
+    boxLayout->setContentsMargins(8, 2, 8, 2);
+    boxLayout->setSpacing(0);
     const QStringList captions = {tr("Resize (keep aspect ratio)"), tr("Resize"), tr("Crop"), tr("Leave as is")};
     for (int i = 0; i < captions.size(); ++i) {
         auto *radio = new QRadioButton(captions[i], box);
@@ -75,7 +81,8 @@ TfrmLargePictureAsk::TfrmLargePictureAsk(TCDImage &image, TCDSide &side, QWidget
     }
     CheckBox1 = new QCheckBox(tr("Always do the same"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setToolTip(tr("Do not ask again - just do the same action next time"));
+    CheckBox1->setStatusTip(tr("Do not ask again - just do the same action next time"));
+    CheckBox1->setToolTip(CheckBox1->statusTip());
     Button1 = new QPushButton(tr("&Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -84,6 +91,8 @@ TfrmLargePictureAsk::TfrmLargePictureAsk(TCDImage &image, TCDSide &side, QWidget
         accept();
     });
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(3);
     layout->addWidget(text);
     layout->addWidget(box);
     layout->addWidget(CheckBox1);
@@ -91,8 +100,8 @@ TfrmLargePictureAsk::TfrmLargePictureAsk(TCDImage &image, TCDSide &side, QWidget
     auto *translator = new TWindowTranslator(this);
     translator->CaptureDesign();
     translator->Apply();
-    // The designed size, or more where the texts in the user's language need it.
-    setFixedSize(layout->sizeHint().expandedTo(QSize(285, 211)));
+    // The designed size, or more where the texts of the active language need it.
+    setFixedSize(QLayout::closestAcceptableSize(this, QSize(std::max(285, layout->totalMinimumSize().width()), 211)));
 }
 
 int TfrmLargePictureAsk::ChosenAction() const
@@ -171,10 +180,11 @@ bool HandleLargePicture(TCDImage &image, TCDSide &side)
     const TRect r = image.Rect;
     if (s.Width() >= r.Width() && s.Height() >= r.Height())
         return false;
-    TfrmLargePictureAsk dialog(image, side);
+    TfrmLargePictureAsk dialog(image, side, QApplication::activeWindow()); // centred on the window asking
     image.SetRect(TRect(0, 0, r.Width(), r.Height()));
     int action = Setting("DefaultLargePictureAction").toInt();
     if (action == 0) {
+        const TWaitCursor::TPause asking; // the question is answered with the ordinary pointer
         Dialogs().RunModal(dialog);
         action = dialog.ChosenAction();
         if (dialog.AlwaysDoTheSame())

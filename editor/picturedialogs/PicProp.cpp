@@ -10,6 +10,7 @@
 #include "editor/picturedialogs/PicResize.h"
 #include "editor/services/DialogServices.h"
 #include "editor/widgets/ColorButton.h"
+#include "model/globals/WaitCursor.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/objects/CDImage.h"
 #include "model/services/ModelServices.h"
@@ -44,11 +45,6 @@ void SetSetting(const char *name, const QVariant &value)
     Services().SettingsStore()->Values()->SetValue(QLatin1String(name), value);
 }
 
-struct WaitCursor
-{
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -81,6 +77,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     auto act = [this](const char *name, const QString &text, const QString &hint) {
         auto *a = new QAction(text, this);
         a->setObjectName(QLatin1String(name));
+        a->setStatusTip(hint); // the hint as the language files give it
         a->setToolTip(hint);
         return a;
     };
@@ -112,6 +109,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     SpTBXComboBoxItem1 = new QComboBox(bar);
     SpTBXComboBoxItem1->setObjectName(QStringLiteral("SpTBXComboBoxItem1"));
     SpTBXComboBoxItem1->setEditable(true);
+    SpTBXComboBoxItem1->setStatusTip(tr("Zoom level"));
     SpTBXComboBoxItem1->setToolTip(tr("Zoom level"));
     SpTBXComboBoxItem1->addItems({QStringLiteral("33%"), QStringLiteral("50%"), QStringLiteral("67%"),
                                   QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"), tr("Whole"),
@@ -129,6 +127,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     TBXSpinEditItem1->setRange(10, 500);
     TBXSpinEditItem1->setValue(100);
     TBXSpinEditItem1->setSuffix(QStringLiteral("%"));
+    TBXSpinEditItem1->setStatusTip(tr("Tile scaling"));
     TBXSpinEditItem1->setToolTip(tr("Tile scaling"));
     lblScaling = new QLabel(tr("Scaling"), bar);
     lblScaling->setObjectName(QStringLiteral("lblScaling"));
@@ -253,6 +252,7 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     ATile->setChecked(image.Tiled());
     TBXSpinEditItem1->setValue(DelphiRoundInt(image.TileScale() * 100));
     ImageScrollBox1->SetImage(pic.Image());
+    ShowTransparency();
     UpdateScales();
     AEffects->setEnabled(image.AlphaPNG().isNull() && bool(DialogRoutines().RunImageEffects));
     m_filling = false;
@@ -298,7 +298,16 @@ void TfrmPicProp::showEvent(QShowEvent *event)
 void TfrmPicProp::ImmediateChange()
 {
     // The change a control just made is one edit: one undo step and one redraw.
-    TEditScope edit(m_doc);
+    {
+        TEditScope edit(m_doc);
+    }
+    ShowTransparency();
+}
+
+void TfrmPicProp::ShowTransparency()
+{
+    // The view shows the working picture as the object will draw it.
+    ImageScrollBox1->SetTransparentColor(m_image.TransparentColor());
 }
 
 void TfrmPicProp::ApplyZoomText(const QString &text)
@@ -350,7 +359,7 @@ void TfrmPicProp::Crop()
 
 void TfrmPicProp::Flip(int tag)
 {
-    WaitCursor wait;
+    const TWaitCursor wait;
     QImage &img = ImageScrollBox1->Image();
     img = img.mirrored(tag == 1, tag == 2);
     if (!AlphaCopy.isNull()) {
@@ -468,10 +477,12 @@ void TfrmPicProp::Scan()
 
 void TfrmPicProp::OpenFile(const QString &fileName)
 {
+    TWaitCursor wait;
     Picture loaded;
     try {
         loaded.LoadFromFile(fileName);
     } catch (const PictureError &error) {
+        const TWaitCursor::TPause telling(wait);
         Dialogs().ShowError(this, error.Message());
         return;
     }

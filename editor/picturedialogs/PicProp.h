@@ -74,6 +74,7 @@ protected:
 
 private:
     void ImmediateChange();
+    void ShowTransparency();
     void SetMode(int tag);
     void SetPicking(bool on);
     void TransparentToggled(bool on);

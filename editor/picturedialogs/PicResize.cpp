@@ -3,6 +3,7 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "model/globals/WaitCursor.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/objects/CDImage.h"
 #include "model/services/ModelServices.h"
@@ -32,6 +33,13 @@ constexpr int kResolutions[] = {0, 120, 200, 300, 600, 1200, 2400};
 QVariant Setting(const char *name)
 {
     return Services().SettingsStore()->Values()->GetValue(QLatin1String(name));
+}
+
+// A hint is the status tip and the tool tip, as the language files give it.
+void SetHint(QWidget *widget, const QString &hint)
+{
+    widget->setStatusTip(hint);
+    widget->setToolTip(hint);
 }
 
 } // namespace
@@ -89,7 +97,7 @@ TfrmPicResize::TfrmPicResize(const TCDImage &image, const QSize &pictureSize, QW
     mbTBXComboBox1->setProperty("TranslatedItems", true);
     btnPrinter = new QPushButton(tr("Get from printer"), suggest);
     btnPrinter->setObjectName(QStringLiteral("btnPrinter"));
-    btnPrinter->setToolTip(tr("Printer setup"));
+    SetHint(btnPrinter, tr("Printer setup"));
     lblOriginal = new QLabel(suggest);
     lblOriginal->setObjectName(QStringLiteral("lblOriginal"));
     lblSuggested = new QLabel(suggest);
@@ -122,21 +130,21 @@ TfrmPicResize::TfrmPicResize(const TCDImage &image, const QSize &pictureSize, QW
         s->setRange(1, 99999);
         s->setSingleStep(10);
     }
-    seWidth->setToolTip(tr("New image width"));
-    seHeight->setToolTip(tr("New image height"));
+    SetHint(seWidth, tr("New image width"));
+    SetHint(seHeight, tr("New image height"));
     btnKeepRatio = new QPushButton(tr("Keep aspect ratio"), newSize);
     btnKeepRatio->setObjectName(QStringLiteral("btnKeepRatio"));
     btnKeepRatio->setCheckable(true);
     btnKeepRatio->setChecked(true);
     btnHalf = new QPushButton(tr("Half"), newSize);
     btnHalf->setObjectName(QStringLiteral("btnHalf"));
-    btnHalf->setToolTip(tr("Resize to half"));
+    SetHint(btnHalf, tr("Resize to half"));
     btnDouble = new QPushButton(tr("Double"), newSize);
     btnDouble->setObjectName(QStringLiteral("btnDouble"));
-    btnDouble->setToolTip(tr("Resize to double"));
+    SetHint(btnDouble, tr("Resize to double"));
     cbResizeObject = new QCheckBox(tr("Change size on label accordingly"), newSize);
     cbResizeObject->setObjectName(QStringLiteral("cbResizeObject"));
-    cbResizeObject->setToolTip(tr("Resize object on label to match new picture size"));
+    SetHint(cbResizeObject, tr("Resize object on label to match new picture size"));
     auto *ng = new QGridLayout(newSize);
     auto *wl = new QLabel(tr("Width"), newSize);
     wl->setObjectName(QStringLiteral("Label5"));
@@ -189,13 +197,29 @@ TfrmPicResize::TfrmPicResize(const TCDImage &image, const QSize &pictureSize, QW
     connect(btnDouble, &QPushButton::clicked, this,
             [this] { SetSize(seWidth->value() * 2, seHeight->value() * 2); });
 
-    auto *translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("%d x %d pixels")},
-                                                    {QStringLiteral("IDS_2"), QStringLiteral("(no change)")}});
-    translator->CaptureDesign();
-    translator->Apply();
+    m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("%d x %d pixels")},
+                                                {QStringLiteral("IDS_2"), QStringLiteral("(no change)")}});
+    m_translator->CaptureDesign();
+    m_translator->Apply();
     SetSize(pictureSize.width(), pictureSize.height());
     m_suggested = pictureSize;
-    lblOriginal->setText(tr("%1 x %2 pixels").arg(pictureSize.width()).arg(pictureSize.height()));
+    lblOriginal->setText(PixelsText(pictureSize));
+}
+
+QString TfrmPicResize::PixelsText(const QSize &size) const
+{
+    // "IDS_0" in the active language, its two "%d" the width and the height.
+    QString text = m_translator->Text(QStringLiteral("IDS_0"));
+    int at = 0;
+    for (const int value : {size.width(), size.height()}) {
+        at = text.indexOf(QLatin1String("%d"), at);
+        if (at < 0)
+            break;
+        const QString number = QString::number(value);
+        text.replace(at, 2, number);
+        at += int(number.size());
+    }
+    return text;
 }
 
 void TfrmPicResize::SetSize(int width, int height)
@@ -234,10 +258,10 @@ void TfrmPicResize::ResolutionChanged()
 {
     m_suggested = SuggestedPictureSize(m_pictureSize, m_image.Rect, GetOutputDPI());
     if (m_suggested == m_pictureSize) {
-        lblSuggested->setText(tr("(no change)"));
+        lblSuggested->setText(m_translator->Text(QStringLiteral("IDS_2")));
         btnAccept->setEnabled(false);
     } else {
-        lblSuggested->setText(tr("%1 x %2 pixels").arg(m_suggested.width()).arg(m_suggested.height()));
+        lblSuggested->setText(PixelsText(m_suggested));
         btnAccept->setEnabled(true);
     }
 }
@@ -263,11 +287,7 @@ bool RunPictureResize(TCDImage &object, QImage &picture, QImage *alpha)
     Services().SettingsStore()->Values()->SetValue(QStringLiteral("DefaultDPI"), dialog.GetOutputDPI());
     const QSize oldSize = picture.size();
     const QSize size = dialog.NewSize();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Cursor
-    {
-        ~Cursor() { QGuiApplication::restoreOverrideCursor(); }
-    } cursor;
+    TWaitCursor wait;
     QImage newAlpha;
     QImage newPicture;
     try {
@@ -279,6 +299,7 @@ bool RunPictureResize(TCDImage &object, QImage &picture, QImage *alpha)
         }
         newPicture = Lanczos3Resize(picture, size);
     } catch (const std::exception &error) {
+        const TWaitCursor::TPause telling(wait);
         Dialogs().ShowError(&dialog, QString::fromUtf8(error.what()));
         return false;
     }

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class TCDImage;
+class TWindowTranslator;
 
 // The output resolutions of the list, by index (0 is the screen's).
 int OutputDPIOfIndex(int index);
@@ -54,8 +55,11 @@ private:
     void ResolutionChanged();
     void SizeChanged(bool widthChanged);
     void SetSize(int width, int height);
+    // "IDS_0" with the size's width and height.
+    QString PixelsText(const QSize &size) const;
 
     const TCDImage &m_image;
+    TWindowTranslator *m_translator = nullptr;
     QSize m_pictureSize;
     QSize m_suggested;
     bool m_filling = false;

@@ -4,39 +4,57 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
-TWaitCursor::TWaitCursor() : m_gui(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+namespace {
+
+// The wait cursors alive and whether their one hourglass is on the cursor stack (user
+// interface thread only).
+int liveWaits = 0;
+bool hourglassShown = false;
+
+bool HasGui()
 {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+TWaitCursor::TWaitCursor()
+{
+    ++liveWaits;
     Show();
 }
 
 TWaitCursor::~TWaitCursor()
 {
-    Hide();
+    if (--liveWaits == 0)
+        Hide();
 }
 
 void TWaitCursor::Show()
 {
-    if (!m_gui || m_shown)
+    if (hourglassShown || !HasGui())
         return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    m_shown = true;
+    hourglassShown = true;
 }
 
 void TWaitCursor::Hide()
 {
-    if (!m_shown)
+    if (!hourglassShown)
         return;
     QGuiApplication::restoreOverrideCursor();
-    m_shown = false;
+    hourglassShown = false;
 }
 
-TWaitCursor::TPause::TPause(TWaitCursor &wait) : m_wait(wait), m_wasShown(wait.m_shown)
+TWaitCursor::TPause::TPause() : m_wasShown(hourglassShown)
 {
-    m_wait.Hide();
+    Hide();
 }
+
+TWaitCursor::TPause::TPause(TWaitCursor &) : TPause() {}
 
 TWaitCursor::TPause::~TPause()
 {
-    if (m_wasShown)
-        m_wait.Show();
+    if (m_wasShown && liveWaits > 0)
+        Show();
 }

@@ -1,7 +1,9 @@
-// The hourglass shown for the time of a long step (reading a drive, loading many files),
+// The hourglass shown for the time of a long step (reading a drive, loading a picture),
 // restored on every path out of it, also by an exception. A question asked meanwhile
 // takes it down (TWaitCursor::TPause), so that the user answers with the ordinary pointer.
-// Without a GUI application (command-line tools, model tests) it does nothing.
+// Steps nest: an inner wait cursor adds nothing to an outer one, and a pause takes down the
+// one hourglass shown, whoever asks. Without a GUI application (command-line tools, model
+// tests) it does nothing.
 #pragma once
 
 class TWaitCursor
@@ -12,24 +14,23 @@ public:
     TWaitCursor(const TWaitCursor &) = delete;
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 
-    // The ordinary pointer for its lifetime, then the hourglass again.
+    // The ordinary pointer for its lifetime, then the hourglass again while any wait
+    // cursor is still alive. The default one pauses whatever wait is under way (none: it
+    // does nothing).
     class TPause
     {
     public:
+        TPause();
         explicit TPause(TWaitCursor &wait);
         ~TPause();
         TPause(const TPause &) = delete;
         TPause &operator=(const TPause &) = delete;
 
     private:
-        TWaitCursor &m_wait;
         bool m_wasShown;
     };
 
 private:
-    void Show();
-    void Hide();
-
-    bool m_gui;
-    bool m_shown = false;
+    static void Show();
+    static void Hide();
 };

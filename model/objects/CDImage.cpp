@@ -2,12 +2,14 @@
 
 #include "model/sides/SideOwner.h"
 #include "model/globals/PictureType.h"
+#include "model/globals/WaitCursor.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/services/ModelServices.h"
 #include "model/sides/CDSide.h"
 #include "model/sides/RenderContext.h"
 #include "platform/DelphiMath.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QTransform>
 #include <algorithm>
@@ -20,23 +22,40 @@ TCDImage::TCDImage(TCDSide *side) : TCDObject(side) {}
 
 bool TCDImage::LoadFromFile(const QString &fileName, bool keepRect)
 {
+    TWaitCursor wait;
     const QString suffix = QFileInfo(fileName).suffix();
     const int code = PictureTypeOfExtension(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     // Read into temporaries: a file that cannot be read leaves the object as it was.
     Picture picture;
     Picture alpha(PictureClass::Png);
-    try {
-        picture.LoadFromFile(fileName, code);
-        if (code == ptPNG && picture.HasAlphaChannel())
-            alpha = picture;
-    } catch (const PictureError &) {
-        picture = Picture();
-    } catch (const std::bad_alloc &) {
-        picture = Picture();
+    QString cause;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        cause = file.errorString();
+    } else {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            cause = file.errorString();
+        try {
+            if (cause.isEmpty())
+                picture.LoadFromBytes(bytes, code);
+            // A PNG file is kept as read beside the picture: its alpha channel, when it has
+            // one, draws the picture.
+            if (code == ptPNG)
+                alpha = picture;
+        } catch (const PictureError &error) {
+            cause = error.Message();
+        } catch (const std::bad_alloc &) {
+            cause = QStringLiteral("Not enough memory to read the picture.");
+        }
     }
-    if (picture.IsEmpty()) {
+    if (!cause.isEmpty() || picture.IsEmpty()) {
+        // The message names the file, and below it why it cannot be read.
         QString text = Services().MainText(QStringLiteral("IDS_13"));
         text.replace(QLatin1String("%s"), fileName);
+        if (!cause.isEmpty())
+            text += QLatin1Char('\n') + cause;
+        const TWaitCursor::TPause asking(wait);
         Services().ShowError(text);
         return false;
     }
@@ -64,11 +83,10 @@ void TCDImage::SetPicture(const Picture &picture, const Picture &alphaCopy)
 
 bool TCDImage::HasAlpha() const
 {
-    if (m_alpha.IsEmpty())
-        return false;
-    // A copy read from a file says what it is; one made here is written as RGBA exactly
-    // when it has an alpha channel.
-    return m_alpha.PngColorType() >= 0 ? m_alpha.PngColorType() == 6 : m_alpha.HasAlphaChannel();
+    // Every alpha channel counts, whatever the PNG colour type that carries it (grey with
+    // alpha and palettes with partly transparent entries too): a file gives the same
+    // picture whichever command reads it.
+    return !m_alpha.IsEmpty() && m_alpha.HasAlphaChannel();
 }
 
 void TCDImage::DropCaches()

@@ -42,8 +42,9 @@ public:
     const QImage &AlphaPNG() const { return m_alpha.Image(); }
     // The alpha copy as a PNG picture (empty when none).
     const Picture &AlphaCopy() const { return m_alpha; }
-    // True only for an RGBA alpha copy (PNG colour type 6); an RGB or grey copy is kept
-    // and saved but the picture is drawn from Picture.
+    // True for an alpha copy with an alpha channel (PNG colour types 4 and 6, and palettes
+    // with partly transparent entries): the picture is drawn from it. A copy without one
+    // is kept and saved, but the picture is drawn from Picture.
     bool HasAlpha() const;
     const QImage &ScaledCache() const { return m_scaledCache; }
 

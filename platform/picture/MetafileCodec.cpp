@@ -456,9 +456,21 @@ DecodedPicture ReadEmf(const QByteArray &bytes)
     if (!ok || svg.isEmpty())
         throw PictureError(QStringLiteral("The EMF picture cannot be converted."));
 
+    // The converter fits what the records draw (the header's bounds) into the frame's size
+    // keeping its proportions. Where a frame of other proportions claims more, the picture
+    // is what the records draw: stretched into the frame, the drawing would be distorted,
+    // and strokes drawn at a stretch cost time by far beyond their pixels.
+    const QSizeF drawn = QSvgRenderer(svg).viewBoxF().size();
+    qint64 pictureWidth = width, pictureHeight = height;
+    if (drawn.width() >= 1 && drawn.height() >= 1 && std::isfinite(drawn.width()) && std::isfinite(drawn.height())
+        && (std::abs(drawn.width() - double(width)) > 1 || std::abs(drawn.height() - double(height)) > 1)) {
+        pictureWidth = std::clamp<qint64>(std::llround(drawn.width()), 1, width);
+        pictureHeight = std::clamp<qint64>(std::llround(drawn.height()), 1, height);
+    }
+
     DecodedPicture d;
     d.svg = svg;
-    d.image = RenderSvg(svg, int(width), int(height), "EMF");
+    d.image = RenderSvg(svg, int(pictureWidth), int(pictureHeight), "EMF");
     d.enhanced = true;
     return d;
 }

@@ -37,16 +37,18 @@ std::unique_ptr<Poppler::Document> OpenPdf(const QByteArray &bytes)
     return doc;
 }
 
-QImage RenderPage(const Poppler::Document &doc, int index, double dpiX, double dpiY)
+// The page at a resolution, or only the part of it given in pixels of that resolution.
+QImage RenderPage(const Poppler::Document &doc, int index, double dpiX, double dpiY, const QRect &part = QRect())
 {
     std::unique_ptr<Poppler::Page> page(doc.page(index));
     if (!page)
         throw PictureError(QStringLiteral("The PDF page cannot be read."));
     const QSizeF points = page->pageSizeF();
-    const qint64 width = std::llround(points.width() * dpiX / 72.0);
-    const qint64 height = std::llround(points.height() * dpiY / 72.0);
+    const qint64 width = part.isEmpty() ? std::llround(points.width() * dpiX / 72.0) : part.width();
+    const qint64 height = part.isEmpty() ? std::llround(points.height() * dpiY / 72.0) : part.height();
     CheckDimensions(width, height, "PDF");
-    QImage image = page->renderToImage(dpiX, dpiY);
+    QImage image = part.isEmpty() ? page->renderToImage(dpiX, dpiY)
+                                  : page->renderToImage(dpiX, dpiY, part.x(), part.y(), part.width(), part.height());
     CheckAllocated(image, width, height);
     // The page is painted on white: the picture of a PDF is opaque.
     QImage out(image.size(), QImage::Format_RGB32);
@@ -95,6 +97,25 @@ QImage RenderPdfPage(const QByteArray &bytes, const QSize &size)
     QImage image = RenderPage(*doc, 0, size.width() * 72.0 / points.width(), size.height() * 72.0 / points.height());
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage RenderPdfPagePart(const QByteArray &bytes, const QSize &size, const QRect &part)
+{
+    const QRect kept = part.intersected(QRect(QPoint(0, 0), size));
+    if (kept.isEmpty())
+        throw PictureError(QStringLiteral("The PDF page has no such part."));
+    std::unique_ptr<Poppler::Document> doc = OpenPdf(bytes);
+    std::unique_ptr<Poppler::Page> page(doc->page(0));
+    if (!page)
+        throw PictureError(QStringLiteral("The PDF page cannot be read."));
+    const QSizeF points = page->pageSizeF();
+    if (points.isEmpty())
+        throw PictureError(QStringLiteral("The PDF page has no size."));
+    QImage image = RenderPage(*doc, 0, size.width() * 72.0 / points.width(), size.height() * 72.0 / points.height(),
+                              kept);
+    if (image.size() != kept.size())
+        image = image.scaled(kept.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -318,6 +318,9 @@ QImage Picture::RenderedPart(const QSize &size, const QRect &part) const
         return QImage();
     if (kept.size() == size)
         return RenderedImage(size);
+    // A PDF page is rendered at the size drawn, as a whole one is.
+    if (m_class == PictureClass::Pdf && !m_bytes.isEmpty())
+        return PictureCodecs::RenderPdfPagePart(m_bytes, size, kept);
     PictureCodecs::CheckDimensions(kept.width(), kept.height(), "picture");
     QImage out(kept.size(), QImage::Format_RGB32);
     PictureCodecs::CheckAllocated(out, kept.width(), kept.height());
@@ -332,7 +335,8 @@ QImage Picture::RenderedPart(const QSize &size, const QRect &part) const
             return out;
         }
     }
-    // PDF pages and raster pictures: the decoded image scaled, only the part drawn.
+    // Raster pictures (and a PDF page without its file): the decoded image scaled, only
+    // the part drawn.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, m_image);
     painter.end();

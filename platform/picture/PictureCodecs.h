@@ -83,6 +83,9 @@ DecodedPicture ReadPdf(const QByteArray &bytes);
 QByteArray WritePdfPages(const QList<QImage> &pages, const QList<QPointF> &dpis);
 // The first page of a PDF file rendered to exactly size.
 QImage RenderPdfPage(const QByteArray &bytes, const QSize &size);
+// The part (in pixels of size, clipped to it) of the first page rendered at size, made
+// without the whole.
+QImage RenderPdfPagePart(const QByteArray &bytes, const QSize &size, const QRect &part);
 // The pages of a PDF file rendered at dpi (for adding a page to an existing file).
 QList<QImage> RenderPdfPages(const QByteArray &bytes, double dpi);
 

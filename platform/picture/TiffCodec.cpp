@@ -4,6 +4,7 @@
 #include "platform/picture/PictureCodecs.h"
 
 #include <QtCore/QByteArray>
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -138,6 +139,55 @@ void WriteDirectory(TIFF *tif, const QImage &source, double dpiX, double dpiY, i
         throw TiffError(QStringLiteral("The TIFF picture cannot be written."));
 }
 
+// The most bytes of pixels one byte of a strip or tile can give in a compression: what
+// the compression reaches at best, so that a real file never exceeds it.
+qint64 MostBytesPerByte(uint16_t compression, uint32_t width)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64; // 128 bytes from a run of 2
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: return 1032;
+    case COMPRESSION_LZW: return 4096; // a 12-bit code for a string of up to 4096 bytes
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return std::max<qint64>(1032, width); // a row in a bit
+    default: return qint64(1) << 16;
+    }
+}
+
+// Refuses a picture whose strips or tiles cannot hold the pixels its size claims: libtiff
+// takes the size as it stands and reads missing strips as blank rows, so a few bytes could
+// ask for gigabytes. The bytes counted are those of the strips that lie within the file.
+void CheckStripBytes(TIFF *tif, qint64 fileSize, uint32_t width, uint32_t height)
+{
+    uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const bool tiled = TIFFIsTiled(tif);
+    const uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    // The decoded bytes the picture needs: every tile whole, or every row once per plane.
+    const qint64 planes = planar == PLANARCONFIG_SEPARATE ? std::max<qint64>(1, samples) : 1;
+    const qint64 needed = tiled ? qint64(TIFFTileSize64(tif)) * pieces
+                                : qint64(TIFFVStripSize64(tif, height)) * planes;
+    if (needed <= 0)
+        return; // libtiff refuses such a picture when it reads it
+    qint64 held = 0;
+    for (uint32_t i = 0; i < pieces && held < needed; ++i) {
+        const qint64 offset = qint64(TIFFGetStrileOffset(tif, i));
+        const qint64 count = qint64(TIFFGetStrileByteCount(tif, i));
+        if (offset > 0 && offset < fileSize && count > 0)
+            held += std::min(count, fileSize - offset);
+    }
+    const qint64 ratio = MostBytesPerByte(compression, width);
+    if (held >= (needed + ratio - 1) / ratio)
+        return;
+    throw PictureError(QStringLiteral("The TIFF picture claims %1 x %2 pixels but holds only %3 bytes of them.")
+                           .arg(width).arg(height).arg(held));
+}
+
 } // namespace
 
 DecodedPicture ReadTiff(const QByteArray &bytes)
@@ -151,6 +201,7 @@ DecodedPicture ReadTiff(const QByteArray &bytes)
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     CheckDimensions(width, height, "TIFF");
+    CheckStripBytes(tif, bytes.size(), width, height);
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif, message))
         throw PictureError(QStringLiteral("The TIFF picture cannot be read: %1").arg(QString::fromLocal8Bit(message)));

@@ -11,6 +11,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
@@ -285,6 +286,10 @@ void TestImageEffects::screenshots()
             photo.setPixel(x, y, qRgb(x * 255 / 300, y * 255 / 200, ((x / 20 + y / 20) % 2) * 200));
     TfrmImgTransform d(photo);
     d.show();
+    // A fixed dialog, at least of its designed size.
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+    QVERIFY(d.width() >= 437 && d.height() >= 400);
+    QVERIFY(d.ProgressBar1->geometry().top() > d.ImageScrollBox1->geometry().bottom());
     d.ComboBox1->setCurrentIndex(4);
     d.slAngle->setValue(30);
     QVERIFY(d.grab().save(QDir::tempPath() + QStringLiteral("/velmora-effects-rotate.png")));

@@ -11,6 +11,8 @@
 #include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/picturedialogs/ImageView.h"
+#include "editor/picturedialogs/ImgTransform.h"
+#include "editor/picturedialogs/PicResize.h"
 #include "editor/picturedialogs/PicProp.h"
 #include "editor/picturedialogs/PictureDialogs.h"
 #include "editor/shapedialog/EditShape.h"
@@ -28,7 +30,10 @@
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
@@ -100,6 +105,8 @@ private Q_SLOTS:
     void windowPlace_data();
     void windowPlace();
     void transparentColourPickedAgain();
+    void viewShowsTransparentColour();
+    void languageReachesPictureDialogs();
     void everyToolShowsAtDefaultSize();
     void transparentColourMenu();
     void scan();
@@ -388,6 +395,132 @@ void TestPictureProperties::transparentColourPickedAgain()
     RunPictureProperties(*f.doc, *f.image);
     QVERIFY(ticked);
     QCOMPARE(f.image->TransparentColor(), clRed);
+}
+
+// The dialog's view shows the picture as the object draws it: a colour picked in it turns
+// transparent there at once, and comes back when Transparent is unticked.
+void TestPictureProperties::viewShowsTransparentColour()
+{
+    Fixture f;
+    RegisterPictureDialogs();
+    struct Clear
+    {
+        ~Clear() { DialogRoutines() = TDialogRoutines(); }
+    } clear;
+    // A green disc on white, a palette picture.
+    QImage disc(40, 40, QImage::Format_RGB32);
+    disc.fill(Qt::white);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if ((x - 19.5) * (x - 19.5) + (y - 19.5) * (y - 19.5) <= 15 * 15)
+                disc.setPixel(x, y, qRgb(0, 160, 0));
+    f.setPicture(disc.convertToFormat(QImage::Format_Indexed8));
+    f.image->SetSelected(true);
+    f.main->show();
+    QVERIFY(UserInput::Activate(f.main.get()));
+    f.doc->UpdateCommandStates();
+    f.main->UpdateCommandStates();
+    QRgb corner = 0, middle = 0, untickedCorner = 0, background = 0;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        auto &d = static_cast<TfrmPicProp &>(dialog);
+        if (!UserInput::Activate(&d))
+            return int(QDialog::Rejected);
+        QToolBar *bar = d.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+        TImageView *view = d.ImageScrollBox1;
+        const double z = view->Zoom() / 100.0;
+        auto at = [&](int x, int y) { return view->Origin() + QPoint(int((x + 0.5) * z), int((y + 0.5) * z)); };
+        UserInput::Click(bar->widgetForAction(d.APickColor));
+        UserInput::Click(view, at(2, 2)); // the white corner
+        QImage shown = view->grab().toImage();
+        corner = shown.pixel(at(2, 2));
+        middle = shown.pixel(at(20, 20));
+        background = view->palette().color(QPalette::Dark).rgb();
+        UserInput::Click(bar->widgetForAction(d.ATransparent));
+        untickedCorner = view->grab().toImage().pixel(at(2, 2));
+        return int(QDialog::Rejected);
+    };
+    QWidget *button = f.main->Toolbar(QStringLiteral("TBEditToolbar"))
+                          ->widgetForAction(f.main->Action(QStringLiteral("AProperties")));
+    QVERIFY(button && button->isEnabled());
+    UserInput::Click(button);
+    QCOMPARE(f.dialogs.modals.count(QStringLiteral("frmPicProp")), 1);
+    QCOMPARE(corner, background);
+    QCOMPARE(middle, qRgb(0, 160, 0));
+    QCOMPARE(untickedCorner, qRgb(255, 255, 255));
+    // Both changes reached the object at once and stay after Cancel.
+    QCOMPARE(f.image->TransparentColor(), clNone);
+    QVERIFY(f.doc->Modified());
+}
+
+// A language file reaches the picture dialogs' hints, messages and value texts, as the
+// user meets them: properties, then its Resize picture and Effects.
+void TestPictureProperties::languageReachesPictureDialogs()
+{
+    Fixture f;
+    RegisterPictureDialogs();
+    struct Clear
+    {
+        ~Clear() { DialogRoutines() = TDialogRoutines(); }
+    } clear;
+    TempFolders::Write(f.folders.Path(QStringLiteral("seed/Test.sil")),
+                       "Velmora language file 1\n"
+                       "language Test\n"
+                       "[frmPicProp]\n"
+                       "AModeDrag.Hint = Mode main\n"
+                       "SpTBXComboBoxItem1.Hint = Niveau de zoom\n"
+                       "[frmPicResize]\n"
+                       "IDS_0 = %d sur %d points\n"
+                       "IDS_2 = (aucun changement)\n"
+                       "seWidth.Hint = Nouvelle largeur\n"
+                       "[frmImgTransform]\n"
+                       "IDS_0 = Appliquer l'effet ?\n"
+                       "IDS_1 = \\sdeg\n"
+                       "[frmLargePictureAsk]\n"
+                       "CheckBox1.Hint = Ne plus demander\n");
+    f.main->LoadLanguage(QStringLiteral("Test"));
+    f.setPicture(PositionImage(QSize(60, 40)));
+    f.image->SetSelected(true);
+    // 300 DPI for an object of its picture's pixels: no smaller size is suggested.
+    Services().SettingsStore()->Values()->SetValue(QStringLiteral("DefaultDPI"), 300);
+    f.main->show();
+    QVERIFY(UserInput::Activate(f.main.get()));
+    f.doc->UpdateCommandStates();
+    f.main->UpdateCommandStates();
+    QStringList seen;
+    f.dialogs.answerYes = false;
+    f.dialogs.threeWayAnswer = DialogServices::Cancel;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        if (!UserInput::Activate(&dialog))
+            return int(QDialog::Rejected);
+        if (auto *d = qobject_cast<TfrmPicProp *>(&dialog)) {
+            seen << d->AModeDrag->toolTip() << d->SpTBXComboBoxItem1->toolTip();
+            UserInput::Click(d->findChild<QToolBar *>(QStringLiteral("ToolBar3"))->widgetForAction(d->AResize));
+            UserInput::Click(d->findChild<QToolBar *>(QStringLiteral("ToolBar3"))->widgetForAction(d->AEffects));
+        } else if (auto *d = qobject_cast<TfrmPicResize *>(&dialog)) {
+            seen << d->lblOriginal->text() << d->lblSuggested->text() << d->seWidth->toolTip();
+        } else if (auto *d = qobject_cast<TfrmImgTransform *>(&dialog)) {
+            // Rotate: the angle's unit; a previewed turn, then another effect: the question.
+            auto choose = [d](int row) {
+                UserInput::Click(d->ComboBox1);
+                QAbstractItemView *list = d->ComboBox1->view();
+                if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+                    return;
+                UserInput::Click(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+            };
+            choose(4);
+            UserInput::Click(d->slAngle, QPoint(d->slAngle->width() - 3, d->slAngle->height() / 2));
+            seen << d->slAngle->parentWidget()->findChildren<QLabel *>().last()->text();
+            choose(0);
+            seen << QString::number(d->ComboBox1->currentIndex());
+        }
+        return int(QDialog::Rejected);
+    };
+    UserInput::Click(f.main->Toolbar(QStringLiteral("TBEditToolbar"))
+                         ->widgetForAction(f.main->Action(QStringLiteral("AProperties"))));
+    QCOMPARE(seen, QStringList({QStringLiteral("Mode main"), QStringLiteral("Niveau de zoom"),
+                                QStringLiteral("60 sur 40 points"), QStringLiteral("(aucun changement)"),
+                                QStringLiteral("Nouvelle largeur"), QStringLiteral("15 deg"), QStringLiteral("4")}));
+    QCOMPARE(f.dialogs.questions, QStringList{QStringLiteral("Appliquer l'effet ?")});
 }
 
 // At its designed size every tool of both toolbars lies in sight on its bar: none is

@@ -2,6 +2,7 @@
 // with its alpha copy and a size that cannot be made) and the large-picture question
 // (cover, stretch and crop arithmetic, remembered actions, a window that only OK closes).
 #include "ShellTestSupport.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/picturedialogs/LargePictureAsk.h"
 #include "editor/picturedialogs/PicResize.h"
 #include "model/document/CDLabel.h"
@@ -11,6 +12,7 @@
 #include "platform/ScreenMetrics.h"
 #include "support/TestServices.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void largePictureActions();
     void largePictureAsksAndRemembers();
     void largePictureOnlyOkCloses();
+    void largePictureFitsItsTexts();
     void screenshots();
 };
 
@@ -305,6 +308,36 @@ void TestPictureSize::largePictureOnlyOkCloses()
     d.Button1->click();
     QVERIFY(!d.isVisible());
     QCOMPARE(d.ChosenAction(), 0);
+}
+
+// In a language of longer words the question grows from its designed 285 x 211 until
+// every text shows whole.
+void TestPictureSize::largePictureFitsItsTexts()
+{
+    Fixture f;
+    TempFolders folders;
+    TempFolders::Write(folders.Path(QStringLiteral("Long.sil")),
+                       "Velmora language file 1\nlanguage Long\n[frmLargePictureAsk]\n"
+                       "Label1.Caption = L'image est plus grande que l'étiquette. Veuillez choisir l'action à "
+                       "effectuer sur cette image maintenant.\n"
+                       "RadioGroup1_0.Caption = Redimensionner en conservant les proportions d'origine\n"
+                       "CheckBox1.Caption = Toujours faire la même chose sans plus jamais demander\n");
+    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+    QVERIFY(languages.LoadFromFile(folders.Path(QStringLiteral("Long.sil"))));
+    QVERIFY(languages.SetActiveLanguage(QStringLiteral("Long")));
+    const auto english = qScopeGuard([&languages] { languages.SetActiveLanguage(QStringLiteral("English")); });
+    TfrmLargePictureAsk d(*f.image, *f.side);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(d.width() >= 285 && d.height() >= 211);
+    auto *radio = d.RadioGroup1->button(0);
+    QCOMPARE(radio->text(), QStringLiteral("Redimensionner en conservant les proportions d'origine"));
+    QVERIFY2(radio->width() >= radio->sizeHint().width(), qPrintable(QString::number(d.width())));
+    QVERIFY(d.CheckBox1->width() >= d.CheckBox1->sizeHint().width());
+    auto *text = d.findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    QVERIFY(d.Button1->geometry().bottom() < d.height());
+    d.Button1->click();
 }
 
 void TestPictureSize::screenshots()

@@ -6,7 +6,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtTest/QTest>
 #include <cmath>
 #include <limits>
@@ -126,7 +129,14 @@ private Q_SLOTS:
         auto o = Loaded(Write("good.png", 30, 10, true));
         o->SetPictureChanged(false);
         QVERIFY(!o->LoadFromFile(path, false));
-        QCOMPARE(services->errors, QStringList{QStringLiteral("Error reading image file \"%1\"").arg(path)});
+        // The file is named, and why it cannot be read is said below.
+        QCOMPARE(services->errors.size(), 1);
+        const QStringList lines = services->errors.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Error reading image file \"%1\"").arg(path));
+        QVERIFY(!lines[1].isEmpty());
+        if (bytes.isEmpty())
+            QCOMPARE(lines[1], QStringLiteral("No such file or directory"));
         QCOMPARE(o->GetPicture().Width(), 30);
         QVERIFY(o->HasAlpha());
         QCOMPARE(o->Rect, TRect(0, 0, 30, 10));
@@ -336,6 +346,48 @@ private Q_SLOTS:
         QCOMPARE(o->Rendering.size(), QSize(480, 475));
         QCOMPARE(o->ScaledCache().size(), QSize(480, 475));
         label->SetCanvas(nullptr);
+    }
+
+    // A PDF page drawn larger than a rendering is kept whole, on a canvas that shows a
+    // piece of it, is rendered at the size drawn: lines two pixels wide at 96 dpi are eight
+    // pixels of black at 400%, not the 96 dpi page stretched into grey.
+    void pdfDrawnInPartStaysSharp()
+    {
+        const QString pdf = Path("lines.pdf");
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageLayout(QPageLayout(QPageSize(QSizeF(4.979, 7.042), QPageSize::Inch), QPageLayout::Portrait,
+                                             QMarginsF()));
+            writer.setResolution(96);
+            QPainter painter(&writer);
+            for (int x = 10; x < 470; x += 24)
+                painter.fillRect(QRectF(x, 0, 2, 676), Qt::black);
+        }
+        auto o = Loaded(pdf);
+        QCOMPARE(o->GetPicture().Class(), PictureClass::Pdf);
+        label->SetZoom(400);
+        QVERIFY(int64_t(o->ZoomedWidth()) * o->ZoomedHeight() > kWholeRenderingPixels);
+        // The canvas shows 600 x 40 pixels of the object, from (300, 900).
+        QImage view(600, 40, QImage::Format_RGB32);
+        view.fill(Qt::white);
+        QPainter p(&view);
+        const TRect r = o->GetCanvasRect();
+        p.translate(-(r.Left + 300), -(r.Top + 900));
+        o->Draw(p, 400);
+        p.end();
+        QVERIFY(o->Rendering.width() < o->ZoomedWidth()); // only the part in sight was rendered
+        int lines = 0, widest = 0, run = 0;
+        for (int x = 0; x < view.width(); ++x) {
+            if (qGray(view.pixel(x, 20)) < 250) {
+                ++run;
+            } else if (run > 0) {
+                ++lines;
+                widest = std::max(widest, run);
+                run = 0;
+            }
+        }
+        QVERIFY2(lines >= 5, qPrintable(QString::number(lines)));
+        QVERIFY2(widest <= 10, qPrintable(QStringLiteral("a line %1 pixels wide").arg(widest)));
     }
 
     void assignAndPool()

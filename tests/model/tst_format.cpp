@@ -793,22 +793,27 @@ private Q_SLOTS:
         QCOMPARE(Save(again), saved);
     }
 
-    // The alpha copy is kept as stored; only an RGBA copy (PNG colour type 6) has alpha.
+    // The alpha copy is kept as stored; a copy with an alpha channel (grey with alpha,
+    // RGBA) draws the picture, one without is kept but not drawn.
     void alphaCopyKeptAsStored_data()
     {
-        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("alpha");
         QTest::addColumn<int>("colorType");
         QTest::addColumn<bool>("hasAlpha");
-        QTest::newRow("RGB") << int(QImage::Format_RGB32) << 2 << false;
-        QTest::newRow("RGBA") << int(QImage::Format_ARGB32) << 6 << true;
-        QTest::newRow("grey") << int(QImage::Format_Grayscale8) << 0 << false;
+        auto encoded = [](QImage::Format format) { return Encoded(AlphaImage().convertToFormat(format), "PNG"); };
+        QTest::newRow("RGB") << encoded(QImage::Format_RGB32) << 2 << false;
+        QTest::newRow("RGBA") << encoded(QImage::Format_ARGB32) << 6 << true;
+        QTest::newRow("grey") << encoded(QImage::Format_Grayscale8) << 0 << false;
+        QFile grey(QStringLiteral(VELMORA_FIXTURES "/pictures/grey-alpha.png"));
+        QTest::newRow("grey with alpha") << (grey.open(QIODevice::ReadOnly) ? grey.readAll() : QByteArray()) << 4
+                                         << true;
     }
     void alphaCopyKeptAsStored()
     {
-        QFETCH(int, format);
+        QFETCH(QByteArray, alpha);
         QFETCH(int, colorType);
         QFETCH(bool, hasAlpha);
-        const QByteArray alpha = Encoded(AlphaImage().convertToFormat(QImage::Format(format)), "PNG");
+        QVERIFY(alpha.size() > 25);
         QCOMPARE(int(uint8_t(alpha.at(25))), colorType); // the colour type in IHDR
         TCDLabel label;
         QVERIFY2(label.LoadFromStream(OnePictureDocument(6, PngBytes(), alpha), false),
