@@ -7,6 +7,7 @@
 #include "editor/imagebrowser/ManageFavorites.h"
 #include "editor/imagebrowser/PicturePatterns.h"
 #include "editor/imagebrowser/WebPageView.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
 #include "model/globals/DataFolders.h"
@@ -15,6 +16,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
@@ -27,6 +29,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
@@ -66,12 +69,36 @@ void StoreSetting(const char *name, const QVariant &value)
     }
 }
 
+// The frame's messages ("IDS_n"), each "%s" filled in order.
+const char *const kTexts[] = {
+    "The address cannot be opened: no web browser could be started.\n\n"
+    "You can open it yourself in a web browser:\n%s", // IDS_0
+    "\"%s\" cannot be opened: no program could be started to open it.", // IDS_1
+    "The folder \"%s\" cannot be opened.", // IDS_2
+    "Cannot save \"%s\": %s", // IDS_3
+};
+
+QString Text(int id, const QStringList &values = {})
+{
+    QString text = TLanguageDispatcher::Instance().Text(QStringLiteral("frmImageBrowser"),
+                                                        QStringLiteral("IDS_%1").arg(id), QLatin1String(kTexts[id]));
+    qsizetype at = 0;
+    for (const QString &value : values) {
+        at = text.indexOf(QLatin1String("%s"), at);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
+}
+
 // Saves a list file; a failure is told, the list in memory stays.
 void SaveList(QWidget *parent, const QString &fileName, const QStringList &list)
 {
     QString cause;
     if (!SaveListFile(fileName, list, &cause))
-        Dialogs().ShowError(parent, QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), cause));
+        Dialogs().ShowError(parent, Text(3, {QDir::toNativeSeparators(fileName), cause}));
 }
 
 QString WithoutSlash(const QString &folder)
@@ -245,6 +272,27 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
     DetailsView->setSelectionModel(VirtualExplorerEasyListview1->selectionModel());
     DetailsView->header()->setStretchLastSection(false);
     DetailsView->header()->setSectionResizeMode(TFolderModel::ColName, QHeaderView::Stretch);
+    // A click on a column's header sorts by it, a second click the other way round; the
+    // other views show the same order.
+    DetailsView->header()->setSortIndicator(TFolderModel::ColName, Qt::AscendingOrder);
+    DetailsView->setSortingEnabled(true);
+    // What the user chose stays chosen, and in sight, when the folder is read again
+    // (files added or written meanwhile).
+    connect(FolderModel, &QAbstractItemModel::modelAboutToBeReset, this, &TfrmImageBrowser::KeepSelection);
+    connect(FolderModel, &QAbstractItemModel::modelReset, this, &TfrmImageBrowser::RestoreSelection);
+    // The folder shown was deleted or renamed: the nearest folder above it that is still
+    // there is shown.
+    connect(FolderModel, &TFolderModel::FolderGone, this, [this](const QString &gone) {
+        QString folder = gone;
+        while (!QFileInfo(folder).isDir()) {
+            const QString up = QFileInfo(folder).path();
+            if (up == folder)
+                break;
+            folder = up;
+        }
+        if (!SetRoot(folder, false))
+            SetRoot(QDir::homePath(), false);
+    });
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(VirtualExplorerEasyListview1),
                                     static_cast<QAbstractItemView *>(DetailsView)}) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -409,7 +457,7 @@ QString TfrmImageBrowser::Root() const
 
 void TfrmImageBrowser::ShowFolderError(const QString &folder)
 {
-    Dialogs().ShowError(this, QStringLiteral("The folder \"%1\" cannot be opened.").arg(folder));
+    Dialogs().ShowError(this, Text(2, {folder}));
     VirtualExplorerCombobox1->setEditText(QDir::toNativeSeparators(Root()));
 }
 
@@ -551,6 +599,43 @@ void TfrmImageBrowser::AddSelectedToDocument()
         doc->InsertPictureFile(file, nullptr);
 }
 
+void TfrmImageBrowser::KeepSelection()
+{
+    m_keptSelection.clear();
+    for (const QModelIndex &index : VirtualExplorerEasyListview1->selectionModel()->selectedIndexes())
+        if (index.column() == TFolderModel::ColName)
+            m_keptSelection << FolderModel->FilePath(index);
+    m_keptCurrent = FolderModel->FilePath(VirtualExplorerEasyListview1->selectionModel()->currentIndex());
+    m_keptFolder = m_listedFolder;
+    m_keptScroll = {VirtualExplorerEasyListview1->verticalScrollBar()->value(),
+                    DetailsView->verticalScrollBar()->value()};
+}
+
+void TfrmImageBrowser::RestoreSelection()
+{
+    // Only a folder read again keeps them; another folder starts at its top, unselected.
+    m_listedFolder = Root();
+    if (m_keptFolder != Root() || m_keptFolder.isEmpty())
+        return;
+    QItemSelectionModel *selection = VirtualExplorerEasyListview1->selectionModel();
+    QItemSelection kept;
+    for (int row = 0; row < FolderModel->rowCount(); ++row) {
+        const QModelIndex index = FolderModel->index(row, TFolderModel::ColName);
+        const QString path = FolderModel->FilePath(index);
+        if (m_keptSelection.contains(path))
+            kept.select(index, index);
+        if (path == m_keptCurrent)
+            selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    selection->select(kept, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The views lay out their items later: the scroll positions go back once they did.
+    const QPoint scroll = m_keptScroll;
+    QTimer::singleShot(0, this, [this, scroll] {
+        VirtualExplorerEasyListview1->verticalScrollBar()->setValue(scroll.x());
+        DetailsView->verticalScrollBar()->setValue(scroll.y());
+    });
+}
+
 void TfrmImageBrowser::ItemActivated(const QModelIndex &index)
 {
     const QFileInfo info = FolderModel->FileInfo(index);
@@ -572,8 +657,10 @@ QMenu *TfrmImageBrowser::BuildContextMenu(const QModelIndex &at)
     }
     if (at.isValid()) {
         const QString path = FolderModel->FilePath(at);
-        menu->addAction(QStringLiteral("&Open"), this,
-                        [path] { Services().OpenUrl(QUrl::fromLocalFile(path).toString()); });
+        menu->addAction(QStringLiteral("&Open"), this, [this, path] {
+            if (!Services().OpenUrl(QUrl::fromLocalFile(path).toString()))
+                Dialogs().ShowError(this, Text(1, {QDir::toNativeSeparators(path)}));
+        });
     }
     // Reading the folder again shows something only when it changed on disk.
     menu->addAction(QStringLiteral("&Refresh"), this, [this] { FolderModel->Refresh(); })
@@ -638,8 +725,8 @@ void TfrmImageBrowser::Navigate(const QUrl &url)
     EnsureWebView();
     if (m_web)
         m_web->Navigate(url);
-    else if (m_address != QLatin1String("about:blank"))
-        Services().OpenUrl(m_address); // no page view in this build: the desktop's browser
+    else if (m_address != QLatin1String("about:blank") && !Services().OpenUrl(m_address))
+        Dialogs().ShowError(this, Text(0, {url.toDisplayString()})); // the desktop's browser did not start
 }
 
 void TfrmImageBrowser::ShowHistory()

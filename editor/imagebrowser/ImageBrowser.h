@@ -5,6 +5,7 @@
 // what was typed.
 #pragma once
 
+#include <QtCore/QPoint>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 #include <functional>
@@ -107,6 +108,8 @@ private:
     void EnsureWebView();
     void UpdateWebCommands();
     void ItemActivated(const QModelIndex &index);
+    void KeepSelection();
+    void RestoreSelection();
     void UpdateNavigation();
     bool InternetPage() const;
     void ShowFolderError(const QString &folder);
@@ -120,6 +123,12 @@ private:
     QString m_address;
     TWebPageView *m_web = nullptr;
     bool m_webTried = false;
+    // The selection, current item and scroll positions while the folder is read again.
+    QStringList m_keptSelection;
+    QString m_keptCurrent;
+    QString m_keptFolder;
+    QString m_listedFolder; // the folder the views showed last
+    QPoint m_keptScroll;
 };
 
 // Creates the image browser in the main window's image-browser dock.
