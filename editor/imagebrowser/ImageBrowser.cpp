@@ -254,10 +254,7 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
     VirtualExplorerCombobox1->setEditable(true);
     VirtualExplorerCombobox1->setInsertPolicy(QComboBox::NoInsert);
     VirtualExplorerCombobox1->installEventFilter(this);
-    connect(VirtualExplorerCombobox1, &QComboBox::textActivated, this, [this](const QString &text) {
-        if (!SetRoot(QDir::fromNativeSeparators(text)))
-            ShowFolderError(text);
-    });
+    connect(VirtualExplorerCombobox1, &QComboBox::textActivated, this, &TfrmImageBrowser::GoToTyped);
 
     FolderModel = new TFolderModel(this);
     VirtualExplorerEasyListview1 = new QListView(page);
@@ -270,8 +267,10 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
     DetailsView->setModel(FolderModel);
     VirtualExplorerEasyListview1->setModel(FolderModel);
     DetailsView->setSelectionModel(VirtualExplorerEasyListview1->selectionModel());
+    // Every column as wide as its texts (a narrow dock scrolls sideways rather than cut
+    // the names); the user may widen or narrow them.
     DetailsView->header()->setStretchLastSection(false);
-    DetailsView->header()->setSectionResizeMode(TFolderModel::ColName, QHeaderView::Stretch);
+    DetailsView->header()->setSectionResizeMode(QHeaderView::Interactive);
     // A click on a column's header sorts by it, a second click the other way round; the
     // other views show the same order.
     DetailsView->header()->setSortIndicator(TFolderModel::ColName, Qt::AscendingOrder);
@@ -438,9 +437,7 @@ bool TfrmImageBrowser::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (watched == VirtualExplorerCombobox1) {
-                const QString text = VirtualExplorerCombobox1->currentText();
-                if (!SetRoot(QDir::fromNativeSeparators(text)))
-                    ShowFolderError(text);
+                GoToTyped(VirtualExplorerCombobox1->currentText());
                 return true;
             }
         }
@@ -453,6 +450,19 @@ bool TfrmImageBrowser::eventFilter(QObject *watched, QEvent *event)
 QString TfrmImageBrowser::Root() const
 {
     return FolderModel->Folder();
+}
+
+void TfrmImageBrowser::GoToTyped(const QString &text)
+{
+    // As a file manager's path box takes it: "~" is the home folder, and a relative name
+    // is below the folder shown.
+    QString folder = QDir::fromNativeSeparators(text.trimmed());
+    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    else if (!folder.isEmpty() && QDir::isRelativePath(folder) && !Root().isEmpty())
+        folder = QDir(Root()).absoluteFilePath(folder);
+    if (!SetRoot(folder))
+        ShowFolderError(text);
 }
 
 void TfrmImageBrowser::ShowFolderError(const QString &folder)
@@ -567,6 +577,8 @@ void TfrmImageBrowser::SetFileView(int code)
     // are dragged out, onto a document, in every mode.
     list->setDragDropMode(QAbstractItemView::DragOnly);
     m_views->setCurrentWidget(code == 3 ? static_cast<QWidget *>(DetailsView) : list);
+    if (code == 3)
+        FitDetailsColumns(true);
     for (QAction *a : m_viewGroup->actions())
         a->setChecked(a->data().toInt() == code);
     StoreSetting("FileView", code);
@@ -615,7 +627,9 @@ void TfrmImageBrowser::RestoreSelection()
 {
     // Only a folder read again keeps them; another folder starts at its top, unselected.
     m_listedFolder = Root();
-    if (m_keptFolder != Root() || m_keptFolder.isEmpty())
+    const bool again = m_keptFolder == Root() && !m_keptFolder.isEmpty();
+    FitDetailsColumns(again);
+    if (!again)
         return;
     QItemSelectionModel *selection = VirtualExplorerEasyListview1->selectionModel();
     QItemSelection kept;
@@ -634,6 +648,18 @@ void TfrmImageBrowser::RestoreSelection()
         VirtualExplorerEasyListview1->verticalScrollBar()->setValue(scroll.x());
         DetailsView->verticalScrollBar()->setValue(scroll.y());
     });
+}
+
+void TfrmImageBrowser::FitDetailsColumns(bool growOnly)
+{
+    QHeaderView *header = DetailsView->header();
+    for (int c = 0; c < header->count(); ++c) {
+        // A few pixels beyond the texts' own widths, so that no font rounding cuts them.
+        const int need = std::max(header->sectionSizeHint(c),
+                                  static_cast<QAbstractItemView *>(DetailsView)->sizeHintForColumn(c) + 4);
+        if (!growOnly || header->sectionSize(c) < need)
+            header->resizeSection(c, need);
+    }
 }
 
 void TfrmImageBrowser::ItemActivated(const QModelIndex &index)
@@ -674,7 +700,7 @@ void TfrmImageBrowser::DownloadMoreExecute()
         if (WithoutSlash(BackgroundsFolder()) == Root())
             FolderModel->Refresh();
     });
-    SetSetting("ImagesDownloaded", Setting("ImagesDownloaded").toBool() || result);
+    StoreSetting("ImagesDownloaded", Setting("ImagesDownloaded").toBool() || result);
     FolderModel->Refresh();
     Label3->setVisible(!Setting("ImagesDownloaded").toBool());
 }

@@ -110,9 +110,14 @@ private:
     void ItemActivated(const QModelIndex &index);
     void KeepSelection();
     void RestoreSelection();
+    // The details view's columns as wide as their texts; growOnly keeps wider ones (a
+    // folder read again keeps the widths the user chose).
+    void FitDetailsColumns(bool growOnly);
     void UpdateNavigation();
     bool InternetPage() const;
     void ShowFolderError(const QString &folder);
+    // Goes to the folder typed in the path box; a folder that cannot be shown is told.
+    void GoToTyped(const QString &text);
 
     std::function<TfrmDoc *()> m_activeDocument;
     QStringList m_back;

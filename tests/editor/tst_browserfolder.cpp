@@ -162,6 +162,9 @@ private Q_SLOTS:
     void followsTheDisk();
     void folderGoneWhileShown();
     void nothingOpensAddresses();
+    void pathBoxNames_data();
+    void pathBoxNames();
+    void detailsShowWholeTexts();
     void locationInputFitsTitle();
 };
 
@@ -446,6 +449,75 @@ void TestBrowserFolder::locationInputFitsTitle()
     QGuiApplication::setApplicationDisplayName(program);
     QCOMPARE(title, QStringLiteral("Favorites"));
     QVERIFY2(width >= TitleNeeds(title), qPrintable(QStringLiteral("%1 px, %2 needed").arg(width).arg(TitleNeeds(title))));
+}
+
+void TestBrowserFolder::pathBoxNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // below the temporary folder; "~" for the home folder
+    QTest::newRow("below the folder shown") << "sub" << "pictures/sub";
+    QTest::newRow("beside it") << "../other" << "other";
+    QTest::newRow("blanks around it") << "  sub  " << "pictures/sub";
+    QTest::newRow("outside Latin-1") << "\u0424\u043E\u0442\u043E \u7167\u7247" << "pictures/\u0424\u043E\u0442\u043E \u7167\u7247";
+    QTest::newRow("home") << "~" << "~";
+}
+
+void TestBrowserFolder::pathBoxNames()
+{
+    // The path box takes a name as a file manager's does: relative to the folder shown,
+    // "~" for the home folder.
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TempFolders temp;
+    TestServices services;
+    RecordingDialogs dialogs;
+    const QString folder = temp.Path(QStringLiteral("pictures"));
+    for (const QString &sub : {QStringLiteral("pictures/sub"), QStringLiteral("other"),
+                               QStringLiteral("pictures/\u0424\u043E\u0442\u043E \u7167\u7247")})
+        QDir().mkpath(temp.Path(sub));
+    TfrmImageBrowser browser({});
+    browser.resize(360, 480);
+    QVERIFY(browser.SetRoot(folder));
+    QVERIFY(UserInput::Activate(&browser));
+    GoTo(browser, typed);
+    const QString expected = shown == QLatin1String("~") ? QDir::homePath() : temp.Path(shown);
+    QCOMPARE(browser.Root(), QDir::cleanPath(expected));
+    QCOMPARE(browser.VirtualExplorerCombobox1->currentText(), QDir::cleanPath(expected));
+    QVERIFY(dialogs.errors.isEmpty());
+}
+
+void TestBrowserFolder::detailsShowWholeTexts()
+{
+    // In a dock as narrow as the browser's usual one, the details view shows every name,
+    // size, type and date whole (and scrolls sideways to them).
+    TempFolders temp;
+    TestServices services;
+    RecordingDialogs dialogs;
+    const QString folder = temp.Path(QStringLiteral("pictures"));
+    QDir().mkpath(folder + QStringLiteral("/A folder with a rather long name"));
+    WritePicture(folder + QStringLiteral("/Sunset over the harbour, second try.png"), Qt::red, QSize(200, 200));
+    WritePicture(folder + QStringLiteral("/b.jpg"), Qt::red);
+    TfrmImageBrowser browser({});
+    browser.resize(260, 480);
+    QVERIFY(browser.SetRoot(folder));
+    QVERIFY(UserInput::Activate(&browser));
+    auto *bar = browser.findChild<QToolBar *>(QStringLiteral("LocalToolbar"));
+    ChooseFromDropDown(bar, browser.findChild<QMenu *>(QStringLiteral("mnuView")), QStringLiteral("&Details"));
+    QTRY_COMPARE(browser.FileView(), 3);
+    QTreeView *tree = browser.DetailsView;
+    QVERIFY(tree->isVisible());
+    const QHeaderView *header = tree->header();
+    const QFontMetrics metrics(tree->font());
+    QStringList cut;
+    for (int c = 0; c < header->count(); ++c)
+        for (int row = 0; row < browser.FolderModel->rowCount(); ++row) {
+            const QString text = browser.FolderModel->index(row, c).data().toString();
+            // The name's cell also holds its icon.
+            const int need = metrics.horizontalAdvance(text) + (c == 0 ? tree->iconSize().width() + 12 : 8);
+            if (need > header->sectionSize(c))
+                cut << QStringLiteral("%1 (%2 of %3 px)").arg(text).arg(header->sectionSize(c)).arg(need);
+        }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestBrowserFolder)
