@@ -150,7 +150,7 @@ TfrmImageBrowser::TfrmImageBrowser(std::function<TfrmDoc *()> activeDocument, QW
     PageControl1->setCurrentIndex(JvTabBar1->currentIndex());
     // The home page is shown in the box; the page view goes there when the tab is first
     // shown (it is made only then).
-    SpTBXComboBox1->setEditText(Setting("NetHome").toString());
+    ShowAddress(Setting("NetHome").toString());
 
     FolderModel->SetStoreFile(UserDataFolder() + QStringLiteral("Thumbnails.album"));
     SetFileView(Setting("FileView").toInt());
@@ -730,7 +730,7 @@ void TfrmImageBrowser::EnsureWebView()
     WebBrowser1->layout()->addWidget(m_web);
     connect(m_web, &TWebPageView::NavigationCompleted, this, [this](const QUrl &url) {
         if (!url.isEmpty())
-            SpTBXComboBox1->setEditText(url.toString());
+            ShowAddress(url.toString());
         UpdateWebCommands();
     });
     UpdateWebCommands();
@@ -755,6 +755,14 @@ void TfrmImageBrowser::Navigate(const QUrl &url)
         Dialogs().ShowError(this, Text(0, {url.toDisplayString()})); // the desktop's browser did not start
 }
 
+void TfrmImageBrowser::ShowAddress(const QString &text)
+{
+    SpTBXComboBox1->setEditText(text);
+    // A long address shows its start (the site), as web browsers show it.
+    if (QLineEdit *edit = SpTBXComboBox1->lineEdit())
+        edit->setCursorPosition(0);
+}
+
 void TfrmImageBrowser::ShowHistory()
 {
     const QString text = SpTBXComboBox1->currentText();
@@ -773,7 +781,7 @@ void TfrmImageBrowser::ChooseAddress(const QString &text)
     if (!Setting("KeepHistory").toBool())
         return;
     AddToHistory(InternetHistory, typed);
-    SpTBXComboBox1->setEditText(typed);
+    ShowAddress(typed);
     ShowHistory();
     SaveList(this, InternetHistoryFile(), InternetHistory);
 }
@@ -781,7 +789,7 @@ void TfrmImageBrowser::ChooseAddress(const QString &text)
 void TfrmImageBrowser::NetHomeExecute()
 {
     const QString home = Setting("NetHome").toString();
-    SpTBXComboBox1->setEditText(home);
+    ShowAddress(home);
     Navigate(home.startsWith(QLatin1String("about:")) ? QUrl(home) : AddressForInput(home));
 }
 
@@ -867,7 +875,7 @@ void TfrmImageBrowser::FavoriteClick(int index)
     if (InternetPage()) {
         if (index < 0 || index >= InternetFavorites.size())
             return;
-        SpTBXComboBox1->setEditText(InternetFavorites.at(index));
+        ShowAddress(InternetFavorites.at(index));
         Navigate(AddressForInput(InternetFavorites.at(index)));
     } else if (index >= 0 && index < FolderFavorites.size()) {
         if (!SetRoot(FolderFavorites.at(index)))

@@ -104,6 +104,8 @@ private:
     QMenu *BuildFavoritesDropDown(QToolBar *bar, const QString &name);
     void BuildFavoritesMenu(const QStringList &list, QMenu *menu);
     void ShowHistory();
+    // Shows an address in the address box, from its start.
+    void ShowAddress(const QString &text);
     void Navigate(const QUrl &url);
     void EnsureWebView();
     void UpdateWebCommands();

@@ -20,6 +20,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -372,7 +373,8 @@ void TestBrowserFolder::nothingOpensAddresses()
     const QString folder = temp.Path(QStringLiteral("pictures"));
     QDir().mkpath(folder);
     WritePicture(folder + QStringLiteral("/photo.png"), Qt::red);
-    QVERIFY(SaveListFile(InternetFavoritesFile(), {QStringLiteral("https://example.org/free")}));
+    const QString favorite = QStringLiteral("https://example.org/free/pictures/of/flowers/in/a/rather/long/address.html");
+    QVERIFY(SaveListFile(InternetFavoritesFile(), {favorite}));
     TfrmImageBrowser browser({});
     browser.resize(420, 480);
     QVERIFY(browser.SetRoot(folder));
@@ -402,9 +404,15 @@ void TestBrowserFolder::nothingOpensAddresses()
     QVERIFY2(dialogs.errors[1].contains(QLatin1String("no web browser could be started")), qPrintable(dialogs.errors[1]));
     QVERIFY2(dialogs.errors[1].contains(QLatin1String("q=red")), qPrintable(dialogs.errors[1]));
     auto *bar = browser.findChild<QToolBar *>(QStringLiteral("SpTBXToolbar1"));
-    ChooseFromDropDown(bar, browser.mnuNetFav, QStringLiteral("https://example.org/free"));
+    ChooseFromDropDown(bar, browser.mnuNetFav, favorite);
     QCOMPARE(dialogs.errors.size(), 3);
-    QVERIFY2(dialogs.errors[2].contains(QLatin1String("https://example.org/free")), qPrintable(dialogs.errors[2]));
+    QVERIFY2(dialogs.errors[2].contains(favorite), qPrintable(dialogs.errors[2]));
+    // The address box shows the address from its start, as a web browser does.
+    QLineEdit *address = browser.SpTBXComboBox1->lineEdit();
+    QCOMPARE(address->text(), favorite);
+    QVERIFY(address->fontMetrics().horizontalAdvance(favorite) > address->width());
+    QCOMPARE(address->cursorPosition(), 0);
+    QVERIFY(address->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < address->fontMetrics().averageCharWidth() * 2);
 
     // Manage Favorites: an entry chosen and Open.
     dialogs.onModal = [](QDialog &d) {
@@ -421,7 +429,7 @@ void TestBrowserFolder::nothingOpensAddresses()
     ChooseFromDropDown(bar, browser.mnuNetFav, QStringLiteral("&Manage Favorites"));
     QCOMPARE(dialogs.modals.value(0), QStringLiteral("frmManageFavorites"));
     QCOMPARE(dialogs.errors.size(), 4);
-    QVERIFY2(dialogs.errors[3].contains(QLatin1String("https://example.org/free")), qPrintable(dialogs.errors[3]));
+    QVERIFY2(dialogs.errors[3].contains(favorite), qPrintable(dialogs.errors[3]));
     QCOMPARE(services.openedUrls.size(), 4);
 }
 
