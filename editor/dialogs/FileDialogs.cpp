@@ -9,6 +9,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -22,11 +23,14 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeView>
+#include <unistd.h>
 #include <QtWidgets/QMessageBox>
 
 namespace {
 
 const char *const kMainWindow = "frmVelmoraMain";
+const char *const kNameTooLong = "The name \"%s\" is too long for a file in this folder: it may hold at most %d bytes "
+                                 "(a letter outside English takes two to four).";
 
 const char *const kDocumentFilter =
     "Velmora Files (*.vlm)|*.vlm|Tessaly Files (*.tsy)|*.tsy|Velmora Template Files (*.vlt)|*.vlt|"
@@ -264,6 +268,15 @@ bool IsFileNamePattern(const QString &name)
 
 namespace {
 
+// The longest file name, in bytes, that a folder takes (its nearest existing folder's).
+int NameMax(QString folder)
+{
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
+    const long most = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return most > 0 ? int(most) : 255;
+}
+
 // Enter on a pattern in the name box is never taken as a file's name: the dialog stays
 // open with the pattern selected for the name to be typed over it. Replacing a file is
 // asked in a box of the program's, as wide as its title.
@@ -280,6 +293,19 @@ public:
         }
         const QStringList files = selectedFiles();
         const QFileInfo info(files.value(0));
+        // A name longer than the folder takes is told, and the dialog stays open to
+        // shorten it (the dialog by itself would just not close).
+        if (!files.isEmpty() && !info.exists()) {
+            const int most = NameMax(info.absolutePath());
+            if (QFile::encodeName(info.fileName()).size() > most) {
+                Dialogs().ShowError(this, Caption("Name too long", kNameTooLong)
+                                              .replace(QLatin1String("%s"), info.fileName())
+                                              .replace(QLatin1String("%d"), QString::number(most)));
+                if (edit)
+                    edit->selectAll();
+                return;
+            }
+        }
         const bool ask = acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) && !files.isEmpty() &&
                          info.exists() && !info.isDir();
         if (ask && !AskReplace(info.fileName()))

@@ -325,6 +325,8 @@ private Q_SLOTS:
     void columnsShowWholeTexts_data();
     void columnsShowWholeTexts();
     void largeTwoColourPreview();
+    void nameTooLong_data();
+    void nameTooLong();
 };
 
 void TestFileDialogs::nameFilters_data()
@@ -1026,6 +1028,44 @@ void TestFileDialogs::largeTwoColourPreview()
             greenPixels += shown.pixelColor(x, y) == green;
     QVERIFY2(greenPixels == shown.width() * shown.height(),
              qPrintable(QStringLiteral("%1 of %2").arg(greenPixels).arg(shown.width() * shown.height())));
+}
+
+// A name longer than a file name may be is told, naming it, and the dialog stays open to
+// shorten it; nothing is written.
+void TestFileDialogs::nameTooLong_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("300 letters") << QString(300, QLatin1Char('n'));
+    QTest::newRow("100 letters outside Latin-1, 300 bytes") << QString(100, QChar(0x7167));
+}
+
+void TestFileDialogs::nameTooLong()
+{
+    QFETCH(QString, typed);
+    TMainFixture f;
+    const QString folder = f.folders.Path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    bool stayedOpen = false;
+    f.dialogs.onModal = [&](QDialog &d) {
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        if (!fd || !UserInput::Activate(fd))
+            return int(QDialog::Rejected);
+        fd->setDirectory(folder);
+        TypeName(*fd, typed);
+        stayedOpen = fd->isVisible() && fd->result() != QDialog::Accepted;
+        if (stayedOpen)
+            UserInput::Key(Qt::Key_Escape);
+        fd->hide();
+        return fd->result();
+    };
+    ChooseMenuItem(*f.main, "mnuFile", "ASaveAs");
+    QVERIFY(stayedOpen);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains(typed + QStringLiteral(".vlm")) &&
+                 f.dialogs.errors[0].contains(QLatin1String("too long")),
+             qPrintable(f.dialogs.errors[0]));
+    QVERIFY(QDir(folder).isEmpty());
+    QVERIFY(f.doc->FileName.isEmpty());
 }
 
 QTEST_MAIN(TestFileDialogs)
