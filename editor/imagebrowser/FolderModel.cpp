@@ -4,6 +4,7 @@
 #include "platform/picture/Picture.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileSystemWatcher>
@@ -340,35 +341,72 @@ QVariant TFolderModel::data(const QModelIndex &index, int role) const
         switch (index.column()) {
         case ColName: return info.fileName();
         case ColSize: return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
-        case ColType:
-            return info.isDir() ? QStringLiteral("Folder") : info.suffix().toUpper() + QStringLiteral(" file");
+        case ColType: return TypeText(info);
         case ColModified: return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
         default: return {};
         }
     }
     if (role == Qt::ToolTipRole && index.column() == ColName)
-        return info.absoluteFilePath();
+        return ToolTip(info);
     if (role == Qt::DecorationRole && index.column() == ColName) {
-        if (m_thumbnails && !info.isDir() && IsBrowserPicture(info.fileName())) {
-            const QString path = info.absoluteFilePath();
-            const QString stamp = Stamp(info);
-            auto found = m_thumbs.constFind(path);
-            if ((found == m_thumbs.constEnd() || found->Stamp != stamp) && m_pending.value(path) != stamp) {
-                if (const std::optional<QByteArray> stored = m_store.Find(path, stamp))
-                    found = m_thumbs.insert(path, {stamp, QImage::fromData(*stored, "PNG")});
-            }
-            if (found != m_thumbs.constEnd() && found->Stamp == stamp) {
-                if (!found->Image.isNull())
-                    return found->Image;
-            } else {
-                RequestThumbnail(path, stamp);
-            }
-        }
+        if (m_thumbnails)
+            if (const QImage *thumbnail = Thumbnail(info); thumbnail && !thumbnail->isNull())
+                return *thumbnail;
         return Icons().icon(info);
     }
     if (role == Qt::TextAlignmentRole && index.column() == ColSize)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
+}
+
+QString TFolderModel::TypeText(const QFileInfo &info)
+{
+    return info.isDir() ? QStringLiteral("Folder") : info.suffix().toUpper() + QStringLiteral(" file");
+}
+
+const QImage *TFolderModel::Thumbnail(const QFileInfo &info) const
+{
+    if (info.isDir() || !IsBrowserPicture(info.fileName()))
+        return nullptr;
+    const QString path = info.absoluteFilePath();
+    const QString stamp = Stamp(info);
+    auto found = m_thumbs.constFind(path);
+    if ((found == m_thumbs.constEnd() || found->Stamp != stamp) && m_pending.value(path) != stamp) {
+        if (const std::optional<QByteArray> stored = m_store.Find(path, stamp))
+            found = m_thumbs.insert(path, {stamp, QImage::fromData(*stored, "PNG")});
+    }
+    if (found != m_thumbs.constEnd() && found->Stamp == stamp)
+        return &found->Image;
+    RequestThumbnail(path, stamp);
+    return nullptr;
+}
+
+QString TFolderModel::ToolTip(const QFileInfo &info) const
+{
+    if (info.isDir())
+        return QDir::toNativeSeparators(info.absoluteFilePath());
+    // As the desktop's information tips: the picture's thumbnail (once made) beside its
+    // name, type, size in pixels, size and time of change.
+    QStringList lines{QStringLiteral("<b>") + info.fileName().toHtmlEscaped() + QStringLiteral("</b>"),
+                      TypeText(info).toHtmlEscaped()};
+    if (IsBrowserPicture(info.fileName())) {
+        const QSize size = QImageReader(info.absoluteFilePath()).size();
+        if (size.isValid())
+            lines << QStringLiteral("%1 \u00D7 %2").arg(size.width()).arg(size.height());
+    }
+    lines << QLocale().formattedDataSize(info.size()).toHtmlEscaped()
+          << QLocale().toString(info.lastModified(), QLocale::ShortFormat).toHtmlEscaped();
+    QString picture;
+    if (const QImage *thumbnail = Thumbnail(info); thumbnail && !thumbnail->isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        thumbnail->save(&buffer, "PNG");
+        picture = QStringLiteral("<td><img src=\"data:image/png;base64,") + QString::fromLatin1(png.toBase64()) +
+                  QStringLiteral("\"></td><td>&nbsp;</td>");
+    }
+    return QStringLiteral("<table cellspacing=\"0\"><tr>") + picture + QStringLiteral("<td>") +
+           lines.join(QStringLiteral("<br>")) + QStringLiteral("</td></tr></table>");
 }
 
 QVariant TFolderModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -378,11 +416,12 @@ QVariant TFolderModel::headerData(int section, Qt::Orientation orientation, int 
         return int(Qt::AscendingOrder);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
+    // The captions of the file dialogs' details, in the active language as theirs are.
     switch (section) {
-    case ColName: return QStringLiteral("Name");
-    case ColSize: return QStringLiteral("Size");
-    case ColType: return QStringLiteral("Type");
-    case ColModified: return QStringLiteral("Modified");
+    case ColName: return QCoreApplication::translate("QFileSystemModel", "Name");
+    case ColSize: return QCoreApplication::translate("QFileSystemModel", "Size");
+    case ColType: return QCoreApplication::translate("QFileSystemModel", "Type", "All other platforms");
+    case ColModified: return QCoreApplication::translate("QFileSystemModel", "Date Modified");
     default: return {};
     }
 }

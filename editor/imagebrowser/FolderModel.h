@@ -55,6 +55,8 @@ public:
 
     // Whether the decoration is the picture's thumbnail (thumbnails view) or an icon.
     void SetThumbnails(bool on);
+    // The column captions follow the active language.
+    void Retranslate() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1); }
     bool Thumbnails() const { return m_thumbnails; }
     // Thumbnails still being made.
     int PendingThumbnails() const { return int(m_pending.size()); }
@@ -89,6 +91,11 @@ private:
     void Watch();
     void DiskChanged();
     void RequestThumbnail(const QString &path, const QString &stamp) const;
+    // The picture file's thumbnail when made (null image: not a readable picture); null
+    // while it is being made, which this asks for.
+    const QImage *Thumbnail(const QFileInfo &info) const;
+    QString ToolTip(const QFileInfo &info) const;
+    static QString TypeText(const QFileInfo &info);
     static QString Stamp(const QFileInfo &info);
     void ThumbnailDone(const QString &path, const QImage &image, const QByteArray &png);
 

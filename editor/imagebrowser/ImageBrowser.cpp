@@ -421,6 +421,13 @@ QWidget *TfrmImageBrowser::BuildInternetPage()
     return page;
 }
 
+void TfrmImageBrowser::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        FolderModel->Retranslate();
+    QWidget::changeEvent(event);
+}
+
 bool TfrmImageBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == WebBrowser1 && event->type() == QEvent::Show && !m_webTried) {

@@ -7,9 +7,12 @@
 #include "editor/imagebrowser/FolderModel.h"
 #include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/imagebrowser/ManageFavorites.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "support/TestServices.h"
 #include "support/UserInput.h"
 
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -27,6 +30,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolTip>
+#include <QtGui/QWindow>
 #include <QtWidgets/QTreeView>
 #include <functional>
 #include <memory>
@@ -166,6 +171,8 @@ private Q_SLOTS:
     void pathBoxNames_data();
     void pathBoxNames();
     void detailsShowWholeTexts();
+    void informationTips();
+    void columnCaptionsFollowLanguage();
     void locationInputFitsTitle();
 };
 
@@ -526,6 +533,75 @@ void TestBrowserFolder::detailsShowWholeTexts()
                 cut << QStringLiteral("%1 (%2 of %3 px)").arg(text).arg(header->sectionSize(c)).arg(need);
         }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+void TestBrowserFolder::informationTips()
+{
+    // Resting the pointer on a picture shows its name, type, size in pixels, size and
+    // time; once its thumbnail is made, the thumbnail beside them. A folder shows its path.
+    TempFolders temp;
+    TestServices services;
+    RecordingDialogs dialogs;
+    const QString folder = temp.Path(QStringLiteral("pictures"));
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    WritePicture(folder + QStringLiteral("/photo.png"), Qt::red, QSize(120, 60));
+    TfrmImageBrowser browser({});
+    browser.resize(360, 480);
+    QVERIFY(browser.SetRoot(folder));
+    browser.SetFileView(2);
+    QVERIFY(UserInput::Activate(&browser));
+    QListView *view = browser.VirtualExplorerEasyListview1;
+    QWindow *window = browser.windowHandle();
+    const auto tipAt = [&](const QString &name) {
+        QToolTip::hideText();
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000);
+        // Away to the view's empty corner, then onto the item.
+        QTest::mouseMove(window, view->viewport()->mapTo(&browser, view->viewport()->rect().bottomRight()));
+        QTest::mouseMove(window, view->viewport()->mapTo(&browser, ItemPos(browser, name)));
+        (void)QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString first = tipAt(QStringLiteral("photo.png"));
+    QVERIFY2(first.contains(QLatin1String("<b>photo.png</b>")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("120 \u00D7 60")), qPrintable(first));
+    QVERIFY2(first.contains(QLocale().formattedDataSize(QFileInfo(folder + QStringLiteral("/photo.png")).size())),
+             qPrintable(first));
+    QTRY_COMPARE(browser.FolderModel->PendingThumbnails(), 0);
+    const QString second = tipAt(QStringLiteral("photo.png"));
+    QVERIFY2(second.contains(QLatin1String("<img src=\"data:image/png;base64,")), qPrintable(second.left(200)));
+    QCOMPARE(tipAt(QStringLiteral("sub")), folder + QStringLiteral("/sub"));
+    QToolTip::hideText();
+}
+
+void TestBrowserFolder::columnCaptionsFollowLanguage()
+{
+    // The details view's captions are in the language chosen, as the file dialogs' are.
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_fr.qm")))
+        QSKIP("Qt's French translation is not installed (qt6-translations-l10n)");
+    TempFolders temp;
+    TestServices services;
+    RecordingDialogs dialogs;
+    const QString file = temp.Path(QStringLiteral("French.sil"));
+    TempFolders::Write(file, "Velmora language file 1\nlanguage French\n[frmVelmoraMain]\nANew.Caption = &Nouveau\n");
+    TLanguageDispatcher &language = TLanguageDispatcher::Instance();
+    QVERIFY(language.LoadFromFile(file));
+    TfrmImageBrowser browser({});
+    browser.resize(500, 480);
+    browser.SetFileView(3);
+    QVERIFY(UserInput::Activate(&browser));
+    const auto captions = [&] {
+        QStringList texts;
+        for (int c = 0; c < TFolderModel::ColumnCount; ++c)
+            texts << browser.DetailsView->model()->headerData(c, Qt::Horizontal).toString();
+        return texts;
+    };
+    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified"}));
+    QVERIFY(language.SetActiveLanguage(QStringLiteral("French")));
+    QCoreApplication::processEvents();
+    const QStringList french = captions();
+    language.Reset();
+    QCOMPARE(french, (QStringList{"Nom", "Taille", "Type", "Dernière modification"}));
+    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified"}));
 }
 
 QTEST_MAIN(TestBrowserFolder)
