@@ -772,11 +772,14 @@ void TfrmImageBrowser::ShowAddress(const QString &text)
 
 void TfrmImageBrowser::ShowHistory()
 {
+    // The box keeps its text and where its cursor stood.
     const QString text = SpTBXComboBox1->currentText();
+    const int cursor = SpTBXComboBox1->lineEdit()->cursorPosition();
     const QSignalBlocker block(SpTBXComboBox1);
     SpTBXComboBox1->clear();
     SpTBXComboBox1->addItems(InternetHistory);
     SpTBXComboBox1->setEditText(text);
+    SpTBXComboBox1->lineEdit()->setCursorPosition(cursor);
 }
 
 void TfrmImageBrowser::ChooseAddress(const QString &text)

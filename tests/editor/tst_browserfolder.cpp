@@ -382,6 +382,9 @@ void TestBrowserFolder::nothingOpensAddresses()
     WritePicture(folder + QStringLiteral("/photo.png"), Qt::red);
     const QString favorite = QStringLiteral("https://example.org/free/pictures/of/flowers/in/a/rather/long/address.html");
     QVERIFY(SaveListFile(InternetFavoritesFile(), {favorite}));
+    QVERIFY(SaveListFile(InternetHistoryFile(), {QStringLiteral("older words")}));
+    const QString home = QStringLiteral("https://pictures.example.org/search?for=backgrounds&size=large&licence=free");
+    services.SettingsStore()->Values()->SetValue(QStringLiteral("NetHome"), home);
     TfrmImageBrowser browser({});
     browser.resize(420, 480);
     QVERIFY(browser.SetRoot(folder));
@@ -402,6 +405,9 @@ void TestBrowserFolder::nothingOpensAddresses()
     // The Internet tab: words typed and Enter, then a favourite address chosen.
     UserInput::Click(browser.JvTabBar1, browser.JvTabBar1->tabRect(1).center());
     QCOMPARE(browser.PageControl1->currentIndex(), 1);
+    // The home page's address shows from its start.
+    QCOMPARE(browser.SpTBXComboBox1->currentText(), home);
+    QCOMPARE(browser.SpTBXComboBox1->lineEdit()->cursorPosition(), 0);
     UserInput::Click(browser.SpTBXComboBox1);
     UserInput::Key(Qt::Key_A, Qt::ControlModifier);
     UserInput::Type(QStringLiteral("red roses"));
