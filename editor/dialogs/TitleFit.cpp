@@ -62,6 +62,9 @@ void FitTitle(QWidget &window)
             box->addStrut(inner);
             window.setProperty(kStrut, inner);
         }
+    } else if (window.minimumWidth() == window.maximumWidth() && window.minimumWidth() < need) {
+        // A window of a fixed width keeps it fixed, at the width its title needs.
+        window.setFixedWidth(need);
     } else if (window.minimumWidth() < need) {
         window.setMinimumWidth(std::min(need, window.maximumWidth()));
     }

@@ -10,7 +10,8 @@ class QWidget;
 int TitleWidth(const QWidget &window);
 
 // Makes the window at least TitleWidth wide: its minimum width grows (never shrinks); a
-// window whose vertical layout fixes its size, and a message box (which fixes its size when
+// window of a fixed width gets the wider fixed width; a window whose vertical layout
+// fixes its size, and a message box (which fixes its size when
 // shown), are widened through their layouts. A message box is fitted once its texts and
 // buttons are set.
 void FitTitle(QWidget &window);

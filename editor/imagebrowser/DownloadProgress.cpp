@@ -1,5 +1,6 @@
 #include "editor/imagebrowser/DownloadProgress.h"
 
+#include "editor/dialogs/TitleFit.h"
 #include "editor/services/DialogServices.h"
 #include "editor/startup/ProgramData.h"
 #include "model/services/ModelServices.h"
@@ -58,6 +59,8 @@ TfrmDownloadProgress::TfrmDownloadProgress(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Download Progress"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(414, 96);
+    // A title longer than the window (in another language) widens it.
+    KeepTitleFitted(*this);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -16,6 +16,9 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
@@ -159,6 +162,7 @@ private Q_SLOTS:
     void sizeQueryFails();
     void sizesBeyondTheBound();
     void proxyFromSettings();
+    void titleFits();
     void usersOwnFiles_data();
     void usersOwnFiles();
 };
@@ -505,6 +509,29 @@ void TestDownloadProgress::proxyFromSettings()
     QCOMPARE(proxied.IdHTTP1->proxy().type(), QNetworkProxy::HttpProxy);
     QCOMPARE(proxied.IdHTTP1->proxy().hostName(), QStringLiteral("proxy.example"));
     QCOMPARE(proxied.IdHTTP1->proxy().port(), quint16(3128));
+}
+
+void TestDownloadProgress::titleFits()
+{
+    // The window keeps its fixed size, but a title longer than it (as another language's
+    // may be) widens it to show the whole title.
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    Fixture f;
+    TfrmDownloadProgress dialog;
+    const QString title = QStringLiteral("T\u00E9l\u00E9chargement des arri\u00E8re-plans en cours");
+    dialog.setWindowTitle(title);
+    QVERIFY(UserInput::Activate(&dialog));
+    const int width = dialog.frameGeometry().width();
+    dialog.hide();
+    QGuiApplication::setApplicationDisplayName(program);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int need = metrics.horizontalAdvance(title + QStringLiteral(" \u2014 Velmora")) + 7 * metrics.height();
+    QVERIFY2(width >= need, qPrintable(QStringLiteral("%1 px, %2 needed").arg(width).arg(need)));
+    QCOMPARE(dialog.height(), 96);
+    QCOMPARE(dialog.minimumWidth(), dialog.maximumWidth());
 }
 
 void TestDownloadProgress::usersOwnFiles_data()
