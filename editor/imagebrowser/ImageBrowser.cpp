@@ -300,6 +300,8 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         connect(view, &QAbstractItemView::doubleClicked, this, &TfrmImageBrowser::ItemActivated);
+        // Enter does what a double click does, on the current item.
+        view->installEventFilter(this);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
             std::unique_ptr<QMenu> menu(BuildContextMenu(view->indexAt(pos)));
             if (!menu->isEmpty())
@@ -445,6 +447,12 @@ bool TfrmImageBrowser::eventFilter(QObject *watched, QEvent *event)
             }
             if (watched == VirtualExplorerCombobox1) {
                 GoToTyped(VirtualExplorerCombobox1->currentText());
+                return true;
+            }
+            if (watched == VirtualExplorerEasyListview1 || watched == DetailsView) {
+                const QModelIndex current = VirtualExplorerEasyListview1->selectionModel()->currentIndex();
+                if (current.isValid())
+                    ItemActivated(current);
                 return true;
             }
         }

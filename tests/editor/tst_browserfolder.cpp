@@ -3,7 +3,13 @@
 // (and one that goes away), and what the browser says when no program opens an address
 // or a file; the favourites' input box as wide as its title.
 #include "ShellTestSupport.h"
+#include "editor/document/Doc.h"
 #include "editor/imagebrowser/BrowserLists.h"
+#include "editor/main/DocumentManager.h"
+#include "editor/main/VelmoraMain.h"
+#include "model/document/CDLabel.h"
+#include "model/objects/CDObjectList.h"
+#include "model/sides/CDSide.h"
 #include "editor/imagebrowser/FolderModel.h"
 #include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/imagebrowser/ManageFavorites.h"
@@ -172,6 +178,7 @@ private Q_SLOTS:
     void pathBoxNames();
     void detailsShowWholeTexts();
     void informationTips();
+    void enterAddsToTheActiveDocument();
     void columnCaptionsFollowLanguage();
     void locationInputFitsTitle();
 };
@@ -608,6 +615,43 @@ void TestBrowserFolder::columnCaptionsFollowLanguage()
     language.Reset();
     QCOMPARE(french, (QStringList{"Nom", "Taille", "Type", "Dernière modification"}));
     QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified"}));
+}
+
+void TestBrowserFolder::enterAddsToTheActiveDocument()
+{
+    // Three documents, the first one's tab clicked: Enter on a picture chosen in the
+    // browser adds it to that document alone; Enter on a folder opens it.
+    TempFolders temp;
+    RecordingDialogs dialogs;
+    const QString folder = temp.Path(QStringLiteral("pictures"));
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    WritePicture(folder + QStringLiteral("/photo.png"), Qt::red, QSize(40, 20));
+    auto main = std::make_unique<TfrmVelmoraMain>();
+    auto *mgr = new TDocumentManager(main.get());
+    TfrmImageBrowser *browser = CreateImageBrowser(*main);
+    for (int i = 0; i < 3; ++i)
+        mgr->ANewExecute();
+    QCOMPARE(main->DocumentCount(), 3);
+    QList<int> before;
+    for (int i = 0; i < 3; ++i)
+        before << dynamic_cast<TfrmDoc *>(main->Documents(i))->Label()->CurrentSide()->Objects->Count();
+    QVERIFY(browser->SetRoot(folder));
+    browser->SetFileView(2);
+    main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(main.get()));
+    QTabBar *tabs = main->JvTabBar1();
+    UserInput::Click(tabs, tabs->tabRect(0).center());
+    QCOMPARE(main->ActiveDocument(), main->Documents(0));
+    QListView *view = browser->VirtualExplorerEasyListview1;
+    UserInput::Click(view->viewport(), ItemPos(*browser, QStringLiteral("photo.png")));
+    UserInput::Key(Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(dynamic_cast<TfrmDoc *>(main->Documents(i))->Label()->CurrentSide()->Objects->Count(),
+                 before[i] + (i == 0 ? 1 : 0));
+    UserInput::Click(view->viewport(), ItemPos(*browser, QStringLiteral("sub")));
+    UserInput::Key(Qt::Key_Return);
+    QCOMPARE(browser->Root(), folder + QStringLiteral("/sub"));
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 QTEST_MAIN(TestBrowserFolder)
