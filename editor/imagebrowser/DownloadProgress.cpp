@@ -34,6 +34,7 @@ const char *const kTexts[] = {
     "Getting file list...", // IDS_5
     "\"%s\" is already in the backgrounds folder, and it is not one of the samples installed with the "
     "program.\n\nReplace it with the downloaded picture?", // IDS_6
+    "The list of background pictures cannot be fetched.", // IDS_7
 };
 
 QString Text(int id)
@@ -158,8 +159,12 @@ QString TfrmDownloadProgress::ReplyFailure(QNetworkReply *reply)
             .arg(status)
             .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                  reply->url().toDisplayString());
-    if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
+    if (reply->error() != QNetworkReply::NoError) {
+        // The address the failure is about, when the message does not name it.
+        const QString address = reply->url().toDisplayString();
+        const QString message = reply->errorString();
+        return message.contains(address) ? message : address + QStringLiteral(": ") + message;
+    }
     return {};
 }
 
@@ -203,7 +208,7 @@ void TfrmDownloadProgress::FileListReceived(QNetworkReply *reply)
                                              .arg(kMaxFileListBytes / (1024 * 1024))
                                        : ReplyFailure(reply);
     if (!failure.isEmpty()) {
-        Dialogs().ShowError(this, failure);
+        Dialogs().ShowError(this, Text(7) + QStringLiteral("\n\n") + failure);
         m_state = Done;
         Cancelled = true;
         done(QDialog::Rejected);

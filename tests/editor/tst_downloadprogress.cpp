@@ -155,6 +155,7 @@ private Q_SLOTS:
     void failingFile_data();
     void failingFile();
     void listFails();
+    void listUnreachable();
     void cancelMidTransfer_data();
     void cancelMidTransfer();
     void refusedNames();
@@ -362,6 +363,28 @@ void TestDownloadProgress::listFails()
     QVERIFY(!f.Run());
     QCOMPARE(f.dialogs.errors.size(), 1);
     QCOMPARE(f.Gets(), QStringList{"GET /photos/"});
+}
+
+void TestDownloadProgress::listUnreachable()
+{
+    // No server at the list's address: the message says what could not be fetched, from
+    // where, and why.
+    Fixture f;
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/photos/?ver=6.2").arg(closed.serverPort());
+    closed.close();
+    f.dialogs.onModal = [](QDialog &d) {
+        d.show();
+        (void)QTest::qWaitFor([&d] { return !d.isVisible(); }, 20000);
+        return d.result();
+    };
+    QVERIFY(!RunBackgroundDownload(address, f.target));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    const QString message = f.dialogs.errors.first();
+    QVERIFY2(message.startsWith(QLatin1String("The list of background pictures cannot be fetched.")), qPrintable(message));
+    QVERIFY2(message.contains(address), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("refused")), qPrintable(message));
 }
 
 void TestDownloadProgress::cancelMidTransfer_data()
