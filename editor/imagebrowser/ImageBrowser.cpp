@@ -592,8 +592,10 @@ void TfrmImageBrowser::SetFileView(int code)
     // are dragged out, onto a document, in every mode.
     list->setDragDropMode(QAbstractItemView::DragOnly);
     m_views->setCurrentWidget(code == 3 ? static_cast<QWidget *>(DetailsView) : list);
+    // The columns are measured when the details are shown (measured in another view,
+    // the names would make room for thumbnails).
     if (code == 3)
-        FitDetailsColumns(true);
+        FitDetailsColumns(false);
     for (QAction *a : m_viewGroup->actions())
         a->setChecked(a->data().toInt() == code);
     StoreSetting("FileView", code);
@@ -643,7 +645,8 @@ void TfrmImageBrowser::RestoreSelection()
     // Only a folder read again keeps them; another folder starts at its top, unselected.
     m_listedFolder = Root();
     const bool again = m_keptFolder == Root() && !m_keptFolder.isEmpty();
-    FitDetailsColumns(again);
+    if (m_fileView == 3)
+        FitDetailsColumns(again);
     if (!again)
         return;
     QItemSelectionModel *selection = VirtualExplorerEasyListview1->selectionModel();
