@@ -1,19 +1,36 @@
 #include "editor/dialogs/FileDialogs.h"
 
 #include "editor/dialogs/PicturePreview.h"
+#include "editor/dialogs/TitleFit.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/services/DialogServices.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QLocale>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtGui/QFileSystemModel>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QScreen>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTreeView>
+#include <unistd.h>
+#include <QtWidgets/QMessageBox>
 
 namespace {
 
 const char *const kMainWindow = "frmVelmoraMain";
+const char *const kNameTooLong = "The name \"%s\" is too long for a file in this folder: it may hold at most %d bytes "
+                                 "(a letter outside English takes two to four).";
 
 const char *const kDocumentFilter =
     "Velmora Files (*.vlm)|*.vlm|Tessaly Files (*.tsy)|*.tsy|Velmora Template Files (*.vlt)|*.vlt|"
@@ -134,6 +151,58 @@ QString TrimInitialDir(const QString &dir)
     return dir;
 }
 
+namespace {
+
+// The extensions an entry of the dialog's filter names ("desc (*.jpg *.jpeg)" gives jpg and
+// jpeg); none for "*" and other patterns that are not one extension.
+QStringList FilterExtensions(const QString &nameFilter)
+{
+    QStringList extensions;
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1String(" ("));
+    if (open < 0 || !nameFilter.endsWith(QLatin1Char(')')))
+        return extensions;
+    const QStringList patterns =
+        nameFilter.mid(open + 2, nameFilter.size() - open - 3).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &pattern : patterns) {
+        const QString extension = pattern.mid(2);
+        if (pattern.startsWith(QLatin1String("*.")) && !extension.isEmpty() &&
+            !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?')))
+            extensions << extension;
+    }
+    return extensions;
+}
+
+// The extension a name typed without one gets: the dialog's default when the chosen type
+// takes it (or names no extension), else the chosen type's first one.
+QString SuffixForFilter(const QString &nameFilter, const QString &defaultExt)
+{
+    const QStringList extensions = FilterExtensions(nameFilter);
+    if (extensions.isEmpty() || extensions.contains(defaultExt, Qt::CaseInsensitive))
+        return defaultExt;
+    return extensions.first();
+}
+
+// The filter entry the dialog shows as chosen, with its patterns.
+QString ChosenNameFilter(const QFileDialog &dialog)
+{
+    const QString selected = dialog.selectedNameFilter();
+    for (const QString &f : dialog.nameFilters())
+        if (f == selected || f.left(f.lastIndexOf(QLatin1String(" ("))).simplified() == selected)
+            return f;
+    return selected;
+}
+
+const char *const kDefaultExtProperty = "velmoraDefaultExt";
+
+// The chosen type decides the extension a name without one gets.
+void FollowChosenType(QFileDialog &dialog)
+{
+    dialog.setDefaultSuffix(
+        SuffixForFilter(ChosenNameFilter(dialog), dialog.property(kDefaultExtProperty).toString()));
+}
+
+} // namespace
+
 void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QString &filter,
                        const QString &defaultExt, const QString &title, const QString &initialDir, bool save,
                        int filterIndex)
@@ -161,7 +230,9 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QStri
         if (index <= filters.size())
             dialog.selectNameFilter(filters.at(index - 1));
     }
-    dialog.setDefaultSuffix(defaultExt);
+    dialog.setProperty(kDefaultExtProperty, defaultExt);
+    FollowChosenType(dialog);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog] { FollowChosenType(dialog); });
     const QString dir = TrimInitialDir(initialDir);
     if (!dir.isEmpty())
         dialog.setDirectory(dir);
@@ -176,7 +247,16 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QStri
         const QFileInfo info(fileName);
         if (info.isAbsolute())
             dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
+        QString name = info.fileName();
+        // The name proposed for saving follows the type the user chose last (the picture
+        // dialogs keep it): "exp1.jpg" is proposed as "exp1.png" when the dialog starts
+        // with PNG. Other dialogs start with their first type, which no one chose.
+        const QStringList extensions = FilterExtensions(ChosenNameFilter(dialog));
+        const QString suffix = info.suffix();
+        if (save && filterIndex >= 0 && !suffix.isEmpty() && !extensions.isEmpty() &&
+            !extensions.contains(suffix, Qt::CaseInsensitive))
+            name = name.left(name.size() - suffix.size()) + dialog.defaultSuffix();
+        dialog.selectFile(name);
     }
 }
 
@@ -188,8 +268,18 @@ bool IsFileNamePattern(const QString &name)
 
 namespace {
 
+// The longest file name, in bytes, that a folder takes (its nearest existing folder's).
+int NameMax(QString folder)
+{
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
+    const long most = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return most > 0 ? int(most) : 255;
+}
+
 // Enter on a pattern in the name box is never taken as a file's name: the dialog stays
-// open with the pattern selected for the name to be typed over it.
+// open with the pattern selected for the name to be typed over it. Replacing a file is
+// asked in a box of the program's, as wide as its title.
 class TFileDialog : public QFileDialog
 {
 public:
@@ -201,7 +291,106 @@ public:
             edit->selectAll();
             return;
         }
+        const QStringList files = selectedFiles();
+        const QFileInfo info(files.value(0));
+        // A name longer than the folder takes is told, and the dialog stays open to
+        // shorten it (the dialog by itself would just not close).
+        if (!files.isEmpty() && !info.exists()) {
+            const int most = NameMax(info.absolutePath());
+            if (QFile::encodeName(info.fileName()).size() > most) {
+                Dialogs().ShowError(this, Caption("Name too long", kNameTooLong)
+                                              .replace(QLatin1String("%s"), info.fileName())
+                                              .replace(QLatin1String("%d"), QString::number(most)));
+                if (edit)
+                    edit->selectAll();
+                return;
+            }
+        }
+        const bool ask = acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) && !files.isEmpty() &&
+                         info.exists() && !info.isDir();
+        if (ask && !AskReplace(info.fileName()))
+            return;
+        // Asked already: the dialog's own question is not asked again.
+        const bool confirm = testOption(DontConfirmOverwrite);
+        setOption(DontConfirmOverwrite, confirm || ask);
         QFileDialog::accept();
+        setOption(DontConfirmOverwrite, confirm);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QFileDialog::showEvent(event);
+        FitColumns();
+        // The columns are shown whole beside the picture panel and the places: the dialog
+        // grows by what they lack, within the screen.
+        auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!tree || m_widened)
+            return;
+        m_widened = true;
+        int columns = 0;
+        for (int c = 0; c < tree->header()->count(); ++c)
+            if (!tree->header()->isSectionHidden(c))
+                columns += tree->header()->sectionSize(c);
+        // The views' area: the details view itself is laid out only when it is the one shown.
+        auto *area = findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+        const int shown = area ? area->width() : tree->width();
+        const int lacking =
+            columns + tree->verticalScrollBar()->sizeHint().width() + 2 * tree->frameWidth() + 2 - shown;
+        const int room = screen() ? screen()->availableGeometry().width() * 9 / 10 : width();
+        if (lacking > 0 && width() < room) {
+            const int grown = std::min(width() + lacking, room);
+            // Still centred where it was placed.
+            move(x() - (grown - width()) / 2, y());
+            resize(grown, height());
+        }
+    }
+
+public:
+    // The details view's columns as wide as their texts: sizes, dates and header captions
+    // are never cut ("317…tes"). Columns only grow, so a width the user chose stays.
+    void FitColumns()
+    {
+        auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!tree)
+            return;
+        QHeaderView *header = tree->header();
+        const QFontMetrics metrics(tree->font());
+        const int padding = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 8;
+        // The widest texts the folder model writes in its size and date columns.
+        const QLocale locale = QLocale::system();
+        const QStringList samples[] = {
+            {},
+            {locale.formattedDataSize(1023), locale.formattedDataSize(1023 * 1024 + 1013),
+             locale.formattedDataSize(qint64(1023) * 1024 * 1024 + 1013 * 1024),
+             locale.formattedDataSize(qint64(1023) * 1024 * 1024 * 1024 + qint64(1013) * 1024 * 1024)},
+            {},
+            {locale.toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat),
+             locale.toString(QDateTime(QDate(2028, 5, 28), QTime(23, 58, 58)), QLocale::ShortFormat)},
+        };
+        for (int c = 1; c < header->count(); ++c) {
+            int need = std::max(header->sectionSizeHint(c), static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(c));
+            if (c < int(std::size(samples)))
+                for (const QString &text : samples[c])
+                    need = std::max(need, metrics.horizontalAdvance(text) + padding);
+            if (header->sectionSize(c) < need)
+                header->resizeSection(c, need);
+        }
+    }
+
+private:
+    bool m_widened = false;
+
+    bool AskReplace(const QString &name)
+    {
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                            .arg(name),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("ReplaceQuestion"));
+        box.setDefaultButton(QMessageBox::No);
+        FitTitle(box);
+        return Dialogs().RunModal(box) == QMessageBox::Yes;
     }
 };
 
@@ -225,6 +414,9 @@ bool Run(QString &fileName, int *filterIndex, const QString &filter, const QStri
     TFileDialog dialog(QApplication::activeWindow());
     PrepareFileDialog(dialog, fileName, filter, defaultExt, title, initialDir, save,
                       filterIndex ? *filterIndex : -1);
+    // Rows read later may hold wider texts than those shown first.
+    if (auto *model = dialog.findChild<QFileSystemModel *>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] { dialog.FitColumns(); });
     // The picture dialogs show the chosen picture beside the lists.
     if (filterIndex)
         TPicturePreview::AddTo(dialog);

@@ -85,8 +85,12 @@ QImage TPicturePreview::LoadPicture(const QString &fileName, int maxSide, QSize 
             reader.setAutoTransform(true);
             size = reader.size();
             // A JPEG decodes straight to the small size; other formats decode whole (a
-            // scaled palette picture would come out hatched) unless they are huge.
-            if (size.isValid() &&
+            // scaled palette picture would come out hatched) unless they are huge. A
+            // picture of one bit per pixel always decodes whole: Qt's scaling turns it
+            // into a black-and-white hatch, and whole it takes one bit per pixel.
+            const bool oneBit = reader.imageFormat() == QImage::Format_Mono ||
+                                reader.imageFormat() == QImage::Format_MonoLSB;
+            if (size.isValid() && !oneBit &&
                 (reader.format() == "jpeg" || qint64(size.width()) * size.height() > kWholeDecodeLimit))
                 reader.setScaledSize(Fit(size, maxSide));
             image = reader.read();
@@ -102,6 +106,10 @@ QImage TPicturePreview::LoadPicture(const QString &fileName, int maxSide, QSize 
         return {};
     if (fullSize)
         *fullSize = size;
+    // A picture of few colours is picked down to a few times the size first, which keeps
+    // its colours and the memory small, then converted for the smooth step.
+    if (image.depth() < 8 && (image.width() > 4 * maxSide || image.height() > 4 * maxSide))
+        image = image.scaled(Fit(image.size(), 4 * maxSide), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                           : QImage::Format_RGB32);
     if (image.width() > maxSide || image.height() > maxSide)

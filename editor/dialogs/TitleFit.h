@@ -10,5 +10,12 @@ class QWidget;
 int TitleWidth(const QWidget &window);
 
 // Makes the window at least TitleWidth wide: its minimum width grows (never shrinks); a
-// window whose vertical layout fixes its size is widened through that layout.
+// window of a fixed width gets the wider fixed width; a window whose vertical layout
+// fixes its size, and a message box (which fixes its size when
+// shown), are widened through their layouts. A message box is fitted once its texts and
+// buttons are set.
 void FitTitle(QWidget &window);
+
+// Fits the window's title each time it is shown (after the window built its layout, which
+// some dialogs do only then).
+void KeepTitleFitted(QWidget &window);

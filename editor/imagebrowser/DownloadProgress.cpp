@@ -1,8 +1,10 @@
 #include "editor/imagebrowser/DownloadProgress.h"
 
+#include "editor/dialogs/TitleFit.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "editor/startup/ProgramData.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "platform/Cp1252.h"
@@ -33,6 +35,9 @@ const char *const kTexts[] = {
     "Done",                 // IDS_3
     "Close",                // IDS_4
     "Getting file list...", // IDS_5
+    "\"%s\" is already in the backgrounds folder, and it is not one of the samples installed with the "
+    "program.\n\nReplace it with the downloaded picture?", // IDS_6
+    "The list of background pictures cannot be fetched.", // IDS_7
 };
 
 QString Text(int id)
@@ -59,6 +64,8 @@ TfrmDownloadProgress::TfrmDownloadProgress(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Download Progress"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(414, 96);
+    // A title longer than the window (in another language) widens it.
+    KeepTitleFitted(*this);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -164,8 +171,12 @@ QString TfrmDownloadProgress::ReplyFailure(QNetworkReply *reply)
             .arg(status)
             .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                  reply->url().toDisplayString());
-    if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
+    if (reply->error() != QNetworkReply::NoError) {
+        // The address the failure is about, when the message does not name it.
+        const QString address = reply->url().toDisplayString();
+        const QString message = reply->errorString();
+        return message.contains(address) ? message : address + QStringLiteral(": ") + message;
+    }
     return {};
 }
 
@@ -209,7 +220,7 @@ void TfrmDownloadProgress::FileListReceived(QNetworkReply *reply)
                                              .arg(kMaxFileListBytes / (1024 * 1024))
                                        : ReplyFailure(reply);
     if (!failure.isEmpty()) {
-        Dialogs().ShowError(this, failure);
+        Dialogs().ShowError(this, Text(7) + QStringLiteral("\n\n") + failure);
         m_state = Done;
         Cancelled = true;
         done(QDialog::Rejected);
@@ -315,8 +326,58 @@ void TfrmDownloadProgress::ShowAmounts()
                     DownloadAmount(TotalBytes) + QLatin1Char(' ') + Text(1));
 }
 
+bool TfrmDownloadProgress::IsInstalledSample(const QString &url) const
+{
+    // The samples the program installs are copies of those in its data folder.
+    QFile local(LocalPath(url));
+    QFile sample(SeedFolder() + QStringLiteral("Backgrounds/") + RelativePath(url));
+    if (local.size() != sample.size() || !local.open(QIODevice::ReadOnly) || !sample.open(QIODevice::ReadOnly))
+        return false;
+    while (!local.atEnd())
+        if (local.read(1 << 20) != sample.read(1 << 20))
+            return false;
+    return true;
+}
+
+TfrmDownloadProgress::TReplace TfrmDownloadProgress::AskReplace(const QString &url)
+{
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    Text(6).replace(QLatin1String("%s"), QDir::toNativeSeparators(LocalPath(url))),
+                    QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("ReplaceQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    switch (Dialogs().RunModal(box)) {
+    case QMessageBox::Yes: return Replace;
+    case QMessageBox::YesToAll: return ReplaceAll;
+    case QMessageBox::No: return Skip;
+    default: return Stop;
+    }
+}
+
 void TfrmDownloadProgress::DownloadNext()
 {
+    // A file of the user's own under a name of the list is replaced only when the user
+    // says so; the installed samples are what the download is for and are replaced.
+    while (!Cancelled && m_current + 1 < m_count) {
+        const TDownloadEntry &next = Files.at(m_current + 1);
+        if (m_replaceAll || !QFileInfo::exists(LocalPath(next.Url)) || IsInstalledSample(next.Url))
+            break;
+        const TReplace answer = AskReplace(next.Url);
+        if (answer == Stop) {
+            Cancelled = true;
+            break;
+        }
+        if (answer == ReplaceAll)
+            m_replaceAll = true;
+        if (answer != Skip)
+            break;
+        // Skipped: counted as done, so that the bar ends full.
+        ++m_current;
+        DoneBefore += next.Size;
+        DoneBytes = DoneBefore;
+        ShowAmounts();
+        AdvProgressBar1->setValue(qMin(KiB(DoneBytes), AdvProgressBar1->maximum()));
+    }
     if (Cancelled || ++m_current >= m_count) {
         Finish();
         return;

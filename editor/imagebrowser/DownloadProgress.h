@@ -1,6 +1,7 @@
 // The window that downloads the background pictures of the maker's list into the
 // backgrounds folder: the list first, the sizes of files the list gives none for, files
-// already present skipped, then one file after the other with progress and Cancel.
+// already present skipped, then one file after the other with progress and Cancel. A file
+// of the user's own under a listed name is replaced only when the user says so.
 // Transfers run asynchronously in the window's own event handling; nothing waits in a
 // nested loop, so closing the window cancels the transfer instead of pulling the window
 // away under it.
@@ -83,6 +84,10 @@ private:
     void FileReceived(QNetworkReply *reply);
     // A download failed: asks whether to go on; false stops the run.
     bool AskContinue(const QString &message);
+    // Whether the local file of an address is a sample the program installed, unchanged.
+    bool IsInstalledSample(const QString &url) const;
+    enum TReplace { Replace, ReplaceAll, Skip, Stop };
+    TReplace AskReplace(const QString &url);
     void Finish();
     void Cancel();
     void ShowAmounts();
@@ -96,6 +101,7 @@ private:
     int m_current = -1; // entry being downloaded
     int m_count = 0;    // entries to download in this run
     bool m_tooLarge = false; // the transfer was stopped for passing its bound
+    bool m_replaceAll = false; // the user's files under the list's names are replaced
 };
 
 // Downloads the files of the list at listUrl into targetFolder under the window; true

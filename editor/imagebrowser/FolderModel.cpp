@@ -4,8 +4,10 @@
 #include "platform/picture/Picture.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFileSystemWatcher>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeData>
 #include <QtCore/QMutex>
@@ -116,6 +118,25 @@ TFolderModel::TFolderModel(QObject *parent)
     : QAbstractTableModel(parent), m_sink(std::make_shared<TThumbnailSink>(this))
 {
     m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
+    // Names sort as a file manager sorts them: "p2" before "p10", "a" beside "A". The
+    // collator of the "C" locale compares code points and ignores the numeric mode: the
+    // English rules stand in for it.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    m_collator = QCollator(locale);
+    m_collator.setNumericMode(true);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_reread.setSingleShot(true);
+    m_reread.setInterval(150);
+    connect(&m_reread, &QTimer::timeout, this, [this] {
+        if (m_folder.isEmpty())
+            return;
+        if (!QFileInfo(m_folder).isDir())
+            Q_EMIT FolderGone(m_folder);
+        else
+            Load();
+    });
 }
 
 TFolderModel::~TFolderModel()
@@ -156,6 +177,38 @@ void TFolderModel::Refresh()
         Load();
 }
 
+void TFolderModel::Watch()
+{
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &TFolderModel::DiskChanged);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &TFolderModel::DiskChanged);
+    }
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    // The folder for files added, removed and renamed; the pictures for files written
+    // again in place (their thumbnails and sizes change). Paths the system refuses to
+    // watch are left to Refresh.
+    m_watcher->addPath(m_folder);
+    QStringList pictures;
+    for (const QFileInfo &entry : std::as_const(m_entries))
+        if (entry.isFile())
+            pictures << entry.absoluteFilePath();
+    if (!pictures.isEmpty())
+        m_watcher->addPaths(pictures);
+}
+
+bool TFolderModel::Watching() const
+{
+    return m_watcher && m_watcher->directories().contains(m_folder);
+}
+
+void TFolderModel::DiskChanged()
+{
+    m_reread.start();
+}
+
 bool TFolderModel::ChangedOnDisk() const
 {
     if (m_folder.isEmpty())
@@ -184,14 +237,75 @@ void TFolderModel::Load()
     m_folderTime = QFileInfo(m_folder).lastModified();
     QDir dir(m_folder);
     dir.refresh();
-    const QFileInfoList folders =
-        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::NoSort);
     m_entries << folders;
     for (const QFileInfo &file : files)
         if (IsBrowserListed(file.fileName()))
             m_entries << file;
+    Sort();
     endResetModel();
+    Watch();
+}
+
+void TFolderModel::Sort()
+{
+    const auto byName = [this](const QFileInfo &a, const QFileInfo &b) {
+        const int c = m_collator.compare(a.fileName(), b.fileName());
+        return c != 0 ? c : a.fileName().compare(b.fileName());
+    };
+    const auto compare = [&](const QFileInfo &a, const QFileInfo &b) {
+        switch (m_sortColumn) {
+        case ColSize:
+            if (a.isFile() && b.isFile() && a.size() != b.size())
+                return a.size() < b.size() ? -1 : 1;
+            break;
+        case ColType:
+            if (a.isFile() && b.isFile()) {
+                const int c = m_collator.compare(a.suffix(), b.suffix());
+                if (c != 0)
+                    return c;
+            }
+            break;
+        case ColModified:
+            if (a.lastModified() != b.lastModified())
+                return a.lastModified() < b.lastModified() ? -1 : 1;
+            break;
+        default: break;
+        }
+        return byName(a, b);
+    };
+    // Folders stay above the files in either order.
+    std::stable_sort(m_entries.begin(), m_entries.end(), [&](const QFileInfo &a, const QFileInfo &b) {
+        if (a.isDir() != b.isDir())
+            return a.isDir();
+        const int c = compare(a, b);
+        return m_sortOrder == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+}
+
+void TFolderModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        column = ColName;
+    if (column == m_sortColumn && order == m_sortOrder)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QStringList paths;
+    for (const QModelIndex &index : before)
+        paths << FileInfo(index).absoluteFilePath();
+    Sort();
+    QHash<QString, int> rows;
+    for (int row = 0; row < m_entries.size(); ++row)
+        rows.insert(m_entries.at(row).absoluteFilePath(), row);
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after << index(rows.value(paths.at(i), -1), before.at(i).column());
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TFolderModel::SetThumbnails(bool on)
@@ -227,30 +341,17 @@ QVariant TFolderModel::data(const QModelIndex &index, int role) const
         switch (index.column()) {
         case ColName: return info.fileName();
         case ColSize: return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
-        case ColType:
-            return info.isDir() ? QStringLiteral("Folder") : info.suffix().toUpper() + QStringLiteral(" file");
+        case ColType: return TypeText(info);
         case ColModified: return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
         default: return {};
         }
     }
     if (role == Qt::ToolTipRole && index.column() == ColName)
-        return info.absoluteFilePath();
+        return ToolTip(info);
     if (role == Qt::DecorationRole && index.column() == ColName) {
-        if (m_thumbnails && !info.isDir() && IsBrowserPicture(info.fileName())) {
-            const QString path = info.absoluteFilePath();
-            const QString stamp = Stamp(info);
-            auto found = m_thumbs.constFind(path);
-            if ((found == m_thumbs.constEnd() || found->Stamp != stamp) && m_pending.value(path) != stamp) {
-                if (const std::optional<QByteArray> stored = m_store.Find(path, stamp))
-                    found = m_thumbs.insert(path, {stamp, QImage::fromData(*stored, "PNG")});
-            }
-            if (found != m_thumbs.constEnd() && found->Stamp == stamp) {
-                if (!found->Image.isNull())
-                    return found->Image;
-            } else {
-                RequestThumbnail(path, stamp);
-            }
-        }
+        if (m_thumbnails)
+            if (const QImage *thumbnail = Thumbnail(info); thumbnail && !thumbnail->isNull())
+                return *thumbnail;
         return Icons().icon(info);
     }
     if (role == Qt::TextAlignmentRole && index.column() == ColSize)
@@ -258,15 +359,69 @@ QVariant TFolderModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+QString TFolderModel::TypeText(const QFileInfo &info)
+{
+    return info.isDir() ? QStringLiteral("Folder") : info.suffix().toUpper() + QStringLiteral(" file");
+}
+
+const QImage *TFolderModel::Thumbnail(const QFileInfo &info) const
+{
+    if (info.isDir() || !IsBrowserPicture(info.fileName()))
+        return nullptr;
+    const QString path = info.absoluteFilePath();
+    const QString stamp = Stamp(info);
+    auto found = m_thumbs.constFind(path);
+    if ((found == m_thumbs.constEnd() || found->Stamp != stamp) && m_pending.value(path) != stamp) {
+        if (const std::optional<QByteArray> stored = m_store.Find(path, stamp))
+            found = m_thumbs.insert(path, {stamp, QImage::fromData(*stored, "PNG")});
+    }
+    if (found != m_thumbs.constEnd() && found->Stamp == stamp)
+        return &found->Image;
+    RequestThumbnail(path, stamp);
+    return nullptr;
+}
+
+QString TFolderModel::ToolTip(const QFileInfo &info) const
+{
+    if (info.isDir())
+        return QDir::toNativeSeparators(info.absoluteFilePath());
+    // As the desktop's information tips: the picture's thumbnail (once made) beside its
+    // name, type, size in pixels, size and time of change.
+    QStringList lines{QStringLiteral("<b>") + info.fileName().toHtmlEscaped() + QStringLiteral("</b>"),
+                      TypeText(info).toHtmlEscaped()};
+    if (IsBrowserPicture(info.fileName())) {
+        const QSize size = QImageReader(info.absoluteFilePath()).size();
+        if (size.isValid())
+            lines << QStringLiteral("%1 \u00D7 %2").arg(size.width()).arg(size.height());
+    }
+    lines << QLocale().formattedDataSize(info.size()).toHtmlEscaped()
+          << QLocale().toString(info.lastModified(), QLocale::ShortFormat).toHtmlEscaped();
+    QString picture;
+    if (const QImage *thumbnail = Thumbnail(info); thumbnail && !thumbnail->isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        thumbnail->save(&buffer, "PNG");
+        picture = QStringLiteral("<td><img src=\"data:image/png;base64,") + QString::fromLatin1(png.toBase64()) +
+                  QStringLiteral("\"></td><td>&nbsp;</td>");
+    }
+    return QStringLiteral("<table cellspacing=\"0\"><tr>") + picture + QStringLiteral("<td>") +
+           lines.join(QStringLiteral("<br>")) + QStringLiteral("</td></tr></table>");
+}
+
 QVariant TFolderModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A column clicked for the first time sorts from the smallest (A, 0, the oldest) up.
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
+    // The captions of the file dialogs' details, in the active language as theirs are.
     switch (section) {
-    case ColName: return QStringLiteral("Name");
-    case ColSize: return QStringLiteral("Size");
-    case ColType: return QStringLiteral("Type");
-    case ColModified: return QStringLiteral("Modified");
+    case ColName: return QCoreApplication::translate("QFileSystemModel", "Name");
+    case ColSize: return QCoreApplication::translate("QFileSystemModel", "Size");
+    case ColType: return QCoreApplication::translate("QFileSystemModel", "Type", "All other platforms");
+    case ColModified: return QCoreApplication::translate("QFileSystemModel", "Date Modified");
     default: return {};
     }
 }

@@ -1,20 +1,26 @@
-// The image browser's folder listing: subfolders, then the files its pattern lists, by
-// name; columns for the details view; small, large or thumbnail pictures. Thumbnails are
-// made on a pool of worker threads with the program's own picture readers and arrive one
-// by one as they are done; they are kept in a store file between starts.
+// The image browser's folder listing: subfolders, then the files its pattern lists, in the
+// order of a column (the name by default, as a file manager sorts names: numbers by their
+// value, without regard to case); columns for the details view; small, large or thumbnail
+// pictures. The listing follows the disk: files added, removed or written in the folder
+// shown appear at once. Thumbnails are made on a pool of worker threads with the program's
+// own picture readers and arrive one by one as they are done; they are kept in a store
+// file between starts.
 #pragma once
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QCollator>
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <memory>
 
 #include "editor/imagebrowser/ThumbnailStore.h"
 
+class QFileSystemWatcher;
 class TThumbnailSink;
 
 class TFolderModel : public QAbstractTableModel
@@ -43,9 +49,14 @@ public:
     bool ChangedOnDisk() const;
     // Lists the folder again (after files were added or removed), keeping its thumbnails.
     void Refresh();
+    // Whether the folder shown is watched for changes (false when the system has no
+    // watches left: the listing then changes only on Refresh).
+    bool Watching() const;
 
     // Whether the decoration is the picture's thumbnail (thumbnails view) or an icon.
     void SetThumbnails(bool on);
+    // The column captions follow the active language.
+    void Retranslate() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1); }
     bool Thumbnails() const { return m_thumbnails; }
     // Thumbnails still being made.
     int PendingThumbnails() const { return int(m_pending.size()); }
@@ -60,6 +71,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    // Folders first, then files, each in the column's order (names break ties).
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int SortColumn() const { return m_sortColumn; }
+    Qt::SortOrder SortOrder() const { return m_sortOrder; }
 
     // The thumbnail of a picture file (used by the worker threads): the picture scaled to
     // fit ThumbnailSize, null when the file cannot be read.
@@ -67,16 +82,33 @@ public:
 
 Q_SIGNALS:
     void ThumbnailReady(const QString &fileName);
+    // The folder shown went away (deleted or renamed) while it was shown.
+    void FolderGone(const QString &folder);
 
 private:
     void Load();
+    void Sort();
+    void Watch();
+    void DiskChanged();
     void RequestThumbnail(const QString &path, const QString &stamp) const;
+    // The picture file's thumbnail when made (null image: not a readable picture); null
+    // while it is being made, which this asks for.
+    const QImage *Thumbnail(const QFileInfo &info) const;
+    QString ToolTip(const QFileInfo &info) const;
+    static QString TypeText(const QFileInfo &info);
     static QString Stamp(const QFileInfo &info);
     void ThumbnailDone(const QString &path, const QImage &image, const QByteArray &png);
 
     QString m_folder;
     QList<QFileInfo> m_entries;
     QDateTime m_folderTime; // the folder's time when it was read
+    int m_sortColumn = ColName;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QCollator m_collator;
+    QFileSystemWatcher *m_watcher = nullptr;
+    // Changes come in bursts (a file written in parts, a download of many files): the
+    // folder is read again once they settle.
+    QTimer m_reread;
     bool m_thumbnails = false;
     // Thumbnails by path, each with the file's stamp when it was made (size and time of
     // its last change, and the maker's mark), so that a file written again is made anew

@@ -17,6 +17,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
@@ -29,12 +30,15 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
+
+#include <iterator>
 #include <algorithm>
 #include <memory>
 
@@ -68,12 +72,36 @@ void StoreSetting(const char *name, const QVariant &value)
     }
 }
 
+// The frame's messages ("IDS_n"), each "%s" filled in order.
+const char *const kTexts[] = {
+    "The address cannot be opened: no web browser could be started.\n\n"
+    "You can open it yourself in a web browser:\n%s", // IDS_0
+    "\"%s\" cannot be opened: no program could be started to open it.", // IDS_1
+    "The folder \"%s\" cannot be opened.", // IDS_2
+    "Cannot save \"%s\": %s", // IDS_3
+};
+
+QString Text(int id, const QStringList &values = {})
+{
+    QString text = TLanguageDispatcher::Instance().Text(QStringLiteral("frmImageBrowser"),
+                                                        QStringLiteral("IDS_%1").arg(id), QLatin1String(kTexts[id]));
+    qsizetype at = 0;
+    for (const QString &value : values) {
+        at = text.indexOf(QLatin1String("%s"), at);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
+}
+
 // Saves a list file; a failure is told, the list in memory stays.
 void SaveList(QWidget *parent, const QString &fileName, const QStringList &list)
 {
     QString cause;
     if (!SaveListFile(fileName, list, &cause))
-        Dialogs().ShowError(parent, QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), cause));
+        Dialogs().ShowError(parent, Text(3, {QDir::toNativeSeparators(fileName), cause}));
 }
 
 QString WithoutSlash(const QString &folder)
@@ -116,10 +144,12 @@ TfrmImageBrowser::TfrmImageBrowser(std::function<TfrmDoc *()> activeDocument, QW
     }
     // The texts follow the language: the tabs show their pages' captions, and the local
     // Home takes the Internet Home's caption and hint.
-    auto *translator = new TWindowTranslator(
-        this, {{QLatin1String(kContextAdd.first), QLatin1String(kContextAdd.second)},
-               {QLatin1String(kContextOpen.first), QLatin1String(kContextOpen.second)},
-               {QLatin1String(kContextRefresh.first), QLatin1String(kContextRefresh.second)}});
+    QHash<QString, QString> messages{{QLatin1String(kContextAdd.first), QLatin1String(kContextAdd.second)},
+                                     {QLatin1String(kContextOpen.first), QLatin1String(kContextOpen.second)},
+                                     {QLatin1String(kContextRefresh.first), QLatin1String(kContextRefresh.second)}};
+    for (int id = 0; id < int(std::size(kTexts)); ++id)
+        messages.insert(QStringLiteral("IDS_%1").arg(id), QLatin1String(kTexts[id]));
+    auto *translator = new TWindowTranslator(this, messages);
     translator->CaptureDesign();
     connect(translator, &TWindowTranslator::Applied, this, [this] {
         for (int i = 0; i < PageControl1->count(); ++i)
@@ -146,7 +176,7 @@ TfrmImageBrowser::TfrmImageBrowser(std::function<TfrmDoc *()> activeDocument, QW
     PageControl1->setCurrentIndex(JvTabBar1->currentIndex());
     // The home page is shown in the box; the page view goes there when the tab is first
     // shown (it is made only then).
-    SpTBXComboBox1->setEditText(Setting("NetHome").toString());
+    ShowAddress(Setting("NetHome").toString());
 
     FolderModel->SetStoreFile(UserDataFolder() + QStringLiteral("Thumbnails.album"));
     SetFileView(Setting("FileView").toInt());
@@ -262,10 +292,7 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
     VirtualExplorerCombobox1->setEditable(true);
     VirtualExplorerCombobox1->setInsertPolicy(QComboBox::NoInsert);
     VirtualExplorerCombobox1->installEventFilter(this);
-    connect(VirtualExplorerCombobox1, &QComboBox::textActivated, this, [this](const QString &text) {
-        if (!SetRoot(QDir::fromNativeSeparators(text)))
-            ShowFolderError(text);
-    });
+    connect(VirtualExplorerCombobox1, &QComboBox::textActivated, this, &TfrmImageBrowser::GoToTyped);
 
     FolderModel = new TFolderModel(this);
     VirtualExplorerEasyListview1 = new QListView(page);
@@ -278,8 +305,31 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
     DetailsView->setModel(FolderModel);
     VirtualExplorerEasyListview1->setModel(FolderModel);
     DetailsView->setSelectionModel(VirtualExplorerEasyListview1->selectionModel());
+    // Every column as wide as its texts (a narrow dock scrolls sideways rather than cut
+    // the names); the user may widen or narrow them.
     DetailsView->header()->setStretchLastSection(false);
-    DetailsView->header()->setSectionResizeMode(TFolderModel::ColName, QHeaderView::Stretch);
+    DetailsView->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // A click on a column's header sorts by it, a second click the other way round; the
+    // other views show the same order.
+    DetailsView->header()->setSortIndicator(TFolderModel::ColName, Qt::AscendingOrder);
+    DetailsView->setSortingEnabled(true);
+    // What the user chose stays chosen, and in sight, when the folder is read again
+    // (files added or written meanwhile).
+    connect(FolderModel, &QAbstractItemModel::modelAboutToBeReset, this, &TfrmImageBrowser::KeepSelection);
+    connect(FolderModel, &QAbstractItemModel::modelReset, this, &TfrmImageBrowser::RestoreSelection);
+    // The folder shown was deleted or renamed: the nearest folder above it that is still
+    // there is shown.
+    connect(FolderModel, &TFolderModel::FolderGone, this, [this](const QString &gone) {
+        QString folder = gone;
+        while (!QFileInfo(folder).isDir()) {
+            const QString up = QFileInfo(folder).path();
+            if (up == folder)
+                break;
+            folder = up;
+        }
+        if (!SetRoot(folder, false))
+            SetRoot(QDir::homePath(), false);
+    });
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(VirtualExplorerEasyListview1),
                                     static_cast<QAbstractItemView *>(DetailsView)}) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -288,6 +338,8 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         connect(view, &QAbstractItemView::doubleClicked, this, &TfrmImageBrowser::ItemActivated);
+        // Enter does what a double click does, on the current item.
+        view->installEventFilter(this);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
             std::unique_ptr<QMenu> menu(BuildContextMenu(view->indexAt(pos)));
             if (!menu->isEmpty())
@@ -412,6 +464,13 @@ QWidget *TfrmImageBrowser::BuildInternetPage()
     return page;
 }
 
+void TfrmImageBrowser::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        FolderModel->Retranslate();
+    QWidget::changeEvent(event);
+}
+
 bool TfrmImageBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == WebBrowser1 && event->type() == QEvent::Show && !m_webTried) {
@@ -428,9 +487,13 @@ bool TfrmImageBrowser::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (watched == VirtualExplorerCombobox1) {
-                const QString text = VirtualExplorerCombobox1->currentText();
-                if (!SetRoot(QDir::fromNativeSeparators(text)))
-                    ShowFolderError(text);
+                GoToTyped(VirtualExplorerCombobox1->currentText());
+                return true;
+            }
+            if (watched == VirtualExplorerEasyListview1 || watched == DetailsView) {
+                const QModelIndex current = VirtualExplorerEasyListview1->selectionModel()->currentIndex();
+                if (current.isValid())
+                    ItemActivated(current);
                 return true;
             }
         }
@@ -445,9 +508,22 @@ QString TfrmImageBrowser::Root() const
     return FolderModel->Folder();
 }
 
+void TfrmImageBrowser::GoToTyped(const QString &text)
+{
+    // As a file manager's path box takes it: "~" is the home folder, and a relative name
+    // is below the folder shown.
+    QString folder = QDir::fromNativeSeparators(text.trimmed());
+    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    else if (!folder.isEmpty() && QDir::isRelativePath(folder) && !Root().isEmpty())
+        folder = QDir(Root()).absoluteFilePath(folder);
+    if (!SetRoot(folder))
+        ShowFolderError(text);
+}
+
 void TfrmImageBrowser::ShowFolderError(const QString &folder)
 {
-    Dialogs().ShowError(this, QStringLiteral("The folder \"%1\" cannot be opened.").arg(folder));
+    Dialogs().ShowError(this, Text(2, {folder}));
     VirtualExplorerCombobox1->setEditText(QDir::toNativeSeparators(Root()));
 }
 
@@ -557,6 +633,10 @@ void TfrmImageBrowser::SetFileView(int code)
     // are dragged out, onto a document, in every mode.
     list->setDragDropMode(QAbstractItemView::DragOnly);
     m_views->setCurrentWidget(code == 3 ? static_cast<QWidget *>(DetailsView) : list);
+    // The columns are measured when the details are shown (measured in another view,
+    // the names would make room for thumbnails).
+    if (code == 3)
+        FitDetailsColumns(false);
     for (QAction *a : m_viewGroup->actions())
         a->setChecked(a->data().toInt() == code);
     StoreSetting("FileView", code);
@@ -589,6 +669,58 @@ void TfrmImageBrowser::AddSelectedToDocument()
         doc->InsertPictureFile(file, nullptr);
 }
 
+void TfrmImageBrowser::KeepSelection()
+{
+    m_keptSelection.clear();
+    for (const QModelIndex &index : VirtualExplorerEasyListview1->selectionModel()->selectedIndexes())
+        if (index.column() == TFolderModel::ColName)
+            m_keptSelection << FolderModel->FilePath(index);
+    m_keptCurrent = FolderModel->FilePath(VirtualExplorerEasyListview1->selectionModel()->currentIndex());
+    m_keptFolder = m_listedFolder;
+    m_keptScroll = {VirtualExplorerEasyListview1->verticalScrollBar()->value(),
+                    DetailsView->verticalScrollBar()->value()};
+}
+
+void TfrmImageBrowser::RestoreSelection()
+{
+    // Only a folder read again keeps them; another folder starts at its top, unselected.
+    m_listedFolder = Root();
+    const bool again = m_keptFolder == Root() && !m_keptFolder.isEmpty();
+    if (m_fileView == 3)
+        FitDetailsColumns(again);
+    if (!again)
+        return;
+    QItemSelectionModel *selection = VirtualExplorerEasyListview1->selectionModel();
+    QItemSelection kept;
+    for (int row = 0; row < FolderModel->rowCount(); ++row) {
+        const QModelIndex index = FolderModel->index(row, TFolderModel::ColName);
+        const QString path = FolderModel->FilePath(index);
+        if (m_keptSelection.contains(path))
+            kept.select(index, index);
+        if (path == m_keptCurrent)
+            selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    selection->select(kept, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The views lay out their items later: the scroll positions go back once they did.
+    const QPoint scroll = m_keptScroll;
+    QTimer::singleShot(0, this, [this, scroll] {
+        VirtualExplorerEasyListview1->verticalScrollBar()->setValue(scroll.x());
+        DetailsView->verticalScrollBar()->setValue(scroll.y());
+    });
+}
+
+void TfrmImageBrowser::FitDetailsColumns(bool growOnly)
+{
+    QHeaderView *header = DetailsView->header();
+    for (int c = 0; c < header->count(); ++c) {
+        // A few pixels beyond the texts' own widths, so that no font rounding cuts them.
+        const int need = std::max(header->sectionSizeHint(c),
+                                  static_cast<QAbstractItemView *>(DetailsView)->sizeHintForColumn(c) + 4);
+        if (!growOnly || header->sectionSize(c) < need)
+            header->resizeSection(c, need);
+    }
+}
+
 void TfrmImageBrowser::ItemActivated(const QModelIndex &index)
 {
     const QFileInfo info = FolderModel->FileInfo(index);
@@ -610,8 +742,10 @@ QMenu *TfrmImageBrowser::BuildContextMenu(const QModelIndex &at)
     }
     if (at.isValid()) {
         const QString path = FolderModel->FilePath(at);
-        menu->addAction(ContextText(kContextOpen), this,
-                        [path] { Services().OpenUrl(QUrl::fromLocalFile(path).toString()); });
+        menu->addAction(ContextText(kContextOpen), this, [this, path] {
+            if (!Services().OpenUrl(QUrl::fromLocalFile(path).toString()))
+                Dialogs().ShowError(this, Text(1, {QDir::toNativeSeparators(path)}));
+        });
     }
     // Reading the folder again shows something only when it changed on disk.
     menu->addAction(ContextText(kContextRefresh), this, [this] { FolderModel->Refresh(); })
@@ -625,7 +759,7 @@ void TfrmImageBrowser::DownloadMoreExecute()
         if (WithoutSlash(BackgroundsFolder()) == Root())
             FolderModel->Refresh();
     });
-    SetSetting("ImagesDownloaded", Setting("ImagesDownloaded").toBool() || result);
+    StoreSetting("ImagesDownloaded", Setting("ImagesDownloaded").toBool() || result);
     FolderModel->Refresh();
     Label3->setVisible(!Setting("ImagesDownloaded").toBool());
 }
@@ -655,7 +789,7 @@ void TfrmImageBrowser::EnsureWebView()
     WebBrowser1->layout()->addWidget(m_web);
     connect(m_web, &TWebPageView::NavigationCompleted, this, [this](const QUrl &url) {
         if (!url.isEmpty())
-            SpTBXComboBox1->setEditText(url.toString());
+            ShowAddress(url.toString());
         UpdateWebCommands();
     });
     UpdateWebCommands();
@@ -676,17 +810,28 @@ void TfrmImageBrowser::Navigate(const QUrl &url)
     EnsureWebView();
     if (m_web)
         m_web->Navigate(url);
-    else if (m_address != QLatin1String("about:blank"))
-        Services().OpenUrl(m_address); // no page view in this build: the desktop's browser
+    else if (m_address != QLatin1String("about:blank") && !Services().OpenUrl(m_address))
+        Dialogs().ShowError(this, Text(0, {url.toDisplayString()})); // the desktop's browser did not start
+}
+
+void TfrmImageBrowser::ShowAddress(const QString &text)
+{
+    SpTBXComboBox1->setEditText(text);
+    // A long address shows its start (the site), as web browsers show it.
+    if (QLineEdit *edit = SpTBXComboBox1->lineEdit())
+        edit->setCursorPosition(0);
 }
 
 void TfrmImageBrowser::ShowHistory()
 {
+    // The box keeps its text and where its cursor stood.
     const QString text = SpTBXComboBox1->currentText();
+    const int cursor = SpTBXComboBox1->lineEdit()->cursorPosition();
     const QSignalBlocker block(SpTBXComboBox1);
     SpTBXComboBox1->clear();
     SpTBXComboBox1->addItems(InternetHistory);
     SpTBXComboBox1->setEditText(text);
+    SpTBXComboBox1->lineEdit()->setCursorPosition(cursor);
 }
 
 void TfrmImageBrowser::ChooseAddress(const QString &text)
@@ -698,7 +843,7 @@ void TfrmImageBrowser::ChooseAddress(const QString &text)
     if (!Setting("KeepHistory").toBool())
         return;
     AddToHistory(InternetHistory, typed);
-    SpTBXComboBox1->setEditText(typed);
+    ShowAddress(typed);
     ShowHistory();
     SaveList(this, InternetHistoryFile(), InternetHistory);
 }
@@ -706,7 +851,7 @@ void TfrmImageBrowser::ChooseAddress(const QString &text)
 void TfrmImageBrowser::NetHomeExecute()
 {
     const QString home = Setting("NetHome").toString();
-    SpTBXComboBox1->setEditText(home);
+    ShowAddress(home);
     Navigate(home.startsWith(QLatin1String("about:")) ? QUrl(home) : AddressForInput(home));
 }
 
@@ -792,7 +937,7 @@ void TfrmImageBrowser::FavoriteClick(int index)
     if (InternetPage()) {
         if (index < 0 || index >= InternetFavorites.size())
             return;
-        SpTBXComboBox1->setEditText(InternetFavorites.at(index));
+        ShowAddress(InternetFavorites.at(index));
         Navigate(AddressForInput(InternetFavorites.at(index)));
     } else if (index >= 0 && index < FolderFavorites.size()) {
         if (!SetRoot(FolderFavorites.at(index)))

@@ -5,6 +5,7 @@
 // what was typed.
 #pragma once
 
+#include <QtCore/QPoint>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 #include <functional>
@@ -96,6 +97,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *BuildLocalPage();
@@ -103,13 +105,22 @@ private:
     QMenu *BuildFavoritesDropDown(QToolBar *bar, const QString &name);
     void BuildFavoritesMenu(const QStringList &list, QMenu *menu);
     void ShowHistory();
+    // Shows an address in the address box, from its start.
+    void ShowAddress(const QString &text);
     void Navigate(const QUrl &url);
     void EnsureWebView();
     void UpdateWebCommands();
     void ItemActivated(const QModelIndex &index);
+    void KeepSelection();
+    void RestoreSelection();
+    // The details view's columns as wide as their texts; growOnly keeps wider ones (a
+    // folder read again keeps the widths the user chose).
+    void FitDetailsColumns(bool growOnly);
     void UpdateNavigation();
     bool InternetPage() const;
     void ShowFolderError(const QString &folder);
+    // Goes to the folder typed in the path box; a folder that cannot be shown is told.
+    void GoToTyped(const QString &text);
 
     std::function<TfrmDoc *()> m_activeDocument;
     QStringList m_back;
@@ -120,6 +131,12 @@ private:
     QString m_address;
     TWebPageView *m_web = nullptr;
     bool m_webTried = false;
+    // The selection, current item and scroll positions while the folder is read again.
+    QStringList m_keptSelection;
+    QString m_keptCurrent;
+    QString m_keptFolder;
+    QString m_listedFolder; // the folder the views showed last
+    QPoint m_keptScroll;
 };
 
 // Creates the image browser in the main window's image-browser dock.

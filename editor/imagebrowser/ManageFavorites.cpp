@@ -1,11 +1,13 @@
 #include "editor/imagebrowser/ManageFavorites.h"
 
+#include "editor/dialogs/TitleFit.h"
 #include "editor/imagebrowser/BrowserLists.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "model/services/ModelServices.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
@@ -24,6 +26,9 @@ const char *const kTexts[] = {
     "Change location",                                     // IDS_2
     nullptr,
     "Enter new location", // IDS_4
+    "The address cannot be opened: no web browser could be started.\n\n"
+    "You can open it yourself in a web browser:\n%s", // IDS_5
+    "\"%s\" cannot be opened: no program could be started to open it.", // IDS_6
 };
 
 QString Text(int id)
@@ -141,6 +146,8 @@ bool TfrmManageFavorites::AskLocation(const QString &prompt, QString &value)
     input.setWindowTitle(Text(1));
     input.setLabelText(prompt);
     input.setTextValue(value);
+    // The input box builds its layout when shown: its title is fitted then.
+    KeepTitleFitted(input);
     if (Dialogs().RunModal(input) != QDialog::Accepted)
         return false;
     value = input.textValue().trimmed();
@@ -185,8 +192,12 @@ void TfrmManageFavorites::AOpenExecute()
     // A folder opens in the desktop's file manager, an address in the web browser.
     const QString url = QFileInfo(entry).isAbsolute() ? QUrl::fromLocalFile(entry).toString()
                                                       : AddressForInput(entry).toString();
-    if (!url.isEmpty())
-        Services().OpenUrl(url);
+    if (url.isEmpty() || Services().OpenUrl(url))
+        return;
+    const bool folder = QFileInfo(entry).isAbsolute();
+    Dialogs().ShowError(this, Text(folder ? 6 : 5)
+                                  .replace(QLatin1String("%s"), folder ? QDir::toNativeSeparators(entry)
+                                                                       : QUrl(url).toDisplayString()));
 }
 
 void TfrmManageFavorites::Move(bool up)

@@ -6,6 +6,7 @@
 #include "editor/imagebrowser/DownloadProgress.h"
 #include "model/settings/RegistryCenter.h"
 #include "support/TestServices.h"
+#include "support/UserInput.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QHash>
@@ -15,6 +16,9 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
@@ -151,6 +155,7 @@ private Q_SLOTS:
     void failingFile_data();
     void failingFile();
     void listFails();
+    void listUnreachable();
     void cancelMidTransfer_data();
     void cancelMidTransfer();
     void refusedNames();
@@ -158,6 +163,9 @@ private Q_SLOTS:
     void sizeQueryFails();
     void sizesBeyondTheBound();
     void proxyFromSettings();
+    void titleFits();
+    void usersOwnFiles_data();
+    void usersOwnFiles();
 };
 
 void TestDownloadProgress::parseList_data()
@@ -357,6 +365,28 @@ void TestDownloadProgress::listFails()
     QCOMPARE(f.Gets(), QStringList{"GET /photos/"});
 }
 
+void TestDownloadProgress::listUnreachable()
+{
+    // No server at the list's address: the message says what could not be fetched, from
+    // where, and why.
+    Fixture f;
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/photos/?ver=6.2").arg(closed.serverPort());
+    closed.close();
+    f.dialogs.onModal = [](QDialog &d) {
+        d.show();
+        (void)QTest::qWaitFor([&d] { return !d.isVisible(); }, 20000);
+        return d.result();
+    };
+    QVERIFY(!RunBackgroundDownload(address, f.target));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    const QString message = f.dialogs.errors.first();
+    QVERIFY2(message.startsWith(QLatin1String("The list of background pictures cannot be fetched.")), qPrintable(message));
+    QVERIFY2(message.contains(address), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("refused")), qPrintable(message));
+}
+
 void TestDownloadProgress::cancelMidTransfer_data()
 {
     QTest::addColumn<int>("how");
@@ -502,6 +532,97 @@ void TestDownloadProgress::proxyFromSettings()
     QCOMPARE(proxied.IdHTTP1->proxy().type(), QNetworkProxy::HttpProxy);
     QCOMPARE(proxied.IdHTTP1->proxy().hostName(), QStringLiteral("proxy.example"));
     QCOMPARE(proxied.IdHTTP1->proxy().port(), quint16(3128));
+}
+
+void TestDownloadProgress::titleFits()
+{
+    // The window keeps its fixed size, but a title longer than it (as another language's
+    // may be) widens it to show the whole title.
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    Fixture f;
+    TfrmDownloadProgress dialog;
+    const QString title = QStringLiteral("T\u00E9l\u00E9chargement des arri\u00E8re-plans en cours");
+    dialog.setWindowTitle(title);
+    QVERIFY(UserInput::Activate(&dialog));
+    const int width = dialog.frameGeometry().width();
+    dialog.hide();
+    QGuiApplication::setApplicationDisplayName(program);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int need = metrics.horizontalAdvance(title + QStringLiteral(" \u2014 Velmora")) + 7 * metrics.height();
+    QVERIFY2(width >= need, qPrintable(QStringLiteral("%1 px, %2 needed").arg(width).arg(need)));
+    QCOMPARE(dialog.height(), 96);
+    QCOMPARE(dialog.minimumWidth(), dialog.maximumWidth());
+}
+
+void TestDownloadProgress::usersOwnFiles_data()
+{
+    QTest::addColumn<int>("answer"); // to the question about a file of the user's own
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("replaced");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("No keeps each") << int(QMessageBox::No) << 2 << QStringList{"sample.png", "new.png"} << true;
+    QTest::newRow("Yes replaces one") << int(QMessageBox::Yes) << 2
+                                      << QStringList{"sample.png", "mine.png", "Tiles/mine.png", "new.png"} << true;
+    QTest::newRow("Yes to All replaces the rest") << int(QMessageBox::YesToAll) << 1
+                                                  << QStringList{"sample.png", "mine.png", "Tiles/mine.png", "new.png"}
+                                                  << true;
+    QTest::newRow("Cancel stops the run") << int(QMessageBox::Cancel) << 1 << QStringList{"sample.png"} << false;
+}
+
+void TestDownloadProgress::usersOwnFiles()
+{
+    // The backgrounds folder holds an installed sample, the user's own pictures under two
+    // of the list's names, and misses one file: the sample is replaced by the full
+    // picture without a word, the user's files only when the user says so.
+    QFETCH(int, answer);
+    QFETCH(int, questions);
+    QFETCH(QStringList, replaced);
+    QFETCH(bool, result);
+    Fixture f;
+    const QByteArray sample("installed sample"), mine("the user's own picture");
+    TempFolders::Write(f.folders.Path(QStringLiteral("seed/Backgrounds/sample.png")), sample);
+    TempFolders::Write(f.target + QStringLiteral("sample.png"), sample);
+    TempFolders::Write(f.target + QStringLiteral("mine.png"), mine);
+    TempFolders::Write(f.target + QStringLiteral("Tiles/mine.png"), mine);
+    const QByteArray full("the full picture from the site");
+    for (const char *name : {"sample.png", "mine.png", "Tiles/mine.png", "new.png"})
+        f.File(name, full);
+    f.List(f.Line("sample.png", full.size()) + f.Line("mine.png", full.size()) + f.Line("Tiles/mine.png", full.size()) +
+           f.Line("new.png", full.size()));
+    QStringList asked;
+    bool ok = false;
+    f.dialogs.onModal = [&](QDialog &d) {
+        if (auto *box = qobject_cast<QMessageBox *>(&d)) {
+            asked << box->text();
+            if (!UserInput::Activate(box))
+                return int(QMessageBox::Cancel);
+            UserInput::Click(box->button(QMessageBox::StandardButton(answer)));
+            box->hide();
+            return box->result();
+        }
+        auto &dialog = static_cast<TfrmDownloadProgress &>(d);
+        d.show();
+        (void)QTest::qWaitFor([&] { return !dialog.isVisible() || dialog.State() == TfrmDownloadProgress::Done; }, 20000);
+        return d.result();
+    };
+    ok = RunBackgroundDownload(f.server.ListUrl(), f.target);
+    QCOMPARE(ok, result);
+    QCOMPARE(asked.size(), questions);
+    QVERIFY2(asked.first().contains(f.target + QStringLiteral("mine.png")), qPrintable(asked.first()));
+    for (const char *name : {"sample.png", "mine.png", "Tiles/mine.png", "new.png"}) {
+        const QString path = f.target + QLatin1String(name);
+        const QByteArray expected = replaced.contains(QLatin1String(name)) ? full
+                                    : QLatin1String(name) == QLatin1String("new.png") ? QByteArray()
+                                    : QLatin1String(name) == QLatin1String("sample.png") ? sample
+                                                                                          : mine;
+        QCOMPARE(TempFolders::Read(path), expected);
+    }
+    // Nothing is fetched for a file kept.
+    if (answer == QMessageBox::No)
+        QCOMPARE(f.Gets(), (QStringList{"GET /photos/", "GET /photos/sample.png", "GET /photos/new.png"}));
 }
 
 QTEST_MAIN(TestDownloadProgress)

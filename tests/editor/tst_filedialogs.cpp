@@ -14,14 +14,17 @@
 #include "editor/picturedialogs/PictureDialogs.h"
 #include "editor/services/EditorServices.h"
 #include "model/settings/RegistryCenter.h"
+#include "platform/BinaryStream.h"
 
 #include <QtCore/QLibraryInfo>
+#include <QtCore/QTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -32,6 +35,8 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -46,6 +51,10 @@ QStringList Entries(const QComboBox &box)
         items << box.itemText(i);
     return items;
 }
+
+// The export dialog's first entry.
+const QString kExportAll = QStringLiteral(
+    "All (*.jpg; *.jpeg; *.png; *.pdf; *.bmp; *.pcx; *.pcc; *.tga; *.vst; *.afi; *.tif; *.tiff; *.ico; *.wmf; *.emf)");
 
 // The open-picture dialog's list, as the user reads it.
 const QStringList kPictureEntries{
@@ -243,6 +252,48 @@ const char kFrench[] = "Velmora language file 1\n"
                        "FileDialog.Save = &Enregistrer\n"
                        "FileDialog.Cancel = Annuler\n";
 
+// Picks an entry of a file dialog's type list with the mouse.
+void ChooseType(QFileDialog &d, const QString &entry)
+{
+    auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    const int row = types->findText(entry);
+    QVERIFY2(row >= 0, qPrintable(entry));
+    UserInput::Click(types);
+    QAbstractItemView *list = types->view();
+    QVERIFY(QTest::qWaitFor([list] { return list->isVisible(); }));
+    list->scrollTo(list->model()->index(row, 0));
+    UserInput::Click(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(types->currentText(), entry);
+}
+
+// Clicks into a file dialog's name box, types the name over what it holds and presses Enter.
+void TypeName(QFileDialog &d, const QString &name)
+{
+    auto *edit = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    UserInput::Click(edit);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type(name);
+    UserInput::Key(Qt::Key_Return);
+}
+
+// Clicks the message box's button of this role.
+void ClickButton(QMessageBox &box, QMessageBox::StandardButton which)
+{
+    if (QAbstractButton *button = box.button(which))
+        UserInput::Click(button);
+}
+
+// The width a dialog needs for its whole title as the window manager shows it: the title
+// with the program's name in a bold font, an icon and three buttons with their gaps.
+int TitleNeeds(const QString &title)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title + QStringLiteral(" \u2014 Velmora")) + 7 * metrics.height();
+}
+
 } // namespace
 
 class TestFileDialogs : public QObject
@@ -267,6 +318,15 @@ private Q_SLOTS:
     void qtTextsFollowLanguage();
     void dialogsFitTheirTitles_data();
     void dialogsFitTheirTitles();
+    void typeDecidesExtension_data();
+    void typeDecidesExtension();
+    void replaceAsked_data();
+    void replaceAsked();
+    void columnsShowWholeTexts_data();
+    void columnsShowWholeTexts();
+    void largeTwoColourPreview();
+    void nameTooLong_data();
+    void nameTooLong();
 };
 
 void TestFileDialogs::nameFilters_data()
@@ -309,9 +369,10 @@ void TestFileDialogs::preparedDialog_data()
     QTest::addColumn<bool>("save");
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("selected");
-    QTest::newRow("open, default filter") << false << -1 << 1;
-    QTest::newRow("open, index 0 is the first") << false << 0 << 1;
-    QTest::newRow("save, third filter") << true << 3 << 3;
+    QTest::addColumn<QString>("suffix"); // what a name typed without an extension gets
+    QTest::newRow("open, default filter") << false << -1 << 1 << "a";
+    QTest::newRow("open, index 0 is the first") << false << 0 << 1 << "a";
+    QTest::newRow("save, third filter") << true << 3 << 3 << "c";
 }
 
 void TestFileDialogs::preparedDialog()
@@ -327,7 +388,7 @@ void TestFileDialogs::preparedDialog()
     QCOMPARE(d.acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     QCOMPARE(d.labelText(QFileDialog::Accept), save ? QStringLiteral("&Save") : QStringLiteral("Open"));
     QCOMPARE(d.testOption(QFileDialog::DontConfirmOverwrite), !save);
-    QCOMPARE(d.defaultSuffix(), QStringLiteral("vlm"));
+    QTEST(d.defaultSuffix(), "suffix");
     QCOMPARE(d.fileMode(), QFileDialog::AnyFile);
     // The list shows each description once, without the patterns Qt matches with.
     const auto *types = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
@@ -702,6 +763,309 @@ void TestFileDialogs::dialogsFitTheirTitles()
     // The title with the program's name, and room for an icon and three buttons with their gaps.
     const int needed = metrics.horizontalAdvance(title + QStringLiteral(" \u2014 Velmora")) + 7 * metrics.height();
     QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px for \"%2\", %3 needed").arg(width).arg(title).arg(needed)));
+}
+
+// The type chosen in a save dialog decides the extension a name typed without one gets,
+// and the next export proposes its name with the type it starts with.
+void TestFileDialogs::typeDecidesExtension_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("magic"); // the file's first bytes
+    QTest::newRow("export as PNG") << "AExportCurrent" << "PNG Image (*.png)" << "exp1" << "exp1.png"
+                                   << QByteArray("\x89PNG");
+    QTest::newRow("export as bitmap") << "AExportCurrent" << "Bitmap Image (*.bmp)" << "exp2" << "exp2.bmp"
+                                      << QByteArray("BM");
+    QTest::newRow("export, All: JPEG") << "AExportCurrent" << kExportAll << "exp3" << "exp3.jpg"
+                                       << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("save as a template") << "ASaveAs" << "Velmora Template Files (*.vlt)" << "t1" << "t1.vlt"
+                                        << QByteArray();
+    QTest::newRow("save as, no type chosen") << "ASaveAs" << "" << "d1" << "d1.vlm" << QByteArray();
+}
+
+void TestFileDialogs::typeDecidesExtension()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, magic);
+    TMainFixture f;
+    const QString folder = f.folders.Path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    QList<TSeen> seen;
+    bool answer = true;
+    f.dialogs.onModal = [&](QDialog &d) {
+        if (d.objectName() == QLatin1String("frmGetResolution") && UserInput::Activate(&d)) {
+            UserInput::Click(d.findChild<QPushButton *>(QStringLiteral("Button1")));
+            return d.result();
+        }
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        if (!fd || !UserInput::Activate(fd))
+            return int(QDialog::Rejected);
+        seen << See(*fd);
+        if (!answer) {
+            UserInput::Key(Qt::Key_Escape);
+            return fd->result();
+        }
+        fd->setDirectory(folder);
+        if (!type.isEmpty())
+            ChooseType(*fd, type);
+        TypeName(*fd, typed);
+        fd->hide();
+        return fd->result();
+    };
+    const auto run = [&] {
+        if (action == QLatin1String("ASaveAs"))
+            ChooseMenuItem(*f.main, "mnuFile", "ASaveAs");
+        else
+            UserInput::Click(f.main->Toolbar(QStringLiteral("TBMainToolbar"))->widgetForAction(f.main->Action(action)));
+    };
+    run();
+    QCOMPARE(seen.size(), 1);
+    const QString path = folder + QLatin1Char('/') + written;
+    QTRY_VERIFY2(QFileInfo::exists(path), qPrintable(QDir(folder).entryList(QDir::Files).join(QLatin1Char(' '))));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+    QVERIFY(TempFolders::Read(path).startsWith(magic));
+    // The next time: the type chosen, and the name with its extension.
+    answer = false;
+    run();
+    QCOMPARE(seen.size(), 2);
+    // (Only the picture dialogs keep the type chosen.)
+    if (!type.isEmpty() && action != QLatin1String("ASaveAs"))
+        QCOMPARE(seen[1].Current, type);
+    QCOMPARE(QFileInfo(seen[1].Name).fileName(), written);
+}
+
+// Saving over a file asks first, in a box as wide as its title; No keeps the user's file
+// and the dialog, Yes replaces it. Opening asks nothing.
+void TestFileDialogs::replaceAsked_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("No keeps the file") << false;
+    QTest::newRow("Yes replaces it") << true;
+}
+
+void TestFileDialogs::replaceAsked()
+{
+    QFETCH(bool, replace);
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    TMainFixture f;
+    const QString mine = f.folders.Path(QStringLiteral("out/mine.png"));
+    TempFolders::Write(mine, "the user's own file");
+    QStringList questions;
+    int width = 0;
+    bool stayedOpen = false;
+    f.dialogs.onModal = [&](QDialog &d) {
+        if (d.objectName() == QLatin1String("frmGetResolution") && UserInput::Activate(&d)) {
+            UserInput::Click(d.findChild<QPushButton *>(QStringLiteral("Button1")));
+            return d.result();
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(&d); box && UserInput::Activate(box)) {
+            questions << box->windowTitle() + QLatin1Char('|') + box->text();
+            width = box->frameGeometry().width();
+            ClickButton(*box, replace ? QMessageBox::Yes : QMessageBox::No);
+            box->hide();
+            return box->result();
+        }
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        if (!fd || !UserInput::Activate(fd))
+            return int(QDialog::Rejected);
+        TypeName(*fd, mine);
+        stayedOpen = fd->isVisible() && fd->result() != QDialog::Accepted;
+        if (stayedOpen)
+            UserInput::Key(Qt::Key_Escape);
+        fd->hide();
+        return fd->result();
+    };
+    // A question asked past the program's dialogs (which no test double answers) is
+    // answered here and told apart.
+    QTimer stray;
+    connect(&stray, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->objectName() != QLatin1String("ReplaceQuestion")) {
+            questions << QStringLiteral("unexpected box: ") + box->text();
+            ClickButton(*box, QMessageBox::No);
+        }
+    });
+    stray.start(50);
+    UserInput::Click(f.main->Toolbar(QStringLiteral("TBMainToolbar"))
+                         ->widgetForAction(f.main->Action(QStringLiteral("AExportCurrent"))));
+    stray.stop();
+    QGuiApplication::setApplicationDisplayName(program);
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(questions[0], QStringLiteral("Export side graphic to file|mine.png already exists.\nDo you want to replace it?"));
+    QVERIFY2(width >= TitleNeeds(QStringLiteral("Export side graphic to file")),
+             qPrintable(QStringLiteral("%1 px, %2 needed").arg(width).arg(TitleNeeds(QStringLiteral("Export side graphic to file")))));
+    QCOMPARE(stayedOpen, !replace);
+    if (replace)
+        QTRY_VERIFY(TempFolders::Read(mine).startsWith("\x89PNG"));
+    else
+        QCOMPARE(TempFolders::Read(mine), QByteArray("the user's own file"));
+
+    // Opening an existing document asks nothing.
+    questions.clear();
+    const QString document = f.folders.Path(QStringLiteral("out/doc.vlm"));
+    StreamWriter out;
+    f.doc->Label()->SaveToStream(out, false);
+    TempFolders::Write(document, out.Data());
+    f.dialogs.onModal = [&](QDialog &d) {
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        if (!fd || !UserInput::Activate(fd))
+            return int(QDialog::Rejected);
+        TypeName(*fd, document);
+        fd->hide();
+        return fd->result();
+    };
+    UserInput::Click(f.main->Toolbar(QStringLiteral("TBMainToolbar"))->widgetForAction(f.main->Action(QStringLiteral("AOpen"))));
+    QVERIFY(questions.isEmpty());
+    QCOMPARE(dynamic_cast<TfrmDoc *>(f.main->ActiveDocument())->FileName, document);
+}
+
+// The details view of every file dialog shows its sizes, types and dates whole, and all
+// its columns beside the picture panel without scrolling.
+void TestFileDialogs::columnsShowWholeTexts_data()
+{
+    QTest::addColumn<QString>("toolbar");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("open picture") << "TBEditToolbar" << "AInsertPicture";
+    QTest::newRow("open document") << "TBMainToolbar" << "AOpen";
+}
+
+void TestFileDialogs::columnsShowWholeTexts()
+{
+    QFETCH(QString, toolbar);
+    QFETCH(QString, action);
+    TMainFixture f;
+    const QString folder = f.folders.Path(QStringLiteral("pictures"));
+    TempFolders::Write(folder + QStringLiteral("/a.vlm"), QByteArray(317, 'x'));
+    TempFolders::Write(folder + QStringLiteral("/b.vlm"), QByteArray(54'000, 'x'));
+    WritePicture(folder + QStringLiteral("/c.png"));
+    TempFolders::Write(folder + QStringLiteral("/d.png"), QByteArray(1'234'567, 'x'));
+    OpenPictureSetup().FileName.clear();
+    OpenPictureSetup().InitialDir = folder;
+    QStringList cut;
+    bool looked = false;
+    f.dialogs.onModal = [&](QDialog &d) {
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        if (!fd || !UserInput::Activate(fd))
+            return int(QDialog::Rejected);
+        fd->setDirectory(folder);
+        UserInput::Click(fd->findChild<QToolButton *>(QStringLiteral("detailModeButton")));
+        auto *tree = fd->findChild<QTreeView *>(QStringLiteral("treeView"));
+        const QModelIndex first = ListedFile(tree, action == QLatin1String("AOpen") ? QStringLiteral("b.vlm")
+                                                                                    : QStringLiteral("d.png"));
+        QCoreApplication::processEvents();
+        looked = first.isValid() && tree->isVisible();
+        const QHeaderView *header = tree->header();
+        const QFontMetrics metrics(tree->font());
+        const QAbstractItemModel *model = tree->model();
+        for (int c = 0; c < header->count(); ++c) {
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            if (header->sectionSizeHint(c) > header->sectionSize(c))
+                cut << caption;
+            for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+                const QString text = model->index(row, c, tree->rootIndex()).data().toString();
+                const int need = metrics.horizontalAdvance(text) + (c == 0 ? 40 : 8);
+                if (need > header->sectionSize(c))
+                    cut << QStringLiteral("%1 (%2 of %3 px)").arg(text).arg(header->sectionSize(c)).arg(need);
+            }
+        }
+        // Every column in sight, unless the dialog already takes as much of the screen as
+        // it may.
+        const int room = fd->screen()->availableGeometry().width() * 9 / 10;
+        if (header->length() > tree->viewport()->width() && fd->width() < room)
+            cut << QStringLiteral("columns %1 px wide in %2").arg(header->length()).arg(tree->viewport()->width());
+        fd->hide();
+        return int(QDialog::Rejected);
+    };
+    UserInput::Click(f.main->Toolbar(toolbar)->widgetForAction(f.main->Action(action)));
+    QVERIFY(looked);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+// A large picture of one bit per pixel, one colour, is previewed in its colour, not as a
+// black-and-white hatch.
+void TestFileDialogs::largeTwoColourPreview()
+{
+    TMainFixture f;
+    const QString folder = f.folders.Path(QStringLiteral("pictures"));
+    QDir().mkpath(folder);
+    const QColor green(0, 128, 0);
+    QImage bits(8000, 6000, QImage::Format_Mono);
+    bits.setColorTable({green.rgb(), qRgb(255, 255, 255)});
+    bits.fill(0);
+    QVERIFY(bits.save(folder + QStringLiteral("/large.png")));
+    bits = QImage();
+    OpenPictureSetup().FileName.clear();
+    OpenPictureSetup().InitialDir = folder;
+    QString label;
+    QImage shown;
+    f.dialogs.onModal = [&](QDialog &d) {
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        auto *panel = fd ? fd->findChild<TPicturePreview *>() : nullptr;
+        if (!panel || !UserInput::Activate(fd))
+            return int(QDialog::Rejected);
+        QAbstractItemView *view = ShownFileView(*fd);
+        const QModelIndex row = ListedFile(view, QStringLiteral("large.png"));
+        if (row.isValid())
+            UserInput::Click(view->viewport(), view->visualRect(row).center());
+        label = panel->PictureLabel()->text();
+        shown = panel->ImageCtrl()->pixmap().toImage();
+        fd->hide();
+        return int(QDialog::Rejected);
+    };
+    UserInput::Click(f.main->Toolbar(QStringLiteral("TBEditToolbar"))
+                         ->widgetForAction(f.main->Action(QStringLiteral("AInsertPicture"))));
+    QCOMPARE(label, QStringLiteral("Picture: 8000 x 6000"));
+    QVERIFY(!shown.isNull());
+    int greenPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            greenPixels += shown.pixelColor(x, y) == green;
+    QVERIFY2(greenPixels == shown.width() * shown.height(),
+             qPrintable(QStringLiteral("%1 of %2").arg(greenPixels).arg(shown.width() * shown.height())));
+}
+
+// A name longer than a file name may be is told, naming it, and the dialog stays open to
+// shorten it; nothing is written.
+void TestFileDialogs::nameTooLong_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("300 letters") << QString(300, QLatin1Char('n'));
+    QTest::newRow("100 letters outside Latin-1, 300 bytes") << QString(100, QChar(0x7167));
+}
+
+void TestFileDialogs::nameTooLong()
+{
+    QFETCH(QString, typed);
+    TMainFixture f;
+    const QString folder = f.folders.Path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    bool stayedOpen = false;
+    f.dialogs.onModal = [&](QDialog &d) {
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        if (!fd || !UserInput::Activate(fd))
+            return int(QDialog::Rejected);
+        fd->setDirectory(folder);
+        TypeName(*fd, typed);
+        stayedOpen = fd->isVisible() && fd->result() != QDialog::Accepted;
+        if (stayedOpen)
+            UserInput::Key(Qt::Key_Escape);
+        fd->hide();
+        return fd->result();
+    };
+    ChooseMenuItem(*f.main, "mnuFile", "ASaveAs");
+    QVERIFY(stayedOpen);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains(typed + QStringLiteral(".vlm")) &&
+                 f.dialogs.errors[0].contains(QLatin1String("too long")),
+             qPrintable(f.dialogs.errors[0]));
+    QVERIFY(QDir(folder).isEmpty());
+    QVERIFY(f.doc->FileName.isEmpty());
 }
 
 QTEST_MAIN(TestFileDialogs)
