@@ -38,8 +38,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 
-#include <iterator>
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {

@@ -205,6 +205,8 @@ void TestTranslations::frenchCoversEveryWindow()
                                 "(None)", "Preview"})
         english[QStringLiteral("frmVelmoraMain")][QStringLiteral("FileDialog.") + QLatin1String(caption)] =
             QLatin1String(caption);
+    english[QStringLiteral("frmVelmoraMain")][QStringLiteral("FileDialog.Name too long")] =
+        QStringLiteral("The name \"%s\" is too long for a file in this folder");
     english[QStringLiteral("Help")][QStringLiteral("IDS_0")] = QStringLiteral("The help page is missing");
     english[QStringLiteral("Help")][QStringLiteral("IDS_1")] = QStringLiteral("The help cannot be shown");
 
