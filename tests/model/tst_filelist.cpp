@@ -104,6 +104,29 @@ private Q_SLOTS:
         QCOMPARE(Describe(list), QStringList({"Alpha/", "  inner", "beta/", "Zed/", "a2", "B.txt"}));
     }
 
+    // Accented capitals sort with their letter, as the user's language orders them, also
+    // when the program runs in the C locale.
+    void sortFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_GB";
+        QTest::newRow("German") << "de_DE";
+        QTest::newRow("C locale") << "C";
+    }
+    void sortFollowsTheLanguage()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        TFileList list;
+        for (const char *name : {"Zebra", "\xc3\x96sterreich", "apple", "ocean", "\xc3\x84pfel"})
+            list.Add(QString::fromUtf8(name));
+        list.Sort();
+        QLocale::setDefault(before);
+        QCOMPARE(Describe(list), QStringList({QString::fromUtf8("\xc3\x84pfel"), "apple", "ocean",
+                                              QString::fromUtf8("\xc3\x96sterreich"), "Zebra"}));
+    }
+
     void scan_data()
     {
         QTest::addColumn<int>("depth");
