@@ -7,6 +7,7 @@
 #include "editor/document/DocTexts.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "editor/widgets/FontDialog.h"
 #include "model/contents/FileList.h"
 #include "model/contents/ReadDriveContents.h"
 #include "model/document/CDLabel.h"
@@ -27,8 +28,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemDelegate>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -39,6 +40,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -221,9 +223,11 @@ TfrmFileList::TfrmFileList(TfrmDoc &doc, QWidget *parent)
     connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TfrmFileList::TreeView1Change);
     connect(TreeView1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                // Enter and Esc end the edit in the editor itself; a lost focus leaves it to
-                // the button that took the focus.
-                if (hint != QAbstractItemDelegate::NoHint)
+                // Enter and Esc end the edit in the editor itself. A focus lost to Apply or
+                // Cancel leaves it to that button, which then only ends the edit; a focus
+                // lost anywhere else has ended the edit, so Apply applies again.
+                const QWidget *focus = QApplication::focusWidget();
+                if (hint != QAbstractItemDelegate::NoHint || (focus != Button2 && focus != Button3))
                     EditingNode = false;
             });
 
@@ -593,10 +597,31 @@ void TfrmFileList::TreeView1Editing(QTreeWidgetItem *item)
 void TfrmFileList::ChooseFont(bool folder)
 {
     TListFont &font = folder ? EditFolderFont : EditFileFont;
-    QFontDialog dialog(font.Font, this);
-    dialog.setObjectName(QStringLiteral("FD"));
-    if (Dialogs().RunModal(dialog) == QDialog::Accepted)
-        font.Font = dialog.currentFont();
+    // The listing draws names in a colour and keeps a character set per font: the dialog
+    // offers both beside the face, style, size and effects.
+    TFontChoice start;
+    start.Name = font.Font.family();
+    start.Size = font.Font.pointSizeF() > 0 ? font.Font.pointSizeF() : 10.0;
+    start.Bold = font.Font.bold();
+    start.Italic = font.Font.italic();
+    start.Underline = font.Font.underline();
+    start.StrikeOut = font.Font.strikeOut();
+    start.Color = font.Color;
+    start.Charset = font.Charset;
+    TFontDialog dialog(start, {start.Name}, 1638, this);
+    if (Dialogs().RunModal(dialog) != QDialog::Accepted)
+        return;
+    const TFontChoice chosen = dialog.Choice();
+    QFont chosenFont(font.Font);
+    chosenFont.setFamily(chosen.Name);
+    chosenFont.setPointSizeF(chosen.Size);
+    chosenFont.setBold(chosen.Bold);
+    chosenFont.setItalic(chosen.Italic);
+    chosenFont.setUnderline(chosen.Underline);
+    chosenFont.setStrikeOut(chosen.StrikeOut);
+    font.Font = chosenFont;
+    font.Color = chosen.Color;
+    font.Charset = uint8_t(std::clamp(chosen.Charset, 0, 255));
 }
 
 void TfrmFileList::CommitTree()

@@ -13,6 +13,7 @@
 #include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/widgets/FontDialog.h"
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
@@ -26,17 +27,19 @@
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -124,6 +127,47 @@ struct Fixture : TMainWindowFixture
 
 const QString Start = QStringLiteral("Outer[Inner[a|b]|Empty[]|c]|top");
 
+// Shows the main window with a second document (the active one, holding "WWW|y") beside
+// the fixture's, and opens the contents editor through the edit toolbar's button;
+// inEditor then works in the shown editor, which closes when it returns. inOther
+// answers any other modal window. Returns the second document.
+TfrmDoc *OpenEditorOnSecondDocument(Fixture &f, const std::function<void(TfrmFileList &)> &inEditor,
+                                    const std::function<int(QDialog &)> &inOther = {})
+{
+    f.mgr->ANewExecute();
+    auto *second = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    second->Label()->Contents->Add(QStringLiteral("WWW"));
+    second->Label()->Contents->Add(QStringLiteral("y"));
+    second->ResetUndo();
+    f.main->resize(1000, 700);
+    if (!UserInput::Activate(f.main.get()))
+        return nullptr;
+    f.dialogs.onModal = [inEditor, inOther](QDialog &d) {
+        auto *editor = dynamic_cast<TfrmFileList *>(&d);
+        if (!editor)
+            return inOther ? inOther(d) : int(QDialog::Rejected);
+        if (!UserInput::Activate(editor))
+            return int(QDialog::Rejected);
+        inEditor(*editor);
+        editor->hide();
+        return editor->result();
+    };
+    second->UpdateCommandStates();
+    f.main->UpdateCommandStates();
+    QWidget *button =
+        f.main->Toolbar(QStringLiteral("TBEditToolbar"))->widgetForAction(f.main->Action(QStringLiteral("AFileList")));
+    if (!button || !button->isEnabled())
+        return nullptr;
+    UserInput::Click(button);
+    return second;
+}
+
+// Clicks a node of the editor's tree where the user sees it.
+void ClickNode(TfrmFileList &editor, QTreeWidgetItem *item)
+{
+    UserInput::Click(editor.TreeView1->viewport(), editor.TreeView1->visualItemRect(item).center());
+}
+
 } // namespace
 
 class TestContentsEditor : public QObject
@@ -152,6 +196,8 @@ private Q_SLOTS:
     void noDriveFound();
     void readDriveWaitCursor_data();
     void readDriveWaitCursor();
+    void applyAfterRenameEndedElsewhere();
+    void fontColourAndEffects();
 };
 
 void TestContentsEditor::commandsOpenWindows()
@@ -438,8 +484,9 @@ void TestContentsEditor::fonts()
 {
     Fixture f;
     f.dialogs.onModal = [](QDialog &d) {
-        auto &fd = dynamic_cast<QFontDialog &>(d);
-        fd.setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 17));
+        auto &fd = dynamic_cast<TFontDialog &>(d);
+        fd.FontEdit->setText(QStringLiteral("Liberation Serif"));
+        fd.SizeEdit->setText(QStringLiteral("17"));
         return int(QDialog::Accepted);
     };
     QTest::mouseClick(f.editor->SpeedButton2, Qt::LeftButton);
@@ -651,6 +698,64 @@ void TestContentsEditor::readDriveWaitCursor()
     QVERIFY(!QGuiApplication::overrideCursor());
     const QString read = inEditor ? f.tree() : Describe(*f.label()->Contents);
     QCOMPARE(read, QStringLiteral("one|two"));
+}
+
+// A rename that ended because the user clicked another control (here the columns box)
+// is over: Apply then applies at the first click, to the document the editor was opened
+// on, and leaves the other document alone.
+void TestContentsEditor::applyAfterRenameEndedElsewhere()
+{
+    Fixture f;
+    TfrmDoc *second = OpenEditorOnSecondDocument(f, [&](TfrmFileList &editor) {
+        ClickNode(editor, editor.TreeView1->topLevelItem(1));
+        UserInput::Key(Qt::Key_F2);
+        UserInput::Type(QStringLiteral("Żółw"));
+        UserInput::Click(editor.SpinEdit2);
+        UserInput::Click(editor.Button2);
+    });
+    QVERIFY(second);
+    QCOMPARE(Describe(*second->Label()->Contents), QStringLiteral("WWW|Żółw"));
+    QVERIFY(second->Modified());
+    QCOMPARE(f.main->JvTabBar1()->tabText(1).contains(QLatin1Char('*')), true);
+    QCOMPARE(Describe(*f.label()->Contents), Start);
+    QVERIFY(!f.doc->Modified());
+}
+
+// The font buttons open the program's font dialog, whose colour, effects and character
+// set reach the listing: the folder names are drawn in the colour chosen there.
+void TestContentsEditor::fontColourAndEffects()
+{
+    Fixture f;
+    TfrmDoc *second = OpenEditorOnSecondDocument(
+        f,
+        [](TfrmFileList &editor) {
+            UserInput::Click(editor.SpeedButton2);
+            UserInput::Click(editor.Button1);
+        },
+        [](QDialog &d) {
+            auto *fd = qobject_cast<TFontDialog *>(&d);
+            if (!fd || !UserInput::Activate(fd))
+                return int(QDialog::Rejected);
+            fd->ColorBox->setCurrentIndex(fd->ColorBox->findData(int(clRed)));
+            fd->UnderlineBox->setChecked(true);
+            UserInput::Click(fd->OkB);
+            fd->hide();
+            return fd->result();
+        });
+    QVERIFY(second);
+    TCDLabel *label = second->Label();
+    QCOMPARE(label->FileFontColor, clRed);
+    QVERIFY(label->FileFont.underline());
+    QCOMPARE(label->FolderFontColor, clBlack);
+    QCOMPARE(f.label()->FileFontColor, clBlack);
+
+    // What the front shows: the names drawn red.
+    const QImage shown = second->PaintBox1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            red += shown.pixel(x, y) == qRgb(255, 0, 0);
+    QVERIFY2(red > 20, qPrintable(QString::number(red)));
 }
 
 QTEST_MAIN(TestContentsEditor)
