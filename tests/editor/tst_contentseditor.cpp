@@ -196,6 +196,7 @@ private Q_SLOTS:
     void noDriveFound();
     void readDriveWaitCursor_data();
     void readDriveWaitCursor();
+    void readDriveOddNamesAndLinks();
     void applyAfterRenameEndedElsewhere();
     void fontColourAndEffects();
 };
@@ -698,6 +699,47 @@ void TestContentsEditor::readDriveWaitCursor()
     QVERIFY(!QGuiApplication::overrideCursor());
     const QString read = inEditor ? f.tree() : Describe(*f.label()->Contents);
     QCOMPARE(read, QStringLiteral("one|two"));
+}
+
+// Reading a mounted disc through the editor's toolbar: names outside Latin-1 and very
+// long ones are kept whole and sorted, a link to a folder of the disc lists that folder,
+// and a link back to a folder being listed stays empty instead of repeating it.
+void TestContentsEditor::readDriveOddNamesAndLinks()
+{
+    Fixture f;
+    const QString disc = f.folders.Path(QStringLiteral("Диск 音楽"));
+    const QString longName = QStringLiteral("Ł") + QString(200, QLatin1Char('o')) + QStringLiteral("ng.txt");
+    TempFolders::Write(disc + QStringLiteral("/Видео/clip.txt"), "1");
+    TempFolders::Write(disc + QStringLiteral("/ärger/") + longName, "2");
+    TempFolders::Write(disc + QStringLiteral("/Zebra.txt"), "3");
+    QVERIFY(QFile::link(disc + QStringLiteral("/Видео"), disc + QStringLiteral("/ärger/链接")));
+    QVERIFY(QFile::link(disc, disc + QStringLiteral("/Видео/up")));
+    SetOpticalDriveSource([disc] { return std::vector<TOpticalDrive>{{QStringLiteral("/dev/sr3"), disc, QString()}}; });
+
+    QString read;
+    TfrmDoc *second = OpenEditorOnSecondDocument(
+        f,
+        [&read](TfrmFileList &editor) {
+            UserInput::Click(editor.SpTBXToolbar1->widgetForAction(editor.AReadDrive));
+            read = Describe(*editor.TreeToList());
+            UserInput::Click(editor.Button1);
+        },
+        [](QDialog &d) {
+            auto *select = dynamic_cast<TfrmSelectDrive *>(&d);
+            if (!select || !UserInput::Activate(select))
+                return int(QDialog::Rejected);
+            select->JvDriveCombo1->setCurrentIndex(0);
+            UserInput::Click(select->Button1);
+            select->hide();
+            return select->result();
+        });
+    QVERIFY(second);
+    const QString expected = QStringLiteral("ärger[链接[up[]|clip.txt]|") + longName +
+                             QStringLiteral("]|Видео[up[]|clip.txt]|Zebra.txt");
+    QCOMPARE(read, expected);
+    QCOMPARE(Describe(*second->Label()->Contents), expected);
+    QCOMPARE(second->Label()->DrivePath, disc);
+    QCOMPARE(Describe(*f.label()->Contents), Start);
 }
 
 // A rename that ended because the user clicked another control (here the columns box)
