@@ -5,6 +5,7 @@
 // Text, the fonts, and the drive list with its OK that waits for a drive.
 #include "MainWindowFixture.h"
 #include "support/UserInput.h"
+#include "TestPaths.h"
 #include "editor/contents/ContentsDialogs.h"
 #include "editor/contents/FileListEditor.h"
 #include "editor/contents/SelectDrive.h"
@@ -702,7 +703,7 @@ void TestContentsEditor::readDriveWaitCursor()
 }
 
 // Reading a mounted disc through the editor's toolbar: names outside Latin-1 and very
-// long ones are kept whole and sorted, a link to a folder of the disc lists that folder,
+// long ones are kept whole and sorted, audio files show their titles, a link to a folder of the disc lists that folder,
 // and a link back to a folder being listed stays empty instead of repeating it.
 void TestContentsEditor::readDriveOddNamesAndLinks()
 {
@@ -714,6 +715,11 @@ void TestContentsEditor::readDriveOddNamesAndLinks()
     TempFolders::Write(disc + QStringLiteral("/Zebra.txt"), "3");
     QVERIFY(QFile::link(disc + QStringLiteral("/Видео"), disc + QStringLiteral("/ärger/链接")));
     QVERIFY(QFile::link(disc, disc + QStringLiteral("/Видео/up")));
+    const QString audio = QStringLiteral(VELMORA_FIXTURES "/audio/");
+    QVERIFY(QFile::copy(audio + QStringLiteral("title.wma"), disc + QStringLiteral("/Видео/песня.wma")));
+    QVERIFY(QFile::copy(audio + QStringLiteral("cut.wma"), disc + QStringLiteral("/Видео/cut.WMA")));
+    QVERIFY(QFile::copy(audio + QStringLiteral("tagged.mp3"), disc + QStringLiteral("/song.mp3")));
+    f.dialogs.answerYes = true; // titles instead of file names
     SetOpticalDriveSource([disc] { return std::vector<TOpticalDrive>{{QStringLiteral("/dev/sr3"), disc, QString()}}; });
 
     QString read;
@@ -734,12 +740,14 @@ void TestContentsEditor::readDriveOddNamesAndLinks()
             return select->result();
         });
     QVERIFY(second);
-    const QString expected = QStringLiteral("ärger[链接[up[]|clip.txt]|") + longName +
-                             QStringLiteral("]|Видео[up[]|clip.txt]|Zebra.txt");
+    // A WMA file cut inside its header is listed by its name; the others by their titles.
+    const QString expected = QStringLiteral("ärger[链接[up[]|clip.txt|cut|Пісня 歌]|") + longName +
+                             QStringLiteral("]|Видео[up[]|clip.txt|cut|Пісня 歌]|Café Song|Zebra.txt");
     QCOMPARE(read, expected);
     QCOMPARE(Describe(*second->Label()->Contents), expected);
     QCOMPARE(second->Label()->DrivePath, disc);
     QCOMPARE(Describe(*f.label()->Contents), Start);
+    QCOMPARE(f.dialogs.questions.size(), 1);
 }
 
 // A rename that ended because the user clicked another control (here the columns box)
