@@ -52,6 +52,9 @@ QHash<QString, QString> Messages()
         {QStringLiteral("IDS_1"), QStringLiteral("List is empty. Do you want to read it now?")},
         {QStringLiteral("IDS_2"), QStringLiteral("You have changed read drive parameters.")},
         {QStringLiteral("IDS_3"), QStringLiteral("Do you want to read it before applying changes?")},
+        // An audio CD holds no files, and its track list comes only from the CD database.
+        {QStringLiteral("IDS_4"), QStringLiteral("The disc in %s is an audio CD: it holds no files to list, and "
+                                                 "looking up its track list is switched off.")},
     };
 }
 
@@ -675,9 +678,7 @@ void TfrmFileList::AReadDriveExecute()
     if (IsAudioCD(path)) {
         const auto &lookup = DialogRoutines().CDDBLookup;
         if (GetSetting(QStringLiteral("Enabled")).toInt() == 0 || !lookup) {
-            Dialogs().ShowError(this, QStringLiteral("The disc in %1 is an audio CD: it holds no files to list, "
-                                                     "and looking up its track list is switched off.")
-                                          .arg(path));
+            Dialogs().ShowError(this, Text(4).replace(QLatin1String("%s"), path));
             return;
         }
         QStringList titles;

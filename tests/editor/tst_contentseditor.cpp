@@ -198,6 +198,7 @@ private Q_SLOTS:
     void readDriveWaitCursor_data();
     void readDriveWaitCursor();
     void readDriveOddNamesAndLinks();
+    void audioCdWithLookupOff();
     void applyAfterRenameEndedElsewhere();
     void fontColourAndEffects();
 };
@@ -748,6 +749,47 @@ void TestContentsEditor::readDriveOddNamesAndLinks()
     QCOMPARE(second->Label()->DrivePath, disc);
     QCOMPARE(Describe(*f.label()->Contents), Start);
     QCOMPARE(f.dialogs.questions.size(), 1);
+}
+
+// An audio CD read while the CD database look-up is switched off: the editor says why
+// nothing is read, in the user's language, and the tree stays as it was.
+void TestContentsEditor::audioCdWithLookupOff()
+{
+    Fixture f;
+    TempFolders::Write(f.folders.Path(QStringLiteral("seed/French.sil")),
+                       "Velmora language file 1\nlanguage French\n[frmFileList]\n"
+                       "IDS_4 = Le disque dans %s est un CD audio : la recherche de ses titres est d\xc3\xa9sactiv\xc3\xa9""e.\n");
+    f.main->LoadLanguage(QStringLiteral("French"));
+    const QString cue = f.folders.Path(QStringLiteral("disc.cue"));
+    TempFolders::Write(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    QFile bin(f.folders.Path(QStringLiteral("disc.bin")));
+    QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(2352 * 75 * 20));
+    bin.close();
+    SetOpticalDriveSource([cue] { return std::vector<TOpticalDrive>{{cue, QString(), QString()}}; });
+    SetSetting(QStringLiteral("Enabled"), 0);
+    QString tree;
+    TfrmDoc *second = OpenEditorOnSecondDocument(
+        f,
+        [&tree](TfrmFileList &editor) {
+            UserInput::Click(editor.SpTBXToolbar1->widgetForAction(editor.AReadDrive));
+            tree = Describe(*editor.TreeToList());
+            UserInput::Click(editor.Button3);
+        },
+        [](QDialog &d) {
+            auto *select = dynamic_cast<TfrmSelectDrive *>(&d);
+            if (!select || !UserInput::Activate(select))
+                return int(QDialog::Rejected);
+            select->JvDriveCombo1->setCurrentIndex(0);
+            UserInput::Click(select->Button1);
+            select->hide();
+            return select->result();
+        });
+    QVERIFY(second);
+    QCOMPARE(f.dialogs.errors,
+             QStringList{QStringLiteral("Le disque dans %1 est un CD audio : la recherche de ses titres est désactivée.")
+                             .arg(cue)});
+    QCOMPARE(tree, QStringLiteral("WWW|y"));
+    QCOMPARE(Describe(*second->Label()->Contents), QStringLiteral("WWW|y"));
 }
 
 // A rename that ended because the user clicked another control (here the columns box)
