@@ -22,6 +22,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
+#include <QtGui/QDrag>
 #include <QtGui/QDragMoveEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QIcon>
@@ -111,10 +112,44 @@ TFileTree::TFileTree(TfrmFileList *owner, QWidget *parent) : QTreeWidget(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
+std::function<void(TFileTree &tree)> &TFileTree::DragRunner()
+{
+    static std::function<void(TFileTree &)> runner;
+    return runner;
+}
+
+void TFileTree::startDrag(Qt::DropActions)
+{
+    QTreeWidgetItem *dragged = currentItem();
+    if (!dragged || !dragged->isSelected())
+        return;
+    m_dragged = dragged;
+    if (const auto &run = DragRunner()) {
+        run(*this);
+    } else {
+        auto *drag = new QDrag(this);
+        drag->setMimeData(mimeData({dragged}));
+        // The drop moves the node itself. The view's own drag would remove the dragged
+        // rows once more when the drag ends as a move, losing the node it just moved.
+        drag->exec(Qt::MoveAction);
+    }
+    m_dragged = nullptr;
+}
+
+void TFileTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_dragged) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 void TFileTree::dragMoveEvent(QDragMoveEvent *event)
 {
     QTreeWidgetItem *target = itemAt(event->position().toPoint());
-    if (event->source() == this && currentItem() && m_owner->TreeView1DragOver(currentItem(), target)) {
+    if (m_dragged && m_owner->TreeView1DragOver(m_dragged, target)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {
@@ -125,14 +160,13 @@ void TFileTree::dragMoveEvent(QDragMoveEvent *event)
 void TFileTree::dropEvent(QDropEvent *event)
 {
     QTreeWidgetItem *target = itemAt(event->position().toPoint());
-    QTreeWidgetItem *dragged = currentItem();
-    if (event->source() != this || !dragged || !m_owner->TreeView1DragOver(dragged, target)) {
+    QTreeWidgetItem *dragged = m_dragged;
+    if (!dragged || !m_owner->TreeView1DragOver(dragged, target)) {
         event->ignore();
         return;
     }
     m_owner->TreeView1DragDrop(dragged, target);
-    // The node has moved already: the view must not remove the dragged rows itself.
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 

@@ -29,6 +29,8 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QDrag>
+#include <QtCore/QMimeData>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -199,6 +201,8 @@ private Q_SLOTS:
     void readDriveWaitCursor();
     void readDriveOddNamesAndLinks();
     void audioCdWithLookupOff();
+    void dragWithTheMouse();
+    void folderArrowsShown();
     void applyAfterRenameEndedElsewhere();
     void fontColourAndEffects();
 };
@@ -790,6 +794,84 @@ void TestContentsEditor::audioCdWithLookupOff()
                              .arg(cue)});
     QCOMPARE(tree, QStringLiteral("WWW|y"));
     QCOMPARE(Describe(*second->Label()->Contents), QStringLiteral("WWW|y"));
+}
+
+// A node dragged with the mouse onto a folder becomes the folder's last child, and stays
+// there when the drag ends as a move (the window system's drag is replaced by one that
+// drops at the folder at once and reports a move, as a real drop does).
+void TestContentsEditor::dragWithTheMouse()
+{
+    Fixture f;
+    QString dropped;
+    TFileTree::DragRunner() = [&dropped](TFileTree &tree) {
+        QTreeWidgetItem *folder = tree.topLevelItem(0);
+        const QPoint at = tree.visualItemRect(folder).center();
+        auto data = std::unique_ptr<QMimeData>(tree.model()->mimeData({tree.currentIndex()}));
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::NoButton, Qt::NoModifier);
+        if (move.isAccepted())
+            QApplication::sendEvent(tree.viewport(), &drop);
+        dropped = drop.isAccepted() ? folder->text(0) : QString();
+    };
+    struct Restore
+    {
+        ~Restore() { TFileTree::DragRunner() = {}; }
+    } restore;
+    TfrmDoc *second = OpenEditorOnSecondDocument(f, [](TfrmFileList &editor) {
+        ClickNode(editor, editor.TreeView1->topLevelItem(0));
+        UserInput::Click(editor.FolderItem);
+        // Press on "y" and move down and back up past the drag distance.
+        QWidget *top = editor.window();
+        QWindow *window = top->windowHandle();
+        const QPoint start = editor.TreeView1->viewport()->mapTo(
+            top, editor.TreeView1->visualItemRect(editor.TreeView1->topLevelItem(1)).center());
+        ClickNode(editor, editor.TreeView1->topLevelItem(1));
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(window, start + QPoint(10 * step, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(40, 0));
+        UserInput::Click(editor.Button1);
+    });
+    QVERIFY(second);
+    QCOMPARE(dropped, QStringLiteral("WWW"));
+    QCOMPARE(Describe(*second->Label()->Contents), QStringLiteral("WWW[y]"));
+}
+
+// A folder's expand arrow stands out from the tree's background in the dark theme (the
+// default one), whether or not its row is selected.
+void TestContentsEditor::folderArrowsShown()
+{
+    Fixture f;
+    int plain = 0, selected = 0;
+    // Pixels in the branch column of the folder's row that stand out from the background.
+    auto arrowPixels = [](TfrmFileList &editor, QTreeWidgetItem *folder) {
+        QTreeWidget *tree = editor.TreeView1;
+        const QRect row = tree->visualItemRect(folder);
+        const QImage shown = tree->viewport()->grab(QRect(0, row.top(), tree->indentation(), row.height())).toImage();
+        const int background = shown.pixelColor(0, 0).lightness();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                n += qAbs(shown.pixelColor(x, y).lightness() - background) > 48;
+        return n;
+    };
+    TfrmDoc *second = OpenEditorOnSecondDocument(f, [&](TfrmFileList &editor) {
+        QTreeWidgetItem *folder = editor.TreeView1->topLevelItem(1);
+        ClickNode(editor, folder);
+        UserInput::Click(editor.FolderItem);
+        UserInput::Click(editor.SpTBXToolbar1->widgetForAction(editor.ANew));
+        UserInput::Key(Qt::Key_Return);
+        plain = arrowPixels(editor, folder);
+        ClickNode(editor, folder);
+        selected = arrowPixels(editor, folder);
+        UserInput::Click(editor.Button3);
+    });
+    QVERIFY(second);
+    QVERIFY2(plain > 4, qPrintable(QString::number(plain)));
+    QVERIFY2(selected > 4, qPrintable(QString::number(selected)));
 }
 
 // A rename that ended because the user clicked another control (here the columns box)
