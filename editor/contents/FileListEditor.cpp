@@ -8,6 +8,7 @@
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "editor/theme/IconSets.h"
+#include "editor/widgets/FontDialog.h"
 #include "model/contents/FileList.h"
 #include "model/contents/ReadDriveContents.h"
 #include "model/document/CDLabel.h"
@@ -22,14 +23,15 @@
 #include <QtCore/QHash>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
+#include <QtGui/QDrag>
 #include <QtGui/QDragMoveEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemDelegate>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -40,6 +42,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -51,6 +54,9 @@ QHash<QString, QString> Messages()
         {QStringLiteral("IDS_1"), QStringLiteral("List is empty. Do you want to read it now?")},
         {QStringLiteral("IDS_2"), QStringLiteral("You have changed read drive parameters.")},
         {QStringLiteral("IDS_3"), QStringLiteral("Do you want to read it before applying changes?")},
+        // An audio CD holds no files, and its track list comes only from the CD database.
+        {QStringLiteral("IDS_4"), QStringLiteral("The disc in %s is an audio CD: it holds no files to list, and "
+                                                 "looking up its track list is switched off.")},
     };
 }
 
@@ -107,10 +113,44 @@ TFileTree::TFileTree(TfrmFileList *owner, QWidget *parent) : QTreeWidget(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
+std::function<void(TFileTree &tree)> &TFileTree::DragRunner()
+{
+    static std::function<void(TFileTree &)> runner;
+    return runner;
+}
+
+void TFileTree::startDrag(Qt::DropActions)
+{
+    QTreeWidgetItem *dragged = currentItem();
+    if (!dragged || !dragged->isSelected())
+        return;
+    m_dragged = dragged;
+    if (const auto &run = DragRunner()) {
+        run(*this);
+    } else {
+        auto *drag = new QDrag(this);
+        drag->setMimeData(mimeData({dragged}));
+        // The drop moves the node itself. The view's own drag would remove the dragged
+        // rows once more when the drag ends as a move, losing the node it just moved.
+        drag->exec(Qt::MoveAction);
+    }
+    m_dragged = nullptr;
+}
+
+void TFileTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_dragged) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 void TFileTree::dragMoveEvent(QDragMoveEvent *event)
 {
     QTreeWidgetItem *target = itemAt(event->position().toPoint());
-    if (event->source() == this && currentItem() && m_owner->TreeView1DragOver(currentItem(), target)) {
+    if (m_dragged && m_owner->TreeView1DragOver(m_dragged, target)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {
@@ -121,14 +161,13 @@ void TFileTree::dragMoveEvent(QDragMoveEvent *event)
 void TFileTree::dropEvent(QDropEvent *event)
 {
     QTreeWidgetItem *target = itemAt(event->position().toPoint());
-    QTreeWidgetItem *dragged = currentItem();
-    if (event->source() != this || !dragged || !m_owner->TreeView1DragOver(dragged, target)) {
+    QTreeWidgetItem *dragged = m_dragged;
+    if (!dragged || !m_owner->TreeView1DragOver(dragged, target)) {
         event->ignore();
         return;
     }
     m_owner->TreeView1DragDrop(dragged, target);
-    // The node has moved already: the view must not remove the dragged rows itself.
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 
@@ -222,9 +261,11 @@ TfrmFileList::TfrmFileList(TfrmDoc &doc, QWidget *parent)
     connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TfrmFileList::TreeView1Change);
     connect(TreeView1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                // Enter and Esc end the edit in the editor itself; a lost focus leaves it to
-                // the button that took the focus.
-                if (hint != QAbstractItemDelegate::NoHint)
+                // Enter and Esc end the edit in the editor itself. A focus lost to Apply or
+                // Cancel leaves it to that button, which then only ends the edit; a focus
+                // lost anywhere else has ended the edit, so Apply applies again.
+                const QWidget *focus = QApplication::focusWidget();
+                if (hint != QAbstractItemDelegate::NoHint || (focus != Button2 && focus != Button3))
                     EditingNode = false;
             });
 
@@ -594,10 +635,31 @@ void TfrmFileList::TreeView1Editing(QTreeWidgetItem *item)
 void TfrmFileList::ChooseFont(bool folder)
 {
     TListFont &font = folder ? EditFolderFont : EditFileFont;
-    QFontDialog dialog(font.Font, this);
-    dialog.setObjectName(QStringLiteral("FD"));
-    if (Dialogs().RunModal(dialog) == QDialog::Accepted)
-        font.Font = dialog.currentFont();
+    // The listing draws names in a colour and keeps a character set per font: the dialog
+    // offers both beside the face, style, size and effects.
+    TFontChoice start;
+    start.Name = font.Font.family();
+    start.Size = font.Font.pointSizeF() > 0 ? font.Font.pointSizeF() : 10.0;
+    start.Bold = font.Font.bold();
+    start.Italic = font.Font.italic();
+    start.Underline = font.Font.underline();
+    start.StrikeOut = font.Font.strikeOut();
+    start.Color = font.Color;
+    start.Charset = font.Charset;
+    TFontDialog dialog(start, {start.Name}, 1638, this);
+    if (Dialogs().RunModal(dialog) != QDialog::Accepted)
+        return;
+    const TFontChoice chosen = dialog.Choice();
+    QFont chosenFont(font.Font);
+    chosenFont.setFamily(chosen.Name);
+    chosenFont.setPointSizeF(chosen.Size);
+    chosenFont.setBold(chosen.Bold);
+    chosenFont.setItalic(chosen.Italic);
+    chosenFont.setUnderline(chosen.Underline);
+    chosenFont.setStrikeOut(chosen.StrikeOut);
+    font.Font = chosenFont;
+    font.Color = chosen.Color;
+    font.Charset = uint8_t(std::clamp(chosen.Charset, 0, 255));
 }
 
 void TfrmFileList::CommitTree()
@@ -651,9 +713,7 @@ void TfrmFileList::AReadDriveExecute()
     if (IsAudioCD(path)) {
         const auto &lookup = DialogRoutines().CDDBLookup;
         if (GetSetting(QStringLiteral("Enabled")).toInt() == 0 || !lookup) {
-            Dialogs().ShowError(this, QStringLiteral("The disc in %1 is an audio CD: it holds no files to list, "
-                                                     "and looking up its track list is switched off.")
-                                          .arg(path));
+            Dialogs().ShowError(this, Text(4).replace(QLatin1String("%s"), path));
             return;
         }
         QStringList titles;

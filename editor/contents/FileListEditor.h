@@ -10,6 +10,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTreeWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -37,7 +38,15 @@ public:
     // Ends a running in-place edit, keeping (commit) or dropping the typed text.
     void EndEdit(bool commit);
 
+    // The node being dragged; null when no drag of this tree runs.
+    QTreeWidgetItem *DraggedNode() const { return m_dragged; }
+    // Tests: runs a drag of this tree in place of the window system (which the offscreen
+    // platform does not have); an empty function restores the window system's.
+    static std::function<void(TFileTree &tree)> &DragRunner();
+
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -45,6 +54,7 @@ protected:
 
 private:
     TfrmFileList *m_owner;
+    QTreeWidgetItem *m_dragged = nullptr;
 };
 
 // A font of the listing as the editor keeps it.

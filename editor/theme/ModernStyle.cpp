@@ -303,6 +303,18 @@ void TModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         painter->drawLine(option->rect.left(), option->rect.top() + 2, option->rect.left(), option->rect.bottom() - 2);
         return;
     }
+    case PE_IndicatorBranch: {
+        // The base style draws the arrow of a tree's folder in the window's text colour,
+        // which the dark theme makes as light as a tree's background: in the colour of the
+        // tree's own text instead.
+        QStyleOption branch(*option);
+        const QPalette::ColorRole role =
+            (option->state & State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            branch.palette.setColor(group, QPalette::WindowText, option->palette.color(group, role));
+        QProxyStyle::drawPrimitive(element, &branch, painter, widget);
+        return;
+    }
     default:
         break;
     }

@@ -108,10 +108,13 @@ void ReadExtendedContentDescription(StreamReader &in, WorkRecord &rec)
     }
 }
 
-// Walks the header objects. Returns false when the data are no ASF header or an
-// object's contents are malformed. An object whose size is below the smallest
-// possible or reaches past the end ends the walk: what was read before it is kept.
-bool ReadHeader(const char *data, qint64 dataSize, WorkRecord &rec)
+// Walks the header objects of data, the first bytes of the file (all of it when
+// wholeFile). Returns false when the data are no ASF header, when an object's contents
+// are malformed or cut off, or when the file ends before the objects the header counts.
+// An object's size is read from the low 4 bytes of its 8-byte size. An object whose size
+// is below the smallest possible ends the walk, and so does one reaching past what was
+// read of a longer file: what was read before it is kept.
+bool ReadHeader(const char *data, qint64 dataSize, bool wholeFile, WorkRecord &rec)
 {
     StreamReader file(data, dataSize);
     if (file.Size() < 30 || ReadGuid(file) != HeaderObject)
@@ -119,17 +122,26 @@ bool ReadHeader(const char *data, qint64 dataSize, WorkRecord &rec)
     file.Skip(8);
     const uint32_t objectCount = file.ReadU32();
     file.Skip(2);
+    qint64 next = file.Pos();
     for (uint32_t n = 0; n < objectCount; ++n) {
-        const qint64 start = file.Pos();
-        if (file.Size() - start < MinObjectSize)
+        const qint64 start = next;
+        if (start > dataSize - MinObjectSize) {
+            if (wholeFile)
+                return false; // the file ends where an object should start
             break;
+        }
+        file.Seek(start);
         const Guid guid = ReadGuid(file);
-        const uint64_t size = file.ReadU64();
-        if (size < uint64_t(MinObjectSize) || size > uint64_t(file.Size() - start))
+        const qint64 size = qint64(file.ReadU64() & 0xFFFFFFFFu);
+        if (size < MinObjectSize)
             break;
-        // The object's own bytes: nothing inside it may read past its end.
-        StreamReader obj(data + start + MinObjectSize, qsizetype(size) - MinObjectSize);
-        file.Seek(start + qint64(size));
+        const qint64 available = dataSize - start;
+        if (size > available && !wholeFile)
+            break;
+        // The object's own bytes: nothing inside it may read past its end (nor past the
+        // end of the file, for an object cut off by it).
+        StreamReader obj(data + start + MinObjectSize, qsizetype(std::min(size, available)) - MinObjectSize);
+        next = start + size;
         if (guid == FilePropertiesObject) {
             obj.Skip(100 - MinObjectSize);
             rec.maxBitRate = obj.ReadU32();
@@ -217,6 +229,8 @@ bool TWMAfile::ReadFromFile(const QString &fileName)
     if (!file.seek(0))
         return false;
     const QByteArray data = file.read(wanted);
+    if (data.size() != wanted)
+        return false;
     return Parse(data.constData(), data.size(), fileSize);
 }
 
@@ -231,7 +245,7 @@ bool TWMAfile::Parse(const char *data, qint64 size, qint64 fileSize)
     WorkRecord rec;
     rec.fileSize = fileSize;
     try {
-        if (!ReadHeader(data, size, rec))
+        if (!ReadHeader(data, size, size >= fileSize, rec))
             return false;
     } catch (const FormatError &) {
         return false;

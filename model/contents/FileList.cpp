@@ -3,6 +3,9 @@
 #include "platform/BinaryStream.h"
 #include "platform/Cp1252.h"
 
+#include <QtCore/QCollator>
+#include <QtCore/QLocale>
+
 #include <algorithm>
 
 TFileList::TFileList(const TFileList &other)
@@ -52,7 +55,24 @@ int CompareFileListItems(const QString &nameA, bool folderA, const QString &name
 {
     if (folderA != folderB)
         return folderA ? -1 : 1;
-    return QString::compare(nameA, nameB, Qt::CaseInsensitive);
+    // Names compare as the user's language orders them ("Äpfel" beside "apple", not after
+    // "Zebra"), without regard to case. The C locale has no such order: it falls back to
+    // English. The collator is made once per thread and locale, as making one is costly.
+    struct Cached {
+        QString localeName;
+        QCollator collator;
+    };
+    thread_local Cached cached;
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    if (cached.localeName != locale.name()) {
+        cached.collator = QCollator(locale);
+        cached.collator.setCaseSensitivity(Qt::CaseInsensitive);
+        cached.localeName = locale.name();
+    }
+    const int order = cached.collator.compare(nameA, nameB);
+    return order != 0 ? order : QString::compare(nameA, nameB, Qt::CaseInsensitive);
 }
 
 void TFileList::Sort()

@@ -8,20 +8,26 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class FolderScanner
 {
 public:
-    FolderScanner(TWaitCursor &wait, int depth, bool onlyFolders)
-        : m_wait(wait), m_depth(depth), m_onlyFolders(onlyFolders)
+    FolderScanner(TWaitCursor &wait, int depth, bool onlyFolders, const QString &root)
+        : m_wait(wait), m_depth(depth), m_onlyFolders(onlyFolders), m_root(root)
     {
     }
 
-    void ScanFolder(QString path, TFileList &list, int level)
+    // canonical: the folder's real path, or empty when it cannot be resolved.
+    void ScanFolder(QString path, const QString &canonical, TFileList &list, int level)
     {
         if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
             path.chop(1);
+        if (!canonical.isEmpty())
+            m_open.push_back(canonical);
         QDir::Filters filters = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
         if (!m_onlyFolders)
             filters |= QDir::Files;
@@ -30,13 +36,18 @@ public:
             const QString name = entry.fileName();
             if (entry.isDir()) {
                 TFileList *child = list.AddFolder(name);
-                if (level < m_depth && !entry.isSymLink())
-                    ScanFolder(entry.filePath(), *child, level + 1);
+                if (level < m_depth) {
+                    const QString real = entry.canonicalFilePath();
+                    if (!entry.isSymLink() || Follows(real))
+                        ScanFolder(entry.filePath(), real, *child, level + 1);
+                }
             } else {
                 list.Add(FileEntryName(entry));
             }
         }
         list.Sort();
+        if (!canonical.isEmpty())
+            m_open.pop_back();
     }
 
 private:
@@ -63,9 +74,24 @@ private:
         return m_readTitles;
     }
 
+    // A link to a folder is entered as the folder it names when that folder lies inside
+    // the folder being read and is not one of the folders being listed around the link
+    // (which would repeat them down to the last level). A link leading elsewhere, such as
+    // an absolute link on a disc that names a folder of this computer, stays empty.
+    bool Follows(const QString &target) const
+    {
+        if (target.isEmpty() || m_root.isEmpty())
+            return false;
+        if (target != m_root && !target.startsWith(m_root == QLatin1String("/") ? m_root : m_root + QLatin1Char('/')))
+            return false;
+        return std::find(m_open.begin(), m_open.end(), target) == m_open.end();
+    }
+
     TWaitCursor &m_wait;
     int m_depth;
     bool m_onlyFolders;
+    QString m_root;
+    std::vector<QString> m_open; // real paths of the folders being listed, outermost first
     bool m_asked = false;
     bool m_readTitles = false;
 };
@@ -78,6 +104,7 @@ void ReadDriveContents(TFileList &contents, const QString &drivePath, int depth,
     contents.Clear();
     if (drivePath.isEmpty())
         return;
-    FolderScanner scanner(wait, depth, onlyFolders);
-    scanner.ScanFolder(drivePath, contents, 0);
+    const QString root = QFileInfo(drivePath).canonicalFilePath();
+    FolderScanner scanner(wait, depth, onlyFolders, root);
+    scanner.ScanFolder(drivePath, root, contents, 0);
 }

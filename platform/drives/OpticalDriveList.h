@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
 #include <vector>
 
@@ -18,7 +19,21 @@ struct TOpticalDrive
     bool Matches(const QString &path) const;
 };
 
-// The optical drives libcdio finds, with their mount points.
+// A mounted file system as the drive list sees it.
+struct TMountedVolume
+{
+    QString Device;     // e.g. "/dev/sr0", "/dev/loop3"
+    QString RootPath;   // where it is mounted
+    QString Name;       // its volume name
+    QString FileSystem; // e.g. "iso9660", "udf", "ext4"
+};
+
+// The drives among device nodes and mounted volumes: each node (paired with the volume
+// mounted from it, when there is one), then every other mounted disc file system (ISO
+// 9660 or UDF, such as a disc image mounted as a folder), which is read like a disc.
+std::vector<TOpticalDrive> OpticalDrivesOf(const QStringList &deviceNodes, const std::vector<TMountedVolume> &volumes);
+
+// The optical drives libcdio finds, with their mount points, and the mounted disc images.
 std::vector<TOpticalDrive> OpticalDrives();
 // Replaces the drive list (tests); an empty function restores the machine's.
 void SetOpticalDriveSource(std::function<std::vector<TOpticalDrive>()> source);

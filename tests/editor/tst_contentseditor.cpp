@@ -5,6 +5,7 @@
 // Text, the fonts, and the drive list with its OK that waits for a drive.
 #include "MainWindowFixture.h"
 #include "support/UserInput.h"
+#include "TestPaths.h"
 #include "editor/contents/ContentsDialogs.h"
 #include "editor/contents/FileListEditor.h"
 #include "editor/contents/SelectDrive.h"
@@ -13,6 +14,7 @@
 #include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
+#include "editor/widgets/FontDialog.h"
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
@@ -26,17 +28,21 @@
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QDrag>
+#include <QtCore/QMimeData>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -124,6 +130,47 @@ struct Fixture : TMainWindowFixture
 
 const QString Start = QStringLiteral("Outer[Inner[a|b]|Empty[]|c]|top");
 
+// Shows the main window with a second document (the active one, holding "WWW|y") beside
+// the fixture's, and opens the contents editor through the edit toolbar's button;
+// inEditor then works in the shown editor, which closes when it returns. inOther
+// answers any other modal window. Returns the second document.
+TfrmDoc *OpenEditorOnSecondDocument(Fixture &f, const std::function<void(TfrmFileList &)> &inEditor,
+                                    const std::function<int(QDialog &)> &inOther = {})
+{
+    f.mgr->ANewExecute();
+    auto *second = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    second->Label()->Contents->Add(QStringLiteral("WWW"));
+    second->Label()->Contents->Add(QStringLiteral("y"));
+    second->ResetUndo();
+    f.main->resize(1000, 700);
+    if (!UserInput::Activate(f.main.get()))
+        return nullptr;
+    f.dialogs.onModal = [inEditor, inOther](QDialog &d) {
+        auto *editor = dynamic_cast<TfrmFileList *>(&d);
+        if (!editor)
+            return inOther ? inOther(d) : int(QDialog::Rejected);
+        if (!UserInput::Activate(editor))
+            return int(QDialog::Rejected);
+        inEditor(*editor);
+        editor->hide();
+        return editor->result();
+    };
+    second->UpdateCommandStates();
+    f.main->UpdateCommandStates();
+    QWidget *button =
+        f.main->Toolbar(QStringLiteral("TBEditToolbar"))->widgetForAction(f.main->Action(QStringLiteral("AFileList")));
+    if (!button || !button->isEnabled())
+        return nullptr;
+    UserInput::Click(button);
+    return second;
+}
+
+// Clicks a node of the editor's tree where the user sees it.
+void ClickNode(TfrmFileList &editor, QTreeWidgetItem *item)
+{
+    UserInput::Click(editor.TreeView1->viewport(), editor.TreeView1->visualItemRect(item).center());
+}
+
 } // namespace
 
 class TestContentsEditor : public QObject
@@ -152,6 +199,12 @@ private Q_SLOTS:
     void noDriveFound();
     void readDriveWaitCursor_data();
     void readDriveWaitCursor();
+    void readDriveOddNamesAndLinks();
+    void audioCdWithLookupOff();
+    void dragWithTheMouse();
+    void folderArrowsShown();
+    void applyAfterRenameEndedElsewhere();
+    void fontColourAndEffects();
 };
 
 void TestContentsEditor::commandsOpenWindows()
@@ -438,8 +491,9 @@ void TestContentsEditor::fonts()
 {
     Fixture f;
     f.dialogs.onModal = [](QDialog &d) {
-        auto &fd = dynamic_cast<QFontDialog &>(d);
-        fd.setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 17));
+        auto &fd = dynamic_cast<TFontDialog &>(d);
+        fd.FontEdit->setText(QStringLiteral("Liberation Serif"));
+        fd.SizeEdit->setText(QStringLiteral("17"));
         return int(QDialog::Accepted);
     };
     QTest::mouseClick(f.editor->SpeedButton2, Qt::LeftButton);
@@ -651,6 +705,231 @@ void TestContentsEditor::readDriveWaitCursor()
     QVERIFY(!QGuiApplication::overrideCursor());
     const QString read = inEditor ? f.tree() : Describe(*f.label()->Contents);
     QCOMPARE(read, QStringLiteral("one|two"));
+}
+
+// Reading a mounted disc through the editor's toolbar: names outside Latin-1 and very
+// long ones are kept whole and sorted, audio files show their titles, a link to a folder of the disc lists that folder,
+// and a link back to a folder being listed stays empty instead of repeating it.
+void TestContentsEditor::readDriveOddNamesAndLinks()
+{
+    Fixture f;
+    const QString disc = f.folders.Path(QStringLiteral("Диск 音楽"));
+    const QString longName = QStringLiteral("Ł") + QString(200, QLatin1Char('o')) + QStringLiteral("ng.txt");
+    TempFolders::Write(disc + QStringLiteral("/Видео/clip.txt"), "1");
+    TempFolders::Write(disc + QStringLiteral("/ärger/") + longName, "2");
+    TempFolders::Write(disc + QStringLiteral("/Zebra.txt"), "3");
+    QVERIFY(QFile::link(disc + QStringLiteral("/Видео"), disc + QStringLiteral("/ärger/链接")));
+    QVERIFY(QFile::link(disc, disc + QStringLiteral("/Видео/up")));
+    const QString audio = QStringLiteral(VELMORA_FIXTURES "/audio/");
+    QVERIFY(QFile::copy(audio + QStringLiteral("title.wma"), disc + QStringLiteral("/Видео/песня.wma")));
+    QVERIFY(QFile::copy(audio + QStringLiteral("cut.wma"), disc + QStringLiteral("/Видео/cut.WMA")));
+    QVERIFY(QFile::copy(audio + QStringLiteral("tagged.mp3"), disc + QStringLiteral("/song.mp3")));
+    f.dialogs.answerYes = true; // titles instead of file names
+    SetOpticalDriveSource([disc] { return std::vector<TOpticalDrive>{{QStringLiteral("/dev/sr3"), disc, QString()}}; });
+
+    QString read;
+    TfrmDoc *second = OpenEditorOnSecondDocument(
+        f,
+        [&read](TfrmFileList &editor) {
+            UserInput::Click(editor.SpTBXToolbar1->widgetForAction(editor.AReadDrive));
+            read = Describe(*editor.TreeToList());
+            UserInput::Click(editor.Button1);
+        },
+        [](QDialog &d) {
+            auto *select = dynamic_cast<TfrmSelectDrive *>(&d);
+            if (!select || !UserInput::Activate(select))
+                return int(QDialog::Rejected);
+            select->JvDriveCombo1->setCurrentIndex(0);
+            UserInput::Click(select->Button1);
+            select->hide();
+            return select->result();
+        });
+    QVERIFY(second);
+    // A WMA file cut inside its header is listed by its name; the others by their titles.
+    const QString expected = QStringLiteral("ärger[链接[up[]|clip.txt|cut|Пісня 歌]|") + longName +
+                             QStringLiteral("]|Видео[up[]|clip.txt|cut|Пісня 歌]|Café Song|Zebra.txt");
+    QCOMPARE(read, expected);
+    QCOMPARE(Describe(*second->Label()->Contents), expected);
+    QCOMPARE(second->Label()->DrivePath, disc);
+    QCOMPARE(Describe(*f.label()->Contents), Start);
+    QCOMPARE(f.dialogs.questions.size(), 1);
+}
+
+// An audio CD read while the CD database look-up is switched off: the editor says why
+// nothing is read, in the user's language, and the tree stays as it was.
+void TestContentsEditor::audioCdWithLookupOff()
+{
+    Fixture f;
+    TempFolders::Write(f.folders.Path(QStringLiteral("seed/French.sil")),
+                       "Velmora language file 1\nlanguage French\n[frmFileList]\n"
+                       "IDS_4 = Le disque dans %s est un CD audio : la recherche de ses titres est d\xc3\xa9sactiv\xc3\xa9""e.\n");
+    f.main->LoadLanguage(QStringLiteral("French"));
+    const QString cue = f.folders.Path(QStringLiteral("disc.cue"));
+    TempFolders::Write(cue, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    QFile bin(f.folders.Path(QStringLiteral("disc.bin")));
+    QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(2352 * 75 * 20));
+    bin.close();
+    SetOpticalDriveSource([cue] { return std::vector<TOpticalDrive>{{cue, QString(), QString()}}; });
+    SetSetting(QStringLiteral("Enabled"), 0);
+    QString tree;
+    TfrmDoc *second = OpenEditorOnSecondDocument(
+        f,
+        [&tree](TfrmFileList &editor) {
+            UserInput::Click(editor.SpTBXToolbar1->widgetForAction(editor.AReadDrive));
+            tree = Describe(*editor.TreeToList());
+            UserInput::Click(editor.Button3);
+        },
+        [](QDialog &d) {
+            auto *select = dynamic_cast<TfrmSelectDrive *>(&d);
+            if (!select || !UserInput::Activate(select))
+                return int(QDialog::Rejected);
+            select->JvDriveCombo1->setCurrentIndex(0);
+            UserInput::Click(select->Button1);
+            select->hide();
+            return select->result();
+        });
+    QVERIFY(second);
+    QCOMPARE(f.dialogs.errors,
+             QStringList{QStringLiteral("Le disque dans %1 est un CD audio : la recherche de ses titres est désactivée.")
+                             .arg(cue)});
+    QCOMPARE(tree, QStringLiteral("WWW|y"));
+    QCOMPARE(Describe(*second->Label()->Contents), QStringLiteral("WWW|y"));
+}
+
+// A node dragged with the mouse onto a folder becomes the folder's last child, and stays
+// there when the drag ends as a move (the window system's drag is replaced by one that
+// drops at the folder at once and reports a move, as a real drop does).
+void TestContentsEditor::dragWithTheMouse()
+{
+    Fixture f;
+    QString dropped;
+    TFileTree::DragRunner() = [&dropped](TFileTree &tree) {
+        QTreeWidgetItem *folder = tree.topLevelItem(0);
+        const QPoint at = tree.visualItemRect(folder).center();
+        auto data = std::unique_ptr<QMimeData>(tree.model()->mimeData({tree.currentIndex()}));
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::NoButton, Qt::NoModifier);
+        if (move.isAccepted())
+            QApplication::sendEvent(tree.viewport(), &drop);
+        dropped = drop.isAccepted() ? folder->text(0) : QString();
+    };
+    struct Restore
+    {
+        ~Restore() { TFileTree::DragRunner() = {}; }
+    } restore;
+    TfrmDoc *second = OpenEditorOnSecondDocument(f, [](TfrmFileList &editor) {
+        ClickNode(editor, editor.TreeView1->topLevelItem(0));
+        UserInput::Click(editor.FolderItem);
+        // Press on "y" and move down and back up past the drag distance.
+        QWidget *top = editor.window();
+        QWindow *window = top->windowHandle();
+        const QPoint start = editor.TreeView1->viewport()->mapTo(
+            top, editor.TreeView1->visualItemRect(editor.TreeView1->topLevelItem(1)).center());
+        ClickNode(editor, editor.TreeView1->topLevelItem(1));
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(window, start + QPoint(10 * step, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(40, 0));
+        UserInput::Click(editor.Button1);
+    });
+    QVERIFY(second);
+    QCOMPARE(dropped, QStringLiteral("WWW"));
+    QCOMPARE(Describe(*second->Label()->Contents), QStringLiteral("WWW[y]"));
+}
+
+// A folder's expand arrow stands out from the tree's background in the dark theme (the
+// default one), whether or not its row is selected.
+void TestContentsEditor::folderArrowsShown()
+{
+    Fixture f;
+    int plain = 0, selected = 0;
+    // Pixels in the branch column of the folder's row that stand out from the background.
+    auto arrowPixels = [](TfrmFileList &editor, QTreeWidgetItem *folder) {
+        QTreeWidget *tree = editor.TreeView1;
+        const QRect row = tree->visualItemRect(folder);
+        const QImage shown = tree->viewport()->grab(QRect(0, row.top(), tree->indentation(), row.height())).toImage();
+        const int background = shown.pixelColor(0, 0).lightness();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                n += qAbs(shown.pixelColor(x, y).lightness() - background) > 48;
+        return n;
+    };
+    TfrmDoc *second = OpenEditorOnSecondDocument(f, [&](TfrmFileList &editor) {
+        QTreeWidgetItem *folder = editor.TreeView1->topLevelItem(1);
+        ClickNode(editor, folder);
+        UserInput::Click(editor.FolderItem);
+        UserInput::Click(editor.SpTBXToolbar1->widgetForAction(editor.ANew));
+        UserInput::Key(Qt::Key_Return);
+        plain = arrowPixels(editor, folder);
+        ClickNode(editor, folder);
+        selected = arrowPixels(editor, folder);
+        UserInput::Click(editor.Button3);
+    });
+    QVERIFY(second);
+    QVERIFY2(plain > 4, qPrintable(QString::number(plain)));
+    QVERIFY2(selected > 4, qPrintable(QString::number(selected)));
+}
+
+// A rename that ended because the user clicked another control (here the columns box)
+// is over: Apply then applies at the first click, to the document the editor was opened
+// on, and leaves the other document alone.
+void TestContentsEditor::applyAfterRenameEndedElsewhere()
+{
+    Fixture f;
+    TfrmDoc *second = OpenEditorOnSecondDocument(f, [&](TfrmFileList &editor) {
+        ClickNode(editor, editor.TreeView1->topLevelItem(1));
+        UserInput::Key(Qt::Key_F2);
+        UserInput::Type(QStringLiteral("Żółw"));
+        UserInput::Click(editor.SpinEdit2);
+        UserInput::Click(editor.Button2);
+    });
+    QVERIFY(second);
+    QCOMPARE(Describe(*second->Label()->Contents), QStringLiteral("WWW|Żółw"));
+    QVERIFY(second->Modified());
+    QCOMPARE(f.main->JvTabBar1()->tabText(1).contains(QLatin1Char('*')), true);
+    QCOMPARE(Describe(*f.label()->Contents), Start);
+    QVERIFY(!f.doc->Modified());
+}
+
+// The font buttons open the program's font dialog, whose colour, effects and character
+// set reach the listing: the folder names are drawn in the colour chosen there.
+void TestContentsEditor::fontColourAndEffects()
+{
+    Fixture f;
+    TfrmDoc *second = OpenEditorOnSecondDocument(
+        f,
+        [](TfrmFileList &editor) {
+            UserInput::Click(editor.SpeedButton2);
+            UserInput::Click(editor.Button1);
+        },
+        [](QDialog &d) {
+            auto *fd = qobject_cast<TFontDialog *>(&d);
+            if (!fd || !UserInput::Activate(fd))
+                return int(QDialog::Rejected);
+            fd->ColorBox->setCurrentIndex(fd->ColorBox->findData(int(clRed)));
+            fd->UnderlineBox->setChecked(true);
+            UserInput::Click(fd->OkB);
+            fd->hide();
+            return fd->result();
+        });
+    QVERIFY(second);
+    TCDLabel *label = second->Label();
+    QCOMPARE(label->FileFontColor, clRed);
+    QVERIFY(label->FileFont.underline());
+    QCOMPARE(label->FolderFontColor, clBlack);
+    QCOMPARE(f.label()->FileFontColor, clBlack);
+
+    // What the front shows: the names drawn red.
+    const QImage shown = second->PaintBox1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            red += shown.pixel(x, y) == qRgb(255, 0, 0);
+    QVERIFY2(red > 20, qPrintable(QString::number(red)));
 }
 
 QTEST_MAIN(TestContentsEditor)

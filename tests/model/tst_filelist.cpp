@@ -90,6 +90,9 @@ private Q_SLOTS:
         WriteFile(m_root + "/.hidden", "x");
         QVERIFY(QFile::link(m_root + "/Beta", m_root + "/link"));
         QVERIFY(QFile::link(m_root + "/readme.txt", m_root + "/filelink.txt"));
+        // Links that would list the read folder again, or a folder outside it, stay empty.
+        QVERIFY(QFile::link(m_root, m_root + "/alpha/back"));
+        QVERIFY(QFile::link(m_dir.path(), m_root + "/CHARLIE/outside"));
     }
 
     void sort()
@@ -104,6 +107,29 @@ private Q_SLOTS:
         QCOMPARE(Describe(list), QStringList({"Alpha/", "  inner", "beta/", "Zed/", "a2", "B.txt"}));
     }
 
+    // Accented capitals sort with their letter, as the user's language orders them, also
+    // when the program runs in the C locale.
+    void sortFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_GB";
+        QTest::newRow("German") << "de_DE";
+        QTest::newRow("C locale") << "C";
+    }
+    void sortFollowsTheLanguage()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        TFileList list;
+        for (const char *name : {"Zebra", "\xc3\x96sterreich", "apple", "ocean", "\xc3\x84pfel"})
+            list.Add(QString::fromUtf8(name));
+        list.Sort();
+        QLocale::setDefault(before);
+        QCOMPARE(Describe(list), QStringList({QString::fromUtf8("\xc3\x84pfel"), "apple", "ocean",
+                                              QString::fromUtf8("\xc3\x96sterreich"), "Zebra"}));
+    }
+
     void scan_data()
     {
         QTest::addColumn<int>("depth");
@@ -113,26 +139,32 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
 
         const QStringList rootFiles = {".hidden", "apple.TXT", "bad", "filelink.txt", "readme.txt"};
+        // The link to Beta lists Beta's folders and files as Beta does.
+        const QStringList linkTitles = {"link/", "  level2/", "    Level3/", "      level4/", "      Third Level",
+                                        "  b.txt"};
         QTest::newRow("depth 3, titles")
             << 3 << false << true << 1
-            << (QStringList{"alpha/", "  Alpha Song", "Beta/", "  level2/", "    Level3/", "      level4/",
-                            "      Third Level", "  b.txt", "CHARLIE/", "link/"}
-                + rootFiles + QStringList{"Tagged Tune", "Wma Title", "Zeta"});
+            << (QStringList{"alpha/", "  back/", "  Alpha Song", "Beta/", "  level2/", "    Level3/", "      level4/",
+                            "      Third Level", "  b.txt", "CHARLIE/", "  outside/"}
+                + linkTitles + rootFiles + QStringList{"Tagged Tune", "Wma Title", "Zeta"});
         QTest::newRow("depth 3, no titles")
             << 3 << false << false << 1
-            << (QStringList{"alpha/", "  song", "Beta/", "  level2/", "    Level3/", "      level4/", "      Tune",
-                            "  b.txt", "CHARLIE/", "link/"}
+            << (QStringList{"alpha/", "  back/", "  song", "Beta/", "  level2/", "    Level3/", "      level4/",
+                            "      Tune", "  b.txt", "CHARLIE/", "  outside/", "link/", "  level2/", "    Level3/",
+                            "      level4/", "      Tune", "  b.txt"}
                 + rootFiles + QStringList{"tune", "voice", "Zeta"});
         QTest::newRow("depth 4 reaches the fifth level")
             << 4 << true << true << 0
-            << QStringList{"alpha/",  "Beta/",        "  level2/", "    Level3/", "      level4/",
-                           "        Level5/", "CHARLIE/", "link/"};
+            << QStringList{"alpha/",      "  back/",      "Beta/",         "  level2/",     "    Level3/",
+                           "      level4/", "        Level5/", "CHARLIE/", "  outside/", "link/",
+                           "  level2/",   "    Level3/",  "      level4/", "        Level5/"};
         QTest::newRow("depth 0") << 0 << false << true << 1
                                  << (QStringList{"alpha/", "Beta/", "CHARLIE/", "link/"} + rootFiles
                                      + QStringList{"Tagged Tune", "Wma Title", "Zeta"});
         QTest::newRow("folders only") << 3 << true << true << 0
-                                      << QStringList{"alpha/", "Beta/", "  level2/", "    Level3/", "      level4/",
-                                                     "CHARLIE/", "link/"};
+                                      << QStringList{"alpha/",   "  back/",    "Beta/",         "  level2/",
+                                                     "    Level3/", "      level4/", "CHARLIE/", "  outside/",
+                                                     "link/",    "  level2/",  "    Level3/",   "      level4/"};
     }
     void scan()
     {

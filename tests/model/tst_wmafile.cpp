@@ -156,22 +156,28 @@ private Q_SLOTS:
         QTest::newRow("no stream properties") << Header({FileProps(128000), title}) << true << false << "" << ""
                                               << "" << 0 << "";
 
-        // Damaged walks stop at the bad object and keep what came before it.
+        // A walk stops at an object too small to be one and keeps what came before it; a
+        // last object reaching past the end of the file is passed over.
         QTest::newRow("zero-size object stops the walk")
             << Header(Sound() << title << Object(PaddingGuid, QByteArray(8, '\0'), 0) << Content({"X", "", "", "", ""}))
             << true << true << "T" << "" << "" << 0 << "";
         QTest::newRow("object size below 24") << Header(Sound() << title << Object(PaddingGuid, {}, 23)) << true
                                               << true << "T" << "" << "" << 0 << "";
-        QTest::newRow("object reaching past the end")
+        QTest::newRow("last object reaching past the end")
             << Header(Sound() << title << Object(PaddingGuid, QByteArray(10, '\0'), 1000)) << true << true << "T"
             << "" << "" << 0 << "";
+        // Only the low 4 bytes of an object's size count.
         QTest::newRow("object size of 4 GiB and more")
             << Header(Sound() << title << Object(PaddingGuid, QByteArray(16, '\0'), (qint64(1) << 32) + 40)
                               << Content({"X", "", "", "", ""}))
-            << true << true << "T" << "" << "" << 0 << "";
-        QTest::newRow("count beyond the objects present") << Header(Sound() << title, 1000) << true << true << "T"
+            << true << true << "X" << "" << "" << 0 << "";
+        // A file that ends before its header does cannot be read.
+        QTest::newRow("count beyond the objects present") << Header(Sound() << title, 1000) << false << false << ""
                                                           << "" << "" << 0 << "";
-        QTest::newRow("header cut inside an object") << Header(Sound() << title).chopped(1) << true << true << ""
+        QTest::newRow("object reaching past the end before the next")
+            << Header(Sound() << Object(PaddingGuid, QByteArray(10, '\0'), 1000) << title) << false << false << ""
+            << "" << "" << 0 << "";
+        QTest::newRow("header cut inside an object") << Header(Sound() << title).chopped(1) << false << false << ""
                                                      << "" << "" << 0 << "";
 
         // Malformed contents of an object, no header, short files.
