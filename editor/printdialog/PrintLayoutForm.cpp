@@ -43,6 +43,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QNetworkReply>
@@ -135,6 +136,47 @@ template <class W> W *Named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
+}
+
+// Lines of the notes line under the layouts list.
+constexpr int kNotesLines = 3;
+
+// Text wrapped at words into at most `lines` lines of `width` pixels; a text that needs
+// more ends its last line with an ellipsis.
+QString ElidedLines(const QString &text, const QFont &font, int width, int lines)
+{
+    if (width <= 0)
+        return text;
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    flat.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList shown;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (int(shown.size()) == lines - 1) {
+            QString rest = flat.mid(line.textStart());
+            if (rest.endsWith(QChar::LineSeparator))
+                rest.chop(1);
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            shown << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        QString part = flat.mid(line.textStart(), line.textLength());
+        while (part.endsWith(QChar::LineSeparator) || part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+        shown << part;
+    }
+    layout.endLayout();
+    return shown.join(QLatin1Char('\n'));
 }
 
 QString Formatted(const QString &id, const QString &arg)
@@ -329,7 +371,16 @@ void TPrintLayoutForm::BuildWindow()
     Label15->setObjectName(QStringLiteral("Label15"));
     Label15->setToolTip(QStringLiteral("Click to edit"));
     Label15->setCursor(Qt::PointingHandCursor);
-    Label15->setWordWrap(true);
+    Label15->setTextFormat(Qt::PlainText);
+    Label15->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Three lines high whatever the notes hold, and kept in place when there are none, so
+    // that the list above never changes its height.
+    Label15->setFixedHeight(Label15->fontMetrics().lineSpacing() * kNotesLines + 2 * Label15->margin() + 2);
+    {
+        QSizePolicy policy = Label15->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        Label15->setSizePolicy(policy);
+    }
     Label15->installEventFilter(this);
     listColumn->addWidget(Label15);
     middle->addLayout(listColumn);
@@ -560,8 +611,6 @@ void TPrintLayoutForm::showEvent(QShowEvent *event)
         else
             ApplyLayout(nullptr);
     }
-    if (!LayoutsLB->selectedItems().isEmpty())
-        LayoutsLB->scrollToItem(LayoutsLB->selectedItems().first());
     Action(QStringLiteral("ACompact"))->setChecked(CompactMode);
     ApplyArrangement();
     ShowPrinterName();
@@ -570,6 +619,13 @@ void TPrintLayoutForm::showEvent(QShowEvent *event)
     DrawPreview();
     if (GetSetting(QStringLiteral("TutPrint")).toBool())
         ShowPrintTutorial();
+}
+
+void TPrintLayoutForm::ScrollToSelectedLayout()
+{
+    const QList<QTreeWidgetItem *> selected = LayoutsLB->selectedItems();
+    if (!selected.isEmpty())
+        LayoutsLB->scrollToItem(selected.first());
 }
 
 void TPrintLayoutForm::ShowPrintTutorial()
@@ -623,6 +679,8 @@ bool TPrintLayoutForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == Label15) {
+        if (event->type() == QEvent::Resize)
+            RefreshNotesLine();
         if (event->type() == QEvent::MouseButtonRelease && SelectedLayout()) {
             EditNotes();
             return true;
@@ -676,7 +734,10 @@ void TPrintLayoutForm::SelectEntry(const TPrintLayout *layout)
 
 void TPrintLayoutForm::FilterLayouts()
 {
-    // Refilling clears the selection without asking about unsaved changes.
+    // Refilling clears the selection: a changed layout is asked about before it is left,
+    // as switching to another layout asks, so that no edit is dropped without a word.
+    if (ChangedLayout)
+        AskSaveChanges(false);
     m_refilling = true;
     LayoutsLB->setUpdatesEnabled(false);
     LayoutsLB->clear();
@@ -736,7 +797,9 @@ void TPrintLayoutForm::RefreshNotesLine()
     if (!layout)
         Label15->clear();
     else
-        Label15->setText(layout->Notes.trimmed().isEmpty() ? Text(QStringLiteral("IDS_44")) : layout->Notes);
+        Label15->setText(layout->Notes.trimmed().isEmpty()
+                             ? Text(QStringLiteral("IDS_44"))
+                             : ElidedLines(layout->Notes, Label15->font(), Label15->contentsRect().width(), kNotesLines));
 }
 
 void TPrintLayoutForm::ApplyLayout(TPrintLayout *layout)
@@ -755,7 +818,8 @@ void TPrintLayoutForm::ApplyLayout(TPrintLayout *layout)
     Updating = true;
     if (layout) {
         LayoutName->setText(layout->Name);
-        UnitsCB->setCurrentIndex(std::clamp(layout->Units(), 0, 2));
+        LayoutName->setCursorPosition(0); // a long name shows its start: brand and part number
+        UnitsCB->setCurrentIndex(UnitsInUse(layout->Units()));
         m_printer.setPageOrientation(layout->Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
         Orientation = layout->Orientation;
         CheckBox1->setChecked(layout->PrinterPageSize);
@@ -850,8 +914,10 @@ void TPrintLayoutForm::UnitsChanged()
     TPrintLayout *layout = SelectedLayout();
     if (Updating || !layout)
         return;
-    Updating = true;
     const int units = UnitsCB->currentIndex();
+    if (units == UnitsInUse(layout->Units()))
+        return; // the unit in use chosen again: nothing changes
+    Updating = true;
     const double r = LayoutUnitsPerInch(units) / LayoutUnitsPerInch(layout->Units());
     layout->SetUnits(units);
     layout->CustomPageWidth *= r;
@@ -961,9 +1027,11 @@ void TPrintLayoutForm::ADeleteExecute()
 
 void TPrintLayoutForm::ASaveExecute()
 {
-    TPrintLayout *layout = SelectedLayout();
-    if (!layout)
+    if (!SelectedLayout())
         return;
+    // The layout with the unsaved changes is the one written (a failed save can leave it
+    // changed while another one is shown).
+    TPrintLayout *layout = ChangedLayout ? ChangedLayout : SelectedLayout();
     Action(QStringLiteral("ASave"))->setEnabled(false);
     ChangedLayout = nullptr;
     try {
@@ -1129,8 +1197,8 @@ void TPrintLayoutForm::FillPrinterLists()
         if (bins.Items.empty()) {
             TrayCB->setEnabled(false);
         } else {
-            const int current = GetPrinterBin(m_printer);
-            TrayCB->setCurrentIndex(current != 0 ? TrayCB->findData(current) : TrayCB->findData(bins.ID));
+            // The tray in effect: chosen for the job, else the queue's or its driver's default.
+            TrayCB->setCurrentIndex(bins.Index >= 0 && bins.Index < TrayCB->count() ? bins.Index : -1);
             TrayCB->setEnabled(true);
         }
     }
@@ -1168,10 +1236,11 @@ void TPrintLayoutForm::UpdatePreviewScale()
     WaitCursor wait;
     // The picture of each label type the layout places is scaled once for this zoom; every
     // placed label of the type shares it, however many the layout places.
-    if (m_previewPicturesZoom != PreviewZoom) {
+    if (m_previewPicturesZoom != PreviewZoom || m_previewPicturesBox != pb->size()) {
         m_previewPictures.fill(QImage());
         m_previewScaled.fill(false);
         m_previewPicturesZoom = PreviewZoom;
+        m_previewPicturesBox = pb->size();
     }
     for (const auto &item : m_current->Items) {
         const int id = item->ItemType ? item->ItemType->ID : 0;
@@ -1182,8 +1251,10 @@ void TPrintLayoutForm::UpdatePreviewScale()
         const size_t i = size_t(id - 1);
         if (!m_previewScaled[i]) {
             const QImage &picture = m_pictures[i];
-            const int w = int(picture.width() * PreviewZoom / 100.0) - 2;
-            const int h = int(picture.height() * PreviewZoom / 100.0) - 2;
+            // No picture larger than the paint box: more of it is never seen at once, and
+            // a label many times the box is stretched from it when drawn.
+            const int w = std::min(int(picture.width() * PreviewZoom / 100.0) - 2, pb->width());
+            const int h = std::min(int(picture.height() * PreviewZoom / 100.0) - 2, pb->height());
             m_previewPictures[i] = !picture.isNull() && w > 0 && h > 0
                                      ? picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                      : QImage();
@@ -1386,6 +1457,8 @@ void TPrintLayoutForm::ApplyArrangement()
         LayoutsLB->setMaximumWidth(QWIDGETSIZE_MAX);
     }
     adjustSize();
+    // Scrolled once the arrangement has given the list its height.
+    ScrollToSelectedLayout();
     if (QWidget *owner = parentWidget()) {
         const QPoint centre = owner->mapToGlobal(owner->rect().center());
         move(centre - QPoint(width() / 2, height() / 2));

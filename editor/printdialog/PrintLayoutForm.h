@@ -208,6 +208,7 @@ private:
     void ShowLabelSize(const TPlacedPrintItem &item);
     // Shows the printer's name whole in the Printer box.
     void ShowPrinterName();
+    void ScrollToSelectedLayout();
     void DropPreviewPictures(TPrintLayout *layout);
     void ApplyPositionVisibility();
     void PositionChanged();
@@ -228,6 +229,7 @@ private:
     std::array<QImage, 10> m_previewPictures;
     std::array<bool, 10> m_previewScaled{};
     int m_previewPicturesZoom = 0;
+    QSize m_previewPicturesBox; // the paint box's size the pictures were scaled for
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QString m_replyAddress;

@@ -154,6 +154,13 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
     sz->addWidget(LabelSpine, 3, 0);
     sz->addWidget(mbTBXEdit3, 3, 1);
     column->addWidget(sizeGroup);
+    // Boxes shown for some labels only keep their room when hidden, so that choosing
+    // another label or layout never moves the controls below them or the buttons.
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit4, Edit5, ComboBox2, ComboBox3, LabelSpine, mbTBXEdit3}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { PositionChanged(); });
     connect(ComboBox2, &QComboBox::activated, this, [this] {
@@ -293,10 +300,11 @@ void TPrintLayoutForm::ListView1SelectItem()
             if (k < int(targets.size()) && targets[size_t(k)])
                 ComboBox2->addItem(ListView1->topLevelItem(k)->text(0), k);
         }
-        ComboBox1->setCurrentIndex(std::clamp(item->Aligned, 0, 2));
+        ComboBox1->setCurrentIndex(PlacementInUse(item->Aligned));
         const int with = ComboBox2->findData(item->AlignWith);
         ComboBox2->setCurrentIndex(with >= 0 ? with : (ComboBox2->count() > 0 ? 0 : -1));
-        ComboBox3->setCurrentIndex(std::clamp(item->AlignTo, 0, 3));
+        // A side the list does not hold places the label by its own position: no side shown.
+        ComboBox3->setCurrentIndex(item->AlignTo >= 0 && item->AlignTo < ComboBox3->count() ? item->AlignTo : -1);
         ApplyPositionVisibility();
     } else {
         for (QLineEdit *box : std::initializer_list<QLineEdit *>{Edit4, Edit5, mbTBXEdit1, mbTBXEdit2, mbTBXEdit3})
@@ -330,7 +338,7 @@ void TPrintLayoutForm::PositionChanged()
     if (!Updating && m_current && index >= 0) {
         TPlacedPrintItem &item = *m_current->Items[index];
         const int to = ComboBox1->currentIndex();
-        ConvertPosition(item, item.Aligned, to);
+        ConvertPosition(item, PlacementInUse(item.Aligned), to);
         Updating = true;
         Edit4->SetValue(item.Left);
         Edit5->SetValue(item.Top);

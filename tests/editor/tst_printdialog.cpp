@@ -346,6 +346,7 @@ private Q_SLOTS:
         QVERIFY(!save->isEnabled());
 
         // Renaming counts as a change; switching layouts and answering No reloads the file.
+        QTest::keyClick(form.LayoutName, Qt::Key_End); // the box shows the name from its start
         QTest::keyClicks(form.LayoutName, QStringLiteral(" edited"));
         QVERIFY(save->isEnabled());
         QCOMPARE(form.ChangedLayout, f.Layout(QStringLiteral("Layout A edited")));
@@ -1478,13 +1479,15 @@ private Q_SLOTS:
             boxes << form.MediaTypeCB->currentText();
             for (int i = 0; i < form.TrayCB->count(); ++i)
                 boxes << form.TrayCB->itemText(i);
+            // The queue names no tray of its own: the PPD's default is the one a job takes.
+            boxes << form.TrayCB->currentText();
             form.SelectLayoutByName(QStringLiteral("Front and disc"));
             boxes << form.MediaTypeCB->currentText();
             return int(QDialog::Rejected);
         };
         f.main->Action(QStringLiteral("APrint"))->trigger();
         QCOMPARE(boxes, QStringList({"Default", "Plain Paper", "Glossy Photo", "Printable Disc", "Glossy Photo",
-                                     "Upper Tray", "Lower Tray", "Default"}));
+                                     "Upper Tray", "Lower Tray", "Lower Tray", "Default"}));
 
         f.Answer(true);
         f.main->Action(QStringLiteral("APrint"))->trigger();
