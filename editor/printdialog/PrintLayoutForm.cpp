@@ -32,6 +32,7 @@
 #include "printing/target/PrinterTarget.h"
 #include "printing/trays/SetPrinterTray.h"
 
+#include <QtCore/QCollator>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -40,6 +41,7 @@
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -178,6 +180,27 @@ QString ElidedLines(const QString &text, const QFont &font, int width, int lines
     layout.endLayout();
     return shown.join(QLatin1Char('\n'));
 }
+
+// An entry of the layouts list, sorted as a reader expects: letter case aside, in the
+// user's language, numbers by their value ("2 discs" before "10 labels").
+class TLayoutEntry : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        static const QCollator collator = [] {
+            // The "C" locale compares code points alone: English order stands in for it.
+            const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+            QCollator c(locale);
+            c.setCaseSensitivity(Qt::CaseInsensitive);
+            c.setNumericMode(true);
+            return c;
+        }();
+        const int order = collator.compare(text(0), other.text(0));
+        return order != 0 ? order < 0 : text(0) < other.text(0);
+    }
+};
 
 QString Formatted(const QString &id, const QString &arg)
 {
@@ -480,9 +503,15 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit3 = new TLengthEdit(page);
     Edit3->setObjectName(QStringLiteral("Edit3"));
+    m_pageWidthCaption = new QLabel(QStringLiteral("Width"), page);
+    m_pageWidthCaption->setObjectName(QStringLiteral("lblPageWidth"));
+    m_pageHeightCaption = new QLabel(QStringLiteral("Height"), page);
+    m_pageHeightCaption->setObjectName(QStringLiteral("lblPageHeight"));
     pageGrid->addWidget(CheckBox1, 0, 0, 1, 2);
-    pageGrid->addWidget(Edit2, 1, 0);
-    pageGrid->addWidget(Edit3, 1, 1);
+    pageGrid->addWidget(m_pageWidthCaption, 1, 0);
+    pageGrid->addWidget(m_pageHeightCaption, 1, 1);
+    pageGrid->addWidget(Edit2, 2, 0);
+    pageGrid->addWidget(Edit3, 2, 1);
     grid->addWidget(page, 3, 0, 1, 4);
 
     connect(LayoutName, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -744,7 +773,7 @@ void TPrintLayoutForm::FilterLayouts()
     for (const auto &layout : Layouts) {
         if (!Listed(*layout))
             continue;
-        auto *entry = new QTreeWidgetItem(QStringList{layout->Name});
+        auto *entry = new TLayoutEntry(QStringList{layout->Name});
         entry->setData(0, Qt::UserRole, QVariant::fromValue<void *>(layout.get()));
         LayoutsLB->addTopLevelItem(entry);
     }
@@ -813,7 +842,8 @@ void TPrintLayoutForm::ApplyLayout(TPrintLayout *layout)
         LastLayoutName = layout->Name;
     const bool has = layout != nullptr;
     for (QWidget *w : {static_cast<QWidget *>(LayoutName), static_cast<QWidget *>(UnitsCB),
-                       static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Edit3)})
+                       static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Edit3),
+                       static_cast<QWidget *>(m_pageWidthCaption), static_cast<QWidget *>(m_pageHeightCaption)})
         w->setEnabled(has);
     Updating = true;
     if (layout) {
@@ -1132,8 +1162,7 @@ bool TPrintLayoutForm::StartUrlImport(const QString &address)
     QNetworkRequest request(url);
     request.setRawHeader("Referer", QCoreApplication::applicationName().toUtf8());
     request.setRawHeader("Accept", "text/html, */*");
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Velmora/%1").arg(QCoreApplication::applicationVersion()));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
     m_replyAddress = url.toString();
     m_reply = m_network->get(request);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1446,6 +1475,9 @@ void TPrintLayoutForm::SetCompactMode(bool compact)
 void TPrintLayoutForm::ApplyArrangement()
 {
     const bool compact = CompactMode;
+    // The pointer keeps its place in the dialog when the dialog changes its size (on the
+    // command, not while it opens).
+    const QPoint pointer = QCursor::pos() - mapToGlobal(QPoint(0, 0));
     GroupBox1->setVisible(!compact);
     GroupBox3->setVisible(!compact);
     for (const char *name : {"ANew", "ADelete", "ASave"})
@@ -1463,6 +1495,8 @@ void TPrintLayoutForm::ApplyArrangement()
         const QPoint centre = owner->mapToGlobal(owner->rect().center());
         move(centre - QPoint(width() / 2, height() / 2));
     }
+    if (!FirstShow && isVisible())
+        QCursor::setPos(mapToGlobal(QPoint(0, 0)) + pointer);
     UpdatePreviewScale();
     DrawPreview();
 }

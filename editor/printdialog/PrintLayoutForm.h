@@ -233,6 +233,8 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QString m_replyAddress;
+    QLabel *m_pageWidthCaption = nullptr;
+    QLabel *m_pageHeightCaption = nullptr;
     TPrintLayout *m_current = nullptr; // the layout the controls show
     bool m_refilling = false;
 };

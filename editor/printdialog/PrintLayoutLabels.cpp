@@ -437,6 +437,8 @@ void TPrintLayoutForm::AddLabel(int id)
     if (!m_current->AddPlacedItem(id, PlaceAbsolute, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0))
         return;
     FillLabelList();
+    // The new label shows its picture at once, not only its frame.
+    UpdatePreviewScale();
     SelectLabel(ListView1->topLevelItemCount() - 1);
     SetChanged(m_current);
     DrawPreview();

@@ -806,6 +806,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!form.UrlImportRunning(), 30000);
         QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
         QVERIFY(server.request.startsWith("GET /layouts/web.xml HTTP/1."));
+        QVERIFY2(server.request.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n")
+                     && server.request.contains("\r\nAccept: text/html, */*\r\n"),
+                 server.request.constData());
         QCOMPARE(form.SelectedLayout()->Name, QStringLiteral("From the web"));
         QCOMPARE(form.SelectedLayout()->FileName, LayoutsFolder() + QStringLiteral("From the web.xml"));
         QCOMPARE(QDir(QCoreApplication::applicationDirPath()).entryList(QDir::Files), besideExe);

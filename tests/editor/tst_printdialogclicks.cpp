@@ -6,6 +6,7 @@
 #include "ShellTestSupport.h"
 #include "printing/PdfFiles.h"
 
+#include "editor/printdialog/GridLayout.h"
 #include "editor/printdialog/LengthEdit.h"
 #include "editor/printdialog/PreviewBox.h"
 #include "editor/printdialog/PreviewGeometry.h"
@@ -16,6 +17,7 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
@@ -25,6 +27,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -467,6 +470,97 @@ private Q_SLOTS:
         f.ClickLayout(longName);
         KeepForLook(form.grab().toImage(), QStringLiteral("print-dialog-long-name.png"));
         QVERIFY(form.LayoutName->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < form.LayoutName->width() / 4);
+    }
+
+    // The layouts list sorts as a reader expects: letter case aside, numbers by value.
+    void layoutsSortByName()
+    {
+        Fixture f;
+        const QStringList names{"DVD box cover", "DataBecker 0335", "avery 10", "Avery 9", "10 labels", "2 discs",
+                                "Étiquette"};
+        for (int i = 0; i < names.size(); ++i)
+            Fixture::Write(QStringLiteral("%1.xml").arg(i), LayoutXml(names[i], Label(1)));
+        TPrintLayoutForm &form = f.Open();
+        QCOMPARE(Captions(form.LayoutsLB), QStringList({"2 discs", "10 labels", "Avery 9", "avery 10", "DataBecker 0335",
+                                                        "DVD box cover", "Étiquette"}));
+        // The first entry is the one selected on opening without a last layout.
+        QCOMPARE(form.LayoutName->text(), QStringLiteral("2 discs"));
+    }
+
+    // The page size boxes have their captions, enabled while a layout is selected.
+    void pageSizeBoxesHaveCaptions()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(1)));
+        TPrintLayoutForm &form = f.Open();
+        auto *width = form.findChild<QLabel *>(QStringLiteral("lblPageWidth"));
+        auto *height = form.findChild<QLabel *>(QStringLiteral("lblPageHeight"));
+        QVERIFY(width && height);
+        QCOMPARE(width->text(), QStringLiteral("Width"));
+        QCOMPARE(height->text(), QStringLiteral("Height"));
+        // Each caption stands over its box.
+        QVERIFY(qAbs(width->mapTo(&form, QPoint(0, 0)).x() - form.Edit2->mapTo(&form, QPoint(0, 0)).x()) < 10);
+        QVERIFY(qAbs(height->mapTo(&form, QPoint(0, 0)).x() - form.Edit3->mapTo(&form, QPoint(0, 0)).x()) < 10);
+        QVERIFY(width->isEnabled() && height->isEnabled());
+        UserInput::Click(form.mbTBXEdit4);
+        UserInput::Type(QStringLiteral("zzz"));
+        QTRY_VERIFY(!form.SearchTimer.isActive());
+        QVERIFY(!width->isEnabled() && !height->isEnabled());
+    }
+
+    // Compact dialog: the dialog is centred again over its owner and the pointer keeps its
+    // place in the dialog, so it rests on the same command.
+    void compactKeepsThePointerOnTheCommand()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(1)));
+        QWidget owner;
+        owner.resize(1400, 1000);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TPrintLayoutForm form(f.label, f.printer, &owner);
+        form.LoadLayouts();
+        QVERIFY(UserInput::Activate(&form));
+        QWidget *compact = form.ToolBar->widgetForAction(form.Action(QStringLiteral("ACompact")));
+        for (bool on : {true, false}) {
+            const QPoint at = compact->mapTo(&form, compact->rect().center());
+            QCursor::setPos(form.mapToGlobal(at));
+            const QPoint before = form.mapToGlobal(QPoint(0, 0));
+            UserInput::Click(compact, compact->rect().center());
+            QCOMPARE(form.CompactMode, on);
+            QVERIFY(form.mapToGlobal(QPoint(0, 0)) != before);
+            QCOMPARE(QCursor::pos() - form.mapToGlobal(QPoint(0, 0)), at);
+        }
+    }
+
+    // A label added, or a grid laid out, shows its picture at once.
+    void addedLabelShowsItsPicture()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(4)));
+        TPrintLayoutForm &form = f.Open(QStringLiteral("Layout A"));
+        f.AddLabel(1);
+        QCOMPARE(Captions(form.ListView1), QStringList({"Disc", "Front"}));
+        const TPreviewMapping map(ScreenPPI(), form.pb->size(), form.PaperInches());
+        const QRect front = map.LabelRect(*f.Layout(QStringLiteral("Layout A"))->Items[1]);
+        QCOMPARE(form.PreviewBitmap.pixelColor(front.topLeft()), QColor(Qt::red));
+        QCOMPARE(form.PreviewBitmap.pixelColor(front.topLeft() + QPoint(4, 4)), QColor(0, 160, 0));
+
+        // A grid of one front replaces the labels.
+        f.dialogs.answerYes = true;
+        f.dialogs.onModal = [](QDialog &d) {
+            auto &grid = static_cast<TfrmGridLayout &>(d);
+            grid.SpinRows->setValue(1);
+            grid.SpinColumns->setValue(1);
+            grid.EdgeLeft->SetValue(2);
+            grid.EdgeTop->SetValue(3);
+            return int(QDialog::Accepted);
+        };
+        UserInput::Click(ButtonOf(form.GroupBox3, form.Action(QStringLiteral("AGridLayout"))));
+        QCOMPARE(Captions(form.ListView1), QStringList{"Front"});
+        const QRect grid = map.LabelRect(*f.Layout(QStringLiteral("Layout A"))->Items[0]);
+        QCOMPARE(grid.topLeft(), map.Map(2, 3));
+        QCOMPARE(form.PreviewBitmap.pixelColor(grid.topLeft() + QPoint(4, 4)), QColor(0, 160, 0));
     }
 };
 
