@@ -563,12 +563,8 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
         const int id = MediaTypeCB->itemData(index).toInt();
         layout->MediaType = id;
         SetChanged(layout);
-        if (id >= 0) {
-            try {
-                SetPrinterMediaType(m_printer, id);
-            } catch (const std::exception &) {
-            }
-        }
+        if (id >= 0)
+            ChooseMediaType(id);
         UpdatePreviewScale();
         DrawPreview();
     });
@@ -1204,17 +1200,19 @@ void TPrintLayoutForm::FillPrinterLists()
         for (const TPrinterChoice &c : media.Items)
             MediaTypeCB->addItem(c.Name, c.ID);
         MediaTypeCB->setCurrentIndex(0);
+        int row = 0;
         if (layout && layout->MediaType > 0) {
             // Chosen by id: names may be blank or repeated.
-            const int row = MediaTypeCB->findData(layout->MediaType);
+            row = std::max(MediaTypeCB->findData(layout->MediaType), 0);
             if (row > 0) {
-                try {
-                    SetPrinterMediaType(m_printer, layout->MediaType);
-                } catch (const std::exception &) {
-                }
+                ChooseMediaType(layout->MediaType);
                 MediaTypeCB->setCurrentIndex(row);
             }
         }
+        // "Default" shown: a media type this dialog chose for another layout is taken back,
+        // so that the job goes on the printer's own media as the box says.
+        if (row == 0 && m_mediaTypeChosen != 0)
+            ChooseMediaType(0);
         MediaTypeCB->setEnabled(!media.Items.empty());
     }
     {
@@ -1230,6 +1228,16 @@ void TPrintLayoutForm::FillPrinterLists()
             TrayCB->setCurrentIndex(bins.Index >= 0 && bins.Index < TrayCB->count() ? bins.Index : -1);
             TrayCB->setEnabled(true);
         }
+    }
+}
+
+void TPrintLayoutForm::ChooseMediaType(int id)
+{
+    try {
+        SetPrinterMediaType(m_printer, id);
+        m_mediaTypeChosen = id;
+    } catch (const std::exception &) {
+        // A printer that keeps no job options has no media types to choose.
     }
 }
 

@@ -209,6 +209,8 @@ private:
     // Shows the printer's name whole in the Printer box.
     void ShowPrinterName();
     void ScrollToSelectedLayout();
+    // Sets the printer's media type for the next job (0: the printer's own).
+    void ChooseMediaType(int id);
     void DropPreviewPictures(TPrintLayout *layout);
     void ApplyPositionVisibility();
     void PositionChanged();
@@ -233,6 +235,7 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QString m_replyAddress;
+    int m_mediaTypeChosen = 0; // the media type this dialog set on the printer, 0 none
     QLabel *m_pageWidthCaption = nullptr;
     QLabel *m_pageHeightCaption = nullptr;
     TPrintLayout *m_current = nullptr; // the layout the controls show

@@ -14,8 +14,13 @@
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
 #include "platform/ScreenMetrics.h"
+#include "printing/target/CupsOptions.h"
+#include "TestPaths.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtTest/QTest>
@@ -33,6 +38,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <cups/cups.h>
 #include <memory>
 
 namespace {
@@ -100,6 +106,84 @@ QToolButton *ButtonOf(QWidget *parent, QAction *action)
             return b;
     return nullptr;
 }
+
+// A private CUPS scheduler with one PPD queue whose driver declares trays and media
+// types (its defaults: the lower tray, plain paper); this process's CUPS clients talk to
+// it while the object lives.
+struct PrivateQueue
+{
+    static constexpr const char *Name = "velmora-clicks";
+    PrivateQueue()
+    {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        const QString ppd = dir.filePath(QStringLiteral("trays.ppd"));
+        TempFolders::Write(ppd, R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "VCLICKS.PPD"
+*Manufacturer: "Velmora"
+*Product: "(Clicks)"
+*ModelName: "Velmora Clicks Printer"
+*ShortNickName: "Velmora Clicks Printer"
+*NickName: "Velmora Clicks Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*OpenUI *PageSize/Page Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "18 36 594 756"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+*OpenUI *InputSlot/Paper Source: PickOne
+*OrderDependency: 20 AnySetup *InputSlot
+*DefaultInputSlot: Lower
+*InputSlot Upper/Upper Tray: "<</MediaPosition 0>>setpagedevice"
+*InputSlot Lower/Lower Tray: "<</MediaPosition 1>>setpagedevice"
+*InputSlot DiscTray/Disc Tray: "<</MediaPosition 3>>setpagedevice"
+*CloseUI: *InputSlot
+*OpenUI *MediaType/Media Type: PickOne
+*OrderDependency: 30 AnySetup *MediaType
+*DefaultMediaType: Plain
+*MediaType Plain/Plain Paper: "<</MediaType (Plain)>>setpagedevice"
+*MediaType Glossy/Glossy Photo: "<</MediaType (Glossy)>>setpagedevice"
+*MediaType CDLabel/Printable Disc: "<</MediaType (CDLabel)>>setpagedevice"
+*CloseUI: *MediaType
+)ppd");
+        const QByteArray socket = QFile::encodeName(dir.filePath(QStringLiteral("cups.sock")));
+        qputenv("CUPS_SERVER", socket);
+        cupsSetServer(socket.constData());
+        QProcess start;
+        start.setProcessChannelMode(QProcess::MergedChannels);
+        start.start(QStringLiteral(VELMORA_SOURCE_DIR "/tools/private-cups"),
+                    {QStringLiteral("start"), dir.path(), QString::fromLatin1(Name), ppd});
+        running = start.waitForFinished(30000) && start.exitCode() == 0;
+    }
+    ~PrivateQueue()
+    {
+        QProcess::execute(QStringLiteral(VELMORA_SOURCE_DIR "/tools/private-cups"), {QStringLiteral("stop"), dir.path()});
+        qunsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+    }
+    QTemporaryDir dir{QStringLiteral("/tmp/velmora-cups-XXXXXX")};
+    bool running = false;
+};
 
 struct Fixture
 {
@@ -561,6 +645,37 @@ private Q_SLOTS:
         const QRect grid = map.LabelRect(*f.Layout(QStringLiteral("Layout A"))->Items[0]);
         QCOMPARE(grid.topLeft(), map.Map(2, 3));
         QCOMPARE(form.PreviewBitmap.pixelColor(grid.topLeft() + QPoint(4, 4)), QColor(0, 160, 0));
+    }
+
+    // On a queue whose driver has its own defaults: the Tray box shows the driver's
+    // default tray, a tray chosen goes with the job, and a media type chosen for one
+    // layout is taken back when a layout with "Default" is shown, as the box says.
+    void traysAndMediaTypesOfAQueue()
+    {
+        Fixture f;
+        PrivateQueue queue;
+        if (!queue.running)
+            QSKIP("cupsd could not run here; trays and media types need a private CUPS scheduler");
+        f.printer.setPrinterName(QString::fromLatin1(PrivateQueue::Name));
+        Fixture::Write(QStringLiteral("g.xml"), LayoutXml(QStringLiteral("Glossy"), Label(1),
+                                                          QStringLiteral("Units=\"0\" MediaType=\"3\" Orientation=\"1\" "
+                                                                         "PrinterPageSize=\"True\" CustomPageWidth=\"0\" "
+                                                                         "CustomPageHeight=\"0\"")));
+        Fixture::Write(QStringLiteral("p.xml"), LayoutXml(QStringLiteral("Plain"), Label(4)));
+        TPrintLayoutForm &form = f.Open(QStringLiteral("Glossy"));
+        QCOMPARE(form.TrayCB->currentText(), QStringLiteral("Lower Tray"));
+        QCOMPARE(form.MediaTypeCB->currentText(), QStringLiteral("Glossy Photo"));
+        QCOMPARE(CupsOption(f.printer, QStringLiteral("media-type")), QStringLiteral("photographic-glossy"));
+
+        f.ClickLayout(QStringLiteral("Plain"));
+        QCOMPARE(form.MediaTypeCB->currentText(), QStringLiteral("Default"));
+        QVERIFY(CupsOption(f.printer, QStringLiteral("media-type")).isNull());
+
+        QVERIFY(Choose(form.TrayCB, 0));
+        QCOMPARE(CupsOption(f.printer, QStringLiteral("media-source")), QStringLiteral("top"));
+        f.ClickLayout(QStringLiteral("Glossy"));
+        QCOMPARE(form.TrayCB->currentText(), QStringLiteral("Upper Tray"));
+        QVERIFY(!form.Action(QStringLiteral("ASave"))->isEnabled());
     }
 };
 
