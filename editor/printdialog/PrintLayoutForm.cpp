@@ -2,6 +2,7 @@
 
 #include "editor/about/TutorialBalloon.h"
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/dialogs/TitleFit.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/preview/PrintPreview.h"
@@ -1134,6 +1135,8 @@ void TPrintLayoutForm::AImportURLExecute()
     input.setWindowTitle(Text(QStringLiteral("IDS_74")));
     input.setLabelText(Text(QStringLiteral("IDS_75")));
     input.setTextValue(QString());
+    input.minimumSizeHint(); // the box lays itself out on first use: now, so the width holds
+    FitTitle(input);
     if (Dialogs().RunModal(input) != QDialog::Accepted)
         return;
     StartUrlImport(input.textValue().trimmed());

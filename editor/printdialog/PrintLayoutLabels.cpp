@@ -13,6 +13,7 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
+#include <QtGui/QIcon>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -68,8 +69,13 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
     });
     add->setToolTip(QStringLiteral("Add label to paper"));
     tool(add);
-    tool(MakeAction("DeleteItemA", QStringLiteral("&Delete label"), [this] { DeleteLabel(); }));
-    tool(MakeAction("AGridLayout", QStringLiteral("&Grid Layout"), [this] { GridLayoutClick(); }));
+    // Delete label and Grid Layout show their pictures only, their captions as hints.
+    auto pictureOnly = [](QToolButton *button, const char *image) {
+        button->defaultAction()->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(image))));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    };
+    pictureOnly(tool(MakeAction("DeleteItemA", QStringLiteral("&Delete label"), [this] { DeleteLabel(); })), "ADelete");
+    pictureOnly(tool(MakeAction("AGridLayout", QStringLiteral("&Grid Layout"), [this] { GridLayoutClick(); })), "AGridLayout");
     MakeAction("ASwitchDiscLabel", QStringLiteral("Switch &Disc Label"), [this] { SwitchDiscLabelClick(); });
     MakeAction("ASelectAll", QStringLiteral("Select &All"), [this] { SetAllChecks(1); });
     MakeAction("ADeselectAll", QStringLiteral("D&eselect All"), [this] { SetAllChecks(0); });

@@ -60,6 +60,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -1396,6 +1397,50 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(pdf));
         QCOMPARE(GetSetting(QStringLiteral("LastPrintLayout")).toString(), QStringLiteral("Front and disc"));
         f.CheckSheet(pdf);
+    }
+
+    // Three documents open: Ctrl+P prints the document of the tab shown. The dialog's
+    // preview shows that design's pictures and offers to add only the labels it uses.
+    void printDialogShowsTheActiveDocument()
+    {
+        MainFixture f;
+        f.printer.setOutputFormat(QPrinter::PdfFormat);
+        f.printer.setOutputFileName(f.folders.Path(QStringLiteral("sheet.pdf")));
+        f.documents->ANewExecute();
+        TCDLabel &green = *f.documents->ActiveDoc()->Label();
+        AddFill(green, siFront, TRect(-50, -50, 600, 600), QColor(0, 255, 0));
+        green.GetSide(siBack)->Enabled = false;
+        f.documents->ANewExecute();
+        AddFill(*f.documents->ActiveDoc()->Label(), siFront, TRect(-50, -50, 600, 600), QColor(255, 255, 0));
+        f.main->resize(1200, 800);
+        QVERIFY(UserInput::Activate(f.main.get()));
+        QColor front;
+        bool backOffered = false;
+        f.dialogs.onModal = [&](QDialog &d) {
+            auto &form = static_cast<TPrintLayoutForm &>(d);
+            form.show();
+            form.SelectLayoutByName(QStringLiteral("Front and disc"));
+            const TPreviewMapping map(ScreenPPI(), form.pb->size(), form.PaperInches());
+            front = form.PreviewBitmap.pixelColor(map.LabelRect(*form.SelectedLayout()->Items[0]).center());
+            backOffered = form.AddLabelMenu->findChild<QAction *>(QStringLiteral("AddLabel3"))->isVisible();
+            return int(QDialog::Rejected);
+        };
+        QTabBar *tabs = f.main->JvTabBar1();
+        const struct
+        {
+            int tab;
+            QColor front;
+            bool back;
+        } cases[] = {{1, QColor(0, 255, 0), false}, {0, QColor(0, 0, 255), true}, {2, QColor(255, 255, 0), true}};
+        for (const auto &c : cases) {
+            QVERIFY(UserInput::Activate(f.main.get())); // back from the last dialog
+            UserInput::Click(tabs, tabs->tabRect(c.tab).center());
+            QCoreApplication::processEvents();
+            front = QColor();
+            UserInput::Key(Qt::Key_P, Qt::ControlModifier);
+            QCOMPARE(front, c.front);
+            QCOMPARE(backOffered, c.back);
+        }
     }
 
     void getFromPrintLayoutTakesTheLabelSizes()

@@ -6,6 +6,7 @@
 #include "ShellTestSupport.h"
 #include "printing/PdfFiles.h"
 
+#include "editor/dialogs/TitleFit.h"
 #include "editor/printdialog/GridLayout.h"
 #include "editor/printdialog/LengthEdit.h"
 #include "editor/printdialog/PreviewBox.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtTest/QTest>
@@ -97,6 +99,23 @@ bool Choose(QComboBox *box, int index)
         return false;
     UserInput::Click(view->viewport(), view->visualRect(box->model()->index(index, 0)).center());
     return !view->isVisible() && box->currentIndex() == index;
+}
+
+// Clicks the menu's entry as soon as the menu shows (from within the loop of a menu
+// that a press opens and runs itself); gives up after a few seconds.
+void ClickWhenShown(QMenu *menu, QAction *entry)
+{
+    auto *poll = new QTimer(menu);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, menu, [=] {
+        if (menu->isVisible()) {
+            poll->deleteLater();
+            UserInput::Click(menu, menu->actionGeometry(entry).center());
+        } else if (++*tries > 200) {
+            poll->deleteLater();
+        }
+    });
+    poll->start(20);
 }
 
 QToolButton *ButtonOf(QWidget *parent, QAction *action)
@@ -676,6 +695,49 @@ private Q_SLOTS:
         f.ClickLayout(QStringLiteral("Glossy"));
         QCOMPARE(form.TrayCB->currentText(), QStringLiteral("Upper Tray"));
         QVERIFY(!form.Action(QStringLiteral("ASave"))->isEnabled());
+    }
+
+    // Delete label and Grid Layout are pictures with their captions as hints; a click on
+    // the picture acts.
+    void labelButtonsArePictures()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(1) + Label(4)));
+        TPrintLayoutForm &form = f.Open(QStringLiteral("Layout A"));
+        QToolButton *remove = ButtonOf(form.GroupBox3, form.Action(QStringLiteral("DeleteItemA")));
+        QToolButton *grid = ButtonOf(form.GroupBox3, form.Action(QStringLiteral("AGridLayout")));
+        for (QToolButton *b : {remove, grid}) {
+            QVERIFY(b);
+            QVERIFY2(b->width() <= b->height() + 8, qPrintable(b->toolTip()));
+            QVERIFY(!b->icon().isNull());
+        }
+        QCOMPARE(remove->toolTip(), QStringLiteral("Delete label"));
+        QCOMPARE(grid->toolTip(), QStringLiteral("Grid Layout"));
+        f.dialogs.answerYes = true;
+        UserInput::Click(remove);
+        QCOMPARE(Captions(form.ListView1), QStringList{"Disc"});
+        UserInput::Click(grid);
+        QCOMPARE(f.dialogs.modals, QStringList{QStringLiteral("frmGridLayout")});
+    }
+
+    // Exchange layouts > Import from URL: the address box shows its whole title.
+    void urlBoxShowsItsTitle()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(1)));
+        TPrintLayoutForm &form = f.Open();
+        QString seen;
+        f.dialogs.onModal = [&seen](QDialog &d) {
+            d.show();
+            seen = QStringLiteral("%1|%2|%3").arg(d.windowTitle()).arg(d.width() >= TitleWidth(d) ? "fits" : "cut").arg(d.width());
+            return int(QDialog::Rejected);
+        };
+        auto *exchange = form.findChild<QToolButton *>(QStringLiteral("ExchangeButton"));
+        // The button's menu runs its own loop while it is open: its entry is clicked from
+        // inside that loop.
+        ClickWhenShown(exchange->menu(), form.Action(QStringLiteral("AImportURL")));
+        UserInput::Click(exchange);
+        QVERIFY2(seen.startsWith(QStringLiteral("Enter URL|fits|")), qPrintable(seen));
     }
 };
 
