@@ -256,8 +256,7 @@ TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget 
 
 TPrintLayoutForm::~TPrintLayoutForm()
 {
-    if (m_reply)
-        m_reply->abort();
+    CancelUrlImport();
     // The list's entries point into Layouts: clear them before the layouts go.
     const QSignalBlocker block(LayoutsLB);
     LayoutsLB->clear();
@@ -666,8 +665,23 @@ void TPrintLayoutForm::ShowPrintTutorial()
     ShowTutorial(steps, Text(QStringLiteral("IDS_118")), QStringLiteral("TutPrint"));
 }
 
+void TPrintLayoutForm::CancelUrlImport()
+{
+    if (!m_reply)
+        return;
+    // Dropped without a word: the user closed the dialog that asked for it.
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    QGuiApplication::restoreOverrideCursor();
+    Action(QStringLiteral("AImportURL"))->setEnabled(true);
+}
+
 void TPrintLayoutForm::done(int result)
 {
+    CancelUrlImport();
     // The balloon writes its setting as it closes with the dialog.
     CloseTutorial();
     QDialog::done(result);

@@ -81,6 +81,8 @@ public:
     // added when the reply arrives. False when nothing was started.
     bool StartUrlImport(const QString &address);
     bool UrlImportRunning() const { return m_reply != nullptr; }
+    // Stops a running import from an address; nothing is added and nothing is said.
+    void CancelUrlImport();
     // Reads a layout from bytes through a private temporary file, saves it into the
     // layouts folder and selects it; errors name source and cause.
     bool ImportLayoutData(const QByteArray &data, const QString &source);

@@ -26,7 +26,10 @@
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtTest/QTest>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -718,6 +721,36 @@ private Q_SLOTS:
         QCOMPARE(Captions(form.ListView1), QStringList{"Disc"});
         UserInput::Click(grid);
         QCOMPARE(f.dialogs.modals, QStringList{QStringLiteral("frmGridLayout")});
+    }
+
+    // Closing the dialog while an import waits for a server that does not answer ends the
+    // import without a word and gives the pointer back.
+    void closingDuringAnImportSaysNothing()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(1)));
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        TPrintLayoutForm &form = f.Open();
+        const QString address = QStringLiteral("127.0.0.1:%1/slow.xml").arg(silent.serverPort());
+        f.dialogs.onModal = [&address](QDialog &d) {
+            static_cast<QInputDialog &>(d).setTextValue(address);
+            return int(QDialog::Accepted);
+        };
+        auto *exchange = form.findChild<QToolButton *>(QStringLiteral("ExchangeButton"));
+        ClickWhenShown(exchange->menu(), form.Action(QStringLiteral("AImportURL")));
+        UserInput::Click(exchange);
+        QVERIFY(form.UrlImportRunning());
+        QVERIFY(QGuiApplication::overrideCursor());
+        QTRY_VERIFY(silent.hasPendingConnections() || silent.findChildren<QTcpSocket *>().size() > 0);
+        UserInput::Click(form.CancelB);
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.UrlImportRunning());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        f.form.reset();
+        QCoreApplication::processEvents();
+        QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
+        QCOMPARE(QDir(LayoutsFolder()).entryList({QStringLiteral("*.xml")}), QStringList{"a.xml"});
     }
 
     // Exchange layouts > Import from URL: the address box shows its whole title.
