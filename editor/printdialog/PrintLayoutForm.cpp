@@ -44,6 +44,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
@@ -257,6 +258,7 @@ TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget 
 TPrintLayoutForm::~TPrintLayoutForm()
 {
     CancelUrlImport();
+    CloseTutorial(); // its balloons point at this dialog's controls
     // The list's entries point into Layouts: clear them before the layouts go.
     const QSignalBlocker block(LayoutsLB);
     LayoutsLB->clear();
@@ -489,6 +491,14 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
     Image2->setText(QStringLiteral("Landscape"));
     Image2->setToolTip(QStringLiteral("Landscape"));
     Image2->setCheckable(true);
+    // The two orientations are pictures of a page, their names as hints; the chosen one
+    // looks pressed.
+    Image1->setIcon(QIcon(QStringLiteral(":/icons/APortrait.svg")));
+    Image2->setIcon(QIcon(QStringLiteral(":/icons/ALandscape.svg")));
+    for (QToolButton *picture : {Image1, Image2}) {
+        picture->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        picture->setIconSize(QSize(24, 24));
+    }
     grid->addWidget(Image1, 1, 2);
     grid->addWidget(Image2, 1, 3);
     MediaTypeCB = new QComboBox(GroupBox1);

@@ -14,6 +14,7 @@
 #include "editor/printdialog/PrintLayoutForm.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
+#include "model/services/ModelServices.h"
 #include "platform/ScreenMetrics.h"
 #include "printing/target/CupsOptions.h"
 #include "TestPaths.h"
@@ -214,6 +215,7 @@ struct Fixture
         QDir().mkpath(LayoutsFolder());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folders.Path(QStringLiteral("sheet.pdf")));
+        SetSetting(QStringLiteral("TutPrint"), false); // no balloon over the controls clicked
     }
     static void Write(const QString &file, const QByteArray &xml) { TempFolders::Write(LayoutsFolder() + file, xml); }
     static QByteArray Read(const QString &file) { return TempFolders::Read(LayoutsFolder() + file); }
@@ -751,6 +753,32 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
         QCOMPARE(QDir(LayoutsFolder()).entryList({QStringLiteral("*.xml")}), QStringList{"a.xml"});
+    }
+
+    // The orientations are two page pictures: clicking the other one turns the paper in
+    // the preview and changes the layout; clicking the chosen one changes nothing.
+    void orientationPictures()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(1)));
+        TPrintLayoutForm &form = f.Open(QStringLiteral("Layout A"));
+        for (QToolButton *b : {form.Image1, form.Image2}) {
+            QVERIFY(!b->icon().isNull());
+            QVERIFY2(b->width() <= b->height() + 8, qPrintable(b->toolTip()));
+        }
+        QCOMPARE(form.Image1->toolTip(), QStringLiteral("Portrait"));
+        QCOMPARE(form.Image2->toolTip(), QStringLiteral("Landscape"));
+        QVERIFY(form.Image1->isChecked() && !form.Image2->isChecked());
+        UserInput::Click(form.Image1);
+        QVERIFY(form.Image1->isChecked() && !form.Image2->isChecked());
+        QVERIFY(!form.Action(QStringLiteral("ASave"))->isEnabled());
+        UserInput::Click(form.Image2);
+        QVERIFY(!form.Image1->isChecked() && form.Image2->isChecked());
+        QVERIFY(form.Action(QStringLiteral("ASave"))->isEnabled());
+        const QRect paper = TPreviewMapping(ScreenPPI(), form.pb->size(), form.PaperInches()).PaperRect();
+        QVERIFY(paper.width() > paper.height());
+        QCOMPARE(form.PreviewBitmap.pixelColor(paper.topLeft()), QColor(Qt::black));
+        QCOMPARE(form.PreviewBitmap.pixelColor(paper.right() - 1, paper.top()), QColor(Qt::black));
     }
 
     // Exchange layouts > Import from URL: the address box shows its whole title.
