@@ -784,22 +784,35 @@ void TPrintLayoutForm::SelectEntry(const TPrintLayout *layout)
 
 void TPrintLayoutForm::FilterLayouts()
 {
-    // Refilling clears the selection: a changed layout is asked about before it is left,
-    // as switching to another layout asks, so that no edit is dropped without a word.
-    if (ChangedLayout)
-        AskSaveChanges(false);
-    m_refilling = true;
-    LayoutsLB->setUpdatesEnabled(false);
-    LayoutsLB->clear();
-    for (const auto &layout : Layouts) {
-        if (!Listed(*layout))
-            continue;
-        auto *entry = new TLayoutEntry(QStringList{layout->Name});
-        entry->setData(0, Qt::UserRole, QVariant::fromValue<void *>(layout.get()));
-        LayoutsLB->addTopLevelItem(entry);
+    // A layout with unsaved changes stays listed whatever the search and the tab, and stays
+    // selected when it was: a refill never leaves it behind, and the question about it
+    // comes when the user selects another layout, never in the middle of typing.
+    TPrintLayout *changed = ChangedLayout;
+    const bool keepShown = changed && changed == m_current;
+    {
+        // The selection events of the refill apply nothing; what is shown is decided below.
+        const QSignalBlocker block(LayoutsLB);
+        LayoutsLB->setUpdatesEnabled(false);
+        LayoutsLB->clear();
+        for (const auto &layout : Layouts) {
+            if (!Listed(*layout) && layout.get() != changed)
+                continue;
+            auto *entry = new TLayoutEntry(QStringList{layout->Name});
+            entry->setData(0, Qt::UserRole, QVariant::fromValue<void *>(layout.get()));
+            LayoutsLB->addTopLevelItem(entry);
+        }
+        LayoutsLB->setUpdatesEnabled(true);
+        if (keepShown) {
+            QTreeWidgetItem *entry = EntryOf(changed);
+            LayoutsLB->setCurrentItem(entry);
+            entry->setSelected(true);
+            LayoutsLB->scrollToItem(entry);
+        }
     }
-    LayoutsLB->setUpdatesEnabled(true);
-    m_refilling = false;
+    if (keepShown) {
+        SelectedLayout(); // the buttons follow the selection
+        return;
+    }
     DropPreviewPictures(m_current);
     m_current = nullptr;
     ApplyLayout(nullptr);
@@ -836,7 +849,7 @@ void TPrintLayoutForm::LayoutSelectionChanged()
     if (layout == m_current)
         return;
     // The old entry's deselection asks first, as switching layouts always does.
-    if (m_current && !m_refilling)
+    if (m_current)
         AskSaveChanges(false);
     ApplyLayout(layout);
 }

@@ -241,5 +241,4 @@ private:
     QLabel *m_pageWidthCaption = nullptr;
     QLabel *m_pageHeightCaption = nullptr;
     TPrintLayout *m_current = nullptr; // the layout the controls show
-    bool m_refilling = false;
 };

@@ -281,14 +281,15 @@ class TestPrintDialogClicks : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Layout A gets a Back label and its Front is aligned to it; then A is left by a
-    // search, another tab, New or Copy. Each route asks about A first: Yes writes A's file,
-    // No brings A back from it; nothing is asked about A again on Close.
+    // Layout A gets a Back label and its Front is aligned to it. A search or another tab
+    // keeps A listed and shown (no question pops up while typing); leaving A, by clicking
+    // another layout, New or Copy, asks about A first: Yes writes A's file, No brings A
+    // back from it. A copy takes A as edited. Nothing is asked about A again on Close.
     void leavingAChangedLayoutAsks_data()
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<bool>("yes");
-        QTest::addColumn<QString>("shown"); // the layout shown afterwards
+        QTest::addColumn<QString>("shown"); // the layout shown after leaving A
         QTest::newRow("find, yes") << "find" << true << "Beta";
         QTest::newRow("find, no") << "find" << false << "Beta";
         QTest::newRow("tab, no") << "tab" << false << "Beta";
@@ -314,17 +315,23 @@ private Q_SLOTS:
         QVERIFY(form.Action(QStringLiteral("ASave"))->isEnabled());
 
         f.dialogs.answerYes = yes;
-        if (route == QLatin1String("find")) {
-            UserInput::Click(form.mbTBXEdit4);
-            UserInput::Type(QStringLiteral("bet"));
-        } else if (route == QLatin1String("tab")) {
-            UserInput::Click(form.TabSet1, form.TabSet1->tabRect(2).center());
-        } else if (route == QLatin1String("new")) {
-            f.ClickToolbar("ANew");
+        if (route == QLatin1String("find") || route == QLatin1String("tab")) {
+            if (route == QLatin1String("find")) {
+                UserInput::Click(form.mbTBXEdit4);
+                UserInput::Type(QStringLiteral("bet"));
+            } else {
+                UserInput::Click(form.TabSet1, form.TabSet1->tabRect(2).center());
+            }
+            QTRY_VERIFY(!form.SearchTimer.isActive());
+            QVERIFY(f.dialogs.questions.isEmpty());
+            QCOMPARE(Captions(form.LayoutsLB), QStringList({"Beta", "Layout A"}));
+            QCOMPARE(form.LayoutName->text(), QStringLiteral("Layout A"));
+            QCOMPARE(Captions(form.ListView1), QStringList({"Front", "Back"}));
+            QVERIFY(form.Action(QStringLiteral("ASave"))->isEnabled());
+            f.ClickLayout(QStringLiteral("Beta"));
         } else {
-            f.ClickToolbar("ACopy");
+            f.ClickToolbar(route == QLatin1String("new") ? "ANew" : "ACopy");
         }
-        QTRY_VERIFY(!form.SearchTimer.isActive());
         QCOMPARE(f.dialogs.questions,
                  QStringList{QStringLiteral("You have changed print layout \"Layout A\".\nDo you want to save the changes?")});
         QCOMPARE(form.LayoutName->text(), shown);
@@ -335,6 +342,8 @@ private Q_SLOTS:
             QCOMPARE(Fixture::Read(QStringLiteral("a.xml")), a);
             QCOMPARE(f.Layout(QStringLiteral("Layout A"))->Items.size(), size_t(1));
         }
+        if (route == QLatin1String("copy"))
+            QCOMPARE(Captions(form.ListView1), QStringList({"Front", "Back"}));
         // Only a layout made by New or Copy is left to ask about.
         f.dialogs.threeWayAnswer = DialogServices::No;
         UserInput::Click(form.CancelB);
@@ -343,6 +352,34 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.questions.size(), 1 + more);
         if (more)
             QVERIFY(f.dialogs.questions.last().contains(QLatin1Char('"') + shown + QLatin1Char('"')));
+    }
+
+    // A changed layout kept through a search is the one Save writes.
+    void saveAfterASearchWritesTheChangedLayout()
+    {
+        Fixture f;
+        f.Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(1)));
+        f.Write(QStringLiteral("b.xml"), LayoutXml(QStringLiteral("New layout for CDs"), Label(4)));
+        TPrintLayoutForm &form = f.Open(QStringLiteral("Layout A"));
+        f.AddLabel(3);
+        UserInput::Click(form.mbTBXEdit4);
+        UserInput::Type(QStringLiteral("new layout"));
+        QTRY_VERIFY(!form.SearchTimer.isActive());
+        QCOMPARE(form.LayoutName->text(), QStringLiteral("Layout A"));
+        f.ClickToolbar("ASave");
+        QVERIFY(Fixture::Read(QStringLiteral("a.xml")).contains("ID=\"3\""));
+        QVERIFY(!form.Action(QStringLiteral("ASave"))->isEnabled());
+        UserInput::Click(form.CancelB);
+        QVERIFY(!form.isVisible());
+        QVERIFY(f.dialogs.questions.isEmpty());
+        // Without changes a search lists only what it finds.
+        form.show();
+        QVERIFY(UserInput::Activate(&form));
+        form.mbTBXEdit4->clear();
+        UserInput::Click(form.mbTBXEdit4);
+        UserInput::Type(QStringLiteral("new layout"));
+        QTRY_VERIFY(!form.SearchTimer.isActive());
+        QCOMPARE(Captions(form.LayoutsLB), QStringList{"New layout for CDs"});
     }
 
     // A copy edited and then left by New is asked about; Yes saves the copy into a file
