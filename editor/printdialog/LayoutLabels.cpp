@@ -192,6 +192,16 @@ void LabelSizeInUnits(const TPlacedPrintItem &item, double &width, double &heigh
     height = disc ? width : item.Layout->InchesToUnits(item.ItemType->UnitsToInches(item.ItemType->Height));
 }
 
+int PlacementInUse(int aligned)
+{
+    return aligned == PlaceAligned || aligned == PlaceCentred ? aligned : PlaceAbsolute;
+}
+
+int UnitsInUse(int units)
+{
+    return units == LayoutUnitCm || units == LayoutUnitMm ? units : LayoutUnitInches;
+}
+
 void ConvertPosition(TPlacedPrintItem &item, int fromAligned, int toAligned)
 {
     double w, h;

@@ -51,6 +51,13 @@ void AssignDiscSides(TPrintLayout &layout, const TCDLabel &design);
 // The size of a label in its layout's units as used for positions: its own size when
 // both lengths are set, else its type's; a disc is as high as it is wide.
 void LabelSizeInUnits(const TPlacedPrintItem &item, double &width, double &height);
+// How a label is placed, as its position box shows it: aligned (1) and centre (2) as
+// stored, any other value is placed by its top-left corner (0).
+int PlacementInUse(int aligned);
+// The unit a layout's lengths are read in, as its units box shows it: cm (1) and mm (2)
+// as stored, any other value is read as inches (0).
+int UnitsInUse(int units);
+
 // Left/Top of a label going from absolute top-left (0) to absolute centre (2) and back;
 // other changes leave them alone.
 void ConvertPosition(TPlacedPrintItem &item, int fromAligned, int toAligned);

@@ -1,6 +1,7 @@
 #include "editor/printdialog/LengthEdit.h"
 
 #include "editor/widgets/LengthText.h"
+#include "model/layouts/PrintLayoutFile.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
@@ -22,7 +23,11 @@ TLengthEdit::TLengthEdit(QWidget *parent) : QLineEdit(parent)
 
 QString TLengthEdit::Format(double value)
 {
-    return NumberLocale().toString(value, 'f', 3);
+    // As the layout file writes it (three decimals, seven digits, exponent form beyond),
+    // with the locale's decimal separator.
+    QString text = FormatLayoutNumber(value);
+    text.replace(QLatin1Char('.'), NumberLocale().decimalPoint());
+    return text;
 }
 
 void TLengthEdit::SetValue(double value)

@@ -5,6 +5,7 @@
 #include "platform/DelphiMath.h"
 
 #include <algorithm>
+#include <cmath>
 
 QSizeF PreviewPaperInches(const TPrintLayout *layout, const QSizeF &printerPageInches)
 {
@@ -18,13 +19,31 @@ QSizeF PreviewPaperInches(const TPrintLayout *layout, const QSizeF &printerPageI
     return QSizeF(layout->UnitsToInches(w), layout->UnitsToInches(h));
 }
 
+namespace {
+
+// Pixels far outside any paint box: coordinates are held here so that lengths read from
+// a file (1E+300, or a sum that overflows) never wrap around into the box.
+constexpr double kFarPixels = 1 << 22;
+
+int Pixels(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(value, -kFarPixels, kFarPixels));
+}
+
+} // namespace
+
 int TPreviewMapping::FitZoom(int ppi, const QSize &box, const QSizeF &paper)
 {
-    if (ppi <= 0 || paper.width() <= 0 || paper.height() <= 0)
+    if (ppi <= 0 || !(paper.width() > 0) || !(paper.height() > 0))
         return 1;
-    const int64_t zx = DelphiRound((box.width() - 20) * 100.0 / ppi / paper.width());
-    const int64_t zy = DelphiRound((box.height() - 20) * 100.0 / ppi / paper.height());
-    return int(std::max<int64_t>(1, std::min(zx, zy)));
+    const double zx = (box.width() - 20) * 100.0 / ppi / paper.width();
+    const double zy = (box.height() - 20) * 100.0 / ppi / paper.height();
+    const double fit = std::min(zx, zy);
+    if (!(fit < kMaxPreviewZoom))
+        return kMaxPreviewZoom;
+    return int(std::max<int64_t>(1, DelphiRound(fit)));
 }
 
 TPreviewMapping::TPreviewMapping(int ppi, const QSize &box, const QSizeF &paper)
@@ -34,14 +53,14 @@ TPreviewMapping::TPreviewMapping(int ppi, const QSize &box, const QSizeF &paper)
 
 int TPreviewMapping::Length(double inches) const
 {
-    return int(PPI * inches * Zoom / 100.0);
+    return Pixels(PPI * inches * Zoom / 100.0);
 }
 
 QPoint TPreviewMapping::Map(double xInches, double yInches) const
 {
     const double z = Zoom / 100.0;
-    const int x = int(PPI * xInches * z) + int((double(Box.width()) / PPI - z * Paper.width()) * PPI / 2);
-    const int y = int(PPI * yInches * z) + int((double(Box.height()) / PPI - z * Paper.height()) * PPI / 2);
+    const int x = Pixels(double(Pixels(PPI * xInches * z)) + Pixels((double(Box.width()) / PPI - z * Paper.width()) * PPI / 2));
+    const int y = Pixels(double(Pixels(PPI * yInches * z)) + Pixels((double(Box.height()) / PPI - z * Paper.height()) * PPI / 2));
     return QPoint(x, y);
 }
 

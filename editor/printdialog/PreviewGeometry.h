@@ -15,6 +15,10 @@ class TPlacedPrintItem;
 // there is no layout, it uses the printer's page size or a custom length is 0.
 QSizeF PreviewPaperInches(const TPrintLayout *layout, const QSizeF &printerPageInches);
 
+// The preview shows the paper on screen: a sheet a fraction of an inch across is drawn
+// at most ten times its size, so labels beside it stay pictures a screen can hold.
+inline constexpr int kMaxPreviewZoom = 1000;
+
 struct TPreviewMapping
 {
     int PPI = 96;     // the form's pixels per inch
@@ -22,7 +26,7 @@ struct TPreviewMapping
     QSizeF Paper;     // inches
     int Zoom = 100;   // percent, at least 1
 
-    // Zoom that fits the paper into the box with 10 pixels around it.
+    // Zoom that fits the paper into the box with 10 pixels around it, 1 to kMaxPreviewZoom.
     static int FitZoom(int ppi, const QSize &box, const QSizeF &paper);
     TPreviewMapping(int ppi, const QSize &box, const QSizeF &paper);
 

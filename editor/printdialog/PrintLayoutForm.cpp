@@ -2,6 +2,7 @@
 
 #include "editor/about/TutorialBalloon.h"
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/dialogs/TitleFit.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/preview/PrintPreview.h"
@@ -32,6 +33,7 @@
 #include "printing/target/PrinterTarget.h"
 #include "printing/trays/SetPrinterTray.h"
 
+#include <QtCore/QCollator>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -40,9 +42,12 @@
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QNetworkReply>
@@ -137,6 +142,68 @@ template <class W> W *Named(W *widget, const char *name)
     return widget;
 }
 
+// Lines of the notes line under the layouts list.
+constexpr int kNotesLines = 3;
+
+// Text wrapped at words into at most `lines` lines of `width` pixels; a text that needs
+// more ends its last line with an ellipsis.
+QString ElidedLines(const QString &text, const QFont &font, int width, int lines)
+{
+    if (width <= 0)
+        return text;
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    flat.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList shown;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (int(shown.size()) == lines - 1) {
+            QString rest = flat.mid(line.textStart());
+            if (rest.endsWith(QChar::LineSeparator))
+                rest.chop(1);
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            shown << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        QString part = flat.mid(line.textStart(), line.textLength());
+        while (part.endsWith(QChar::LineSeparator) || part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+        shown << part;
+    }
+    layout.endLayout();
+    return shown.join(QLatin1Char('\n'));
+}
+
+// An entry of the layouts list, sorted as a reader expects: letter case aside, in the
+// user's language, numbers by their value ("2 discs" before "10 labels").
+class TLayoutEntry : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        static const QCollator collator = [] {
+            // The "C" locale compares code points alone: English order stands in for it.
+            const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+            QCollator c(locale);
+            c.setCaseSensitivity(Qt::CaseInsensitive);
+            c.setNumericMode(true);
+            return c;
+        }();
+        const int order = collator.compare(text(0), other.text(0));
+        return order != 0 ? order < 0 : text(0) < other.text(0);
+    }
+};
+
 QString Formatted(const QString &id, const QString &arg)
 {
     QString text = TPrintLayoutForm::Text(id);
@@ -190,8 +257,8 @@ TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget 
 
 TPrintLayoutForm::~TPrintLayoutForm()
 {
-    if (m_reply)
-        m_reply->abort();
+    CancelUrlImport();
+    CloseTutorial(); // its balloons point at this dialog's controls
     // The list's entries point into Layouts: clear them before the layouts go.
     const QSignalBlocker block(LayoutsLB);
     LayoutsLB->clear();
@@ -329,7 +396,16 @@ void TPrintLayoutForm::BuildWindow()
     Label15->setObjectName(QStringLiteral("Label15"));
     Label15->setToolTip(QStringLiteral("Click to edit"));
     Label15->setCursor(Qt::PointingHandCursor);
-    Label15->setWordWrap(true);
+    Label15->setTextFormat(Qt::PlainText);
+    Label15->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Three lines high whatever the notes hold, and kept in place when there are none, so
+    // that the list above never changes its height.
+    Label15->setFixedHeight(Label15->fontMetrics().lineSpacing() * kNotesLines + 2 * Label15->margin() + 2);
+    {
+        QSizePolicy policy = Label15->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        Label15->setSizePolicy(policy);
+    }
     Label15->installEventFilter(this);
     listColumn->addWidget(Label15);
     middle->addLayout(listColumn);
@@ -415,6 +491,14 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
     Image2->setText(QStringLiteral("Landscape"));
     Image2->setToolTip(QStringLiteral("Landscape"));
     Image2->setCheckable(true);
+    // The two orientations are pictures of a page, their names as hints; the chosen one
+    // looks pressed.
+    Image1->setIcon(QIcon(QStringLiteral(":/icons/APortrait.svg")));
+    Image2->setIcon(QIcon(QStringLiteral(":/icons/ALandscape.svg")));
+    for (QToolButton *picture : {Image1, Image2}) {
+        picture->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        picture->setIconSize(QSize(24, 24));
+    }
     grid->addWidget(Image1, 1, 2);
     grid->addWidget(Image2, 1, 3);
     MediaTypeCB = new QComboBox(GroupBox1);
@@ -429,9 +513,15 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit3 = new TLengthEdit(page);
     Edit3->setObjectName(QStringLiteral("Edit3"));
+    m_pageWidthCaption = new QLabel(QStringLiteral("Width"), page);
+    m_pageWidthCaption->setObjectName(QStringLiteral("lblPageWidth"));
+    m_pageHeightCaption = new QLabel(QStringLiteral("Height"), page);
+    m_pageHeightCaption->setObjectName(QStringLiteral("lblPageHeight"));
     pageGrid->addWidget(CheckBox1, 0, 0, 1, 2);
-    pageGrid->addWidget(Edit2, 1, 0);
-    pageGrid->addWidget(Edit3, 1, 1);
+    pageGrid->addWidget(m_pageWidthCaption, 1, 0);
+    pageGrid->addWidget(m_pageHeightCaption, 1, 1);
+    pageGrid->addWidget(Edit2, 2, 0);
+    pageGrid->addWidget(Edit3, 2, 1);
     grid->addWidget(page, 3, 0, 1, 4);
 
     connect(LayoutName, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -483,12 +573,8 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
         const int id = MediaTypeCB->itemData(index).toInt();
         layout->MediaType = id;
         SetChanged(layout);
-        if (id >= 0) {
-            try {
-                SetPrinterMediaType(m_printer, id);
-            } catch (const std::exception &) {
-            }
-        }
+        if (id >= 0)
+            ChooseMediaType(id);
         UpdatePreviewScale();
         DrawPreview();
     });
@@ -560,8 +646,6 @@ void TPrintLayoutForm::showEvent(QShowEvent *event)
         else
             ApplyLayout(nullptr);
     }
-    if (!LayoutsLB->selectedItems().isEmpty())
-        LayoutsLB->scrollToItem(LayoutsLB->selectedItems().first());
     Action(QStringLiteral("ACompact"))->setChecked(CompactMode);
     ApplyArrangement();
     ShowPrinterName();
@@ -570,6 +654,13 @@ void TPrintLayoutForm::showEvent(QShowEvent *event)
     DrawPreview();
     if (GetSetting(QStringLiteral("TutPrint")).toBool())
         ShowPrintTutorial();
+}
+
+void TPrintLayoutForm::ScrollToSelectedLayout()
+{
+    const QList<QTreeWidgetItem *> selected = LayoutsLB->selectedItems();
+    if (!selected.isEmpty())
+        LayoutsLB->scrollToItem(selected.first());
 }
 
 void TPrintLayoutForm::ShowPrintTutorial()
@@ -584,8 +675,23 @@ void TPrintLayoutForm::ShowPrintTutorial()
     ShowTutorial(steps, Text(QStringLiteral("IDS_118")), QStringLiteral("TutPrint"));
 }
 
+void TPrintLayoutForm::CancelUrlImport()
+{
+    if (!m_reply)
+        return;
+    // Dropped without a word: the user closed the dialog that asked for it.
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    QGuiApplication::restoreOverrideCursor();
+    Action(QStringLiteral("AImportURL"))->setEnabled(true);
+}
+
 void TPrintLayoutForm::done(int result)
 {
+    CancelUrlImport();
     // The balloon writes its setting as it closes with the dialog.
     CloseTutorial();
     QDialog::done(result);
@@ -623,6 +729,8 @@ bool TPrintLayoutForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == Label15) {
+        if (event->type() == QEvent::Resize)
+            RefreshNotesLine();
         if (event->type() == QEvent::MouseButtonRelease && SelectedLayout()) {
             EditNotes();
             return true;
@@ -676,19 +784,35 @@ void TPrintLayoutForm::SelectEntry(const TPrintLayout *layout)
 
 void TPrintLayoutForm::FilterLayouts()
 {
-    // Refilling clears the selection without asking about unsaved changes.
-    m_refilling = true;
-    LayoutsLB->setUpdatesEnabled(false);
-    LayoutsLB->clear();
-    for (const auto &layout : Layouts) {
-        if (!Listed(*layout))
-            continue;
-        auto *entry = new QTreeWidgetItem(QStringList{layout->Name});
-        entry->setData(0, Qt::UserRole, QVariant::fromValue<void *>(layout.get()));
-        LayoutsLB->addTopLevelItem(entry);
+    // A layout with unsaved changes stays listed whatever the search and the tab, and stays
+    // selected when it was: a refill never leaves it behind, and the question about it
+    // comes when the user selects another layout, never in the middle of typing.
+    TPrintLayout *changed = ChangedLayout;
+    const bool keepShown = changed && changed == m_current;
+    {
+        // The selection events of the refill apply nothing; what is shown is decided below.
+        const QSignalBlocker block(LayoutsLB);
+        LayoutsLB->setUpdatesEnabled(false);
+        LayoutsLB->clear();
+        for (const auto &layout : Layouts) {
+            if (!Listed(*layout) && layout.get() != changed)
+                continue;
+            auto *entry = new TLayoutEntry(QStringList{layout->Name});
+            entry->setData(0, Qt::UserRole, QVariant::fromValue<void *>(layout.get()));
+            LayoutsLB->addTopLevelItem(entry);
+        }
+        LayoutsLB->setUpdatesEnabled(true);
+        if (keepShown) {
+            QTreeWidgetItem *entry = EntryOf(changed);
+            LayoutsLB->setCurrentItem(entry);
+            entry->setSelected(true);
+            LayoutsLB->scrollToItem(entry);
+        }
     }
-    LayoutsLB->setUpdatesEnabled(true);
-    m_refilling = false;
+    if (keepShown) {
+        SelectedLayout(); // the buttons follow the selection
+        return;
+    }
     DropPreviewPictures(m_current);
     m_current = nullptr;
     ApplyLayout(nullptr);
@@ -725,7 +849,7 @@ void TPrintLayoutForm::LayoutSelectionChanged()
     if (layout == m_current)
         return;
     // The old entry's deselection asks first, as switching layouts always does.
-    if (m_current && !m_refilling)
+    if (m_current)
         AskSaveChanges(false);
     ApplyLayout(layout);
 }
@@ -736,7 +860,9 @@ void TPrintLayoutForm::RefreshNotesLine()
     if (!layout)
         Label15->clear();
     else
-        Label15->setText(layout->Notes.trimmed().isEmpty() ? Text(QStringLiteral("IDS_44")) : layout->Notes);
+        Label15->setText(layout->Notes.trimmed().isEmpty()
+                             ? Text(QStringLiteral("IDS_44"))
+                             : ElidedLines(layout->Notes, Label15->font(), Label15->contentsRect().width(), kNotesLines));
 }
 
 void TPrintLayoutForm::ApplyLayout(TPrintLayout *layout)
@@ -750,12 +876,14 @@ void TPrintLayoutForm::ApplyLayout(TPrintLayout *layout)
         LastLayoutName = layout->Name;
     const bool has = layout != nullptr;
     for (QWidget *w : {static_cast<QWidget *>(LayoutName), static_cast<QWidget *>(UnitsCB),
-                       static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Edit3)})
+                       static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Edit3),
+                       static_cast<QWidget *>(m_pageWidthCaption), static_cast<QWidget *>(m_pageHeightCaption)})
         w->setEnabled(has);
     Updating = true;
     if (layout) {
         LayoutName->setText(layout->Name);
-        UnitsCB->setCurrentIndex(std::clamp(layout->Units(), 0, 2));
+        LayoutName->setCursorPosition(0); // a long name shows its start: brand and part number
+        UnitsCB->setCurrentIndex(UnitsInUse(layout->Units()));
         m_printer.setPageOrientation(layout->Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
         Orientation = layout->Orientation;
         CheckBox1->setChecked(layout->PrinterPageSize);
@@ -850,8 +978,10 @@ void TPrintLayoutForm::UnitsChanged()
     TPrintLayout *layout = SelectedLayout();
     if (Updating || !layout)
         return;
-    Updating = true;
     const int units = UnitsCB->currentIndex();
+    if (units == UnitsInUse(layout->Units()))
+        return; // the unit in use chosen again: nothing changes
+    Updating = true;
     const double r = LayoutUnitsPerInch(units) / LayoutUnitsPerInch(layout->Units());
     layout->SetUnits(units);
     layout->CustomPageWidth *= r;
@@ -961,9 +1091,11 @@ void TPrintLayoutForm::ADeleteExecute()
 
 void TPrintLayoutForm::ASaveExecute()
 {
-    TPrintLayout *layout = SelectedLayout();
-    if (!layout)
+    if (!SelectedLayout())
         return;
+    // The layout with the unsaved changes is the one written (a failed save can leave it
+    // changed while another one is shown).
+    TPrintLayout *layout = ChangedLayout ? ChangedLayout : SelectedLayout();
     Action(QStringLiteral("ASave"))->setEnabled(false);
     ChangedLayout = nullptr;
     try {
@@ -1040,6 +1172,8 @@ void TPrintLayoutForm::AImportURLExecute()
     input.setWindowTitle(Text(QStringLiteral("IDS_74")));
     input.setLabelText(Text(QStringLiteral("IDS_75")));
     input.setTextValue(QString());
+    input.minimumSizeHint(); // the box lays itself out on first use: now, so the width holds
+    FitTitle(input);
     if (Dialogs().RunModal(input) != QDialog::Accepted)
         return;
     StartUrlImport(input.textValue().trimmed());
@@ -1064,8 +1198,7 @@ bool TPrintLayoutForm::StartUrlImport(const QString &address)
     QNetworkRequest request(url);
     request.setRawHeader("Referer", QCoreApplication::applicationName().toUtf8());
     request.setRawHeader("Accept", "text/html, */*");
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Velmora/%1").arg(QCoreApplication::applicationVersion()));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
     m_replyAddress = url.toString();
     m_reply = m_network->get(request);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1107,17 +1240,19 @@ void TPrintLayoutForm::FillPrinterLists()
         for (const TPrinterChoice &c : media.Items)
             MediaTypeCB->addItem(c.Name, c.ID);
         MediaTypeCB->setCurrentIndex(0);
+        int row = 0;
         if (layout && layout->MediaType > 0) {
             // Chosen by id: names may be blank or repeated.
-            const int row = MediaTypeCB->findData(layout->MediaType);
+            row = std::max(MediaTypeCB->findData(layout->MediaType), 0);
             if (row > 0) {
-                try {
-                    SetPrinterMediaType(m_printer, layout->MediaType);
-                } catch (const std::exception &) {
-                }
+                ChooseMediaType(layout->MediaType);
                 MediaTypeCB->setCurrentIndex(row);
             }
         }
+        // "Default" shown: a media type this dialog chose for another layout is taken back,
+        // so that the job goes on the printer's own media as the box says.
+        if (row == 0 && m_mediaTypeChosen != 0)
+            ChooseMediaType(0);
         MediaTypeCB->setEnabled(!media.Items.empty());
     }
     {
@@ -1129,10 +1264,20 @@ void TPrintLayoutForm::FillPrinterLists()
         if (bins.Items.empty()) {
             TrayCB->setEnabled(false);
         } else {
-            const int current = GetPrinterBin(m_printer);
-            TrayCB->setCurrentIndex(current != 0 ? TrayCB->findData(current) : TrayCB->findData(bins.ID));
+            // The tray in effect: chosen for the job, else the queue's or its driver's default.
+            TrayCB->setCurrentIndex(bins.Index >= 0 && bins.Index < TrayCB->count() ? bins.Index : -1);
             TrayCB->setEnabled(true);
         }
+    }
+}
+
+void TPrintLayoutForm::ChooseMediaType(int id)
+{
+    try {
+        SetPrinterMediaType(m_printer, id);
+        m_mediaTypeChosen = id;
+    } catch (const std::exception &) {
+        // A printer that keeps no job options has no media types to choose.
     }
 }
 
@@ -1168,10 +1313,11 @@ void TPrintLayoutForm::UpdatePreviewScale()
     WaitCursor wait;
     // The picture of each label type the layout places is scaled once for this zoom; every
     // placed label of the type shares it, however many the layout places.
-    if (m_previewPicturesZoom != PreviewZoom) {
+    if (m_previewPicturesZoom != PreviewZoom || m_previewPicturesBox != pb->size()) {
         m_previewPictures.fill(QImage());
         m_previewScaled.fill(false);
         m_previewPicturesZoom = PreviewZoom;
+        m_previewPicturesBox = pb->size();
     }
     for (const auto &item : m_current->Items) {
         const int id = item->ItemType ? item->ItemType->ID : 0;
@@ -1182,8 +1328,10 @@ void TPrintLayoutForm::UpdatePreviewScale()
         const size_t i = size_t(id - 1);
         if (!m_previewScaled[i]) {
             const QImage &picture = m_pictures[i];
-            const int w = int(picture.width() * PreviewZoom / 100.0) - 2;
-            const int h = int(picture.height() * PreviewZoom / 100.0) - 2;
+            // No picture larger than the paint box: more of it is never seen at once, and
+            // a label many times the box is stretched from it when drawn.
+            const int w = std::min(int(picture.width() * PreviewZoom / 100.0) - 2, pb->width());
+            const int h = std::min(int(picture.height() * PreviewZoom / 100.0) - 2, pb->height());
             m_previewPictures[i] = !picture.isNull() && w > 0 && h > 0
                                      ? picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                      : QImage();
@@ -1375,6 +1523,9 @@ void TPrintLayoutForm::SetCompactMode(bool compact)
 void TPrintLayoutForm::ApplyArrangement()
 {
     const bool compact = CompactMode;
+    // The pointer keeps its place in the dialog when the dialog changes its size (on the
+    // command, not while it opens).
+    const QPoint pointer = QCursor::pos() - mapToGlobal(QPoint(0, 0));
     GroupBox1->setVisible(!compact);
     GroupBox3->setVisible(!compact);
     for (const char *name : {"ANew", "ADelete", "ASave"})
@@ -1386,10 +1537,14 @@ void TPrintLayoutForm::ApplyArrangement()
         LayoutsLB->setMaximumWidth(QWIDGETSIZE_MAX);
     }
     adjustSize();
+    // Scrolled once the arrangement has given the list its height.
+    ScrollToSelectedLayout();
     if (QWidget *owner = parentWidget()) {
         const QPoint centre = owner->mapToGlobal(owner->rect().center());
         move(centre - QPoint(width() / 2, height() / 2));
     }
+    if (!FirstShow && isVisible())
+        QCursor::setPos(mapToGlobal(QPoint(0, 0)) + pointer);
     UpdatePreviewScale();
     DrawPreview();
 }

@@ -81,6 +81,8 @@ public:
     // added when the reply arrives. False when nothing was started.
     bool StartUrlImport(const QString &address);
     bool UrlImportRunning() const { return m_reply != nullptr; }
+    // Stops a running import from an address; nothing is added and nothing is said.
+    void CancelUrlImport();
     // Reads a layout from bytes through a private temporary file, saves it into the
     // layouts folder and selects it; errors name source and cause.
     bool ImportLayoutData(const QByteArray &data, const QString &source);
@@ -208,6 +210,9 @@ private:
     void ShowLabelSize(const TPlacedPrintItem &item);
     // Shows the printer's name whole in the Printer box.
     void ShowPrinterName();
+    void ScrollToSelectedLayout();
+    // Sets the printer's media type for the next job (0: the printer's own).
+    void ChooseMediaType(int id);
     void DropPreviewPictures(TPrintLayout *layout);
     void ApplyPositionVisibility();
     void PositionChanged();
@@ -228,9 +233,12 @@ private:
     std::array<QImage, 10> m_previewPictures;
     std::array<bool, 10> m_previewScaled{};
     int m_previewPicturesZoom = 0;
+    QSize m_previewPicturesBox; // the paint box's size the pictures were scaled for
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QString m_replyAddress;
+    int m_mediaTypeChosen = 0; // the media type this dialog set on the printer, 0 none
+    QLabel *m_pageWidthCaption = nullptr;
+    QLabel *m_pageHeightCaption = nullptr;
     TPrintLayout *m_current = nullptr; // the layout the controls show
-    bool m_refilling = false;
 };

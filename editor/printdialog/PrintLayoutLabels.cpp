@@ -13,6 +13,7 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
+#include <QtGui/QIcon>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -68,8 +69,13 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
     });
     add->setToolTip(QStringLiteral("Add label to paper"));
     tool(add);
-    tool(MakeAction("DeleteItemA", QStringLiteral("&Delete label"), [this] { DeleteLabel(); }));
-    tool(MakeAction("AGridLayout", QStringLiteral("&Grid Layout"), [this] { GridLayoutClick(); }));
+    // Delete label and Grid Layout show their pictures only, their captions as hints.
+    auto pictureOnly = [](QToolButton *button, const char *image) {
+        button->defaultAction()->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(image))));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    };
+    pictureOnly(tool(MakeAction("DeleteItemA", QStringLiteral("&Delete label"), [this] { DeleteLabel(); })), "ADelete");
+    pictureOnly(tool(MakeAction("AGridLayout", QStringLiteral("&Grid Layout"), [this] { GridLayoutClick(); })), "AGridLayout");
     MakeAction("ASwitchDiscLabel", QStringLiteral("Switch &Disc Label"), [this] { SwitchDiscLabelClick(); });
     MakeAction("ASelectAll", QStringLiteral("Select &All"), [this] { SetAllChecks(1); });
     MakeAction("ADeselectAll", QStringLiteral("D&eselect All"), [this] { SetAllChecks(0); });
@@ -154,6 +160,13 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
     sz->addWidget(LabelSpine, 3, 0);
     sz->addWidget(mbTBXEdit3, 3, 1);
     column->addWidget(sizeGroup);
+    // Boxes shown for some labels only keep their room when hidden, so that choosing
+    // another label or layout never moves the controls below them or the buttons.
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit4, Edit5, ComboBox2, ComboBox3, LabelSpine, mbTBXEdit3}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { PositionChanged(); });
     connect(ComboBox2, &QComboBox::activated, this, [this] {
@@ -293,10 +306,11 @@ void TPrintLayoutForm::ListView1SelectItem()
             if (k < int(targets.size()) && targets[size_t(k)])
                 ComboBox2->addItem(ListView1->topLevelItem(k)->text(0), k);
         }
-        ComboBox1->setCurrentIndex(std::clamp(item->Aligned, 0, 2));
+        ComboBox1->setCurrentIndex(PlacementInUse(item->Aligned));
         const int with = ComboBox2->findData(item->AlignWith);
         ComboBox2->setCurrentIndex(with >= 0 ? with : (ComboBox2->count() > 0 ? 0 : -1));
-        ComboBox3->setCurrentIndex(std::clamp(item->AlignTo, 0, 3));
+        // A side the list does not hold places the label by its own position: no side shown.
+        ComboBox3->setCurrentIndex(item->AlignTo >= 0 && item->AlignTo < ComboBox3->count() ? item->AlignTo : -1);
         ApplyPositionVisibility();
     } else {
         for (QLineEdit *box : std::initializer_list<QLineEdit *>{Edit4, Edit5, mbTBXEdit1, mbTBXEdit2, mbTBXEdit3})
@@ -330,7 +344,7 @@ void TPrintLayoutForm::PositionChanged()
     if (!Updating && m_current && index >= 0) {
         TPlacedPrintItem &item = *m_current->Items[index];
         const int to = ComboBox1->currentIndex();
-        ConvertPosition(item, item.Aligned, to);
+        ConvertPosition(item, PlacementInUse(item.Aligned), to);
         Updating = true;
         Edit4->SetValue(item.Left);
         Edit5->SetValue(item.Top);
@@ -429,6 +443,8 @@ void TPrintLayoutForm::AddLabel(int id)
     if (!m_current->AddPlacedItem(id, PlaceAbsolute, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0))
         return;
     FillLabelList();
+    // The new label shows its picture at once, not only its frame.
+    UpdatePreviewScale();
     SelectLabel(ListView1->topLevelItemCount() - 1);
     SetChanged(m_current);
     DrawPreview();

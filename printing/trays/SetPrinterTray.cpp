@@ -13,6 +13,8 @@
 #include <QtPrintSupport/QPrinter>
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -56,9 +58,56 @@ private:
     cups_dinfo_t *m_info = nullptr;
 };
 
+// The choice a PPD queue's driver takes when a job names none: the PPD's own default
+// ("*DefaultInputSlot", "*DefaultMediaType") or the queue's saved PPD option. The scheduler
+// lists a PPD option's choices in the PPD's order, one keyword each, so the choice's
+// position gives its keyword; else its text is matched with the keywords' names.
+QString PpdDefaultKeyword(const Destination &d, const char *option, ipp_attribute_t *supported)
+{
+    const char *ppdOption = std::strcmp(option, MediaSource) == 0 ? "InputSlot" : "MediaType";
+    QTemporaryFile file;
+    if (!supported || !file.open())
+        return QString();
+    file.close();
+    QByteArray buffer = QFile::encodeName(file.fileName());
+    buffer.resize(std::max<qsizetype>(buffer.size() + 1, 1024), '\0');
+    time_t modtime = 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (cupsGetPPD3(CUPS_HTTP_DEFAULT, d.Dest()->name, &modtime, buffer.data(), size_t(buffer.size()))
+        != HTTP_STATUS_OK)
+        return QString();
+    ppd_file_t *ppd = ppdOpenFile(buffer.constData());
+    if (!ppd)
+        return QString();
+    ppdMarkDefaults(ppd);
+    cupsMarkOptions(ppd, d.Dest()->num_options, d.Dest()->options);
+    QString keyword;
+    const ppd_option_t *choices = ppdFindOption(ppd, ppdOption);
+    const ppd_choice_t *chosen = ppdFindMarkedChoice(ppd, ppdOption);
+    if (choices && chosen && chosen >= choices->choices && chosen < choices->choices + choices->num_choices) {
+        const int count = ippGetCount(supported);
+        if (choices->num_choices == count) {
+            keyword = QString::fromUtf8(ippGetString(supported, int(chosen - choices->choices), nullptr));
+        } else {
+            for (int i = 0; i < count && keyword.isEmpty(); ++i) {
+                const char *value = ippGetString(supported, i, nullptr);
+                const char *text = value ? cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, d.Dest(), d.Info(), option, value)
+                                         : nullptr;
+                if (text && std::strcmp(text, chosen->text) == 0)
+                    keyword = QString::fromUtf8(value);
+            }
+        }
+    }
+    ppdClose(ppd);
+#pragma GCC diagnostic pop
+    return keyword; // the temporary file (or the link a local queue puts there) goes with it
+}
+
 // The queue's default for an option: its saved options first (lpoptions, lpadmin
-// defaults), then the printer's "-default" attribute, then the default media collection.
-QString DefaultKeyword(const Destination &d, const char *option)
+// defaults), then the printer's "-default" attribute, then the default media collection,
+// then the PPD driver's default.
+QString DefaultKeyword(const Destination &d, const char *option, ipp_attribute_t *supported)
 {
     if (const char *value = cupsGetOption(option, d.Dest()->num_options, d.Dest()->options))
         return QString::fromUtf8(value);
@@ -70,7 +119,7 @@ QString DefaultKeyword(const Destination &d, const char *option)
             if (ipp_attribute_t *attr = ippFindAttribute(media, option, IPP_TAG_ZERO))
                 if (const char *value = ippGetString(attr, 0, nullptr))
                     return QString::fromUtf8(value);
-    return QString();
+    return PpdDefaultKeyword(d, option, supported);
 }
 
 // The queue's own texts ("media-source.manual" = "Manual Feed"), read from the strings
@@ -181,7 +230,7 @@ TPrinterChoices List(const QPrinter &printer, const char *option)
 
     QString current = CupsOption(printer, QString::fromLatin1(option));
     if (current.isNull())
-        current = DefaultKeyword(d, option);
+        current = DefaultKeyword(d, option, supported);
     for (size_t i = 0; i < result.Items.size(); ++i) {
         if (result.Items[i].Keyword == current) {
             result.Index = static_cast<int>(i);

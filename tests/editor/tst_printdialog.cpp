@@ -60,6 +60,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -346,6 +347,7 @@ private Q_SLOTS:
         QVERIFY(!save->isEnabled());
 
         // Renaming counts as a change; switching layouts and answering No reloads the file.
+        QTest::keyClick(form.LayoutName, Qt::Key_End); // the box shows the name from its start
         QTest::keyClicks(form.LayoutName, QStringLiteral(" edited"));
         QVERIFY(save->isEnabled());
         QCOMPARE(form.ChangedLayout, f.Layout(QStringLiteral("Layout A edited")));
@@ -805,6 +807,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!form.UrlImportRunning(), 30000);
         QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
         QVERIFY(server.request.startsWith("GET /layouts/web.xml HTTP/1."));
+        QVERIFY2(server.request.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n")
+                     && server.request.contains("\r\nAccept: text/html, */*\r\n"),
+                 server.request.constData());
         QCOMPARE(form.SelectedLayout()->Name, QStringLiteral("From the web"));
         QCOMPARE(form.SelectedLayout()->FileName, LayoutsFolder() + QStringLiteral("From the web.xml"));
         QCOMPARE(QDir(QCoreApplication::applicationDirPath()).entryList(QDir::Files), besideExe);
@@ -1394,6 +1399,50 @@ private Q_SLOTS:
         f.CheckSheet(pdf);
     }
 
+    // Three documents open: Ctrl+P prints the document of the tab shown. The dialog's
+    // preview shows that design's pictures and offers to add only the labels it uses.
+    void printDialogShowsTheActiveDocument()
+    {
+        MainFixture f;
+        f.printer.setOutputFormat(QPrinter::PdfFormat);
+        f.printer.setOutputFileName(f.folders.Path(QStringLiteral("sheet.pdf")));
+        f.documents->ANewExecute();
+        TCDLabel &green = *f.documents->ActiveDoc()->Label();
+        AddFill(green, siFront, TRect(-50, -50, 600, 600), QColor(0, 255, 0));
+        green.GetSide(siBack)->Enabled = false;
+        f.documents->ANewExecute();
+        AddFill(*f.documents->ActiveDoc()->Label(), siFront, TRect(-50, -50, 600, 600), QColor(255, 255, 0));
+        f.main->resize(1200, 800);
+        QVERIFY(UserInput::Activate(f.main.get()));
+        QColor front;
+        bool backOffered = false;
+        f.dialogs.onModal = [&](QDialog &d) {
+            auto &form = static_cast<TPrintLayoutForm &>(d);
+            form.show();
+            form.SelectLayoutByName(QStringLiteral("Front and disc"));
+            const TPreviewMapping map(ScreenPPI(), form.pb->size(), form.PaperInches());
+            front = form.PreviewBitmap.pixelColor(map.LabelRect(*form.SelectedLayout()->Items[0]).center());
+            backOffered = form.AddLabelMenu->findChild<QAction *>(QStringLiteral("AddLabel3"))->isVisible();
+            return int(QDialog::Rejected);
+        };
+        QTabBar *tabs = f.main->JvTabBar1();
+        const struct
+        {
+            int tab;
+            QColor front;
+            bool back;
+        } cases[] = {{1, QColor(0, 255, 0), false}, {0, QColor(0, 0, 255), true}, {2, QColor(255, 255, 0), true}};
+        for (const auto &c : cases) {
+            QVERIFY(UserInput::Activate(f.main.get())); // back from the last dialog
+            UserInput::Click(tabs, tabs->tabRect(c.tab).center());
+            QCoreApplication::processEvents();
+            front = QColor();
+            UserInput::Key(Qt::Key_P, Qt::ControlModifier);
+            QCOMPARE(front, c.front);
+            QCOMPARE(backOffered, c.back);
+        }
+    }
+
     void getFromPrintLayoutTakesTheLabelSizes()
     {
         MainFixture f;
@@ -1478,13 +1527,15 @@ private Q_SLOTS:
             boxes << form.MediaTypeCB->currentText();
             for (int i = 0; i < form.TrayCB->count(); ++i)
                 boxes << form.TrayCB->itemText(i);
+            // The queue names no tray of its own: the PPD's default is the one a job takes.
+            boxes << form.TrayCB->currentText();
             form.SelectLayoutByName(QStringLiteral("Front and disc"));
             boxes << form.MediaTypeCB->currentText();
             return int(QDialog::Rejected);
         };
         f.main->Action(QStringLiteral("APrint"))->trigger();
         QCOMPARE(boxes, QStringList({"Default", "Plain Paper", "Glossy Photo", "Printable Disc", "Glossy Photo",
-                                     "Upper Tray", "Lower Tray", "Default"}));
+                                     "Upper Tray", "Lower Tray", "Lower Tray", "Default"}));
 
         f.Answer(true);
         f.main->Action(QStringLiteral("APrint"))->trigger();

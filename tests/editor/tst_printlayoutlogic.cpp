@@ -4,6 +4,7 @@
 #include "support/TestServices.h"
 
 #include "editor/printdialog/LayoutLabels.h"
+#include "editor/printdialog/LengthEdit.h"
 #include "editor/printdialog/MyInputQuery.h"
 #include "editor/printdialog/PreviewGeometry.h"
 #include "editor/printdialog/PrintLayoutForm.h"
@@ -321,6 +322,12 @@ private Q_SLOTS:
         QCOMPARE(map.Map(0, 0), QPoint(18, 11));
         QCOMPARE(map.Map(1, 2), QPoint(18 + 45, 11 + 90));
         QCOMPARE(TPreviewMapping::FitZoom(96, QSize(10, 10), QSizeF(8.5, 11)), 1);
+        // A sheet of a twentieth of an inch is shown at ten times its size, not filling
+        // the box at a zoom of ten thousand percent; a paper of no size at the smallest.
+        QCOMPARE(TPreviewMapping::FitZoom(96, QSize(500, 500), QSizeF(0.05, 0.05)), kMaxPreviewZoom);
+        QCOMPARE(TPreviewMapping::FitZoom(96, QSize(500, 500), QSizeF(1e-300, 1e-300)), kMaxPreviewZoom);
+        QCOMPARE(TPreviewMapping::FitZoom(96, QSize(500, 500), QSizeF(1e300, 1e300)), 1);
+        QCOMPARE(TPreviewMapping::FitZoom(96, QSize(500, 500), QSizeF(0, 11)), 1);
 
         const auto types = Types(4.75, 4.7);
         auto layout = Layout(types);
@@ -338,6 +345,32 @@ private Q_SLOTS:
         // The frame itself and the paper between labels hit nothing.
         QCOMPARE(map.LabelAtPoint(*layout, map.Map(1, 5)), -1);
         QCOMPARE(map.LabelAtPoint(*layout, map.Map(7.5, 10.5)), -1);
+    }
+
+    // The length boxes show numbers as the layout file holds them: three decimals, seven
+    // significant digits, exponent form past seven integer digits, the locale's separator.
+    void lengthBoxesShowTheFileForm_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << 2.5 << "2.500";
+        QTest::newRow("third") << 1.0 / 3 << "0.333";
+        QTest::newRow("negative") << -0.125 << "-0.125";
+        QTest::newRow("tiny negative") << -0.0001 << "0.000";
+        QTest::newRow("seven digits") << 12345.6789 << "12345.680";
+        QTest::newRow("eight integer digits") << 12345678.9 << "1.234568E+007";
+        QTest::newRow("huge") << 1e300 << "1E+300";
+    }
+    void lengthBoxesShowTheFileForm()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(TLengthEdit::Format(value), shown);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        const QString comma = TLengthEdit::Format(value);
+        QLocale::setDefault(before);
+        QCOMPARE(comma, QString(shown).replace(QLatin1Char('.'), QLatin1Char(',')));
     }
 
     void notesLoseTrailingLineBreaks_data()

@@ -10,6 +10,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtGui/QPainter>
@@ -209,11 +210,9 @@ private Q_SLOTS:
         cupsSetServer(socket.constData());
 
         QString output;
+        // The queue keeps no default of its own: the PPD's "*DefaultInputSlot: Lower" and
+        // "*DefaultMediaType: Plain" are what a job takes.
         m_running = Run(Script(), {QStringLiteral("start"), m_dir->path(), QString::fromLatin1(Queue), ppd}, &output);
-        if (m_running)
-            m_running = Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QString::fromLatin1(Queue), QStringLiteral("-o"),
-                                                        QStringLiteral("media-source-default=bottom")},
-                            &output);
         if (!m_running)
             qWarning("private CUPS did not start: %s", qPrintable(output));
     }
@@ -231,7 +230,7 @@ private Q_SLOTS:
         const TPrinterChoices bins = ListPrinterBins(*printer);
         QCOMPARE(Keywords(bins), QStringList({"top", "bottom", "manual", "disc-tray"}));
         QCOMPARE(Names(bins), QStringList({"Upper Tray", "Lower Tray", "Manual Feed", "Disc Tray"}));
-        QCOMPARE(bins.Index, 1); // the queue's default
+        QCOMPARE(bins.Index, 1); // the PPD's default
         QCOMPARE(bins.ID, IdOf(bins, QStringLiteral("bottom")));
         QCOMPARE(GetPrinterBin(*printer), bins.ID);
 
@@ -242,9 +241,45 @@ private Q_SLOTS:
         QCOMPARE(IdOf(media, QStringLiteral("transparency")), 2);
         QCOMPARE(IdOf(media, QStringLiteral("photographic-glossy")), 3);
         QVERIFY(IdOf(media, QStringLiteral("cdlabel")) >= FirstDerivedMediaId);
-        // No default media type is known for this queue.
-        QCOMPARE(media.Index, -1);
-        QCOMPARE(media.ID, 0);
+        // The PPD's default media type.
+        QCOMPARE(media.Index, 0);
+        QCOMPARE(media.ID, 1);
+    }
+
+    // The tray a job without one goes to: the queue's saved default first, then the PPD
+    // driver's default as the queue keeps it (lpadmin -o InputSlot=... rewrites it).
+    void reportsTheTrayAJobTakes_data()
+    {
+        QTest::addColumn<QStringList>("set");
+        QTest::addColumn<QStringList>("undo");
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("PPD default") << QStringList() << QStringList() << "bottom";
+        QTest::newRow("PPD option saved") << QStringList{"-o", "InputSlot=Upper"}
+                                          << QStringList{"-o", "InputSlot=Lower"} << "top";
+        QTest::newRow("queue default") << QStringList{"-o", "media-source-default=manual"}
+                                       << QStringList{"-R", "media-source-default"} << "manual";
+    }
+    void reportsTheTrayAJobTakes()
+    {
+        QFETCH(QStringList, set);
+        QFETCH(QStringList, undo);
+        QFETCH(QString, keyword);
+        REQUIRE_CUPS();
+        const QStringList queue{QStringLiteral("-p"), QString::fromLatin1(Queue)};
+        QString output;
+        if (!set.isEmpty())
+            QVERIFY2(Run(QStringLiteral("lpadmin"), queue + set, &output), qPrintable(output));
+        const auto restore = qScopeGuard([&] {
+            if (!undo.isEmpty())
+                Run(QStringLiteral("lpadmin"), queue + undo);
+        });
+        auto printer = QueuePrinter();
+        const TPrinterChoices bins = ListPrinterBins(*printer);
+        QCOMPARE(bins.Index, int(Keywords(bins).indexOf(keyword)));
+        QCOMPARE(GetPrinterBin(*printer), IdOf(bins, keyword));
+        // A tray chosen for the job wins over every default.
+        QVERIFY(SetPrinterBin(*printer, IdOf(bins, QStringLiteral("disc-tray"))));
+        QCOMPARE(GetPrinterBin(*printer), IdOf(bins, QStringLiteral("disc-tray")));
     }
 
     // Layouts store media type ids: an id must never change meaning.
@@ -292,11 +327,11 @@ private Q_SLOTS:
         QCOMPARE(CupsOption(*printer, QStringLiteral("media-type")), QStringLiteral("photographic-glossy"));
         QVERIFY(CupsOption(*printer, QStringLiteral("media-source")).isNull());
 
-        // 0 leaves the choice to the printer again.
+        // 0 leaves the choice to the printer again: its own default, plain paper.
         QVERIFY(SetPrinterMediaType(*printer, 0));
         QVERIFY(CupsOption(*printer, QStringLiteral("media-type")).isNull());
         QVERIFY(CupsOption(*printer, QStringLiteral("media-col")).isNull());
-        QCOMPARE(ListPrinterMediaTypes(*printer).ID, 0);
+        QCOMPARE(ListPrinterMediaTypes(*printer).ID, 1);
     }
 
     void pdfPrinterHasNoTrays()
