@@ -381,7 +381,12 @@ bool TDocumentManager::SaveAs(TfrmDoc *doc)
 void TDocumentManager::CloseTab(int index)
 {
     auto *doc = dynamic_cast<TfrmDoc *>(m_main->Documents(index));
-    if (!doc || !doc->CloseQuery())
+    if (!doc)
+        return;
+    // The save question shows over the document it is about.
+    if (doc->Modified())
+        m_main->JvTabBar1()->setCurrentIndex(index);
+    if (!doc->CloseQuery())
         return;
     m_main->RemoveDocument(doc);
     delete doc;

@@ -505,9 +505,18 @@ void TfrmVelmoraMain::BuildClientArea()
     m_tabBar->setShape(QTabBar::RoundedSouth);
     m_tabBar->setExpanding(false);
     m_tabBar->setDocumentMode(true);
-    m_tabBar->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The tabs' pop-up menu acts on the document of the tab it was opened on: that tab is
+    // selected first, so Save, Save As and Close reach the document the user pointed at.
+    m_tabPopup = AddMenu(QStringLiteral("TabPopup"), QString());
     for (const char *name : {"ANew", "ASave", "ASaveAs", "AClose"})
-        m_tabBar->addAction(ListedAction(name));
+        m_tabPopup->addAction(ListedAction(name));
+    m_tabBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tabBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (const int index = m_tabBar->tabAt(pos); index >= 0)
+            m_tabBar->setCurrentIndex(index);
+        UpdateCommandStates();
+        m_tabPopup->popup(m_tabBar->mapToGlobal(pos));
+    });
     connect(m_tabBar, &QTabBar::currentChanged, this, &TfrmVelmoraMain::TabSelected);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);

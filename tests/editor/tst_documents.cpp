@@ -214,6 +214,9 @@ private Q_SLOTS:
     void fullDiskNamesCauseAndFile();
     void oldFormatSavedUnderNewName();
     void closingUnselectedTabSavesThatDocument();
+    void tabPopupActsOnPointedTab_data();
+    void tabPopupActsOnPointedTab();
+    void closeButtonShowsDocumentAsked();
     void tabsFollowDocuments();
     void undoRefreshesSideActions();
     void droppedFiles();
@@ -441,6 +444,88 @@ void TestDocuments::closingUnselectedTabSavesThatDocument()
     f.mgr->CloseTab(0);
     QCOMPARE(f.main->DocumentCount(), 1);
     QVERIFY(f.Doc(0)->FileName.isEmpty());
+}
+
+// Right-clicking a tab that is not the selected one: the menu's commands act on the
+// document of that tab.
+void TestDocuments::tabPopupActsOnPointedTab_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Close") << QStringLiteral("AClose");
+    QTest::newRow("Save") << QStringLiteral("ASave");
+    QTest::newRow("Save As") << QStringLiteral("ASaveAs");
+}
+
+void TestDocuments::tabPopupActsOnPointedTab()
+{
+    QFETCH(QString, command);
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    TfrmDoc *c = f.Doc(2);
+    QCOMPARE(f.main->ActiveDocument(), c);
+    const QString saved = f.folders.Path(QStringLiteral("pointed.vlm"));
+    f.AnswerSaveWith(saved);
+    f.dialogs.threeWayAnswer = DialogServices::No;
+
+    QTabBar *tabs = f.main->JvTabBar1();
+    UserInput::Click(tabs, tabs->tabRect(0).center(), Qt::RightButton);
+    QMenu *popup = f.main->TabPopup();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), popup);
+    // The pointed tab is the one shown while its menu is open.
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(f.main->ActiveDocument(), f.a);
+    QAction *item = f.main->Action(command);
+    QVERIFY(popup->actions().contains(item));
+    UserInput::Click(popup, popup->actionGeometry(item).center());
+    QTRY_VERIFY(!popup->isVisible());
+    QCoreApplication::processEvents();
+
+    if (command == QLatin1String("AClose")) {
+        // Untitled1's question, answered No: it closes; the other two stay.
+        QCOMPARE(f.dialogs.questions.size(), 1);
+        QVERIFY(f.dialogs.questions.first().contains(QStringLiteral("Untitled1")));
+        QCOMPARE(f.main->DocumentCount(), 2);
+        QCOMPARE(f.IndexOf(f.a), -1);
+        QVERIFY(f.IndexOf(c) >= 0);
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY(!tabs->tabText(i).contains(QStringLiteral("Untitled1")));
+    } else {
+        // Untitled1 is written under the name chosen; Untitled3 stays untitled.
+        QCOMPARE(f.a->FileName, saved);
+        QVERIFY(!f.a->Modified());
+        QCOMPARE(tabs->tabText(0), QStringLiteral("pointed.vlm"));
+        QVERIFY(c->FileName.isEmpty());
+        TCDLabel written;
+        QVERIFY(written.LoadFromStream(TempFolders::Read(saved), false, saved));
+        QCOMPARE(written.GetSide(siFront)->Objects->Count(), f.a->Label()->GetSide(siFront)->Objects->Count());
+        QCOMPARE(written.GetSide(siFront)->Objects->GetItem(written.GetSide(siFront)->Objects->Count() - 1)->Rect,
+                 ThreeDocuments::kShape);
+    }
+}
+
+// The × of a tab that is not selected: a modified document's save question comes up over
+// that document, which stays shown when the question is cancelled.
+void TestDocuments::closeButtonShowsDocumentAsked()
+{
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    QTabBar *tabs = f.main->JvTabBar1();
+    QCOMPARE(tabs->currentIndex(), 2);
+    QWidget *cross = tabs->tabButton(0, QTabBar::RightSide);
+    if (!cross)
+        cross = tabs->tabButton(0, QTabBar::LeftSide);
+    QVERIFY(cross && cross->isVisible());
+    f.dialogs.threeWayAnswer = DialogServices::Cancel;
+    UserInput::Click(cross);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    QVERIFY(f.dialogs.questions.first().contains(QStringLiteral("Untitled1")));
+    QCOMPARE(f.main->DocumentCount(), 3);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(f.main->ActiveDocument(), f.a);
+    auto *pages = f.main->findChild<QStackedWidget *>(QStringLiteral("JvPageList1"));
+    QCOMPARE(pages->currentWidget(), f.a->Widget());
 }
 
 void TestDocuments::tabsFollowDocuments()
