@@ -857,6 +857,19 @@ void TfrmVelmoraMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TfrmVelmoraMain::EndWithoutQuestions()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    CloseProgress();
+    try {
+        FormClose();
+    } catch (const std::exception &error) {
+        qWarning("Cannot store the settings: %s", error.what());
+    }
+}
+
 void TfrmVelmoraMain::TBXSwitcher1ThemeChange(const QString &theme)
 {
     if (!m_themeUpdater || theme == m_appliedTheme)

@@ -42,6 +42,11 @@ public:
     // day, the start-up timer, the start tutorial).
     void Start();
 
+    // Ends as closing the window does (tool window layout and settings stored, documents
+    // closed) but asks nothing and saves no document: the program is being ended from
+    // outside. Nothing when the window has already closed.
+    void EndWithoutQuestions();
+
     // Files named on the command line, opened by OpenCommandLineFiles.
     QStringList CommandLineFiles;
     void OpenCommandLineFiles();

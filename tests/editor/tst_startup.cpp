@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "TestPaths.h"
 
 #include "editor/labelprops/NewWizardRec.h"
 #include "editor/main/VelmoraMain.h"
@@ -13,7 +14,10 @@
 #include "model/settings/SettingsSchema.h"
 #include "platform/registry/FileRegistry.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <csignal>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolBar>
@@ -307,6 +311,62 @@ private Q_SLOTS:
         QCOMPARE(TempFolders::Read(dest + "/Presets.ini"), target);
         QCOMPARE(QFileInfo::exists(source + "Presets.ini"), sourceKept);
         QVERIFY(QFileInfo::exists(source + "other.txt"));
+    }
+
+    // Ended from outside (logging out, `kill`, Ctrl+C) the program stores its settings and
+    // window layout as when its window closes, so the next start asks nothing again, and
+    // writes no document.
+    void endSignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("firstStart");
+        // At a first start the language question is open when the signal comes.
+        QTest::newRow("SIGTERM during the language question") << int(SIGTERM) << true;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+    }
+    void endSignals()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, firstStart);
+        TempFolders folders;
+        if (!firstStart) {
+            FileRegistry registry;
+            registry.SetValue(HKEY_CURRENT_USER, Key, "Language", RegValue::String(QStringLiteral("English")));
+            registry.SetValue(HKEY_CURRENT_USER, Key, "FirstStart", RegValue::DWord(0));
+            registry.SetValue(HKEY_CURRENT_USER, Key, "ShowTipOfTheDay", RegValue::DWord(0));
+            registry.SetValue(HKEY_CURRENT_USER, Key + "\\Tutorials", "TutStart", RegValue::DWord(0));
+            registry.Flush();
+        }
+        const QString design = folders.Path("designs/mine.vlm");
+        const QByteArray stock = TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt"));
+        QVERIFY(!stock.isEmpty());
+        TempFolders::Write(design, stock);
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(VELMORA_BINARY_DIR "/app/velmora"), {design});
+        QVERIFY(program.waitForStarted(30000));
+        // The data folder is filled while the main window is made, after the splash.
+        const QString seeded = folders.Path("data/Velmora/Templates/Default.vlt");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(seeded) || program.state() != QProcess::Running, 30000);
+        QCOMPARE(program.state(), QProcess::Running);
+        // Nothing is stored before the end.
+        QCOMPARE(StoredSettings()->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), false);
+        ::kill(pid_t(program.processId()), signal);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        auto stored = StoredSettings();
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), true);
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("Language")).toString(), QStringLiteral("English"));
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("LastVersionStarted")).toDouble(), 8.0);
+        FileRegistry file;
+        QVERIFY(file.GetValue(HKEY_CURRENT_USER, Key + "\\Toolbars", "MainWindowState"));
+        // The design is as it was, and nothing was written beside it.
+        QCOMPARE(TempFolders::Read(design), stock);
+        QCOMPARE(QDir(folders.Path("designs")).entryList(QDir::Files | QDir::Hidden), QStringList{"mine.vlm"});
     }
 
     void fileAssociations()
