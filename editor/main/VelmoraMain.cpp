@@ -780,8 +780,10 @@ void TfrmVelmoraMain::MoveDataFilesOnce()
         if (CopySeedDataFiles())
             Set("LayoutsMoved", true);
     } else {
-        // Stock layouts of a later release reach a user who was seeded before; a failure
-        // is tried again at the next start.
+        // Stock files the user lacks (a data folder deleted or new) come back; stock
+        // layouts of a later release reach a user who was seeded before. A failure is
+        // tried again at the next start.
+        RestoreMissingDataFiles();
         CopyNewStockLayouts();
     }
     if (!Get("LayoutsMoved2").toBool() && MoveOldUserDataFiles())

@@ -2,12 +2,17 @@
 #include "TestPaths.h"
 
 #include "editor/labelprops/NewWizardRec.h"
+#include "editor/document/Doc.h"
+#include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/startup/ProgramData.h"
 #include "editor/startup/CommandLine.h"
 #include "editor/startup/DataFileMoves.h"
 #include "editor/startup/FileAssociations.h"
+#include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
+#include "model/objects/CDObjectList.h"
+#include "model/sides/CDSide.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/SettingsRawValues.h"
 #include "model/settings/RegistryCenter.h"
@@ -18,6 +23,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <csignal>
+#include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolBar>
@@ -151,6 +157,70 @@ private Q_SLOTS:
             QCOMPARE(TempFolders::Read(user + "Backgrounds/Tiles/Dots.png"), QByteArray("my tile"));
         }
         QCOMPARE(StoredSettings()->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), true);
+        QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    // Stock files missing at a later start (deleted, or a new data folder) are put back; a
+    // file of the user's is never replaced, and a stock layout the user deleted while the
+    // others are there stays deleted.
+    void missingStockFilesComeBack()
+    {
+        TempFolders folders;
+        const QByteArray stockTemplate =
+            TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt"));
+        QVERIFY(!stockTemplate.isEmpty());
+        TempFolders::Write(folders.Path("seed/Templates/Default.vlt"), stockTemplate);
+        TempFolders::Write(folders.Path("seed/StockLayouts.txt"), "1\tOld.xml\n1\tOther.xml\n2\tNew.xml\n");
+        for (const char *name : {"Old.xml", "Other.xml", "New.xml"})
+            TempFolders::Write(folders.Path("seed/Layouts/") + QLatin1String(name), name);
+        TempFolders::Write(folders.Path("seed/Presets.ini"), "stock presets");
+        TempFolders::Write(folders.Path("seed/Backgrounds/Paper.jpg"), "stock paper");
+        TempFolders::Write(folders.Path("seed/Backgrounds/Tiles/Dots.png"), "stock tile");
+        const QString user = folders.Path("data/Velmora/");
+        RecordingDialogs dialogs;
+        // A start as the program makes it: the new document is the default template's.
+        auto start = [] {
+            auto main = std::make_unique<TfrmVelmoraMain>();
+            auto *mgr = new TDocumentManager(main.get());
+            main->Action(TActionId::ANew)->trigger();
+            const TCDLabel *label = mgr->ActiveDoc()->Label();
+            const bool fromTemplate = !label->GetSide(siInside)->Enabled && label->GetSide(siFront)->Enabled
+                                      && label->GetSide(siFront)->Objects->Count() > 0;
+            return std::make_pair(std::move(main), fromTemplate);
+        };
+        {
+            auto [main, fromTemplate] = start();
+            QVERIFY(fromTemplate);
+            QVERIFY(main->close());
+        }
+        QVERIFY(QDir(user + "Templates").removeRecursively());
+        QVERIFY(QFile::remove(user + "Presets.ini"));
+        QVERIFY(QFile::remove(user + "Backgrounds/Tiles/Dots.png"));
+        QVERIFY(QFile::remove(user + "Layouts/Old.xml"));
+        TempFolders::Write(user + "Backgrounds/Paper.jpg", "my paper");
+        {
+            auto [main, fromTemplate] = start();
+            QVERIFY(fromTemplate);
+            QVERIFY(main->close());
+        }
+        QCOMPARE(TempFolders::Read(user + "Templates/Default.vlt"), stockTemplate);
+        QCOMPARE(TempFolders::Read(user + "Presets.ini"), QByteArray("stock presets"));
+        QCOMPARE(TempFolders::Read(user + "Backgrounds/Tiles/Dots.png"), QByteArray("stock tile"));
+        QCOMPARE(TempFolders::Read(user + "Backgrounds/Paper.jpg"), QByteArray("my paper"));
+        QVERIFY(!QFileInfo::exists(user + "Layouts/Old.xml"));
+
+        // A new data folder with the settings kept: everything comes back.
+        QVERIFY(QDir(user).removeRecursively());
+        {
+            auto [main, fromTemplate] = start();
+            QVERIFY(fromTemplate);
+            QVERIFY(main->close());
+        }
+        for (const char *name : {"Old.xml", "Other.xml", "New.xml"})
+            QCOMPARE(TempFolders::Read(user + "Layouts/" + QLatin1String(name)), QByteArray(name));
+        QCOMPARE(TempFolders::Read(user + "Templates/Default.vlt"), stockTemplate);
+        QCOMPARE(TempFolders::Read(user + "Presets.ini"), QByteArray("stock presets"));
+        QCOMPARE(TempFolders::Read(user + "Backgrounds/Paper.jpg"), QByteArray("stock paper"));
         QVERIFY(dialogs.errors.isEmpty());
     }
 
