@@ -247,6 +247,7 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     doc->Label()->View().Busy = false;
     doc->ApplyDefaultZoom();
     doc->ResetUndo();
+    FocusCanvas(doc);
     return true;
 }
 
@@ -267,6 +268,15 @@ void TDocumentManager::ANewExecute()
     doc->ResetUndo();
     doc->ApplyDefaultZoom();
     UpdateSideActions();
+    FocusCanvas(doc);
+}
+
+void TDocumentManager::FocusCanvas(TfrmDoc *doc)
+{
+    // Keys go to the document just opened or made (Ctrl+A, Ctrl+V, Delete, the arrows), not
+    // to the first box of a toolbar.
+    if (QScrollArea *canvas = doc->ScrollBox1())
+        canvas->setFocus(Qt::OtherFocusReason);
 }
 
 void TDocumentManager::ApplyPrintLayout(TfrmDoc *doc, const TPrintLayout &layout, bool markModified)

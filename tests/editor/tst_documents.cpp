@@ -17,6 +17,8 @@
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
 #include "model/settings/RegistryCenter.h"
+#include "model/settings/SettingsSchema.h"
+#include "platform/registry/FileRegistry.h"
 #include "model/sides/CDSide.h"
 #include "platform/BinaryStream.h"
 #include "platform/SaveFile.h"
@@ -37,6 +39,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QMenu>
@@ -221,6 +224,7 @@ private Q_SLOTS:
     void undoRefreshesSideActions();
     void droppedFiles();
     void newOpensDefaultTemplate();
+    void keysGoToDocumentShown();
     void sharedViewsFollowActiveDocument_data();
     void sharedViewsFollowActiveDocument();
 };
@@ -700,6 +704,73 @@ void TestDocuments::newOpensDefaultTemplate()
     doc->Label()->SaveToStream(out, false);
     QCOMPARE(out.Data(), stock);
     QVERIFY(dialogs.errors.isEmpty());
+}
+
+// The keys of the editing commands (Ctrl+A here) reach the document shown after the
+// start, after New and after Open, never the zoom box.
+void TestDocuments::keysGoToDocumentShown()
+{
+    TempFolders folders;
+    TempFolders::Write(folders.Path("seed/Templates/Default.vlt"),
+                       TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
+    {
+        FileRegistry registry;
+        registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey + QStringLiteral("\\Tutorials"), QStringLiteral("TutStart"),
+                          RegValue::DWord(0));
+        registry.Flush();
+    }
+    RecordingDialogs dialogs;
+    TfrmVelmoraMain main;
+    auto *mgr = new TDocumentManager(&main);
+    new TMainCommands(&main);
+    main.resize(1200, 800);
+    main.Start();
+    QVERIFY(UserInput::Activate(&main));
+    auto *zoom = main.findChild<QComboBox *>(QStringLiteral("TBXComboBoxItem1"));
+    const QString zoomText = zoom->currentText();
+    auto selected = [](TfrmDoc *doc) {
+        int count = 0;
+        for (const auto &o : *doc->Label()->CurrentSide()->Objects)
+            count += o->Selected ? 1 : 0;
+        return count;
+    };
+    auto selectAll = [&](TfrmDoc *doc) {
+        QCOMPARE(main.ActiveDocument(), doc);
+        const int objects = doc->Label()->CurrentSide()->Objects->Count();
+        QVERIFY(objects > 0);
+        QCOMPARE(selected(doc), 0);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(selected(doc), objects);
+        QVERIFY(!zoom->lineEdit()->hasSelectedText());
+    };
+    TfrmDoc *first = mgr->ActiveDoc();
+    selectAll(first);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(zoom->currentText(), zoomText);
+
+    UserInput::Key(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(main.DocumentCount(), 2);
+    selectAll(mgr->ActiveDoc());
+    if (QTest::currentTestFailed())
+        return;
+
+    TCDLabel label;
+    auto shape = std::make_unique<TCDShape>(label.GetSide(siFront));
+    shape->SetRect(TRect(10, 10, 60, 60));
+    label.GetSide(siFront)->Objects->Insert(0, std::move(shape));
+    StreamWriter out;
+    label.SaveToStream(out, false);
+    const QString path = folders.Path(QStringLiteral("one.vlm"));
+    TempFolders::Write(path, out.Data());
+    main.findChild<QComboBox *>(QStringLiteral("TBXComboBoxItem1"))->setFocus();
+    QVERIFY(mgr->OpenDocument(path, 0));
+    QCOMPARE(main.DocumentCount(), 3);
+    selectAll(mgr->ActiveDoc());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(selected(first), first->Label()->CurrentSide()->Objects->Count());
 }
 
 #include "tst_documents.moc"
