@@ -193,15 +193,6 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
         Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_8")).replace(QStringLiteral("%s"), fileName));
         return false;
     }
-    // Lock the drawing of the client area; released on every path.
-    QWidget *client = m_main->centralWidget();
-    if (client)
-        client->setUpdatesEnabled(false);
-    const auto unlock = qScopeGuard([client] {
-        if (client)
-            client->setUpdatesEnabled(true);
-    });
-
     TfrmDoc *doc = ActiveDoc();
     const bool reuse = doc && mode == 0 && !doc->Modified() && doc->IsEmpty() && doc->FileName.isEmpty();
     std::unique_ptr<TfrmDoc> created;
@@ -212,7 +203,7 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     if (exists) {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            Dialogs().ShowError(m_main, file.errorString());
+            Dialogs().ShowError(m_main, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
             return false; // a new window is freed with `created`
         }
         // A large file is looked at before it is read whole into memory.
@@ -223,6 +214,15 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
         if (!doc->Label()->LoadFromStream(file.readAll(), false, fileName))
             return false; // the reader has said why; a new window goes, a reused one stays
     }
+    // Lock the drawing of the client area while the document takes its place; released on
+    // every path. Not while reading: a message about the file shows over a drawn window.
+    QWidget *client = m_main->centralWidget();
+    if (client)
+        client->setUpdatesEnabled(false);
+    const auto unlock = qScopeGuard([client] {
+        if (client)
+            client->setUpdatesEnabled(true);
+    });
     if (mode == 1) {
         doc->FileName.clear();
         doc->Label()->FileName.clear();

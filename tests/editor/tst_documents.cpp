@@ -262,10 +262,15 @@ void TestDocuments::reuseRule()
 void TestDocuments::failedLoadLeavesNoTab()
 {
     Fixture f;
+    QVERIFY(UserInput::Activate(f.main.get()));
     f.Doc(0)->SetModified(true); // no reuse: a new window would be made
     const QString bad = f.folders.Path(QStringLiteral("bad.vlm"));
     TempFolders::Write(bad, QByteArray("not a document at all"));
+    // The message shows over a window that is drawn (tabs and document), not a blank one.
+    QList<bool> drawn;
+    f.dialogs.onError = [&] { drawn << f.main->centralWidget()->updatesEnabled(); };
     QVERIFY(!f.mgr->OpenDocument(bad, 0));
+    QCOMPARE(drawn, QList<bool>{true});
     // The message names the file and says in plain words why it was refused.
     QVERIFY2(!f.dialogs.errors.isEmpty()
                  && f.dialogs.errors.last()
@@ -300,7 +305,10 @@ void TestDocuments::hugeFileRefusedUnread()
         TempFolders::Write(huge, QByteArray("not a document at all"));
     QFile file(huge);
     QVERIFY(file.resize(qint64(5) << 30));
+    QList<bool> drawn;
+    f.dialogs.onError = [&] { drawn << f.main->centralWidget()->updatesEnabled(); };
     QVERIFY(!f.mgr->OpenDocument(huge, 0));
+    QCOMPARE(drawn, QList<bool>{true});
     QCOMPARE(f.main->DocumentCount(), 1);
     QVERIFY(f.dialogs.errors.last().contains(huge));
     QVERIFY2(f.dialogs.errors.last().contains(cause), qPrintable(f.dialogs.errors.last()));
