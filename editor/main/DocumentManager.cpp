@@ -469,8 +469,11 @@ void TDocumentManager::UpdateRecentMenus()
                 delete a;
         QAction *before = menu->actions().value(0);
         for (int i = 0; i < m_recent.size(); ++i) {
-            const QString caption = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(m_recent[i])
-                                          : QStringLiteral("1&0 %1").arg(m_recent[i]);
+            // An "&" of the path shows as itself, not as an underline.
+            QString path = m_recent[i];
+            path.replace(QLatin1Char('&'), QLatin1String("&&"));
+            const QString caption = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(path)
+                                          : QStringLiteral("1&0 %1").arg(path);
             auto *item = new QAction(caption, menu);
             item->setProperty("RecentIndex", i);
             item->setData(m_recent[i]);

@@ -357,6 +357,20 @@ void TestDocuments::recentFiles()
     QVERIFY(f.mgr->OpenDocument(files[0], 0));
     f.mgr->LoadRecentFiles();
     QCOMPARE(f.mgr->RecentFiles(), QStringList{files[0]});
+    // A name with "&" shows it, and its item opens that file.
+    const QString rock = f.WriteDoc(QStringLiteral("Rock & Roll.vlm"));
+    QVERIFY(f.mgr->OpenDocument(rock, 0));
+    QAction *item = menu->actions().at(0);
+    QCOMPARE(item->text(), QStringLiteral("&1 ") + QString(rock).replace(QStringLiteral("&"), QStringLiteral("&&")));
+    f.main->resize(1000, 700);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    const int before = f.main->DocumentCount();
+    menu->popup(f.main->mapToGlobal(QPoint(40, 40)));
+    QTRY_VERIFY(menu->isVisible());
+    UserInput::Click(menu, menu->actionGeometry(item).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(f.main->DocumentCount(), before + 1);
+    QCOMPARE(f.mgr->ActiveDoc()->FileName, rock);
 }
 
 void TestDocuments::saveAsPutsOldNameOnTop()
