@@ -41,6 +41,13 @@ bool IsOldFormatName(const QString &name)
     return name.endsWith(QLatin1String(".tsy"), Qt::CaseInsensitive);
 }
 
+// A tab's text: the document's caption, its "&" shown as itself, and a star while modified.
+QString TabText(QString caption, bool modified)
+{
+    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return modified ? caption + QStringLiteral(" *") : caption;
+}
+
 } // namespace
 
 TDocumentManager::TDocumentManager(TfrmVelmoraMain *main) : QObject(main), m_main(main)
@@ -133,14 +140,13 @@ void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
     connect(doc, &TfrmDoc::ModifiedChanged, this, [this, doc](bool modified) {
         for (int i = 0; i < m_main->DocumentCount(); ++i)
             if (m_main->Documents(i) == doc) {
-                const QString caption = doc->Caption();
-                m_main->JvTabBar1()->setTabText(i, modified ? caption + QStringLiteral(" *") : caption);
+                m_main->JvTabBar1()->setTabText(i, TabText(doc->Caption(), modified));
             }
     });
     connect(doc, &TfrmDoc::CaptionChanged, this, [this, doc](const QString &caption) {
         for (int i = 0; i < m_main->DocumentCount(); ++i)
             if (m_main->Documents(i) == doc)
-                m_main->JvTabBar1()->setTabText(i, doc->Modified() ? caption + QStringLiteral(" *") : caption);
+                m_main->JvTabBar1()->setTabText(i, TabText(caption, doc->Modified()));
     });
     connect(doc, &TfrmDoc::StatusPositionChanged, this, [this, doc](const QString &text) {
         if (QLabel *panel = m_main->StatusPanel(0); panel && doc == ActiveDoc())

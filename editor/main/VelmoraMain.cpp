@@ -577,7 +577,7 @@ void TfrmVelmoraMain::AddDocument(TDocumentWindow *document)
 {
     m_documents << document;
     m_pageList->addWidget(document->Widget());
-    const int index = m_tabBar->addTab(document->Caption());
+    const int index = m_tabBar->addTab(QString(document->Caption()).replace(QLatin1Char('&'), QLatin1String("&&")));
     m_tabBar->setCurrentIndex(index);
 }
 

@@ -371,6 +371,11 @@ void TestDocuments::recentFiles()
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(f.main->DocumentCount(), before + 1);
     QCOMPARE(f.mgr->ActiveDoc()->FileName, rock);
+    // Its tab shows the "&" too, also once modified.
+    QTabBar *tabs = f.main->JvTabBar1();
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Rock && Roll.vlm"));
+    f.mgr->ActiveDoc()->SetModified(true);
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Rock && Roll.vlm *"));
 }
 
 void TestDocuments::saveAsPutsOldNameOnTop()
