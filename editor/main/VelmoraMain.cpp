@@ -105,9 +105,11 @@ TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
 
     BuildActions();
     BuildMenus();
+    // The document area first among the window's parts: tools that read the window (screen
+    // readers) meet the documents and their tabs before the toolbars and tool windows.
+    BuildClientArea();
     BuildToolbars();
     BuildDocks();
-    BuildClientArea();
     BuildStatusBar();
 
     QHash<QString, QString> messages;
@@ -328,6 +330,8 @@ void TfrmVelmoraMain::BuildToolbars()
         bar->setIconSize(QSize(16, 16));
         // Buttons without an icon show their caption instead.
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        // The left side takes only the tool windows.
+        bar->setAllowedAreas(Qt::ToolBarAreas(Qt::AllToolBarAreas) & ~Qt::ToolBarAreas(Qt::LeftToolBarArea));
         m_toolbars.insert(bar->objectName(), bar);
         return bar;
     };
