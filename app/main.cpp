@@ -17,6 +17,8 @@
 #include "editor/main/MainCommands.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/options/OptionsDialogs.h"
+#include "editor/progress/ProgressDialog.h"
+#include "editor/startup/EndSignals.h"
 #include "editor/startup/FileAssociations.h"
 #include "editor/startup/Splash.h"
 #include "editor/startup/VelmoraApplication.h"
@@ -40,7 +42,19 @@ int main(int argc, char *argv[])
     ApplyProgramVersion();
     RegisterAboutDialogs();
 
+    // Logging out, `kill` or Ctrl+C: every event loop ends (dialogs as if cancelled, a
+    // print or an export stops), then the program ends as when its window closes, without
+    // any question and without writing a document.
+    TEndSignals endSignals;
+    QObject::connect(&endSignals, &TEndSignals::EndRequested, &app, [] {
+        CloseProgress();
+        QCoreApplication::exit(0);
+    });
+    const auto ending = [&endSignals] { return endSignals.Received() != 0; };
+
     RunSplash();
+    if (ending())
+        return 0;
     RegisterContentsDialogs();
     RegisterLabelPropertiesDialogs();
     RegisterFieldsEditor();
@@ -67,8 +81,12 @@ int main(int argc, char *argv[])
         }
         mainWindow.CommandLineFiles = QApplication::arguments().mid(1);
         mainWindow.Start();
-        mainWindow.OpenCommandLineFiles();
-        result = app.exec();
+        if (!ending())
+            mainWindow.OpenCommandLineFiles();
+        if (!ending())
+            result = app.exec();
+        if (ending())
+            mainWindow.EndWithoutQuestions();
     } catch (const std::exception &error) {
         ReportUnhandledException(QString::fromLocal8Bit(error.what()));
         result = 1;

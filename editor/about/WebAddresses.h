@@ -5,7 +5,8 @@
 inline constexpr char kProductSite[] = "https://www.quillark.com/velmora/";
 inline constexpr char kMakerSite[] = "https://www.quillark.com/";
 inline constexpr char kSupportMail[] = "support@quillark.com";
-// The page of META tags that names the newest version.
-inline constexpr char kUpdatePage[] = "https://www.quillark.com/updates/velm.html";
+// The page of META tags that names the newest version: a plain HTTP page, so that it can be
+// read through any proxy. A package it names is fetched over HTTPS, or from this same host.
+inline constexpr char kUpdatePage[] = "http://www.quillark.com/updates/velm.html";
 // Error reports are posted here as form fields.
 inline constexpr char kErrorReportAddress[] = "https://www.quillark.com/velmora/report.php";

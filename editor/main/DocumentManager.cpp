@@ -41,6 +41,13 @@ bool IsOldFormatName(const QString &name)
     return name.endsWith(QLatin1String(".tsy"), Qt::CaseInsensitive);
 }
 
+// A tab's text: the document's caption, its "&" shown as itself, and a star while modified.
+QString TabText(QString caption, bool modified)
+{
+    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return modified ? caption + QStringLiteral(" *") : caption;
+}
+
 } // namespace
 
 TDocumentManager::TDocumentManager(TfrmVelmoraMain *main) : QObject(main), m_main(main)
@@ -133,14 +140,13 @@ void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
     connect(doc, &TfrmDoc::ModifiedChanged, this, [this, doc](bool modified) {
         for (int i = 0; i < m_main->DocumentCount(); ++i)
             if (m_main->Documents(i) == doc) {
-                const QString caption = doc->Caption();
-                m_main->JvTabBar1()->setTabText(i, modified ? caption + QStringLiteral(" *") : caption);
+                m_main->JvTabBar1()->setTabText(i, TabText(doc->Caption(), modified));
             }
     });
     connect(doc, &TfrmDoc::CaptionChanged, this, [this, doc](const QString &caption) {
         for (int i = 0; i < m_main->DocumentCount(); ++i)
             if (m_main->Documents(i) == doc)
-                m_main->JvTabBar1()->setTabText(i, doc->Modified() ? caption + QStringLiteral(" *") : caption);
+                m_main->JvTabBar1()->setTabText(i, TabText(caption, doc->Modified()));
     });
     connect(doc, &TfrmDoc::StatusPositionChanged, this, [this, doc](const QString &text) {
         if (QLabel *panel = m_main->StatusPanel(0); panel && doc == ActiveDoc())
@@ -193,15 +199,6 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
         Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_8")).replace(QStringLiteral("%s"), fileName));
         return false;
     }
-    // Lock the drawing of the client area; released on every path.
-    QWidget *client = m_main->centralWidget();
-    if (client)
-        client->setUpdatesEnabled(false);
-    const auto unlock = qScopeGuard([client] {
-        if (client)
-            client->setUpdatesEnabled(true);
-    });
-
     TfrmDoc *doc = ActiveDoc();
     const bool reuse = doc && mode == 0 && !doc->Modified() && doc->IsEmpty() && doc->FileName.isEmpty();
     std::unique_ptr<TfrmDoc> created;
@@ -212,7 +209,7 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     if (exists) {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            Dialogs().ShowError(m_main, file.errorString());
+            Dialogs().ShowError(m_main, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
             return false; // a new window is freed with `created`
         }
         // A large file is looked at before it is read whole into memory.
@@ -223,6 +220,15 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
         if (!doc->Label()->LoadFromStream(file.readAll(), false, fileName))
             return false; // the reader has said why; a new window goes, a reused one stays
     }
+    // Lock the drawing of the client area while the document takes its place; released on
+    // every path. Not while reading: a message about the file shows over a drawn window.
+    QWidget *client = m_main->centralWidget();
+    if (client)
+        client->setUpdatesEnabled(false);
+    const auto unlock = qScopeGuard([client] {
+        if (client)
+            client->setUpdatesEnabled(true);
+    });
     if (mode == 1) {
         doc->FileName.clear();
         doc->Label()->FileName.clear();
@@ -247,6 +253,7 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     doc->Label()->View().Busy = false;
     doc->ApplyDefaultZoom();
     doc->ResetUndo();
+    FocusCanvas(doc);
     return true;
 }
 
@@ -267,6 +274,15 @@ void TDocumentManager::ANewExecute()
     doc->ResetUndo();
     doc->ApplyDefaultZoom();
     UpdateSideActions();
+    FocusCanvas(doc);
+}
+
+void TDocumentManager::FocusCanvas(TfrmDoc *doc)
+{
+    // Keys go to the document just opened or made (Ctrl+A, Ctrl+V, Delete, the arrows), not
+    // to the first box of a toolbar.
+    if (QScrollArea *canvas = doc->ScrollBox1())
+        canvas->setFocus(Qt::OtherFocusReason);
 }
 
 void TDocumentManager::ApplyPrintLayout(TfrmDoc *doc, const TPrintLayout &layout, bool markModified)
@@ -381,7 +397,12 @@ bool TDocumentManager::SaveAs(TfrmDoc *doc)
 void TDocumentManager::CloseTab(int index)
 {
     auto *doc = dynamic_cast<TfrmDoc *>(m_main->Documents(index));
-    if (!doc || !doc->CloseQuery())
+    if (!doc)
+        return;
+    // The save question shows over the document it is about.
+    if (doc->Modified())
+        m_main->JvTabBar1()->setCurrentIndex(index);
+    if (!doc->CloseQuery())
         return;
     m_main->RemoveDocument(doc);
     delete doc;
@@ -454,8 +475,11 @@ void TDocumentManager::UpdateRecentMenus()
                 delete a;
         QAction *before = menu->actions().value(0);
         for (int i = 0; i < m_recent.size(); ++i) {
-            const QString caption = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(m_recent[i])
-                                          : QStringLiteral("1&0 %1").arg(m_recent[i]);
+            // An "&" of the path shows as itself, not as an underline.
+            QString path = m_recent[i];
+            path.replace(QLatin1Char('&'), QLatin1String("&&"));
+            const QString caption = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(path)
+                                          : QStringLiteral("1&0 %1").arg(path);
             auto *item = new QAction(caption, menu);
             item->setProperty("RecentIndex", i);
             item->setData(m_recent[i]);

@@ -64,6 +64,7 @@ private:
     void AddDocumentTab(TfrmDoc *doc);
     bool WriteDocument(TfrmDoc *doc, const QString &fileName);
     void ShowFirstUsedSide(TfrmDoc *doc);
+    void FocusCanvas(TfrmDoc *doc);
 
     TfrmVelmoraMain *m_main;
     QStringList m_recent;

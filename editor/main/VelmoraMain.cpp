@@ -105,9 +105,11 @@ TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
 
     BuildActions();
     BuildMenus();
+    // The document area first among the window's parts: tools that read the window (screen
+    // readers) meet the documents and their tabs before the toolbars and tool windows.
+    BuildClientArea();
     BuildToolbars();
     BuildDocks();
-    BuildClientArea();
     BuildStatusBar();
 
     QHash<QString, QString> messages;
@@ -328,6 +330,8 @@ void TfrmVelmoraMain::BuildToolbars()
         bar->setIconSize(QSize(16, 16));
         // Buttons without an icon show their caption instead.
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        // The left side takes only the tool windows.
+        bar->setAllowedAreas(Qt::ToolBarAreas(Qt::AllToolBarAreas) & ~Qt::ToolBarAreas(Qt::LeftToolBarArea));
         m_toolbars.insert(bar->objectName(), bar);
         return bar;
     };
@@ -505,9 +509,18 @@ void TfrmVelmoraMain::BuildClientArea()
     m_tabBar->setShape(QTabBar::RoundedSouth);
     m_tabBar->setExpanding(false);
     m_tabBar->setDocumentMode(true);
-    m_tabBar->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The tabs' pop-up menu acts on the document of the tab it was opened on: that tab is
+    // selected first, so Save, Save As and Close reach the document the user pointed at.
+    m_tabPopup = AddMenu(QStringLiteral("TabPopup"), QString());
     for (const char *name : {"ANew", "ASave", "ASaveAs", "AClose"})
-        m_tabBar->addAction(ListedAction(name));
+        m_tabPopup->addAction(ListedAction(name));
+    m_tabBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tabBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (const int index = m_tabBar->tabAt(pos); index >= 0)
+            m_tabBar->setCurrentIndex(index);
+        UpdateCommandStates();
+        m_tabPopup->popup(m_tabBar->mapToGlobal(pos));
+    });
     connect(m_tabBar, &QTabBar::currentChanged, this, &TfrmVelmoraMain::TabSelected);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -568,7 +581,7 @@ void TfrmVelmoraMain::AddDocument(TDocumentWindow *document)
 {
     m_documents << document;
     m_pageList->addWidget(document->Widget());
-    const int index = m_tabBar->addTab(document->Caption());
+    const int index = m_tabBar->addTab(QString(document->Caption()).replace(QLatin1Char('&'), QLatin1String("&&")));
     m_tabBar->setCurrentIndex(index);
 }
 
@@ -771,8 +784,10 @@ void TfrmVelmoraMain::MoveDataFilesOnce()
         if (CopySeedDataFiles())
             Set("LayoutsMoved", true);
     } else {
-        // Stock layouts of a later release reach a user who was seeded before; a failure
-        // is tried again at the next start.
+        // Stock files the user lacks (a data folder deleted or new) come back; stock
+        // layouts of a later release reach a user who was seeded before. A failure is
+        // tried again at the next start.
+        RestoreMissingDataFiles();
         CopyNewStockLayouts();
     }
     if (!Get("LayoutsMoved2").toBool() && MoveOldUserDataFiles())
@@ -846,6 +861,19 @@ void TfrmVelmoraMain::closeEvent(QCloseEvent *event)
         Dialogs().ShowFatal(this, QString::fromLocal8Bit(error.what()));
     }
     event->accept();
+}
+
+void TfrmVelmoraMain::EndWithoutQuestions()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    CloseProgress();
+    try {
+        FormClose();
+    } catch (const std::exception &error) {
+        qWarning("Cannot store the settings: %s", error.what());
+    }
 }
 
 void TfrmVelmoraMain::TBXSwitcher1ThemeChange(const QString &theme)

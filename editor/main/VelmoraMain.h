@@ -42,6 +42,11 @@ public:
     // day, the start-up timer, the start tutorial).
     void Start();
 
+    // Ends as closing the window does (tool window layout and settings stored, documents
+    // closed) but asks nothing and saves no document: the program is being ended from
+    // outside. Nothing when the window has already closed.
+    void EndWithoutQuestions();
+
     // Files named on the command line, opened by OpenCommandLineFiles.
     QStringList CommandLineFiles;
     void OpenCommandLineFiles();
@@ -105,6 +110,8 @@ public:
     TfrmToolbox *Toolbox() const { return m_toolbox; }
     QWidget *ImageBrowserHost() const { return m_imageBrowserHost; }
     QTabBar *JvTabBar1() const { return m_tabBar; }
+    // The tabs' pop-up menu.
+    QMenu *TabPopup() const { return m_tabPopup; }
     QLabel *StatusPanel(int index) const;
     QTimer *Timer1() { return &m_timer1; }
     // The theme switcher (its theme is the setting "Style") and the window recolourer.
@@ -171,6 +178,7 @@ private:
     QWidget *m_imageBrowserHost = nullptr;
     QStackedWidget *m_pageList = nullptr;
     QTabBar *m_tabBar = nullptr;
+    QMenu *m_tabPopup = nullptr;
     QLabel *m_statusPanels[2] = {nullptr, nullptr};
 
     QList<TDocumentWindow *> m_documents;

@@ -116,7 +116,14 @@ bool CopySeedDataFiles()
     // Running on the stock folder itself (from the build tree) offers nothing to note.
     if (ok && !SameFolder(seed + QStringLiteral("Layouts/"), LayoutsFolder()))
         ok = NoteOfferedRelease(LatestRelease(ReadStockIndex()));
-    ok = MoveMissingFiles(seed + QStringLiteral("Templates/"), TemplatesFolder(), {QStringLiteral("*.vlt")}, false) && ok;
+    return RestoreMissingDataFiles() && ok;
+}
+
+bool RestoreMissingDataFiles()
+{
+    const QString seed = SeedFolder();
+    const QStringList all{QStringLiteral("*")};
+    bool ok = MoveMissingFiles(seed + QStringLiteral("Templates/"), TemplatesFolder(), {QStringLiteral("*.vlt")}, false);
     ok = MoveMissingFiles(seed, SharedDataFolder(), {QStringLiteral("Presets.ini")}, false) && ok;
     // The sample backgrounds and tiles go to the backgrounds folder the setting names.
     const QString backgrounds = BackgroundsFolder();
@@ -145,7 +152,11 @@ bool CopyNewStockLayouts()
     if (dest.isEmpty() || !QFileInfo(source).isDir() || SameFolder(source, dest))
         return true;
     const QMap<QString, int> index = ReadStockIndex();
-    const int offered = OfferedRelease();
+    int offered = OfferedRelease();
+    // A new or emptied data folder (no note, no layout) is offered every stock layout.
+    if (!QFileInfo::exists(OfferedReleaseFile())
+        && QDir(dest).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty())
+        offered = 0;
     const int latest = LatestRelease(index);
     if (latest <= offered)
         return true;

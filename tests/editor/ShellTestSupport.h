@@ -23,7 +23,12 @@ public:
         modals << dialog.objectName();
         return onModal ? onModal(dialog) : int(QDialog::Rejected);
     }
-    void ShowError(QWidget *, const QString &text) override { errors << text; }
+    void ShowError(QWidget *, const QString &text) override
+    {
+        errors << text;
+        if (onError)
+            onError();
+    }
     void ShowInformation(QWidget *, const QString &text) override { informations << text; }
     void ShowWarning(QWidget *, const QString &text) override { warnings << text; }
     bool AskYesNo(QWidget *, const QString &text) override
@@ -42,6 +47,8 @@ public:
     bool answerYes = false;
     TAnswer threeWayAnswer = Cancel;
     std::function<int(QDialog &)> onModal;
+    // Runs while an error message is up.
+    std::function<void()> onError;
 };
 
 // Temporary XDG data and config folders and a program data folder, so that nothing a

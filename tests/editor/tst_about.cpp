@@ -428,6 +428,7 @@ void TestAbout::helpMenuCommands()
     TempFolders::Write(folders.Path("seed/tips.txt"), "One\nTwo\n");
     QDir().mkpath(folders.Path("seed/help"));
     TempFolders::Write(folders.Path("seed/help/getting-started.html"), "<html></html>");
+    TempFolders::Write(folders.Path("seed/help/sides-and-objects.html"), "<html></html>");
     RecordingDialogs dialogs;
     DialogRoutines() = TDialogRoutines();
     RegisterAboutDialogs();
@@ -450,8 +451,9 @@ void TestAbout::helpMenuCommands()
     QCOMPARE(main->RC()->Values()->GetValue(QStringLiteral("NextTipIndex")).toInt(), 1);
     main->Action(QStringLiteral("ACheckForUpdates"))->trigger();
     QCOMPARE(dialogs.modals.last(), QStringLiteral("frmCheckUpdates"));
+    // The new document's canvas has the keyboard: its page of the help.
     main->Action(QStringLiteral("AContents"))->trigger();
-    QCOMPARE(services.urls, QStringList{QUrl::fromLocalFile(folders.Path("seed/help/getting-started.html")).toString()});
+    QCOMPARE(services.urls, QStringList{QUrl::fromLocalFile(folders.Path("seed/help/sides-and-objects.html")).toString()});
     main->Action(QStringLiteral("ATutorial"))->trigger();
     QVERIFY(CurrentTutorial());
     QVERIFY(CurrentTutorial()->isVisible());

@@ -7,6 +7,7 @@
 #include "ShellTestSupport.h"
 #include "support/TestServices.h"
 #include "support/TinyHttpServer.h"
+#include "model/settings/RegistryCenter.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void cancelDownload();
     void failure_data();
     void failure();
+    void throughTheProxySetting();
 };
 
 void TestCheckUpdates::compareVersions_data()
@@ -294,6 +296,32 @@ void TestCheckUpdates::failure()
         QVERIFY(window->Label2()->isVisible());
         QCOMPARE(window->CloseBtn()->text(), QStringLiteral("&Close"));
     }
+}
+
+// The program's own update page, reached through the proxy of the settings: a local
+// server standing in for the proxy sees the page's address and serves the page and the
+// package (given by a relative address).
+void TestCheckUpdates::throughTheProxySetting()
+{
+    Fixture f;
+    TRegistryCenter *store = f.services.SettingsStore();
+    store->Values()->SetValue(QStringLiteral("UseProxy"), 1);
+    store->Values()->SetValue(QStringLiteral("ProxyServer"), QStringLiteral("127.0.0.1"));
+    store->Values()->SetValue(QStringLiteral("ProxyPort"), int(f.server.Url(QString()).port()));
+    auto window = std::make_unique<TfrmCheckUpdates>(false);
+    const QUrl page = window->UpdatePage;
+    QCOMPARE(page.path(), QStringLiteral("/updates/velm.html"));
+    f.server.Set(page.toString(), {200, Page(QStringLiteral("99.0"), QStringLiteral("/pkg/velmora-9.0.deb"))});
+    f.server.Set(page.resolved(QUrl(QStringLiteral("/pkg/velmora-9.0.deb"))).toString(),
+                 {200, QByteArray(1000, 'p'), "application/octet-stream"});
+    f.dialogs.answerYes = true;
+    f.dialogs.onModal = [](QDialog &) { return int(QDialog::Accepted); };
+    window->show();
+    window->StartCheck();
+    QTRY_COMPARE_WITH_TIMEOUT(window->State(), TState::Downloaded, 10000);
+    QCOMPARE(QString::fromLatin1(f.server.Requests().at(0).Target).section(QLatin1Char('?'), 0, 0), page.toString());
+    QCOMPARE(QFileInfo(f.UpdateFolder() + QStringLiteral("/velmora-9.0.deb")).size(), 1000);
+    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 QTEST_MAIN(TestCheckUpdates)

@@ -17,6 +17,8 @@
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
 #include "model/settings/RegistryCenter.h"
+#include "model/settings/SettingsSchema.h"
+#include "platform/registry/FileRegistry.h"
 #include "model/sides/CDSide.h"
 #include "platform/BinaryStream.h"
 #include "platform/SaveFile.h"
@@ -37,6 +39,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QMenu>
@@ -214,10 +217,14 @@ private Q_SLOTS:
     void fullDiskNamesCauseAndFile();
     void oldFormatSavedUnderNewName();
     void closingUnselectedTabSavesThatDocument();
+    void tabPopupActsOnPointedTab_data();
+    void tabPopupActsOnPointedTab();
+    void closeButtonShowsDocumentAsked();
     void tabsFollowDocuments();
     void undoRefreshesSideActions();
     void droppedFiles();
     void newOpensDefaultTemplate();
+    void keysGoToDocumentShown();
     void sharedViewsFollowActiveDocument_data();
     void sharedViewsFollowActiveDocument();
 };
@@ -255,10 +262,15 @@ void TestDocuments::reuseRule()
 void TestDocuments::failedLoadLeavesNoTab()
 {
     Fixture f;
+    QVERIFY(UserInput::Activate(f.main.get()));
     f.Doc(0)->SetModified(true); // no reuse: a new window would be made
     const QString bad = f.folders.Path(QStringLiteral("bad.vlm"));
     TempFolders::Write(bad, QByteArray("not a document at all"));
+    // The message shows over a window that is drawn (tabs and document), not a blank one.
+    QList<bool> drawn;
+    f.dialogs.onError = [&] { drawn << f.main->centralWidget()->updatesEnabled(); };
     QVERIFY(!f.mgr->OpenDocument(bad, 0));
+    QCOMPARE(drawn, QList<bool>{true});
     // The message names the file and says in plain words why it was refused.
     QVERIFY2(!f.dialogs.errors.isEmpty()
                  && f.dialogs.errors.last()
@@ -293,7 +305,10 @@ void TestDocuments::hugeFileRefusedUnread()
         TempFolders::Write(huge, QByteArray("not a document at all"));
     QFile file(huge);
     QVERIFY(file.resize(qint64(5) << 30));
+    QList<bool> drawn;
+    f.dialogs.onError = [&] { drawn << f.main->centralWidget()->updatesEnabled(); };
     QVERIFY(!f.mgr->OpenDocument(huge, 0));
+    QCOMPARE(drawn, QList<bool>{true});
     QCOMPARE(f.main->DocumentCount(), 1);
     QVERIFY(f.dialogs.errors.last().contains(huge));
     QVERIFY2(f.dialogs.errors.last().contains(cause), qPrintable(f.dialogs.errors.last()));
@@ -342,6 +357,25 @@ void TestDocuments::recentFiles()
     QVERIFY(f.mgr->OpenDocument(files[0], 0));
     f.mgr->LoadRecentFiles();
     QCOMPARE(f.mgr->RecentFiles(), QStringList{files[0]});
+    // A name with "&" shows it, and its item opens that file.
+    const QString rock = f.WriteDoc(QStringLiteral("Rock & Roll.vlm"));
+    QVERIFY(f.mgr->OpenDocument(rock, 0));
+    QAction *item = menu->actions().at(0);
+    QCOMPARE(item->text(), QStringLiteral("&1 ") + QString(rock).replace(QStringLiteral("&"), QStringLiteral("&&")));
+    f.main->resize(1000, 700);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    const int before = f.main->DocumentCount();
+    menu->popup(f.main->mapToGlobal(QPoint(40, 40)));
+    QTRY_VERIFY(menu->isVisible());
+    UserInput::Click(menu, menu->actionGeometry(item).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(f.main->DocumentCount(), before + 1);
+    QCOMPARE(f.mgr->ActiveDoc()->FileName, rock);
+    // Its tab shows the "&" too, also once modified.
+    QTabBar *tabs = f.main->JvTabBar1();
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Rock && Roll.vlm"));
+    f.mgr->ActiveDoc()->SetModified(true);
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Rock && Roll.vlm *"));
 }
 
 void TestDocuments::saveAsPutsOldNameOnTop()
@@ -441,6 +475,88 @@ void TestDocuments::closingUnselectedTabSavesThatDocument()
     f.mgr->CloseTab(0);
     QCOMPARE(f.main->DocumentCount(), 1);
     QVERIFY(f.Doc(0)->FileName.isEmpty());
+}
+
+// Right-clicking a tab that is not the selected one: the menu's commands act on the
+// document of that tab.
+void TestDocuments::tabPopupActsOnPointedTab_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Close") << QStringLiteral("AClose");
+    QTest::newRow("Save") << QStringLiteral("ASave");
+    QTest::newRow("Save As") << QStringLiteral("ASaveAs");
+}
+
+void TestDocuments::tabPopupActsOnPointedTab()
+{
+    QFETCH(QString, command);
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    TfrmDoc *c = f.Doc(2);
+    QCOMPARE(f.main->ActiveDocument(), c);
+    const QString saved = f.folders.Path(QStringLiteral("pointed.vlm"));
+    f.AnswerSaveWith(saved);
+    f.dialogs.threeWayAnswer = DialogServices::No;
+
+    QTabBar *tabs = f.main->JvTabBar1();
+    UserInput::Click(tabs, tabs->tabRect(0).center(), Qt::RightButton);
+    QMenu *popup = f.main->TabPopup();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), popup);
+    // The pointed tab is the one shown while its menu is open.
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(f.main->ActiveDocument(), f.a);
+    QAction *item = f.main->Action(command);
+    QVERIFY(popup->actions().contains(item));
+    UserInput::Click(popup, popup->actionGeometry(item).center());
+    QTRY_VERIFY(!popup->isVisible());
+    QCoreApplication::processEvents();
+
+    if (command == QLatin1String("AClose")) {
+        // Untitled1's question, answered No: it closes; the other two stay.
+        QCOMPARE(f.dialogs.questions.size(), 1);
+        QVERIFY(f.dialogs.questions.first().contains(QStringLiteral("Untitled1")));
+        QCOMPARE(f.main->DocumentCount(), 2);
+        QCOMPARE(f.IndexOf(f.a), -1);
+        QVERIFY(f.IndexOf(c) >= 0);
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY(!tabs->tabText(i).contains(QStringLiteral("Untitled1")));
+    } else {
+        // Untitled1 is written under the name chosen; Untitled3 stays untitled.
+        QCOMPARE(f.a->FileName, saved);
+        QVERIFY(!f.a->Modified());
+        QCOMPARE(tabs->tabText(0), QStringLiteral("pointed.vlm"));
+        QVERIFY(c->FileName.isEmpty());
+        TCDLabel written;
+        QVERIFY(written.LoadFromStream(TempFolders::Read(saved), false, saved));
+        QCOMPARE(written.GetSide(siFront)->Objects->Count(), f.a->Label()->GetSide(siFront)->Objects->Count());
+        QCOMPARE(written.GetSide(siFront)->Objects->GetItem(written.GetSide(siFront)->Objects->Count() - 1)->Rect,
+                 ThreeDocuments::kShape);
+    }
+}
+
+// The × of a tab that is not selected: a modified document's save question comes up over
+// that document, which stays shown when the question is cancelled.
+void TestDocuments::closeButtonShowsDocumentAsked()
+{
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    QTabBar *tabs = f.main->JvTabBar1();
+    QCOMPARE(tabs->currentIndex(), 2);
+    QWidget *cross = tabs->tabButton(0, QTabBar::RightSide);
+    if (!cross)
+        cross = tabs->tabButton(0, QTabBar::LeftSide);
+    QVERIFY(cross && cross->isVisible());
+    f.dialogs.threeWayAnswer = DialogServices::Cancel;
+    UserInput::Click(cross);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    QVERIFY(f.dialogs.questions.first().contains(QStringLiteral("Untitled1")));
+    QCOMPARE(f.main->DocumentCount(), 3);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(f.main->ActiveDocument(), f.a);
+    auto *pages = f.main->findChild<QStackedWidget *>(QStringLiteral("JvPageList1"));
+    QCOMPARE(pages->currentWidget(), f.a->Widget());
 }
 
 void TestDocuments::tabsFollowDocuments()
@@ -615,6 +731,73 @@ void TestDocuments::newOpensDefaultTemplate()
     doc->Label()->SaveToStream(out, false);
     QCOMPARE(out.Data(), stock);
     QVERIFY(dialogs.errors.isEmpty());
+}
+
+// The keys of the editing commands (Ctrl+A here) reach the document shown after the
+// start, after New and after Open, never the zoom box.
+void TestDocuments::keysGoToDocumentShown()
+{
+    TempFolders folders;
+    TempFolders::Write(folders.Path("seed/Templates/Default.vlt"),
+                       TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
+    {
+        FileRegistry registry;
+        registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey + QStringLiteral("\\Tutorials"), QStringLiteral("TutStart"),
+                          RegValue::DWord(0));
+        registry.Flush();
+    }
+    RecordingDialogs dialogs;
+    TfrmVelmoraMain main;
+    auto *mgr = new TDocumentManager(&main);
+    new TMainCommands(&main);
+    main.resize(1200, 800);
+    main.Start();
+    QVERIFY(UserInput::Activate(&main));
+    auto *zoom = main.findChild<QComboBox *>(QStringLiteral("TBXComboBoxItem1"));
+    const QString zoomText = zoom->currentText();
+    auto selected = [](TfrmDoc *doc) {
+        int count = 0;
+        for (const auto &o : *doc->Label()->CurrentSide()->Objects)
+            count += o->Selected ? 1 : 0;
+        return count;
+    };
+    auto selectAll = [&](TfrmDoc *doc) {
+        QCOMPARE(main.ActiveDocument(), doc);
+        const int objects = doc->Label()->CurrentSide()->Objects->Count();
+        QVERIFY(objects > 0);
+        QCOMPARE(selected(doc), 0);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(selected(doc), objects);
+        QVERIFY(!zoom->lineEdit()->hasSelectedText());
+    };
+    TfrmDoc *first = mgr->ActiveDoc();
+    selectAll(first);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(zoom->currentText(), zoomText);
+
+    UserInput::Key(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(main.DocumentCount(), 2);
+    selectAll(mgr->ActiveDoc());
+    if (QTest::currentTestFailed())
+        return;
+
+    TCDLabel label;
+    auto shape = std::make_unique<TCDShape>(label.GetSide(siFront));
+    shape->SetRect(TRect(10, 10, 60, 60));
+    label.GetSide(siFront)->Objects->Insert(0, std::move(shape));
+    StreamWriter out;
+    label.SaveToStream(out, false);
+    const QString path = folders.Path(QStringLiteral("one.vlm"));
+    TempFolders::Write(path, out.Data());
+    main.findChild<QComboBox *>(QStringLiteral("TBXComboBoxItem1"))->setFocus();
+    QVERIFY(mgr->OpenDocument(path, 0));
+    QCOMPARE(main.DocumentCount(), 3);
+    selectAll(mgr->ActiveDoc());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(selected(first), first->Label()->CurrentSide()->Objects->Count());
 }
 
 #include "tst_documents.moc"

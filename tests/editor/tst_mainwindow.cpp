@@ -341,6 +341,8 @@ private Q_SLOTS:
                 QVERIFY2(bar, qPrintable(name));
                 QCOMPARE(m_main->toolBarArea(bar), Qt::TopToolBarArea);
                 QCOMPARE(m_main->toolBarBreak(bar), name == row.first() && &row != &rows[0]);
+                // The left side is the tool windows' alone.
+                QVERIFY(!bar->isAreaAllowed(Qt::LeftToolBarArea));
             }
         }
         QVERIFY(m_main->Toolbar(QStringLiteral("TBViewToolbar"))->isHidden());

@@ -1,19 +1,29 @@
 #include "ShellTestSupport.h"
+#include "TestPaths.h"
 
 #include "editor/labelprops/NewWizardRec.h"
+#include "editor/document/Doc.h"
+#include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/startup/ProgramData.h"
 #include "editor/startup/CommandLine.h"
 #include "editor/startup/DataFileMoves.h"
 #include "editor/startup/FileAssociations.h"
+#include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
+#include "model/objects/CDObjectList.h"
+#include "model/sides/CDSide.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/SettingsRawValues.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsSchema.h"
 #include "platform/registry/FileRegistry.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <csignal>
+#include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolBar>
@@ -147,6 +157,70 @@ private Q_SLOTS:
             QCOMPARE(TempFolders::Read(user + "Backgrounds/Tiles/Dots.png"), QByteArray("my tile"));
         }
         QCOMPARE(StoredSettings()->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), true);
+        QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    // Stock files missing at a later start (deleted, or a new data folder) are put back; a
+    // file of the user's is never replaced, and a stock layout the user deleted while the
+    // others are there stays deleted.
+    void missingStockFilesComeBack()
+    {
+        TempFolders folders;
+        const QByteArray stockTemplate =
+            TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt"));
+        QVERIFY(!stockTemplate.isEmpty());
+        TempFolders::Write(folders.Path("seed/Templates/Default.vlt"), stockTemplate);
+        TempFolders::Write(folders.Path("seed/StockLayouts.txt"), "1\tOld.xml\n1\tOther.xml\n2\tNew.xml\n");
+        for (const char *name : {"Old.xml", "Other.xml", "New.xml"})
+            TempFolders::Write(folders.Path("seed/Layouts/") + QLatin1String(name), name);
+        TempFolders::Write(folders.Path("seed/Presets.ini"), "stock presets");
+        TempFolders::Write(folders.Path("seed/Backgrounds/Paper.jpg"), "stock paper");
+        TempFolders::Write(folders.Path("seed/Backgrounds/Tiles/Dots.png"), "stock tile");
+        const QString user = folders.Path("data/Velmora/");
+        RecordingDialogs dialogs;
+        // A start as the program makes it: the new document is the default template's.
+        auto start = [] {
+            auto main = std::make_unique<TfrmVelmoraMain>();
+            auto *mgr = new TDocumentManager(main.get());
+            main->Action(TActionId::ANew)->trigger();
+            const TCDLabel *label = mgr->ActiveDoc()->Label();
+            const bool fromTemplate = !label->GetSide(siInside)->Enabled && label->GetSide(siFront)->Enabled
+                                      && label->GetSide(siFront)->Objects->Count() > 0;
+            return std::make_pair(std::move(main), fromTemplate);
+        };
+        {
+            auto [main, fromTemplate] = start();
+            QVERIFY(fromTemplate);
+            QVERIFY(main->close());
+        }
+        QVERIFY(QDir(user + "Templates").removeRecursively());
+        QVERIFY(QFile::remove(user + "Presets.ini"));
+        QVERIFY(QFile::remove(user + "Backgrounds/Tiles/Dots.png"));
+        QVERIFY(QFile::remove(user + "Layouts/Old.xml"));
+        TempFolders::Write(user + "Backgrounds/Paper.jpg", "my paper");
+        {
+            auto [main, fromTemplate] = start();
+            QVERIFY(fromTemplate);
+            QVERIFY(main->close());
+        }
+        QCOMPARE(TempFolders::Read(user + "Templates/Default.vlt"), stockTemplate);
+        QCOMPARE(TempFolders::Read(user + "Presets.ini"), QByteArray("stock presets"));
+        QCOMPARE(TempFolders::Read(user + "Backgrounds/Tiles/Dots.png"), QByteArray("stock tile"));
+        QCOMPARE(TempFolders::Read(user + "Backgrounds/Paper.jpg"), QByteArray("my paper"));
+        QVERIFY(!QFileInfo::exists(user + "Layouts/Old.xml"));
+
+        // A new data folder with the settings kept: everything comes back.
+        QVERIFY(QDir(user).removeRecursively());
+        {
+            auto [main, fromTemplate] = start();
+            QVERIFY(fromTemplate);
+            QVERIFY(main->close());
+        }
+        for (const char *name : {"Old.xml", "Other.xml", "New.xml"})
+            QCOMPARE(TempFolders::Read(user + "Layouts/" + QLatin1String(name)), QByteArray(name));
+        QCOMPARE(TempFolders::Read(user + "Templates/Default.vlt"), stockTemplate);
+        QCOMPARE(TempFolders::Read(user + "Presets.ini"), QByteArray("stock presets"));
+        QCOMPARE(TempFolders::Read(user + "Backgrounds/Paper.jpg"), QByteArray("stock paper"));
         QVERIFY(dialogs.errors.isEmpty());
     }
 
@@ -307,6 +381,62 @@ private Q_SLOTS:
         QCOMPARE(TempFolders::Read(dest + "/Presets.ini"), target);
         QCOMPARE(QFileInfo::exists(source + "Presets.ini"), sourceKept);
         QVERIFY(QFileInfo::exists(source + "other.txt"));
+    }
+
+    // Ended from outside (logging out, `kill`, Ctrl+C) the program stores its settings and
+    // window layout as when its window closes, so the next start asks nothing again, and
+    // writes no document.
+    void endSignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("firstStart");
+        // At a first start the language question is open when the signal comes.
+        QTest::newRow("SIGTERM during the language question") << int(SIGTERM) << true;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+    }
+    void endSignals()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, firstStart);
+        TempFolders folders;
+        if (!firstStart) {
+            FileRegistry registry;
+            registry.SetValue(HKEY_CURRENT_USER, Key, "Language", RegValue::String(QStringLiteral("English")));
+            registry.SetValue(HKEY_CURRENT_USER, Key, "FirstStart", RegValue::DWord(0));
+            registry.SetValue(HKEY_CURRENT_USER, Key, "ShowTipOfTheDay", RegValue::DWord(0));
+            registry.SetValue(HKEY_CURRENT_USER, Key + "\\Tutorials", "TutStart", RegValue::DWord(0));
+            registry.Flush();
+        }
+        const QString design = folders.Path("designs/mine.vlm");
+        const QByteArray stock = TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt"));
+        QVERIFY(!stock.isEmpty());
+        TempFolders::Write(design, stock);
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(VELMORA_BINARY_DIR "/app/velmora"), {design});
+        QVERIFY(program.waitForStarted(30000));
+        // The data folder is filled while the main window is made, after the splash.
+        const QString seeded = folders.Path("data/Velmora/Templates/Default.vlt");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(seeded) || program.state() != QProcess::Running, 30000);
+        QCOMPARE(program.state(), QProcess::Running);
+        // Nothing is stored before the end.
+        QCOMPARE(StoredSettings()->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), false);
+        ::kill(pid_t(program.processId()), signal);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        auto stored = StoredSettings();
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("LayoutsMoved")).toBool(), true);
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("Language")).toString(), QStringLiteral("English"));
+        QCOMPARE(stored->Values()->GetValue(QStringLiteral("LastVersionStarted")).toDouble(), 8.0);
+        FileRegistry file;
+        QVERIFY(file.GetValue(HKEY_CURRENT_USER, Key + "\\Toolbars", "MainWindowState"));
+        // The design is as it was, and nothing was written beside it.
+        QCOMPARE(TempFolders::Read(design), stock);
+        QCOMPARE(QDir(folders.Path("designs")).entryList(QDir::Files | QDir::Hidden), QStringList{"mine.vlm"});
     }
 
     void fileAssociations()
