@@ -453,14 +453,23 @@ private Q_SLOTS:
     {
         TestDoc doc(8, "8.0");
         doc.head().emptySides().noContents();
-        doc.i32(2).str32("NAME").str32("CITY").i32(1).b(true).i32(3).str32("Anna").str32("Rome").str32("extra");
+        // Values beyond the fields are dropped; a record holding fewer values than there
+        // are fields (the last one at the end of the file) gets empty ones.
+        doc.i32(2).str32("NAME").str32("CITY").i32(5).b(true).i32(3).str32("Anna").str32("Rome").str32("extra");
+        doc.b(false).i32(1).str32("Ben");
+        for (int i = 0; i < 3; ++i)
+            doc.b(false).i32(0);
         TCDLabel label;
-        QVERIFY(label.LoadFromStream(doc.bytes, false));
+        QVERIFY2(label.LoadFromStream(doc.bytes, false), qPrintable(services->errors.join(',')));
         QCOMPARE(label.Fields->FieldCount(), 2);
         QCOMPARE(label.Fields->GetFieldName(1), QStringLiteral("CITY"));
-        QCOMPARE(label.Fields->RecordCount(), 1);
+        QCOMPARE(label.Fields->RecordCount(), 5);
         QCOMPARE(label.Fields->GetRecord(0)->GetValue(1), QStringLiteral("Rome"));
         QVERIFY(label.Fields->GetRecord(0)->Printed);
+        QCOMPARE(label.Fields->GetRecord(1)->GetValue(0), QStringLiteral("Ben"));
+        QCOMPARE(label.Fields->GetRecord(1)->GetValue(1), QString());
+        QCOMPARE(label.Fields->GetRecord(4)->GetValue(0), QString());
+        QVERIFY(!label.Fields->GetRecord(4)->Printed);
 
         // A file without the table resets the whole table, names included.
         TestDoc bare(8, "8.0");
