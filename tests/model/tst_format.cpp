@@ -449,6 +449,45 @@ private Q_SLOTS:
         QVERIFY(services->errors.isEmpty());
     }
 
+    // The contents fonts' records are written again as the file held them, values the
+    // fonts cannot hold included, until a font is changed.
+    void contentsFontsKeptAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<int>("style");
+        QTest::newRow("bold italic Times") << QByteArray("Times New Roman") << 12 << 0 << 3;
+        QTest::newRow("size 0") << QByteArray("Arial") << 0 << 1 << 0;
+        QTest::newRow("negative size") << QByteArray("Arial") << -13 << 204 << 4;
+        QTest::newRow("size beyond the font dialog's") << QByteArray("Verdana") << 2000 << 238 << 8;
+        QTest::newRow("style bits of its own") << QByteArray("Arial") << 10 << 1 << 0x31;
+        QTest::newRow("no name") << QByteArray() << 10 << 1 << 0;
+    }
+    void contentsFontsKeptAsRead()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, size);
+        QFETCH(int, charset);
+        QFETCH(int, style);
+        TestDoc record(8, "8.0");
+        record.bytes.clear();
+        record.font(name, size, charset, 0x123456, style);
+        TestDoc doc(8, "8.0");
+        doc.head().emptySides().noContents();
+        doc.bytes.replace(68, 68, record.bytes);
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(doc.bytes, false), qPrintable(services->errors.join(',')));
+        QCOMPARE(Save(label), doc.bytes);
+
+        // A font changed after reading is written as it now is.
+        label.FolderFont.setPointSize(17);
+        const QByteArray changed = Save(label);
+        QCOMPARE(I32At(changed, 68 + 52), 17);
+        QCOMPARE(I32At(changed, 68 + 60), 0x123456);
+        QCOMPARE(changed.mid(136, 68), doc.bytes.mid(136, 68));
+    }
+
     void mergeTable()
     {
         TestDoc doc(8, "8.0");
