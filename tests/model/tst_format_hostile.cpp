@@ -264,6 +264,28 @@ private Q_SLOTS:
                  qPrintable(services->errors.front()));
     }
 
+    // A file cut short inside a picture or a text says so, with what was missing.
+    void cutShortSaysWhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("cause");
+        TestDoc picture(8, "8.0");
+        picture.head().sideStart().i32(1).i32(0).base(0, 0, 5, 5).i32(0x1FFFFFFF).b(false).dbl(1.0).u8(6).i64(277);
+        picture.raw("\x89PNG");
+        QTest::newRow("picture") << picture.bytes << "the file is cut short: a picture states 277 bytes, 4 are left";
+        TestDoc text(8, "8.0");
+        text.head().sideStart().i32(1).i32(1).base(0, 0, 5, 5).i32(50).raw("{\\rtf1");
+        QTest::newRow("text") << text.bytes << "the file is cut short: a text states 50 bytes, 6 are left";
+    }
+    void cutShortSaysWhere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, cause);
+        TCDLabel label;
+        QVERIFY(!label.LoadFromStream(bytes, false, QStringLiteral("/home/anna/cover.vlm")));
+        QCOMPARE(services->errors, QStringList{QStringLiteral("File format invalid!\n\n\"/home/anna/cover.vlm\": ") + cause});
+    }
+
     // A file that is not a document at all says so in plain words, with its name.
     void notADocument_data()
     {
