@@ -19,6 +19,8 @@ def write(target, name, data):
 
 copy("tests/fixtures/documents/*.v*", "document")
 copy("tests/fixtures/documents/*.tsy", "document")
+for pattern in ("tests/fixtures/documents/*.v*", "tests/fixtures/documents/*.tsy", "data/Templates/*.vlt"):
+    copy(pattern, "docdraw")
 copy("tests/fixtures/rtf/*.rtf", "rtf")
 copy("tests/fixtures/layouts/*.xml", "layout")
 copy("data/*.sil", "language")

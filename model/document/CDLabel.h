@@ -5,6 +5,7 @@
 
 #include "model/document/LabelView.h"
 #include "model/document/SideKinds.h"
+#include "model/globals/FontRec.h"
 #include "model/sides/CDSide.h"
 #include "model/sides/SideOwner.h"
 #include "platform/TColor.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFileList;
@@ -124,6 +126,16 @@ public:
     TColor FileFontColor = clBlack;
     uint8_t FolderFontCharset = 1;
     uint8_t FileFontCharset = 1;
+    // The two font records as the document held them, and the fonts they gave: written
+    // again as they were (a size of 0, style bits of their own) while the fonts above are
+    // unchanged.
+    struct TFontRead
+    {
+        TFontRec Rec;
+        QFont Font;
+    };
+    std::optional<TFontRead> FolderFontRead;
+    std::optional<TFontRead> FileFontRead;
     int ContentsIndent = 10;
 
     std::unique_ptr<TBackSide> BackSide;

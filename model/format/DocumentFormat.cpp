@@ -44,13 +44,22 @@ void WriteHeaderField(StreamWriter &out, const char *text, int capacity)
     out.WriteZeros(capacity - n);
 }
 
-void ReadFont(TFormatReader &r, QFont &font, TColor &color, uint8_t &charset)
+void ReadFont(TFormatReader &r, QFont &font, TColor &color, uint8_t &charset,
+              std::optional<TCDLabel::TFontRead> &read)
 {
-    FontRecToFont(TFontRec::Read(r.In), font, &color, &charset);
+    const TFontRec rec = TFontRec::Read(r.In);
+    FontRecToFont(rec, font, &color, &charset);
+    read = TCDLabel::TFontRead{rec, font};
 }
 
-void WriteFont(TFormatWriter &w, const QFont &font, TColor color, uint8_t charset)
+// The record as read while the font is still what it gave, else the font's own record.
+void WriteFont(TFormatWriter &w, const QFont &font, TColor color, uint8_t charset,
+               const std::optional<TCDLabel::TFontRead> &read)
 {
+    if (read && read->Font == font && read->Rec.Color == color && read->Rec.Charset == charset) {
+        read->Rec.Write(w.Out);
+        return;
+    }
     TFontRec rec;
     FontToFontRec(font, color, charset, rec);
     rec.Write(w.Out);
@@ -78,8 +87,8 @@ void ReadContentsSettings(TFormatReader &r, TCDLabel &label)
 
 void ReadFonts(TFormatReader &r, TCDLabel &label)
 {
-    ReadFont(r, label.FolderFont, label.FolderFontColor, label.FolderFontCharset);
-    ReadFont(r, label.FileFont, label.FileFontColor, label.FileFontCharset);
+    ReadFont(r, label.FolderFont, label.FolderFontColor, label.FolderFontCharset, label.FolderFontRead);
+    ReadFont(r, label.FileFont, label.FileFontColor, label.FileFontCharset, label.FileFontRead);
 }
 
 void ReadNewBody(TFormatReader &r, TCDLabel &label)
@@ -247,6 +256,8 @@ void Adopt(TCDLabel &label, TCDLabel &fresh)
     label.FileFont = fresh.FileFont;
     label.FileFontColor = fresh.FileFontColor;
     label.FileFontCharset = fresh.FileFontCharset;
+    label.FolderFontRead = fresh.FolderFontRead;
+    label.FileFontRead = fresh.FileFontRead;
     label.Dim = fresh.Dim;
     std::swap(label.Contents, fresh.Contents);
     label.Fields->TakeContentsFrom(*fresh.Fields);
@@ -305,8 +316,8 @@ void WriteDocument(StreamWriter &out, TCDLabel &label, bool undoMode)
     out.WriteU8(uint8_t(std::clamp(label.ContentsDepth, 0, 255)));
     out.WriteU8(uint8_t(std::clamp(label.ContentsColumns, 0, 255)));
     out.WriteBool(label.ShowContents);
-    WriteFont(w, label.FolderFont, label.FolderFontColor, label.FolderFontCharset);
-    WriteFont(w, label.FileFont, label.FileFontColor, label.FileFontCharset);
+    WriteFont(w, label.FolderFont, label.FolderFontColor, label.FolderFontCharset, label.FolderFontRead);
+    WriteFont(w, label.FileFont, label.FileFontColor, label.FileFontCharset, label.FileFontRead);
     // Sizes set without passing the design's own checks are written as it would keep them.
     TLabelDimensions d = label.Dim;
     ClampLabelDimensions(d);

@@ -20,8 +20,11 @@ int ReadCount(TFormatReader &r, int minBytes, const char *what)
 QByteArray ReadString32Bytes(TFormatReader &r)
 {
     const int32_t n = r.In.ReadI32();
-    if (n < 0 || n > r.In.Remaining())
+    if (n < 0)
         throw FormatError("text length out of range: " + std::to_string(n));
+    if (n > r.In.Remaining())
+        throw FormatError("the file is cut short: a text states " + std::to_string(n) + " bytes, "
+                          + std::to_string(r.In.Remaining()) + " are left");
     QByteArray bytes = r.In.ReadBytes(n);
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)

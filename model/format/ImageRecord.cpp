@@ -9,6 +9,7 @@
 
 #include <QtCore/QBuffer>
 #include <cmath>
+#include <string>
 
 namespace {
 // A stored picture type code gives the class the picture is read through: codes without
@@ -23,8 +24,11 @@ int ReadTypeCode(TFormatReader &r)
 QByteArray ReadSizedBytes(TFormatReader &r, bool wide)
 {
     const int64_t size = wide ? r.In.ReadI64() : r.In.ReadI32();
-    if (size < 0 || size > r.In.Remaining())
+    if (size < 0)
         throw FormatError("picture size out of range: " + std::to_string(size));
+    if (size > r.In.Remaining())
+        throw FormatError("the file is cut short: a picture states " + std::to_string(size) + " bytes, "
+                          + std::to_string(r.In.Remaining()) + " are left");
     return r.In.ReadBytes(qsizetype(size));
 }
 

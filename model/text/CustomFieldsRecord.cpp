@@ -5,6 +5,8 @@
 #include "platform/Cp1252.h"
 
 namespace {
+constexpr qint64 kSpareMergeValues = 1 << 20;
+
 void WriteString32(StreamWriter &out, const QString &text)
 {
     const QByteArray bytes = StringToCp1252(text);
@@ -73,9 +75,12 @@ void TCustomFields::LoadFromStream(StreamReader &in)
     names.reserve(fields);
     for (int32_t i = 0; i < fields; ++i)
         names << ReadString32(in);
-    // Every stored record holds at least its flag, its count and a value per field, so
-    // fields x records stays within the bytes left.
-    const int32_t records = ReadCount(in, 5 + 4 * qint64(fields));
+    // A record holds at least its flag and its count; the values it leaves out are
+    // empty. Each record still gets a value per field: the table may hold no more
+    // values than its bytes could store, and a million empty ones besides.
+    const int32_t records = ReadCount(in, 5);
+    if (qint64(records) * fields > in.Remaining() / 4 + kSpareMergeValues)
+        throw FormatError("merge table larger than its bytes");
     SetFieldCount(fields);
     m_fieldNames = names;
     for (int32_t i = 0; i < records; ++i)

@@ -112,6 +112,18 @@ void CheckPng(const unsigned char *p, qint64 n, const char *format)
     const qint64 raw = height * (1 + (width * channels * std::clamp(depth, 1, 16) + 7) / 8);
     if (raw > n * 1032 + 65536)
         throw CutShort(format, width, height, n);
+    // Every part (chunk) up to the end mark lies within the file: the decoder allocates
+    // and clears what a part states before it reads it, so a few bytes stating gigabytes
+    // would hold the program for seconds.
+    for (qint64 pos = 8; pos + 8 <= n && memcmp(p + pos + 4, "IEND", 4) != 0;) {
+        const qint64 length = Be32(p + pos);
+        if (length > n - pos - 12)
+            throw PictureError(QStringLiteral("The %1 picture is cut short: a part of it states %2 bytes, %3 are left.")
+                                   .arg(QLatin1String(format))
+                                   .arg(length)
+                                   .arg(std::max<qint64>(0, n - pos - 12)));
+        pos += 12 + length;
+    }
 }
 
 // Each icon entry's bitmap (or PNG) lies within the file.

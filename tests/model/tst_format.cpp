@@ -449,18 +449,66 @@ private Q_SLOTS:
         QVERIFY(services->errors.isEmpty());
     }
 
+    // The contents fonts' records are written again as the file held them, values the
+    // fonts cannot hold included, until a font is changed.
+    void contentsFontsKeptAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<int>("style");
+        QTest::newRow("bold italic Times") << QByteArray("Times New Roman") << 12 << 0 << 3;
+        QTest::newRow("size 0") << QByteArray("Arial") << 0 << 1 << 0;
+        QTest::newRow("negative size") << QByteArray("Arial") << -13 << 204 << 4;
+        QTest::newRow("size beyond the font dialog's") << QByteArray("Verdana") << 2000 << 238 << 8;
+        QTest::newRow("style bits of its own") << QByteArray("Arial") << 10 << 1 << 0x31;
+        QTest::newRow("no name") << QByteArray() << 10 << 1 << 0;
+    }
+    void contentsFontsKeptAsRead()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, size);
+        QFETCH(int, charset);
+        QFETCH(int, style);
+        TestDoc record(8, "8.0");
+        record.bytes.clear();
+        record.font(name, size, charset, 0x123456, style);
+        TestDoc doc(8, "8.0");
+        doc.head().emptySides().noContents();
+        doc.bytes.replace(68, 68, record.bytes);
+        TCDLabel label;
+        QVERIFY2(label.LoadFromStream(doc.bytes, false), qPrintable(services->errors.join(',')));
+        QCOMPARE(Save(label), doc.bytes);
+
+        // A font changed after reading is written as it now is.
+        label.FolderFont.setPointSize(17);
+        const QByteArray changed = Save(label);
+        QCOMPARE(I32At(changed, 68 + 52), 17);
+        QCOMPARE(I32At(changed, 68 + 60), 0x123456);
+        QCOMPARE(changed.mid(136, 68), doc.bytes.mid(136, 68));
+    }
+
     void mergeTable()
     {
         TestDoc doc(8, "8.0");
         doc.head().emptySides().noContents();
-        doc.i32(2).str32("NAME").str32("CITY").i32(1).b(true).i32(3).str32("Anna").str32("Rome").str32("extra");
+        // Values beyond the fields are dropped; a record holding fewer values than there
+        // are fields (the last one at the end of the file) gets empty ones.
+        doc.i32(2).str32("NAME").str32("CITY").i32(5).b(true).i32(3).str32("Anna").str32("Rome").str32("extra");
+        doc.b(false).i32(1).str32("Ben");
+        for (int i = 0; i < 3; ++i)
+            doc.b(false).i32(0);
         TCDLabel label;
-        QVERIFY(label.LoadFromStream(doc.bytes, false));
+        QVERIFY2(label.LoadFromStream(doc.bytes, false), qPrintable(services->errors.join(',')));
         QCOMPARE(label.Fields->FieldCount(), 2);
         QCOMPARE(label.Fields->GetFieldName(1), QStringLiteral("CITY"));
-        QCOMPARE(label.Fields->RecordCount(), 1);
+        QCOMPARE(label.Fields->RecordCount(), 5);
         QCOMPARE(label.Fields->GetRecord(0)->GetValue(1), QStringLiteral("Rome"));
         QVERIFY(label.Fields->GetRecord(0)->Printed);
+        QCOMPARE(label.Fields->GetRecord(1)->GetValue(0), QStringLiteral("Ben"));
+        QCOMPARE(label.Fields->GetRecord(1)->GetValue(1), QString());
+        QCOMPARE(label.Fields->GetRecord(4)->GetValue(0), QString());
+        QVERIFY(!label.Fields->GetRecord(4)->Printed);
 
         // A file without the table resets the whole table, names included.
         TestDoc bare(8, "8.0");

@@ -230,6 +230,62 @@ private Q_SLOTS:
         ExpectRefused(label, bytes, Save(label));
     }
 
+    // A picture whose part (PNG chunk) states more bytes than the picture holds is refused
+    // before the decoder allocates what it states, as the main picture and as the alpha copy.
+    void pictureChunkBeyondItsEnd_data()
+    {
+        QTest::addColumn<bool>("alpha");
+        QTest::newRow("picture") << false;
+        QTest::newRow("alpha copy") << true;
+    }
+    void pictureChunkBeyondItsEnd()
+    {
+        QFETCH(bool, alpha);
+        QImage img(4, 4, QImage::Format_ARGB32);
+        img.fill(qRgba(10, 20, 30, 100));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(img.save(&buffer, "PNG"));
+        // After the pixels, a text part stating 1.8 GB, then the file ends.
+        png.chop(12);
+        png += QByteArray("\x6e\x00\x00\x25tEXtComment", 15);
+        const QByteArray bytes = Doc([&](TestDoc &d) {
+            d.sideStart().i32(1).i32(0).base(0, 0, 5, 5).i32(0x1FFFFFFF).b(false).dbl(1.0).u8(6);
+            if (alpha)
+                d.i64(0).b(true).i64(png.size()).raw(png);
+            else
+                d.i64(png.size()).raw(png).b(false);
+        });
+        TCDLabel label;
+        QVERIFY(!label.LoadFromStream(bytes, false, QStringLiteral("/home/anna/cover.vlm")));
+        QCOMPARE(services->errors.size(), 1);
+        QVERIFY2(services->errors.front().contains(QLatin1String("cut short: a part of it states 1845493797 bytes")),
+                 qPrintable(services->errors.front()));
+    }
+
+    // A file cut short inside a picture or a text says so, with what was missing.
+    void cutShortSaysWhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("cause");
+        TestDoc picture(8, "8.0");
+        picture.head().sideStart().i32(1).i32(0).base(0, 0, 5, 5).i32(0x1FFFFFFF).b(false).dbl(1.0).u8(6).i64(277);
+        picture.raw("\x89PNG");
+        QTest::newRow("picture") << picture.bytes << "the file is cut short: a picture states 277 bytes, 4 are left";
+        TestDoc text(8, "8.0");
+        text.head().sideStart().i32(1).i32(1).base(0, 0, 5, 5).i32(50).raw("{\\rtf1");
+        QTest::newRow("text") << text.bytes << "the file is cut short: a text states 50 bytes, 6 are left";
+    }
+    void cutShortSaysWhere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, cause);
+        TCDLabel label;
+        QVERIFY(!label.LoadFromStream(bytes, false, QStringLiteral("/home/anna/cover.vlm")));
+        QCOMPARE(services->errors, QStringList{QStringLiteral("File format invalid!\n\n\"/home/anna/cover.vlm\": ") + cause});
+    }
+
     // A file that is not a document at all says so in plain words, with its name.
     void notADocument_data()
     {
