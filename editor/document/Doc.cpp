@@ -287,11 +287,11 @@ bool TfrmDoc::IsEmpty() const
     return !m_label->Contents || m_label->Contents->Count() == 0;
 }
 
-void TfrmDoc::UpdateCanvasSize()
+bool TfrmDoc::UpdateCanvasSize()
 {
     TCDSide *side = m_label->CurrentSide();
     if (!side)
-        return;
+        return false;
     // The canvas is drawn in the screen's device pixels. One that would pass the largest
     // canvas there (a high zoom on a 2x screen) is drawn at 1x and scaled by Qt instead.
     const double screen = m_paintBox->devicePixelRatioF();
@@ -326,12 +326,15 @@ void TfrmDoc::UpdateCanvasSize()
     if (m_offscreen.width() != w || m_offscreen.height() != h) {
         QImage next = NewLargeImage(QSize(std::max(1, w), std::max(1, h)), QImage::Format_ARGB32);
         if (next.isNull())
-            return; // out of memory: keep the old buffer
+            return false; // out of memory: keep the old buffer
         m_offscreen = std::move(next);
         m_offscreen.fill(TColorToQColor(CanvasBackColor()));
         m_label->SetCanvas(&m_offscreen);
+        FitPaintBox();
+        return true;
     }
     FitPaintBox();
+    return false;
 }
 
 void TfrmDoc::FitPaintBox()
@@ -438,8 +441,10 @@ void TfrmDoc::DesignChanged(uint8_t what)
         this,
         [this] {
             m_flushPosted = false;
+            // Objects fitted by the drawing that reported them need no other drawing.
             if (m_edit.Depth == 0 && (m_pending != 0 || m_selectionReplaced))
-                Flush(true, (m_pending & (chRendering | chBounds)) != 0);
+                Flush((m_pending & ~chFitted) != 0 || m_selectionReplaced,
+                      (m_pending & (chRendering | chBounds | chFitted)) != 0);
         },
         Qt::QueuedConnection);
 }
@@ -463,10 +468,15 @@ void TfrmDoc::Flush(bool redraw, bool edited)
         const bool replaced = std::exchange(m_selectionReplaced, false);
         if (round > 0 && what == 0 && !replaced)
             break;
-        if (round == 0 ? redraw : what != 0) {
+        if (round == 0 ? redraw : (what & ~chFitted) != 0) {
             UpdateCanvasSize();
             RefreshCanvas();
+        } else if ((what & chFitted) && UpdateCanvasSize()) {
+            // A text that grew while it was drawn may need a larger canvas.
+            RefreshCanvas();
         }
+        if (what & (chBounds | chFitted))
+            UpdateRulerSelection();
         if ((what & chSelection) || replaced) {
             UpdateRulerSelection();
             Q_EMIT SelectionChanged();

@@ -58,7 +58,8 @@ public:
     TCDLabel *Label() const { return m_label.get(); }
     QString FileName;
 
-    void UpdateCanvasSize();
+    // True when the back buffer was replaced (it then needs a redraw).
+    bool UpdateCanvasSize();
     // The one redraw: the document draws its current side and the canvas repaints.
     void RefreshCanvas();
     // How often the canvas was redrawn (for tests and the benchmark).

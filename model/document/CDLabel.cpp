@@ -17,6 +17,7 @@
 #include "platform/rtf/RichTextValue.h"
 
 #include <QtGui/QPainter>
+#include <utility>
 
 TLabelDimensions &DefaultLabelDimensions()
 {
@@ -159,23 +160,45 @@ void TCDLabel::Redraw()
 {
     if (m_view->Busy)
         return;
-    m_view->Busy = true;
-    struct Clear
     {
-        bool &busy;
-        ~Clear() { busy = false; }
-    } clear{m_view->Busy};
-    if (!Canvas || Canvas->isNull())
-        return;
-    const ScreenDrawing screen(AllSides());
-    Render(*Canvas, m_view->CurrentSideIndex);
+        m_view->Busy = true;
+        m_redrawing = true;
+        m_drawnChanges = 0;
+        struct Clear
+        {
+            TLabelView &view;
+            bool &redrawing;
+            ~Clear()
+            {
+                view.Busy = false;
+                redrawing = false;
+            }
+        } clear{*m_view, m_redrawing};
+        if (!Canvas || Canvas->isNull())
+            return;
+        const ScreenDrawing screen(AllSides());
+        Render(*Canvas, m_view->CurrentSideIndex);
+    }
+    // A text that sized itself to its content changed its bounds: the drawing shows it,
+    // what shows the bounds is told now.
+    if (const uint8_t drawn = std::exchange(m_drawnChanges, uint8_t(0)))
+        Notify(drawn);
 }
 
 void TCDLabel::Changed(uint8_t what)
 {
-    // What changes while the design is drawn or read belongs to that drawing or reading.
-    if (m_view->Busy)
+    // What changes while the design is drawn or read belongs to that drawing or reading;
+    // only an object fitted by the screen's drawing is told afterwards.
+    if (m_view->Busy) {
+        if (m_redrawing)
+            m_drawnChanges |= what & chFitted;
         return;
+    }
+    Notify(what);
+}
+
+void TCDLabel::Notify(uint8_t what)
+{
     // A listener may remove itself while it is told.
     const auto listeners = m_listeners;
     for (const auto &entry : listeners)

@@ -74,7 +74,8 @@ public:
     int IndexOfSide(const TCDSide *side) const override;
     int ScreenZoom() const override { return m_view->CanvasZoom(); }
     double ScreenPixelRatio() const override { return m_view->PixelRatio; }
-    // Tells the listeners what changed (nothing while a redraw or a load is under way);
+    // Tells the listeners what changed (nothing while a redraw or a load is under way,
+    // except that objects fitted to their content by a redraw are told once it is done);
     // the window showing the design decides when to redraw.
     void Changed(uint8_t what) override;
     const TCustomRecord *MergeRecord() const override;
@@ -152,6 +153,9 @@ private:
     TLabelView *m_view = &m_ownView;
     std::vector<std::pair<int, std::function<void(uint8_t)>>> m_listeners;
     int m_nextListener = 1;
+    bool m_redrawing = false;
+    uint8_t m_drawnChanges = 0; // what the redraw under way reported of its own
+    void Notify(uint8_t what);
     void FillCanvasBackground();
     void DrawDiscContents(QPainter &canvas, int sideIndex, int zoom, int page) const;
     // The sides (and booklet pages) the listing flows over, in flow order.

@@ -434,8 +434,12 @@ QImage TCDText::Render(int zoom)
             r.Right = r.Left + across;
             r.Bottom = r.Top + down;
         }
-        // Sizing to the content is part of drawing the text, not an edit.
-        Rect = r;
+        // Sizing to the content is part of drawing the text, not an edit; what shows the
+        // text's bounds is told once the drawing is done.
+        if (r != Rect) {
+            Rect = r;
+            ReportChange(chFitted);
+        }
         C = ZoomedRectAt(z);
     } else {
         M = CropToContent(M, kTextKeyColor, Stretch, Stretch, true, true);
