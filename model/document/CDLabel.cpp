@@ -177,7 +177,7 @@ void TCDLabel::Redraw()
         if (!Canvas || Canvas->isNull())
             return;
         const ScreenDrawing screen(AllSides());
-        Render(*Canvas, m_view->CurrentSideIndex);
+        Render(*Canvas, m_view->CurrentSideIndex, m_view->Origin);
     }
     // A text that sized itself to its content changed its bounds: the drawing shows it,
     // what shows the bounds is told now.
@@ -221,7 +221,7 @@ void TCDLabel::RemoveChangeListener(int id)
     std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
 }
 
-void TCDLabel::Render(QImage &picture, int sideIndex, int top) const
+void TCDLabel::Render(QImage &picture, int sideIndex, QPoint origin) const
 {
     TCDSide *side = GetSide(sideIndex);
     const TRenderContext *drawing = side ? side->Drawing() : nullptr;
@@ -241,8 +241,9 @@ void TCDLabel::Render(QImage &picture, int sideIndex, int top) const
     QPainter canvas(&picture);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setRenderHint(QPainter::TextAntialiasing, false);
-    if (top != 0)
-        canvas.translate(0, -top);
+    // The picture holds the canvas from origin on (a band of a print, the screen's window).
+    if (!origin.isNull())
+        canvas.translate(-origin.x(), -origin.y());
     side->DrawPage(canvas, zoom);
     side->DrawBackground(canvas, zoom);
     switch (sideIndex) {

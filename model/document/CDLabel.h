@@ -56,7 +56,7 @@ public:
     // Draws a side into picture with the contexts of the render scope under way (the
     // screen's without one); the picture's background is filled first. With top, picture
     // holds the rows from top on of the side's whole picture (a print's band of rows).
-    void Render(QImage &picture, int sideIndex, int top = 0) const;
+    void Render(QImage &picture, int sideIndex, QPoint origin = QPoint()) const;
     // Every object of the design: backgrounds, every booklet page, group members, spines.
     void VisitObjects(const std::function<void(TCDObject &)> &visit) const;
     // The ten sides and the scratch side in creation order.
@@ -74,6 +74,7 @@ public:
     int IndexOfSide(const TCDSide *side) const override;
     int ScreenZoom() const override { return m_view->CanvasZoom(); }
     double ScreenPixelRatio() const override { return m_view->PixelRatio; }
+    QPoint ScreenOrigin() const override { return m_view->Origin; }
     // Tells the listeners what changed (nothing while a redraw or a load is under way,
     // except that objects fitted to their content by a redraw are told once it is done);
     // the window showing the design decides when to redraw.
