@@ -3,6 +3,7 @@
 // Cancel), pictures (new, tile, replace, unreadable), rotation, locking, properties,
 // backgrounds, reading a drive (folder, audio image) and scanning with SANE's test device.
 #include "MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/document/ScanDialog.h"
@@ -33,8 +34,11 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -92,6 +96,7 @@ class TestDocCommands : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void actionsAndContextMenu();
+    void contextMenuShowsKeysAndPictures();
     void commandStates_data();
     void commandStates();
     void columnsAndBooklet();
@@ -143,6 +148,59 @@ void TestDocCommands::actionsAndContextMenu()
     for (QAction *a : menu->findChild<QMenu *>(QStringLiteral("Rotate2"))->actions())
         rotate << a->objectName();
     QCOMPARE(rotate, QStringList({"ARotate270", "ARotate180", "ARotate90"}));
+}
+
+// The canvas's context menu shows each command with its picture and key, as the menu bar
+// does, and its commands act on the document it was opened on (a second one is open).
+void TestDocCommands::contextMenuShowsKeysAndPictures()
+{
+    Fixture f;
+    f.side()->Objects->Clear();
+    auto *shape = f.add<TCDShape>(TRect(40, 40, 140, 140), false);
+    TfrmDoc *first = f.doc;
+    f.mgr->ANewExecute();
+    auto *second = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    QVERIFY(second && second != first);
+    second->Label()->CurrentSide()->Objects->Clear();
+    auto other = std::make_unique<TCDShape>(second->Label()->CurrentSide());
+    other->SetRect(TRect(40, 40, 140, 140));
+    second->Label()->CurrentSide()->Objects->Insert(0, std::move(other));
+    QTabBar *tabs = f.main->JvTabBar1();
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Click(tabs, tabs->tabRect(0).center());
+    QTRY_COMPARE(f.main->ActiveDocument(), static_cast<TDocumentWindow *>(first));
+    QCoreApplication::processEvents();
+
+    const TRect r = shape->GetCanvasRect();
+    const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    UserInput::Click(first->PaintBox1(), at);
+    UserInput::Click(first->PaintBox1(), at, Qt::RightButton);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QHash<QString, QAction *> shown;
+    std::function<void(QMenu *)> collect = [&](QMenu *m) {
+        for (QAction *a : m->actions()) {
+            if (a->menu())
+                collect(a->menu());
+            else if (!a->isSeparator())
+                shown.insert(a->objectName(), a);
+        }
+    };
+    collect(menu);
+    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1", "ADelete", "ALock", "AProperties"})
+        QVERIFY2(!shown.value(QLatin1String(name))->shortcut().isEmpty(), name);
+    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1", "ADelete", "AInsertPicture", "AInsertText",
+                             "AInsertShape"})
+        QVERIFY2(!shown.value(QLatin1String(name))->icon().isNull(), name);
+
+    f.dialogs.answerYes = true;
+    QAction *del = shown.value(QStringLiteral("ADelete"));
+    QVERIFY(del->isEnabled());
+    UserInput::Click(menu, menu->actionGeometry(del).center());
+    QTRY_COMPARE(first->Label()->CurrentSide()->Objects->Count(), 0);
+    QCOMPARE(second->Label()->CurrentSide()->Objects->Count(), 1);
+    QCOMPARE(f.dialogs.questions.size(), 1);
 }
 
 void TestDocCommands::commandStates_data()
