@@ -320,12 +320,19 @@ void TestDocCommands::viewSidesTickToolbox()
 {
     Fixture f;
     const std::vector<QToolButton *> &items = f.main->Toolbox()->SideItems;
-    // The main window's view action, the side it shows, the toolbox item it ticks.
-    static const struct { const char *action; TSideIndex side; int item; } views[] = {
-        {"AViewFront", siFront, 0},   {"AViewInside", siInside, 1},     {"AViewBack", siBack, 2},
-        {"AViewLabel", siDisc, 6},    {"AViewDVD", siDVDBox, 4},        {"AViewBooklet", siBooklet, 5},
-        {"AViewBus", siBusinessCard, 8}, {"AViewSleeve", siSleeve, 3}, {"AViewLabel2", siDisc2, 7},
-        {"AViewAny", siAnySize, 9},
+    // The main window's view action, the side it shows, the toolbox item it ticks and that
+    // item's caption.
+    static const struct { const char *action; TSideIndex side; int item; const char *caption; } views[] = {
+        {"AViewFront", siFront, 0, "Front"},
+        {"AViewInside", siInside, 1, "Inside"},
+        {"AViewBack", siBack, 2, "Back"},
+        {"AViewLabel", siDisc, 6, "Disc"},
+        {"AViewDVD", siDVDBox, 4, "DVD/BD Box"},
+        {"AViewBooklet", siBooklet, 5, "Booklet"},
+        {"AViewBus", siBusinessCard, 8, "Business Card"},
+        {"AViewSleeve", siSleeve, 3, "Sleeve"},
+        {"AViewLabel2", siDisc2, 7, "Second Disc"},
+        {"AViewAny", siAnySize, 9, "Any Size Label"},
     };
     int labelProperties = 0;
     DialogRoutines().RunLabelProperties = [](TCDLabel &, int) { return false; };
@@ -337,6 +344,7 @@ void TestDocCommands::viewSidesTickToolbox()
         QVERIFY(f.own(v.action)->isChecked());
         QVERIFY(f.mainAction(v.action)->isChecked());
         QVERIFY(items.at(size_t(v.item))->isChecked());
+        QCOMPARE(items.at(size_t(v.item))->text(), QLatin1String(v.caption));
     }
     // The any-size side asks for its size once.
     QCOMPARE(labelProperties, 1);
