@@ -17,6 +17,7 @@
 #include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
+#include "model/services/ModelServices.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/CDSide.h"
@@ -26,6 +27,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/drives/OpticalDrive.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -689,7 +691,7 @@ void TestDocCommands::readDrive_data()
     QTest::addColumn<QString>("contents");
     QTest::addColumn<QString>("error");
     QTest::newRow("folder") << "folder" << "sub[b.txt] a.txt" << "";
-    QTest::newRow("audio image") << "audio" << "" << "audio CD";
+    QTest::newRow("audio image, no look-up: the disc's files") << "audio" << "Track01.cda Track02.cda" << "";
     QTest::newRow("audio image with look-up") << "audio-cddb" << "Artist / Album[ One Two]" << "";
     QTest::newRow("missing") << "missing" << "" << "No CD in drive";
 }
@@ -732,11 +734,17 @@ void TestDocCommands::readDrive()
         label.DrivePath = path;
         return true;
     };
-    if (drive == QLatin1String("audio-cddb"))
-        DialogRoutines().CDDBLookup = [](QWidget *, QStringList &result, const QString &, bool, const QString &, int) {
-            result = QStringList({"Artist / Album", "One", "Two"});
-            return true;
-        };
+    bool askedServer = false;
+    DialogRoutines().CDDBLookup = [&askedServer](QWidget *, QStringList &result, const QString &, bool,
+                                                 const QString &, int) {
+        askedServer = true;
+        result = QStringList({"Artist / Album", "One", "Two"});
+        return true;
+    };
+    // The look-up switched off in the options: the server is not asked.
+    const QString cddbSetting = QStringLiteral("Enabled");
+    SetSetting(cddbSetting, drive == QLatin1String("audio") ? 0 : 1);
+    const auto settingBack = qScopeGuard([cddbSetting] { SetSetting(cddbSetting, 1); });
     f.doc->UpdateCommandStates();
     f.mainAction("AReadDrive")->trigger();
     QTEST(Describe(*f.doc->Label()->Contents), "contents");
@@ -748,6 +756,7 @@ void TestDocCommands::readDrive()
         QVERIFY2(f.dialogs.errors.first().contains(error), qPrintable(f.dialogs.errors.first()));
         QCOMPARE(f.doc->UndoPosition(), 1);
     }
+    QCOMPARE(askedServer, drive == QLatin1String("audio-cddb"));
     if (drive == QLatin1String("audio-cddb"))
         QCOMPARE(dynamic_cast<TCDText *>(f.doc->Label()->BackSide->Spine.get())->GetPlainText(),
                  QStringLiteral("Artist / Album"));
