@@ -29,6 +29,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QColorDialog>
@@ -40,6 +41,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -99,6 +101,7 @@ class TestDocCommands : public QObject
 private Q_SLOTS:
     void actionsAndContextMenu();
     void contextMenuShowsKeysAndPictures();
+    void pastedTextFitsOnLargeLabelAtHighZoom();
     void commandStates_data();
     void commandStates();
     void columnsAndBooklet();
@@ -203,6 +206,36 @@ void TestDocCommands::contextMenuShowsKeysAndPictures()
     QTRY_COMPARE(first->Label()->CurrentSide()->Objects->Count(), 0);
     QCOMPARE(second->Label()->CurrentSide()->Objects->Count(), 1);
     QCOMPARE(f.dialogs.questions.size(), 1);
+}
+
+// Text from another program pasted with Ctrl+V onto the largest label at the largest zoom
+// takes its content's size, which the size boxes show (it was neither drawn nor sized: the
+// picture it is laid out in was as large as the whole label).
+void TestDocCommands::pastedTextFitsOnLargeLabelAtHighZoom()
+{
+    Fixture f;
+    TCDLabel *label = f.doc->Label();
+    label->Dim.AnyWidth = 20;
+    label->Dim.AnyHeight = 20;
+    label->UpdateSideRects();
+    f.doc->AViewFrontExecute(siAnySize);
+    f.doc->SetZoom(500);
+    f.side()->Objects->Clear();
+    f.doc->ResetUndo();
+    QApplication::clipboard()->setText(QStringLiteral("\u041a\u0438\u043d\u043e \u0141\u00f3d\u017a Caf\u00e9"));
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Click(f.doc->PaintBox1(), QPoint(150, 150));
+    QTRY_VERIFY(f.mainAction("EditPaste1")->isEnabled());
+    UserInput::Key(Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(f.side()->Objects->Count(), 1);
+    auto *text = dynamic_cast<TCDText *>(f.side()->Objects->GetItem(0));
+    QVERIFY(text);
+    const int sideWidth = f.side()->Rect.Width();
+    QTRY_VERIFY(text->Rect.Width() < sideWidth / 4);
+    QVERIFY(text->Rect.Width() > 20);
+    auto *width = f.main->findChild<QDoubleSpinBox *>(QStringLiteral("ObjWidth"));
+    QTRY_VERIFY(std::abs(width->value() - text->Rect.Width() / 96.0) < 0.001);
 }
 
 void TestDocCommands::commandStates_data()
