@@ -7,6 +7,7 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/document/ScanDialog.h"
+#include "editor/main/ClipboardFormats.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/toolbox/Toolbox.h"
@@ -27,6 +28,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/drives/OpticalDrive.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
@@ -102,6 +104,7 @@ private Q_SLOTS:
     void actionsAndContextMenu();
     void contextMenuShowsKeysAndPictures();
     void pastedTextFitsOnLargeLabelAtHighZoom();
+    void secondKeysOfEditCommands();
     void commandStates_data();
     void commandStates();
     void columnsAndBooklet();
@@ -236,6 +239,50 @@ void TestDocCommands::pastedTextFitsOnLargeLabelAtHighZoom()
     QVERIFY(text->Rect.Width() > 20);
     auto *width = f.main->findChild<QDoubleSpinBox *>(QStringLiteral("ObjWidth"));
     QTRY_VERIFY(std::abs(width->value() - text->Rect.Width() / 96.0) < 0.001);
+}
+
+// Cut, copy, paste, undo and redo answer their second keys too (Shift+Del, Ctrl+Ins,
+// Shift+Ins, Alt+Backspace, Alt+Shift+Backspace), on the document shown; a second document
+// is open.
+void TestDocCommands::secondKeysOfEditCommands()
+{
+    Fixture f;
+    f.side()->Objects->Clear();
+    auto *shape = f.add<TCDShape>(TRect(40, 40, 140, 140), false);
+    TfrmDoc *first = f.doc;
+    first->ResetUndo();
+    f.mgr->ANewExecute();
+    auto *second = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    QVERIFY(second && second != first);
+    const int otherCount = second->Label()->CurrentSide()->Objects->Count();
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    QTabBar *tabs = f.main->JvTabBar1();
+    UserInput::Click(tabs, tabs->tabRect(0).center());
+    QTRY_COMPARE(f.main->ActiveDocument(), static_cast<TDocumentWindow *>(first));
+    QCoreApplication::processEvents();
+    const TRect r = shape->GetCanvasRect();
+    UserInput::Click(first->PaintBox1(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QVERIFY(shape->Selected);
+    auto count = [first] { return first->Label()->CurrentSide()->Objects->Count(); };
+
+    QApplication::clipboard()->clear();
+    UserInput::Key(Qt::Key_Insert, Qt::ControlModifier);
+    auto copied = [] {
+        const QMimeData *mime = QApplication::clipboard()->mimeData();
+        return mime && mime->hasFormat(kClipboardVelmora);
+    };
+    QTRY_VERIFY(copied());
+    UserInput::Key(Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(count(), 0);
+    UserInput::Key(Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(count(), 1);
+    UserInput::Key(Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(count(), 0);
+    UserInput::Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(count(), 1);
+    QCOMPARE(second->Label()->CurrentSide()->Objects->Count(), otherCount);
+    QCOMPARE(second->UndoPosition(), 1);
 }
 
 void TestDocCommands::commandStates_data()
