@@ -105,6 +105,7 @@ private Q_SLOTS:
     void contextMenuShowsKeysAndPictures();
     void pastedTextFitsOnLargeLabelAtHighZoom();
     void secondKeysOfEditCommands();
+    void groupFollowsFittedMember();
     void commandStates_data();
     void commandStates();
     void columnsAndBooklet();
@@ -283,6 +284,32 @@ void TestDocCommands::secondKeysOfEditCommands()
     QCOMPARE(count(), 1);
     QCOMPARE(second->Label()->CurrentSide()->Objects->Count(), otherCount);
     QCOMPARE(second->UndoPosition(), 1);
+}
+
+// A group whose auto-sized text takes its content's size when it is first drawn (the file
+// held a larger box) shows the fitted bounds in the size boxes when the user selects it.
+void TestDocCommands::groupFollowsFittedMember()
+{
+    Fixture f;
+    f.side()->Objects->Clear();
+    auto text = std::make_unique<TCDText>(f.side());
+    text->SetRect(TRect(40, 40, 440, 240));
+    text->SetText(QStringLiteral("Hi"));
+    text->SetAutoSize(true);
+    TCDText *member = text.get();
+    auto *group = f.add<TCDObjectGroup>(TRect(40, 40, 440, 240), false);
+    group->AddObject(std::move(text));
+    f.doc->ResetUndo();
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    QTRY_VERIFY(member->Rect.Width() < 200);
+    const TRect fitted = member->Rect;
+    const TRect shown = member->GetCanvasRect();
+    UserInput::Click(f.doc->PaintBox1(), QPoint((shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2));
+    QTRY_VERIFY(group->Selected);
+    QCOMPARE(group->Rect, fitted);
+    auto *width = f.main->findChild<QDoubleSpinBox *>(QStringLiteral("ObjWidth"));
+    QTRY_VERIFY(std::abs(width->value() - fitted.Width() / 96.0) < 0.001);
 }
 
 void TestDocCommands::commandStates_data()
