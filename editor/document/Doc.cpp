@@ -38,6 +38,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -107,8 +108,14 @@ TfrmDoc::TfrmDoc(QWidget *parent) : QWidget(parent)
     grid->addWidget(m_rulerTop, 0, 0, 1, 2);
     grid->addWidget(m_rulerLeft, 1, 0);
     grid->addWidget(m_scrollBox, 1, 1);
-    connect(m_scrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
-    connect(m_scrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(); });
+    connect(m_scrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        FollowView();
+        UpdateRulers();
+    });
+    connect(m_scrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        FollowView();
+        UpdateRulers();
+    });
 
     AddAction(TActionId::AProperties, QStringLiteral("&Properties"));
     CreateCommandActions();
@@ -290,11 +297,11 @@ bool TfrmDoc::IsEmpty() const
     return !m_label->Contents || m_label->Contents->Count() == 0;
 }
 
-void TfrmDoc::UpdateCanvasSize()
+bool TfrmDoc::UpdateCanvasSize()
 {
     TCDSide *side = m_label->CurrentSide();
     if (!side)
-        return;
+        return false;
     // The canvas is drawn in the screen's device pixels. One that would pass the largest
     // canvas there (a high zoom on a 2x screen) is drawn at 1x and scaled by Qt instead.
     const double screen = m_paintBox->devicePixelRatioF();
@@ -324,32 +331,73 @@ void TfrmDoc::UpdateCanvasSize()
             needed(w, h);
         }
     }
-    w = std::min(kMaxCanvasExtent, w);
-    h = std::min(kMaxCanvasExtent, h);
-    if (m_offscreen.width() != w || m_offscreen.height() != h) {
-        QImage next = NewLargeImage(QSize(std::max(1, w), std::max(1, h)), QImage::Format_ARGB32);
+    // The whole canvas can be scrolled to; the buffer holds at most kMaxCanvasExtent pixels
+    // a side of it, the window about what the view shows (see BufferOrigin).
+    m_canvasSize = QSize(std::max(1, w), std::max(1, h));
+    const int bw = std::min(kMaxCanvasExtent, m_canvasSize.width());
+    const int bh = std::min(kMaxCanvasExtent, m_canvasSize.height());
+    bool redraw = false;
+    if (m_offscreen.width() != bw || m_offscreen.height() != bh) {
+        QImage next = NewLargeImage(QSize(bw, bh), QImage::Format_ARGB32);
         if (next.isNull())
-            return; // out of memory: keep the old buffer
+            return false; // out of memory: keep the old buffer
         m_offscreen = std::move(next);
         m_offscreen.fill(TColorToQColor(CanvasBackColor()));
         m_label->SetCanvas(&m_offscreen);
+        redraw = true;
     }
     FitPaintBox();
+    const QPoint origin = BufferOrigin();
+    if (origin != m_view.Origin) {
+        m_view.Origin = origin;
+        redraw = true;
+    }
+    return redraw;
+}
+
+QPoint TfrmDoc::BufferOrigin() const
+{
+    // The part of the canvas the view shows, in canvas pixels.
+    const double r = m_view.PixelRatio;
+    const QSize view = m_scrollBox->viewport()->size();
+    const QPoint scroll(m_scrollBox->horizontalScrollBar()->value(), m_scrollBox->verticalScrollBar()->value());
+    auto axis = [r](int origin, int buffer, int canvas, int from, int length) {
+        if (canvas <= buffer)
+            return 0;
+        const int first = int(std::floor(from * r));
+        const int last = int(std::ceil((from + length) * r));
+        // Kept while the view lies inside the window; else the window is centred on the view.
+        if (first >= origin && last <= origin + buffer && origin + buffer <= canvas)
+            return origin;
+        return std::clamp((first + last) / 2 - buffer / 2, 0, canvas - buffer);
+    };
+    return QPoint(axis(m_view.Origin.x(), m_offscreen.width(), m_canvasSize.width(), scroll.x(), view.width()),
+                  axis(m_view.Origin.y(), m_offscreen.height(), m_canvasSize.height(), scroll.y(), view.height()));
+}
+
+void TfrmDoc::FollowView()
+{
+    if (!m_label || BufferOrigin() == m_view.Origin)
+        return;
+    // Scrolled past the part of a large canvas the buffer holds: the window moves there.
+    m_view.Origin = BufferOrigin();
+    RefreshCanvas();
 }
 
 void TfrmDoc::FitPaintBox()
 {
     const QSize viewport = m_scrollBox->viewport()->size();
-    const QSize shown = ShownBufferSize();
+    const QSize shown = ShownCanvasSize();
     m_paintBox->resize(std::max(shown.width(), viewport.width()), std::max(shown.height(), viewport.height()));
 }
 
-QSize TfrmDoc::ShownBufferSize() const
+QSize TfrmDoc::ShownCanvasSize() const
 {
     const double r = m_view.PixelRatio;
-    if (r == 1.0)
-        return m_offscreen.size();
-    return QSize(int(std::ceil(m_offscreen.width() / r)), int(std::ceil(m_offscreen.height() / r)));
+    const auto logical = [r](int pixels) {
+        return int(std::min<double>(QWIDGETSIZE_MAX, r == 1.0 ? pixels : std::ceil(pixels / r)));
+    };
+    return QSize(logical(m_canvasSize.width()), logical(m_canvasSize.height()));
 }
 
 QPoint TfrmDoc::CanvasPoint(const QPointF &logical) const
@@ -383,6 +431,7 @@ void TfrmDoc::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     FitPaintBox();
+    FollowView();
     UpdateRulers();
 }
 
@@ -441,8 +490,10 @@ void TfrmDoc::DesignChanged(uint8_t what)
         this,
         [this] {
             m_flushPosted = false;
+            // Objects fitted by the drawing that reported them need no other drawing.
             if (m_edit.Depth == 0 && (m_pending != 0 || m_selectionReplaced))
-                Flush(true, (m_pending & (chRendering | chBounds)) != 0);
+                Flush((m_pending & ~chFitted) != 0 || m_selectionReplaced,
+                      (m_pending & (chRendering | chBounds | chFitted)) != 0);
         },
         Qt::QueuedConnection);
 }
@@ -466,10 +517,15 @@ void TfrmDoc::Flush(bool redraw, bool edited)
         const bool replaced = std::exchange(m_selectionReplaced, false);
         if (round > 0 && what == 0 && !replaced)
             break;
-        if (round == 0 ? redraw : what != 0) {
+        if (round == 0 ? redraw : (what & ~chFitted) != 0) {
             UpdateCanvasSize();
             RefreshCanvas();
+        } else if ((what & chFitted) && UpdateCanvasSize()) {
+            // A text that grew while it was drawn may need a larger canvas.
+            RefreshCanvas();
         }
+        if (what & (chBounds | chFitted))
+            UpdateRulerSelection();
         if ((what & chSelection) || replaced) {
             UpdateRulerSelection();
             Q_EMIT SelectionChanged();
@@ -587,21 +643,17 @@ void TfrmDoc::PaintBox1Paint(QPainter &p)
     }
     const QColor back = TColorToQColor(CanvasBackColor());
     const double r = m_view.PixelRatio;
-    const QSize shown = ShownBufferSize();
-    const int bw = shown.width();
-    const int bh = shown.height();
-    const int pw = m_paintBox->width();
-    const int ph = m_paintBox->height();
-    if (pw > bw)
-        p.fillRect(QRect(bw, 0, pw - bw, ph), back);
-    if (ph > bh)
-        p.fillRect(QRect(0, bh, bw, ph - bh), back);
+    // The buffer holds the canvas from its origin on (all of it unless the canvas is larger
+    // than one buffer); what lies around it takes the canvas colour.
+    const QRectF at(m_view.Origin.x() / r, m_view.Origin.y() / r, m_offscreen.width() / r, m_offscreen.height() / r);
+    const QRegion around = QRegion(m_paintBox->rect()) - QRegion(at.toAlignedRect());
+    for (const QRect &part : around)
+        p.fillRect(part, back);
     if (r == 1.0) {
-        p.drawImage(0, 0, m_offscreen);
+        p.drawImage(m_view.Origin, m_offscreen);
     } else {
         // The buffer holds the screen's device pixels: drawn one to one, not scaled.
-        p.drawImage(QRectF(0, 0, m_offscreen.width() / r, m_offscreen.height() / r), m_offscreen,
-                    QRectF(m_offscreen.rect()));
+        p.drawImage(at, m_offscreen, QRectF(m_offscreen.rect()));
     }
     if (!m_rubberBand.isNull()) {
         QPen pen(Qt::black);

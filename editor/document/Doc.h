@@ -58,7 +58,8 @@ public:
     TCDLabel *Label() const { return m_label.get(); }
     QString FileName;
 
-    void UpdateCanvasSize();
+    // True when the back buffer was replaced (it then needs a redraw).
+    bool UpdateCanvasSize();
     // The one redraw: the document draws its current side and the canvas repaints.
     void RefreshCanvas();
     // How often the canvas was redrawn (for tests and the benchmark).
@@ -178,6 +179,9 @@ public:
     QScrollArea *ScrollBox1() const { return m_scrollBox; }
     QWidget *PaintBox1() const;
     const QImage &OffscreenGraphic() const { return m_offscreen; }
+    // The canvas point at the buffer's top-left, and the whole canvas's size (canvas pixels).
+    QPoint BufferOriginShown() const { return m_view.Origin; }
+    QSize CanvasSize() const { return m_canvasSize; }
     // The rubber band being drawn (paint-box pixels), empty when none.
     QRect RubberBand() const { return m_rubberBand; }
     uint8_t GrabbedHandle() const { return m_grabbedHandle; }
@@ -235,10 +239,15 @@ private:
     // where new objects go) unless it was placed already.
     void PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object, bool placed = false);
     void FormCreate();
-    // The paint box covers the shown buffer and at least the scroll box's client area.
+    // The paint box covers the whole canvas and at least the scroll box's client area.
     void FitPaintBox();
-    // The buffer's size in the paint box's logical pixels.
-    QSize ShownBufferSize() const;
+    // The whole canvas's size in the paint box's logical pixels.
+    QSize ShownCanvasSize() const;
+    // Where the buffer's window lies on a canvas larger than one buffer: about the part the
+    // view shows; (0, 0) when the buffer holds the whole canvas.
+    QPoint BufferOrigin() const;
+    // Moves the buffer's window to the part of the canvas the view shows, and draws it.
+    void FollowView();
     // A length in the screen's logical pixels in canvas pixels.
     int CanvasPixels(int logical) const;
     void TakeSnapshot();
@@ -270,6 +279,7 @@ private:
     int m_lastDragX = 0;
     int m_lastDragY = 0;
     QImage m_offscreen;
+    QSize m_canvasSize{1, 1}; // the whole canvas in canvas pixels; the buffer holds a window of it
     double m_screenRatio = 0;     // the paint box's device pixel ratio the canvas was fitted to
     bool m_refitPosted = false;   // a refit for another screen's ratio is on its way
     // What this window shows of its design; the design reads it while attached.

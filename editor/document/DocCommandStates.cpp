@@ -32,7 +32,8 @@
 #include <initializer_list>
 
 namespace {
-// One entry of the canvas's context menu: this window's action, the main window's, or a line.
+// One entry of the canvas's context menu: one of this window's commands, a main-window
+// command, or a line.
 struct TPopupEntry
 {
     enum Kind { Own, Main, Separator } kind;
@@ -180,17 +181,19 @@ QMenu *TfrmDoc::PopupMenu1()
     m_popupHost = host;
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    // Entries are this window's actions, or the main window's (skipped while this window
-    // is in none).
+    // This window's commands show through the main window's actions of the same names,
+    // which run them here and carry their pictures and keys as the menu bar shows them;
+    // the colour command keeps its own caption ("Transparent Color" for pictures). The
+    // main window's own commands are skipped while this window is in none.
     auto add = [this](QMenu *menu, std::initializer_list<TPopupEntry> entries) {
         for (const TPopupEntry &e : entries) {
-            if (e.kind == TPopupEntry::Separator)
+            if (e.kind == TPopupEntry::Separator) {
                 menu->addSeparator();
-            else if (e.kind == TPopupEntry::Main) {
-                if (QAction *a = MainAction(e.id))
-                    menu->addAction(a);
-            } else
+            } else if (QAction *shown = MainAction(e.id); shown && e.id != TActionId::AChangeBkColor) {
+                menu->addAction(shown);
+            } else if (e.kind == TPopupEntry::Own) {
                 menu->addAction(DocAction(e.id));
+            }
         }
     };
     auto sub = [this](const char *name, const QString &title) {
@@ -222,5 +225,8 @@ void TfrmDoc::PopupMenu1Popup(const QPoint &globalPos)
     InsertY = p.y();
     QMenu *menu = PopupMenu1();
     UpdateCommandStates();
+    // The colour command shows the main window's picture of it in the current theme.
+    if (QAction *shown = MainAction(TActionId::AChangeBkColor))
+        DocAction(TActionId::AChangeBkColor)->setIcon(shown->icon());
     menu->popup(globalPos);
 }

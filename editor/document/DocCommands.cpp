@@ -670,12 +670,15 @@ void TfrmDoc::AReadDriveExecute()
     SetSetting(QStringLiteral("CDDrive"), m_label->DrivePath);
     const QString path = m_label->DrivePath;
     // An audio CD is never mounted: it is known by its table of contents, not as a folder.
-    if (IsAudioCD(path)) {
+    if (const TDiscToc toc = ReadDiscToc(path); toc.Valid && toc.AudioTracks > 0) {
         const bool cddb = SettingOr("Enabled", 1).toInt() != 0;
         if (!cddb || !DialogRoutines().CDDBLookup) {
-            Dialogs().ShowError(this, QStringLiteral("The disc in %1 is an audio CD: it holds no files to list, "
-                                                     "and looking up its track list is not available.")
-                                          .arg(path));
+            // Without the look-up the disc's files are listed, as the disc shows them to
+            // the system where it is read as files: one "TrackNN.cda" per audio track.
+            TEditScope edit(this);
+            m_label->Contents->Clear();
+            for (const int track : toc.AudioTrackNumbers)
+                m_label->Contents->Add(QStringLiteral("Track%1.cda").arg(track, 2, 10, QLatin1Char('0')));
             return;
         }
         QStringList list;

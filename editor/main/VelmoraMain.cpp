@@ -167,7 +167,7 @@ QAction *TfrmVelmoraMain::AddAction(QObject *list, const TActionDef &def)
     action->setObjectName(QLatin1String(def.name));
     action->setData(def.tag);
     if (*def.shortcut)
-        action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut), QKeySequence::PortableText));
+        action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(def.shortcut), QKeySequence::PortableText));
     // Shortcuts work through the window, whether or not a menu or toolbar shows them.
     action->setShortcutContext(Qt::WindowShortcut);
     action->setVisible(def.visible);

@@ -74,9 +74,15 @@ QImage RenderShapePreview(const TCDShape &shape, const QSize &area)
     const double oldRatio = label ? label->View().PixelRatio : 1.0;
     if (label)
         label->View().PixelRatio = 1.0;
-    const auto ratioBack = qScopeGuard([label, oldRatio] {
-        if (label)
+    // The canvas's window origin lent too: the copy lies at the picture's corner.
+    const QPoint oldOrigin = label ? label->View().Origin : QPoint();
+    if (label)
+        label->View().Origin = QPoint();
+    const auto ratioBack = qScopeGuard([label, oldRatio, oldOrigin] {
+        if (label) {
             label->View().PixelRatio = oldRatio;
+            label->View().Origin = oldOrigin;
+        }
     });
 
     const TRect r = copy.Rect;

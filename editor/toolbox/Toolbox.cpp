@@ -69,7 +69,7 @@ constexpr TSideItemDef kSideItems[] = {
     {"Disc", TActionId::AViewLabel, siDisc},
     {"Second Disc", TActionId::AViewLabel2, siDisc2},
     {"Business Card", TActionId::AViewBus, siBusinessCard},
-    {"Any Size", TActionId::AViewAny, siAnySize},
+    {"Any Size Label", TActionId::AViewAny, siAnySize},
 };
 
 const char *const kFontSizes[] = {"4",  "6",  "8",  "9",  "10", "11", "12", "14", "16",

@@ -17,6 +17,7 @@
 #include "platform/rtf/RichTextValue.h"
 
 #include <QtGui/QPainter>
+#include <utility>
 
 TLabelDimensions &DefaultLabelDimensions()
 {
@@ -159,23 +160,45 @@ void TCDLabel::Redraw()
 {
     if (m_view->Busy)
         return;
-    m_view->Busy = true;
-    struct Clear
     {
-        bool &busy;
-        ~Clear() { busy = false; }
-    } clear{m_view->Busy};
-    if (!Canvas || Canvas->isNull())
-        return;
-    const ScreenDrawing screen(AllSides());
-    Render(*Canvas, m_view->CurrentSideIndex);
+        m_view->Busy = true;
+        m_redrawing = true;
+        m_drawnChanges = 0;
+        struct Clear
+        {
+            TLabelView &view;
+            bool &redrawing;
+            ~Clear()
+            {
+                view.Busy = false;
+                redrawing = false;
+            }
+        } clear{*m_view, m_redrawing};
+        if (!Canvas || Canvas->isNull())
+            return;
+        const ScreenDrawing screen(AllSides());
+        Render(*Canvas, m_view->CurrentSideIndex, m_view->Origin);
+    }
+    // A text that sized itself to its content changed its bounds: the drawing shows it,
+    // what shows the bounds is told now.
+    if (const uint8_t drawn = std::exchange(m_drawnChanges, uint8_t(0)))
+        Notify(drawn);
 }
 
 void TCDLabel::Changed(uint8_t what)
 {
-    // What changes while the design is drawn or read belongs to that drawing or reading.
-    if (m_view->Busy)
+    // What changes while the design is drawn or read belongs to that drawing or reading;
+    // only an object fitted by the screen's drawing is told afterwards.
+    if (m_view->Busy) {
+        if (m_redrawing)
+            m_drawnChanges |= what & chFitted;
         return;
+    }
+    Notify(what);
+}
+
+void TCDLabel::Notify(uint8_t what)
+{
     // A listener may remove itself while it is told.
     const auto listeners = m_listeners;
     for (const auto &entry : listeners)
@@ -198,7 +221,7 @@ void TCDLabel::RemoveChangeListener(int id)
     std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
 }
 
-void TCDLabel::Render(QImage &picture, int sideIndex, int top) const
+void TCDLabel::Render(QImage &picture, int sideIndex, QPoint origin) const
 {
     TCDSide *side = GetSide(sideIndex);
     const TRenderContext *drawing = side ? side->Drawing() : nullptr;
@@ -218,8 +241,9 @@ void TCDLabel::Render(QImage &picture, int sideIndex, int top) const
     QPainter canvas(&picture);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setRenderHint(QPainter::TextAntialiasing, false);
-    if (top != 0)
-        canvas.translate(0, -top);
+    // The picture holds the canvas from origin on (a band of a print, the screen's window).
+    if (!origin.isNull())
+        canvas.translate(-origin.x(), -origin.y());
     side->DrawPage(canvas, zoom);
     side->DrawBackground(canvas, zoom);
     switch (sideIndex) {

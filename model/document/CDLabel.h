@@ -58,7 +58,7 @@ public:
     // Draws a side into picture with the contexts of the render scope under way (the
     // screen's without one); the picture's background is filled first. With top, picture
     // holds the rows from top on of the side's whole picture (a print's band of rows).
-    void Render(QImage &picture, int sideIndex, int top = 0) const;
+    void Render(QImage &picture, int sideIndex, QPoint origin = QPoint()) const;
     // Every object of the design: backgrounds, every booklet page, group members, spines.
     void VisitObjects(const std::function<void(TCDObject &)> &visit) const;
     // The ten sides and the scratch side in creation order.
@@ -76,7 +76,9 @@ public:
     int IndexOfSide(const TCDSide *side) const override;
     int ScreenZoom() const override { return m_view->CanvasZoom(); }
     double ScreenPixelRatio() const override { return m_view->PixelRatio; }
-    // Tells the listeners what changed (nothing while a redraw or a load is under way);
+    QPoint ScreenOrigin() const override { return m_view->Origin; }
+    // Tells the listeners what changed (nothing while a redraw or a load is under way,
+    // except that objects fitted to their content by a redraw are told once it is done);
     // the window showing the design decides when to redraw.
     void Changed(uint8_t what) override;
     const TCustomRecord *MergeRecord() const override;
@@ -164,6 +166,9 @@ private:
     TLabelView *m_view = &m_ownView;
     std::vector<std::pair<int, std::function<void(uint8_t)>>> m_listeners;
     int m_nextListener = 1;
+    bool m_redrawing = false;
+    uint8_t m_drawnChanges = 0; // what the redraw under way reported of its own
+    void Notify(uint8_t what);
     void FillCanvasBackground();
     void DrawDiscContents(QPainter &canvas, int sideIndex, int zoom, int page) const;
     // The sides (and booklet pages) the listing flows over, in flow order.

@@ -5,6 +5,8 @@
 
 #include "platform/DelphiMath.h"
 
+#include <QtCore/QPoint>
+
 #include <algorithm>
 
 struct TLabelView
@@ -14,6 +16,9 @@ struct TLabelView
     // device pixel ratio). The canvas is drawn, hit-tested and dragged at Zoom x PixelRatio,
     // so that a 2x screen shows it sharp instead of scaled.
     double PixelRatio = 1.0;
+    // The canvas point (canvas pixels) at the top-left of the buffer the design is drawn
+    // into: a canvas larger than one buffer is drawn a window at a time.
+    QPoint Origin;
     int CurrentSideIndex = 0;
     bool ShowContents = false;
     bool Busy = false;

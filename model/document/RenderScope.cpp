@@ -60,5 +60,5 @@ void TRenderScope::DrawRows(QImage &band, const TCDSide &side, QSize whole, int 
     drawn.SetDrawing(&context);
     if (top == 0)
         drawn.PrepareMask(false);
-    m_label.Render(band, m_label.IndexOfSide(&drawn), top);
+    m_label.Render(band, m_label.IndexOfSide(&drawn), QPoint(0, top));
 }

@@ -534,7 +534,7 @@ bool MaskHidesUnder(const QImage &mask, const TRect &rect, int w, int h)
 }
 
 void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
-                   const QImage *premultiplied)
+                   const QImage *premultiplied, QPoint maskOrigin)
 {
     if (image.isNull())
         return;
@@ -548,7 +548,9 @@ void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, co
     const int h = std::clamp(shown.End - rect.Top, first, src.height());
     if (first >= h)
         return;
-    const bool plain = !MaskHidesUnder(mask, TRect::FromSize(rect.Left, rect.Top + first, w, h - first), w, h - first);
+    const int mx = rect.Left - maskOrigin.x();
+    const int my = rect.Top - maskOrigin.y();
+    const bool plain = !MaskHidesUnder(mask, TRect::FromSize(mx, my + first, w, h - first), w, h - first);
     if (plain && premultiplied && premultiplied->size() == src.size()) {
         canvas.drawImage(QPoint(rect.Left, rect.Top), *premultiplied);
         return;
@@ -574,7 +576,7 @@ void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, co
         if (q.isNull())
             throw std::bad_alloc();
         for (int j = 0; j < rows; ++j)
-            MaskedPremultipliedRow(Row(src, top + j), Row(q, j), w, mask, rect.Left, rect.Top + top + j);
+            MaskedPremultipliedRow(Row(src, top + j), Row(q, j), w, mask, mx, my + top + j);
         canvas.drawImage(QPoint(rect.Left, rect.Top + top), q);
     }
 }

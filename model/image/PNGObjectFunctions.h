@@ -81,5 +81,6 @@ TRowSpan PainterRows(const QPainter &canvas);
 // The image is drawn at its own size at rect's top-left and is not changed; only its rows
 // that land on the device are worked on. premultiplied may give a premultiplied copy of
 // the image, drawn as it is where the mask hides nothing.
+// maskOrigin is the canvas point of the mask's top-left pixel.
 void DrawPNGMasked(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
-                   const QImage *premultiplied = nullptr);
+                   const QImage *premultiplied = nullptr, QPoint maskOrigin = QPoint());

@@ -273,7 +273,8 @@ bool TCDImage::DrawInBands(QPainter &canvas)
                 throw std::bad_alloc();
             if (m_transparentColor != clNone)
                 MakeColorTransparent(band, m_transparentColor, kImageTransparentTolerance);
-            DrawPNGMasked(canvas, band, mask, TRect::FromSize(r.Left, r.Top + top, w, rows));
+            DrawPNGMasked(canvas, band, mask, TRect::FromSize(r.Left, r.Top + top, w, rows), nullptr,
+                          Side->DrawMaskOrigin());
         }
     } catch (const std::bad_alloc &) {
         // What did not fit draws nothing more, as a rendering that could not be made.

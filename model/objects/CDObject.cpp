@@ -261,6 +261,7 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
     }
     static const QImage noMask;
     const QImage &mask = Side ? Side->DrawMask() : noMask;
+    const QPoint maskOrigin = Side ? Side->DrawMaskOrigin() : QPoint();
     r = GetCanvasRect(); // rendering may size a text to its content
     if (PartOnly)
         r = r.Offset(RenderedPart.Left, RenderedPart.Top);
@@ -270,16 +271,16 @@ void TCDObject::Draw(QPainter &canvas, int zoom)
         // A part of a huge object is drawn through the mask a band at a time: no second
         // copy of it is kept.
         if (screen && !PartOnly)
-            DrawCached(canvas, ShadowRendering, mask, at, m_blitShadow);
+            DrawCached(canvas, ShadowRendering, mask, maskOrigin, at, m_blitShadow);
         else
-            DrawPNGMasked(canvas, ShadowRendering, mask, at);
+            DrawPNGMasked(canvas, ShadowRendering, mask, at, nullptr, maskOrigin);
     }
     if (!Rendering.isNull()) {
         const TRect at = TRect::FromSize(r.Left, r.Top, Rendering.width(), Rendering.height());
         if (screen && !PartOnly)
-            DrawCached(canvas, Rendering, mask, at, m_blitRendering);
+            DrawCached(canvas, Rendering, mask, maskOrigin, at, m_blitRendering);
         else
-            DrawPNGMasked(canvas, Rendering, mask, at);
+            DrawPNGMasked(canvas, Rendering, mask, at, nullptr, maskOrigin);
     }
 }
 
@@ -328,14 +329,15 @@ void TCDObject::SwapRenderSlot(TRenderSlot &slot)
     std::swap(PartOnly, slot.PartOnly);
 }
 
-void TCDObject::DrawCached(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
-                           BlitCache &cache)
+void TCDObject::DrawCached(QPainter &canvas, const QImage &image, const QImage &mask, QPoint maskOrigin,
+                           const TRect &rect, BlitCache &cache)
 {
     const QPoint at(rect.Left, rect.Top);
     if (!cache.checked || cache.renderingKey != image.cacheKey() || cache.maskKey != mask.cacheKey() ||
         cache.at != at) {
-        cache.hides = MaskHidesUnder(mask, rect, image.width(), image.height());
-        cache.masked = cache.hides ? MaskedPremultiplied(image, mask, rect) : QImage();
+        const TRect onMask = rect.Offset(-maskOrigin.x(), -maskOrigin.y());
+        cache.hides = MaskHidesUnder(mask, onMask, image.width(), image.height());
+        cache.masked = cache.hides ? MaskedPremultiplied(image, mask, onMask) : QImage();
         cache.renderingKey = image.cacheKey();
         cache.maskKey = mask.cacheKey();
         cache.at = at;

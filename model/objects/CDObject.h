@@ -182,7 +182,7 @@ protected:
     };
     // Draws a rendering for the screen at rect's top-left through the mask with the
     // pixels DrawPNGMasked gives.
-    static void DrawCached(QPainter &canvas, const QImage &image, const QImage &mask, const TRect &rect,
+    static void DrawCached(QPainter &canvas, const QImage &image, const QImage &mask, QPoint maskOrigin, const TRect &rect,
                            BlitCache &cache);
 
     // The renderings of one purpose and zoom; Parts holds those of kinds that render in

@@ -1,5 +1,6 @@
 #include "model/objects/CDObjectGroup.h"
 
+#include "model/objects/ObjectChange.h"
 #include "model/sides/CDSide.h"
 
 #include <algorithm>
@@ -132,6 +133,12 @@ void TCDObjectGroup::Draw(QPainter &canvas, int zoom)
 {
     for (const auto &o : Children)
         o->Paint(canvas, zoom);
+    // A member that sized itself to its content while drawn (an auto-sized text) moves the
+    // group's edges with it.
+    const TRect before = Rect;
+    UpdateBounds();
+    if (Rect != before)
+        ReportChange(chFitted);
 }
 
 void TCDObjectGroup::DropOtherRenderings()

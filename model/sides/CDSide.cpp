@@ -13,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -377,9 +378,14 @@ TSnapLines TCDSide::GetSnapLines() const
     return lines;
 }
 
+QPoint TCDSide::DrawMaskOrigin() const
+{
+    return m_drawing || !Owner ? QPoint() : Owner->ScreenOrigin();
+}
+
 QSize TCDSide::MaskSize(bool growForBleed) const
 {
-    const QPoint extent = GetExtent();
+    const QPoint extent = GetExtent() - DrawMaskOrigin();
     int w = extent.x();
     int h = extent.y();
     if (m_drawing && !m_drawing->CanvasSize.isEmpty()) {
@@ -406,6 +412,10 @@ void TCDSide::FillMaskPattern(const TRect &clear)
     QImage &Mask = MaskTarget();
     const bool editing = !PrintMode();
     const int width = Mask.width();
+    // The pattern keeps its place on the canvas: a mask of a window starts within a cell.
+    const QPoint origin = DrawMaskOrigin();
+    const int phaseX = ((origin.x() % 4) + 4) % 4;
+    const int phaseY = ((origin.y() % 4) + 4) % 4;
     const TRect inside = clear.Intersect(TRect(0, 0, width, Mask.height()));
     for (int y = 0; y < Mask.height(); ++y) {
         uint8_t *row = Mask.scanLine(y);
@@ -418,10 +428,12 @@ void TCDSide::FillMaskPattern(const TRect &clear)
         }
         if (!editing)
             continue;
-        // Pixels (0, 0) and (2, 2) of every 4 x 4 cell show.
-        const int start = (y % 4 == 0) ? 0 : (y % 4 == 2) ? 2 : -1;
-        if (start < 0)
+        // Pixels (0, 0) and (2, 2) of every 4 x 4 cell of the canvas show.
+        const int cy = (y + phaseY) % 4;
+        const int cell = (cy == 0) ? 0 : (cy == 2) ? 2 : -1;
+        if (cell < 0)
             continue;
+        const int start = (cell - phaseX + 4) % 4;
         for (int x = start; x < width; x += 4)
             if (!cut || x < inside.Left || x >= inside.Right)
                 row[x] = 0;
@@ -442,7 +454,7 @@ void TCDSide::PrepareMask(bool sizeOnly)
     }
     TRect page = GetZoomedRect();
     if (!PrintMode()) {
-        const QPoint o = GetZoomedCanvasOffset();
+        const QPoint o = GetZoomedCanvasOffset() - DrawMaskOrigin();
         page = page.Offset(o.x(), o.y());
     } else if (Bleed() && Kind() != TSideKind::Sleeve) {
         const int b = BleedPixels(ZoomPercent());
@@ -460,6 +472,7 @@ TCDSide::TMaskKey TCDSide::ScreenMaskKey(bool sizeOnly) const
     key.Zoom = ZoomPercent();
     key.Page = GetZoomedRect();
     key.Offset = GetZoomedCanvasOffset();
+    key.Origin = DrawMaskOrigin();
     key.Detail = MaskShapeDetail();
     key.SizeOnly = sizeOnly;
     return key;
@@ -508,8 +521,10 @@ QPoint TCDSide::GetExtent() const
         right = std::max(right, r);
         bottom = std::max(bottom, b);
     }
-    return QPoint(static_cast<int>(std::min<int64_t>(right, kMaxCanvasExtent)),
-                  static_cast<int>(std::min<int64_t>(bottom, kMaxCanvasExtent)));
+    // Not capped: the window scrolls over the whole canvas, and draws a part of it at a
+    // time where it is too large for one buffer.
+    constexpr int64_t kLimit = std::numeric_limits<int>::max() / 4;
+    return QPoint(static_cast<int>(std::min<int64_t>(right, kLimit)), static_cast<int>(std::min<int64_t>(bottom, kLimit)));
 }
 
 void TCDSide::MoveSelected(uint8_t handle, int x, int y, const QPoint &downPoint, Qt::KeyboardModifiers shift)

@@ -147,6 +147,9 @@ public:
     // The mask objects are drawn through: the drawing's own one while a print or export
     // draws, else the screen's.
     const QImage &DrawMask() const { return m_drawing ? m_drawMask : Mask; }
+    // The canvas point of the mask's top-left pixel: the screen's mask covers the window of
+    // the canvas its buffer holds; a drawing's covers the whole picture.
+    QPoint DrawMaskOrigin() const;
     // The objects of a booklet page (-1: the current one); other sides have one list.
     virtual TCDObjectList *PageObjects(int page) const { return Objects; }
 
@@ -165,10 +168,12 @@ public:
 protected:
     // Selects exactly the objects the test names, with one report when anything changed.
     void SetSelection(const std::function<bool(const TCDObject &)> &selected);
-    // Mask size per the page, the objects and the owner's canvas, capped.
+    // Mask size per the page, the objects and the owner's canvas (from the mask's origin
+    // on), capped.
     QSize MaskSize(bool growForBleed) const;
     // Fills the mask in one pass: 0 inside `clear` (mask coordinates, may be empty), else 255
-    // and the 4 x 4 pattern that lets 2 of 16 pixels show while editing and none in print mode.
+    // and the 4 x 4 pattern that lets 2 of 16 pixels show while editing and none in print mode
+    // (in step with the canvas, wherever the mask's origin lies).
     void FillMaskPattern(const TRect &clear = TRect());
     // What shapes the mask beyond page, offset and zoom (a disc's hole and ring, a card's
     // corners).
@@ -192,6 +197,7 @@ private:
         int Zoom = 0;
         TRect Page;
         QPoint Offset;
+        QPoint Origin;
         std::array<double, 4> Detail{};
         bool SizeOnly = false;
         bool operator==(const TMaskKey &) const = default;

@@ -191,7 +191,8 @@ void TRoundSide::PrepareMask(bool sizeOnly)
     }
     FillMaskPattern();
     const int zoom = ZoomPercent();
-    const QPoint o = GetZoomedCanvasOffset();
+    const QPoint origin = DrawMaskOrigin();
+    const QPoint o = GetZoomedCanvasOffset() - origin;
     // A printed card shows its objects on exactly the pixels its page fills (the ring as
     // DrawPage sizes it, no pen): a pen on its clipped outline lands a row above its cut
     // edges and a column right of its rounded ones, outside the card.
@@ -217,6 +218,8 @@ void TRoundSide::PrepareMask(bool sizeOnly)
         const int top = label.Top + (label.Height() - d) / 2;
         p.setPen(QPen(QColor(255, 255, 255), 1));
         p.setBrush(QBrush(MaskPatternTile(!PrintMode())));
+        // The pattern keeps its place on the canvas, as outside the page.
+        p.setBrushOrigin(-origin);
         p.drawPath(EllipsePath(TRect(left, top, left + d, top + d)));
     }
 }

@@ -8,6 +8,7 @@
 #include "model/objects/ObjectChange.h"
 #include "platform/TColor.h"
 
+#include <QtCore/QPoint>
 #include <QtCore/QString>
 
 #include <array>
@@ -28,6 +29,9 @@ public:
     // Canvas pixels per logical pixel of the screen: grips, selection frames and the
     // other marks of editing keep their size on the screen by it.
     virtual double ScreenPixelRatio() const { return 1.0; }
+    // The canvas point at the top-left of the screen's buffer: a canvas too large for one
+    // buffer is drawn a window at a time, where the view shows it.
+    virtual QPoint ScreenOrigin() const { return QPoint(); }
     // 0..9 for one of the ten sides; anything else (the scratch side, null) gives 3.
     virtual int IndexOfSide(const TCDSide *side) const = 0;
     // A side or object reports a change (TChange flags); the design tells its listeners,

@@ -395,6 +395,17 @@ QImage TCDText::Render(int zoom)
     // A frame wider than the box leaves no room: the text is laid out in one pixel.
     w = std::max<int64_t>(w, 1);
     h = std::max<int64_t>(h, 1);
+    // The merge works on a copy of the source: the stored text keeps its bytes.
+    QByteArray rtf = Editor.Rtf();
+    if (const TCustomRecord *record = MergeRecord())
+        rtf = MergeFieldsInRtf(rtf, *record);
+    // A text sized to its content needs a picture only as tall as its lines, not as the
+    // whole side (a large side at a high zoom would pass the limit below).
+    // Half a height more leaves room for glyphs that reach below their lines.
+    if (AutoSize && right && w <= INT32_MAX / 8) {
+        const int64_t lines = RichTextHeight(rtf, static_cast<int>(w), z);
+        h = std::min<int64_t>(h, lines + lines / 2 + 8);
+    }
     const TRect c100 = ZoomedRectAt(zoom);
     if (w > INT32_MAX / 8 || h > INT32_MAX / 8 || w * h > kMaxTextPixels
         || int64_t(std::max(1, c100.Width())) * std::max(1, c100.Height()) > kMaxTextPixels)
@@ -403,11 +414,6 @@ QImage TCDText::Render(int zoom)
     if (M.isNull())
         return QImage();
     M.fill(kTextKeyColor);
-
-    // The merge works on a copy of the source: the stored text keeps its bytes.
-    QByteArray rtf = Editor.Rtf();
-    if (const TCustomRecord *record = MergeRecord())
-        rtf = MergeFieldsInRtf(rtf, *record);
     {
         QPainter p(&M);
         DrawRichTextSource(rtf, p, TRect(0, 0, M.width(), M.height()), z, false);
@@ -434,8 +440,12 @@ QImage TCDText::Render(int zoom)
             r.Right = r.Left + across;
             r.Bottom = r.Top + down;
         }
-        // Sizing to the content is part of drawing the text, not an edit.
-        Rect = r;
+        // Sizing to the content is part of drawing the text, not an edit; what shows the
+        // text's bounds is told once the drawing is done.
+        if (r != Rect) {
+            Rect = r;
+            ReportChange(chFitted);
+        }
         C = ZoomedRectAt(z);
     } else {
         M = CropToContent(M, kTextKeyColor, Stretch, Stretch, true, true);

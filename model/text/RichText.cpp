@@ -9,6 +9,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <cmath>
 #include <limits>
 
 QByteArray GetRichText(const RichTextValue &lines)
@@ -79,21 +80,20 @@ void DrawRichText(const RichTextValue &edit, QPainter &painter, const TRect &rec
     DrawRichTextSource(edit.Rtf(), painter, rect, percent);
 }
 
-void DrawRichTextSource(const QByteArray &source, QPainter &painter, const TRect &rect, double percent,
-                        bool characterBackgrounds)
+namespace {
+// An RTF source laid out as DrawRichTextSource lays it out, width pixels wide.
+void LayOut(const QByteArray &source, double percent, int width, QTextDocument &doc, QImage &metrics,
+            bool characterBackgrounds)
 {
-    if (rect.IsEmpty())
-        return;
     QByteArray rtf = source;
     ScaleRTFFontSizes(rtf, percent);
 
     // Fonts get their pixel sizes from this device's resolution, not the screen's.
-    QImage metrics(1, 1, QImage::Format_ARGB32);
+    metrics = QImage(1, 1, QImage::Format_ARGB32);
     const int dotsPerMeter = DelphiRoundInt(ScreenPPI() / 0.0254);
     metrics.setDotsPerMeterX(dotsPerMeter);
     metrics.setDotsPerMeterY(dotsPerMeter);
 
-    QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&metrics);
     doc.setDocumentMargin(0);
     ReadRtf(rtf, doc);
@@ -105,7 +105,26 @@ void DrawRichTextSource(const QByteArray &source, QPainter &painter, const TRect
     if (!characterBackgrounds)
         aliased.setBackground(Qt::NoBrush);
     all.mergeCharFormat(aliased);
-    doc.setTextWidth(rect.Width());
+    doc.setTextWidth(width);
+}
+} // namespace
+
+int RichTextHeight(const QByteArray &source, int width, double percent)
+{
+    QTextDocument doc;
+    QImage metrics;
+    LayOut(source, percent, std::max(1, width), doc, metrics, true);
+    return int(std::min<double>(std::ceil(doc.size().height()), std::numeric_limits<int>::max()));
+}
+
+void DrawRichTextSource(const QByteArray &source, QPainter &painter, const TRect &rect, double percent,
+                        bool characterBackgrounds)
+{
+    if (rect.IsEmpty())
+        return;
+    QTextDocument doc;
+    QImage metrics;
+    LayOut(source, percent, rect.Width(), doc, metrics, characterBackgrounds);
 
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, false);

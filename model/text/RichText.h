@@ -31,6 +31,10 @@ void ScaleRTFFontSizes(QByteArray &rtf, double percent);
 // lengths are pixels at ScreenPPI() whatever the painter's device.
 void DrawRichText(const RichTextValue &edit, QPainter &painter, const TRect &rect, double percent);
 
+// The height in pixels of an RTF source laid out width pixels wide at percent of its font
+// sizes, as DrawRichTextSource lays it out.
+int RichTextHeight(const QByteArray &rtf, int width, double percent);
+
 // DrawRichText of an RTF source. Without characterBackgrounds no character background
 // (highlight) is painted, so the text stands on whatever the painter's device holds.
 void DrawRichTextSource(const QByteArray &rtf, QPainter &painter, const TRect &rect, double percent,

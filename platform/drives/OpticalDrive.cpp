@@ -31,8 +31,10 @@ TDiscToc ReadDiscToc(const QString &path)
         toc.TrackCount = count;
         const track_t first = cdio_get_first_track_num(cdio);
         for (track_t t = first; t != CDIO_INVALID_TRACK && t < first + count; ++t)
-            if (cdio_get_track_format(cdio, t) == TRACK_FORMAT_AUDIO)
+            if (cdio_get_track_format(cdio, t) == TRACK_FORMAT_AUDIO) {
                 ++toc.AudioTracks;
+                toc.AudioTrackNumbers.push_back(int(t));
+            }
     }
     cdio_destroy(cdio);
     return toc;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <vector>
 
 struct TDiscToc
 {
     bool Valid = false;  // a disc (or image) was found and its table read
     int TrackCount = 0;
     int AudioTracks = 0; // tracks of the audio format
+    std::vector<int> AudioTrackNumbers; // their numbers on the disc, in order
 };
 
 // The table of contents of the disc in a device node or of a disc image; not Valid for

@@ -154,7 +154,11 @@ struct Fixture : TMainWindowFixture
         QApplication::sendEvent(canvas(), &menuEvent);
         auto *menu = doc->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
         QVERIFY(menu && menu->isVisible());
-        QAction *paste = doc->FindAction(QStringLiteral("EditPaste1"));
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QLatin1String("EditPaste1"))
+                paste = a;
+        QVERIFY(paste);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
     }
     // The size toolbar's box as the user reads it.

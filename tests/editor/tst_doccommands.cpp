@@ -3,9 +3,11 @@
 // Cancel), pictures (new, tile, replace, unreadable), rotation, locking, properties,
 // backgrounds, reading a drive (folder, audio image) and scanning with SANE's test device.
 #include "MainWindowFixture.h"
+#include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/document/ScanDialog.h"
+#include "editor/main/ClipboardFormats.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/toolbox/Toolbox.h"
@@ -16,6 +18,7 @@
 #include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDObjectList.h"
 #include "model/objects/CDShape.h"
+#include "model/services/ModelServices.h"
 #include "model/sides/BackSide.h"
 #include "model/sides/Booklet.h"
 #include "model/sides/CDSide.h"
@@ -25,7 +28,10 @@
 #include "platform/BinaryStream.h"
 #include "platform/drives/OpticalDrive.h"
 
+#include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QColorDialog>
@@ -33,8 +39,12 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -92,6 +102,10 @@ class TestDocCommands : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void actionsAndContextMenu();
+    void contextMenuShowsKeysAndPictures();
+    void pastedTextFitsOnLargeLabelAtHighZoom();
+    void secondKeysOfEditCommands();
+    void groupFollowsFittedMember();
     void commandStates_data();
     void commandStates();
     void columnsAndBooklet();
@@ -143,6 +157,159 @@ void TestDocCommands::actionsAndContextMenu()
     for (QAction *a : menu->findChild<QMenu *>(QStringLiteral("Rotate2"))->actions())
         rotate << a->objectName();
     QCOMPARE(rotate, QStringList({"ARotate270", "ARotate180", "ARotate90"}));
+}
+
+// The canvas's context menu shows each command with its picture and key, as the menu bar
+// does, and its commands act on the document it was opened on (a second one is open).
+void TestDocCommands::contextMenuShowsKeysAndPictures()
+{
+    Fixture f;
+    f.side()->Objects->Clear();
+    auto *shape = f.add<TCDShape>(TRect(40, 40, 140, 140), false);
+    TfrmDoc *first = f.doc;
+    f.mgr->ANewExecute();
+    auto *second = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    QVERIFY(second && second != first);
+    second->Label()->CurrentSide()->Objects->Clear();
+    auto other = std::make_unique<TCDShape>(second->Label()->CurrentSide());
+    other->SetRect(TRect(40, 40, 140, 140));
+    second->Label()->CurrentSide()->Objects->Insert(0, std::move(other));
+    QTabBar *tabs = f.main->JvTabBar1();
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Click(tabs, tabs->tabRect(0).center());
+    QTRY_COMPARE(f.main->ActiveDocument(), static_cast<TDocumentWindow *>(first));
+    QCoreApplication::processEvents();
+
+    const TRect r = shape->GetCanvasRect();
+    const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    UserInput::Click(first->PaintBox1(), at);
+    UserInput::Click(first->PaintBox1(), at, Qt::RightButton);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QHash<QString, QAction *> shown;
+    std::function<void(QMenu *)> collect = [&](QMenu *m) {
+        for (QAction *a : m->actions()) {
+            if (a->menu())
+                collect(a->menu());
+            else if (!a->isSeparator())
+                shown.insert(a->objectName(), a);
+        }
+    };
+    collect(menu);
+    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1", "ADelete", "ALock", "AProperties"})
+        QVERIFY2(!shown.value(QLatin1String(name))->shortcut().isEmpty(), name);
+    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1", "ADelete", "AInsertPicture", "AInsertText",
+                             "AInsertShape"})
+        QVERIFY2(!shown.value(QLatin1String(name))->icon().isNull(), name);
+
+    f.dialogs.answerYes = true;
+    QAction *del = shown.value(QStringLiteral("ADelete"));
+    QVERIFY(del->isEnabled());
+    UserInput::Click(menu, menu->actionGeometry(del).center());
+    QTRY_COMPARE(first->Label()->CurrentSide()->Objects->Count(), 0);
+    QCOMPARE(second->Label()->CurrentSide()->Objects->Count(), 1);
+    QCOMPARE(f.dialogs.questions.size(), 1);
+}
+
+// Text from another program pasted with Ctrl+V onto the largest label at the largest zoom
+// takes its content's size, which the size boxes show (it was neither drawn nor sized: the
+// picture it is laid out in was as large as the whole label).
+void TestDocCommands::pastedTextFitsOnLargeLabelAtHighZoom()
+{
+    Fixture f;
+    TCDLabel *label = f.doc->Label();
+    label->Dim.AnyWidth = 20;
+    label->Dim.AnyHeight = 20;
+    label->UpdateSideRects();
+    f.doc->AViewFrontExecute(siAnySize);
+    f.doc->SetZoom(500);
+    f.side()->Objects->Clear();
+    f.doc->ResetUndo();
+    QApplication::clipboard()->setText(QStringLiteral("\u041a\u0438\u043d\u043e \u0141\u00f3d\u017a Caf\u00e9"));
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Click(f.doc->PaintBox1(), QPoint(150, 150));
+    QTRY_VERIFY(f.mainAction("EditPaste1")->isEnabled());
+    UserInput::Key(Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(f.side()->Objects->Count(), 1);
+    auto *text = dynamic_cast<TCDText *>(f.side()->Objects->GetItem(0));
+    QVERIFY(text);
+    const int sideWidth = f.side()->Rect.Width();
+    QTRY_VERIFY(text->Rect.Width() < sideWidth / 4);
+    QVERIFY(text->Rect.Width() > 20);
+    auto *width = f.main->findChild<QDoubleSpinBox *>(QStringLiteral("ObjWidth"));
+    QTRY_VERIFY(std::abs(width->value() - text->Rect.Width() / 96.0) < 0.001);
+}
+
+// Cut, copy, paste, undo and redo answer their second keys too (Shift+Del, Ctrl+Ins,
+// Shift+Ins, Alt+Backspace, Alt+Shift+Backspace), on the document shown; a second document
+// is open.
+void TestDocCommands::secondKeysOfEditCommands()
+{
+    Fixture f;
+    f.side()->Objects->Clear();
+    auto *shape = f.add<TCDShape>(TRect(40, 40, 140, 140), false);
+    TfrmDoc *first = f.doc;
+    first->ResetUndo();
+    f.mgr->ANewExecute();
+    auto *second = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    QVERIFY(second && second != first);
+    const int otherCount = second->Label()->CurrentSide()->Objects->Count();
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    QTabBar *tabs = f.main->JvTabBar1();
+    UserInput::Click(tabs, tabs->tabRect(0).center());
+    QTRY_COMPARE(f.main->ActiveDocument(), static_cast<TDocumentWindow *>(first));
+    QCoreApplication::processEvents();
+    const TRect r = shape->GetCanvasRect();
+    UserInput::Click(first->PaintBox1(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QVERIFY(shape->Selected);
+    auto count = [first] { return first->Label()->CurrentSide()->Objects->Count(); };
+
+    QApplication::clipboard()->clear();
+    UserInput::Key(Qt::Key_Insert, Qt::ControlModifier);
+    auto copied = [] {
+        const QMimeData *mime = QApplication::clipboard()->mimeData();
+        return mime && mime->hasFormat(kClipboardVelmora);
+    };
+    QTRY_VERIFY(copied());
+    UserInput::Key(Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(count(), 0);
+    UserInput::Key(Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(count(), 1);
+    UserInput::Key(Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(count(), 0);
+    UserInput::Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(count(), 1);
+    QCOMPARE(second->Label()->CurrentSide()->Objects->Count(), otherCount);
+    QCOMPARE(second->UndoPosition(), 1);
+}
+
+// A group whose auto-sized text takes its content's size when it is first drawn (the file
+// held a larger box) shows the fitted bounds in the size boxes when the user selects it.
+void TestDocCommands::groupFollowsFittedMember()
+{
+    Fixture f;
+    f.side()->Objects->Clear();
+    auto text = std::make_unique<TCDText>(f.side());
+    text->SetRect(TRect(40, 40, 440, 240));
+    text->SetText(QStringLiteral("Hi"));
+    text->SetAutoSize(true);
+    TCDText *member = text.get();
+    auto *group = f.add<TCDObjectGroup>(TRect(40, 40, 440, 240), false);
+    group->AddObject(std::move(text));
+    f.doc->ResetUndo();
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    QTRY_VERIFY(member->Rect.Width() < 200);
+    const TRect fitted = member->Rect;
+    const TRect shown = member->GetCanvasRect();
+    UserInput::Click(f.doc->PaintBox1(), QPoint((shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2));
+    QTRY_VERIFY(group->Selected);
+    QCOMPARE(group->Rect, fitted);
+    auto *width = f.main->findChild<QDoubleSpinBox *>(QStringLiteral("ObjWidth"));
+    QTRY_VERIFY(std::abs(width->value() - fitted.Width() / 96.0) < 0.001);
 }
 
 void TestDocCommands::commandStates_data()
@@ -262,12 +429,19 @@ void TestDocCommands::viewSidesTickToolbox()
 {
     Fixture f;
     const std::vector<QToolButton *> &items = f.main->Toolbox()->SideItems;
-    // The main window's view action, the side it shows, the toolbox item it ticks.
-    static const struct { const char *action; TSideIndex side; int item; } views[] = {
-        {"AViewFront", siFront, 0},   {"AViewInside", siInside, 1},     {"AViewBack", siBack, 2},
-        {"AViewLabel", siDisc, 6},    {"AViewDVD", siDVDBox, 4},        {"AViewBooklet", siBooklet, 5},
-        {"AViewBus", siBusinessCard, 8}, {"AViewSleeve", siSleeve, 3}, {"AViewLabel2", siDisc2, 7},
-        {"AViewAny", siAnySize, 9},
+    // The main window's view action, the side it shows, the toolbox item it ticks and that
+    // item's caption.
+    static const struct { const char *action; TSideIndex side; int item; const char *caption; } views[] = {
+        {"AViewFront", siFront, 0, "Front"},
+        {"AViewInside", siInside, 1, "Inside"},
+        {"AViewBack", siBack, 2, "Back"},
+        {"AViewLabel", siDisc, 6, "Disc"},
+        {"AViewDVD", siDVDBox, 4, "DVD/BD Box"},
+        {"AViewBooklet", siBooklet, 5, "Booklet"},
+        {"AViewBus", siBusinessCard, 8, "Business Card"},
+        {"AViewSleeve", siSleeve, 3, "Sleeve"},
+        {"AViewLabel2", siDisc2, 7, "Second Disc"},
+        {"AViewAny", siAnySize, 9, "Any Size Label"},
     };
     int labelProperties = 0;
     DialogRoutines().RunLabelProperties = [](TCDLabel &, int) { return false; };
@@ -279,6 +453,7 @@ void TestDocCommands::viewSidesTickToolbox()
         QVERIFY(f.own(v.action)->isChecked());
         QVERIFY(f.mainAction(v.action)->isChecked());
         QVERIFY(items.at(size_t(v.item))->isChecked());
+        QCOMPARE(items.at(size_t(v.item))->text(), QLatin1String(v.caption));
     }
     // The any-size side asks for its size once.
     QCOMPARE(labelProperties, 1);
@@ -623,7 +798,7 @@ void TestDocCommands::readDrive_data()
     QTest::addColumn<QString>("contents");
     QTest::addColumn<QString>("error");
     QTest::newRow("folder") << "folder" << "sub[b.txt] a.txt" << "";
-    QTest::newRow("audio image") << "audio" << "" << "audio CD";
+    QTest::newRow("audio image, no look-up: the disc's files") << "audio" << "Track01.cda Track02.cda" << "";
     QTest::newRow("audio image with look-up") << "audio-cddb" << "Artist / Album[ One Two]" << "";
     QTest::newRow("missing") << "missing" << "" << "No CD in drive";
 }
@@ -666,11 +841,17 @@ void TestDocCommands::readDrive()
         label.DrivePath = path;
         return true;
     };
-    if (drive == QLatin1String("audio-cddb"))
-        DialogRoutines().CDDBLookup = [](QWidget *, QStringList &result, const QString &, bool, const QString &, int) {
-            result = QStringList({"Artist / Album", "One", "Two"});
-            return true;
-        };
+    bool askedServer = false;
+    DialogRoutines().CDDBLookup = [&askedServer](QWidget *, QStringList &result, const QString &, bool,
+                                                 const QString &, int) {
+        askedServer = true;
+        result = QStringList({"Artist / Album", "One", "Two"});
+        return true;
+    };
+    // The look-up switched off in the options: the server is not asked.
+    const QString cddbSetting = QStringLiteral("Enabled");
+    SetSetting(cddbSetting, drive == QLatin1String("audio") ? 0 : 1);
+    const auto settingBack = qScopeGuard([cddbSetting] { SetSetting(cddbSetting, 1); });
     f.doc->UpdateCommandStates();
     f.mainAction("AReadDrive")->trigger();
     QTEST(Describe(*f.doc->Label()->Contents), "contents");
@@ -682,6 +863,7 @@ void TestDocCommands::readDrive()
         QVERIFY2(f.dialogs.errors.first().contains(error), qPrintable(f.dialogs.errors.first()));
         QCOMPARE(f.doc->UndoPosition(), 1);
     }
+    QCOMPARE(askedServer, drive == QLatin1String("audio-cddb"));
     if (drive == QLatin1String("audio-cddb"))
         QCOMPARE(dynamic_cast<TCDText *>(f.doc->Label()->BackSide->Spine.get())->GetPlainText(),
                  QStringLiteral("Artist / Album"));

@@ -5,9 +5,11 @@
 #include "ShellTestSupport.h"
 #include "support/DocServices.h"
 #include "support/TestServices.h"
+#include "support/UserInput.h"
 #include "editor/document/Doc.h"
 #include "editor/document/Ruler.h"
 #include "model/document/CDLabel.h"
+#include "model/objects/CDShape.h"
 #include "model/objects/CDObjectList.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -19,6 +21,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -74,6 +77,7 @@ private Q_SLOTS:
     void hoverCursors();
     void statusPosition();
     void canvasSizeAtZoom();
+    void wholeCanvasReachableAtHighZoom();
     void undoStateMachine_data();
     void undoStateMachine();
     void undoRestoresSelectionAndRects();
@@ -269,6 +273,51 @@ void TestDocWindow::canvasSizeAtZoom()
     }
     QCOMPARE(out.pixel(5, 5), QColor(Qt::magenta).rgba());
     f.doc.Label()->View().Busy = false;
+}
+
+// The largest label at the largest zoom is far wider than one buffer: the view still
+// scrolls to its far corner, shows the object there and takes a click on it.
+void TestDocWindow::wholeCanvasReachableAtHighZoom()
+{
+    Fixture f;
+    TCDLabel *label = f.doc.Label();
+    label->Dim.AnyWidth = 20;
+    label->Dim.AnyHeight = 20;
+    label->UpdateSideRects();
+    f.doc.SetCurrentSide(siAnySize);
+    f.doc.SetZoom(500);
+    TCDSide *side = f.side();
+    side->Objects->Clear();
+    // A red square at the page's bottom-right corner (pixels at 100%).
+    AddShape(side, TRect(1840, 1840, 1900, 1900));
+    auto *corner = static_cast<TCDShape *>(side->Objects->GetItem(0));
+    corner->SetFillColor(0x0000FF);
+    f.doc.ResetUndo();
+    QVERIFY(UserInput::Activate(&f.doc));
+
+    // The user clicks each scroll bar's trough beside its end arrow until it ends.
+    QScrollArea *box = f.doc.ScrollBox1();
+    for (QScrollBar *bar : {box->horizontalScrollBar(), box->verticalScrollBar()}) {
+        const bool across = bar->orientation() == Qt::Horizontal;
+        const QPoint nearEnd = across ? QPoint(bar->width() - bar->height() - 3, bar->height() / 2)
+                                      : QPoint(bar->width() / 2, bar->height() - bar->width() - 3);
+        for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i)
+            UserInput::Click(bar, nearEnd);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+    QCoreApplication::processEvents();
+
+    // The page's far edge and the square lie in the view: the user sees red there.
+    const QPoint at = f.doc.PaintBox1()->mapTo(box->viewport(), f.center(0));
+    QVERIFY2(box->viewport()->rect().contains(at), "the corner of the page cannot be scrolled to");
+    const QImage seen = box->viewport()->grab().toImage();
+    const double dpr = seen.devicePixelRatio();
+    QCOMPARE(seen.pixelColor(int(at.x() * dpr), int(at.y() * dpr)), QColor(Qt::red));
+    const int pageRight = f.doc.RulerTop()->width() - f.doc.RulerTop()->PageEnd();
+    QVERIFY(pageRight > 0 && pageRight < f.doc.RulerTop()->width());
+
+    UserInput::Click(f.doc.PaintBox1(), f.center(0));
+    QCOMPARE(f.selection(), QStringLiteral("1"));
 }
 
 void TestDocWindow::undoStateMachine_data()

@@ -32,6 +32,8 @@
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QFontComboBox>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -41,6 +43,7 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -116,6 +119,8 @@ private Q_SLOTS:
     void fontSizeBox();
     void fontSizeTypedThroughWindow_data();
     void fontSizeTypedThroughWindow();
+    void sizeBoxesFollowFittedText_data();
+    void sizeBoxesFollowFittedText();
     void sliderKeyboardAndDrag();
     void flipKeepsAlphaCopyKind_data();
     void flipKeepsAlphaCopyKind();
@@ -495,6 +500,66 @@ void TestToolbox::fontSizeTypedThroughWindow()
     QCOMPARE(f.steps(), steps + 1);
     QVERIFY(f.doc->Modified());
     QTEST(box->currentText(), "shown");
+}
+
+void TestToolbox::sizeBoxesFollowFittedText_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("font size typed") << "size";
+    QTest::newRow("bold clicked") << "bold";
+}
+
+// An auto-sized text fits itself to its content when it is drawn again: the position and
+// size boxes show the new size at once, not after the next edit. A second document is open
+// with a shape of another size selected.
+void TestToolbox::sizeBoxesFollowFittedText()
+{
+    QFETCH(QString, edit);
+    Fixture f;
+    TCDText *text = f.text(QStringLiteral("Title"));
+    text->SetAutoSize(true);
+    f.selectionChanged();
+    f.main->resize(1200, 1000);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    f.mgr->ANewExecute();
+    auto *other = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    QVERIFY(other && other != f.doc);
+    other->Label()->CurrentSide()->Objects->Clear();
+    auto shape = std::make_unique<TCDShape>(other->Label()->CurrentSide());
+    shape->SetRect(TRect(0, 0, 300, 250));
+    shape->SetSelected(true);
+    other->Label()->CurrentSide()->Objects->Insert(0, std::move(shape));
+    QTabBar *tabs = f.main->JvTabBar1();
+    UserInput::Click(tabs, tabs->tabRect(0).center());
+    QTRY_COMPARE(f.main->ActiveDocument(), static_cast<TDocumentWindow *>(f.doc));
+    QCoreApplication::processEvents();
+    // A box shows the object's length in inches (the default unit), to its three decimals.
+    auto shows = [&f](const char *name, int pixels) {
+        const double value = f.main->findChild<QDoubleSpinBox *>(QLatin1String(name))->value();
+        return std::abs(value - pixels / 96.0) < 0.001;
+    };
+    QVERIFY(shows("ObjWidth", text->Rect.Width()));
+    const TRect before = text->Rect;
+
+    if (edit == QLatin1String("size")) {
+        QComboBox *box = f.box->cmbFontSize;
+        f.main->ToolboxScrollBox()->ensureWidgetVisible(box);
+        UserInput::Click(box->lineEdit());
+        QTRY_VERIFY(box->hasFocus());
+        UserInput::Key(Qt::Key_End);
+        for (int i = 0; i < 4; ++i)
+            UserInput::Key(Qt::Key_Backspace);
+        UserInput::Type(QStringLiteral("36"));
+        UserInput::Key(Qt::Key_Return);
+    } else {
+        f.main->ToolboxScrollBox()->ensureWidgetVisible(f.box->btnFontBold);
+        UserInput::Click(f.box->btnFontBold);
+    }
+    // The redraw that fits the text follows the toolbox's short timer.
+    QTRY_VERIFY(text->Rect != before);
+    QTRY_VERIFY(shows("ObjWidth", text->Rect.Width()));
+    QVERIFY(shows("ObjHeight", text->Rect.Height()));
+    QVERIFY(shows("ObjX", text->Rect.Left));
 }
 
 void TestToolbox::sliderKeyboardAndDrag()

@@ -190,11 +190,74 @@ private Q_SLOTS:
         TFillObject *b = Add(side, TRect(0, 0, 10, 10));
         b->SetShadow(TShadowRec{true, 5, 5, 50});
         QCOMPARE(side->GetExtent(), QPoint(971, 971));
-        // Far-away objects are capped, and so is the mask.
+        // A far-away object is reached (the window scrolls to it); the mask stays capped, as it
+        // covers one buffer of the canvas.
         Add(side, TRect(0, 0, 1000000, 1000000));
-        QCOMPARE(side->GetExtent(), QPoint(kMaxCanvasExtent, kMaxCanvasExtent));
+        QCOMPARE(side->GetExtent(), QPoint(2000040, 2000040));
         side->PrepareMask(false);
         QCOMPARE(side->Mask.size(), QSize(kMaxCanvasExtent, kMaxCanvasExtent));
+    }
+
+    // A canvas too large for one buffer is drawn a window at a time: the window shows exactly
+    // the pixels of the whole drawing there, the page, objects half off it, shadows and the
+    // pattern through which objects show beside the page included.
+    void windowMatchesWholeCanvas_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QPoint>("origin");
+        QTest::newRow("front, odd origin") << int(siFront) << QPoint(37, 53);
+        QTest::newRow("front, origin below the page's top") << int(siFront) << QPoint(2, 101);
+        QTest::newRow("disc, odd origin") << int(siDisc) << QPoint(45, 31);
+    }
+    void windowMatchesWholeCanvas()
+    {
+        QFETCH(int, index);
+        QFETCH(QPoint, origin);
+        label->View().CurrentSideIndex = index;
+        TCDSide *side = label->CurrentSide();
+        Add(side, TRect(30, 40, 120, 90));
+        TFillObject *half = Add(side, TRect(side->Rect.Right - 40, 60, side->Rect.Right + 60, 140), 0xFF2040C0);
+        half->SetShadow(TShadowRec{true, 6, 4, 40});
+        label->Redraw();
+        const QImage whole = canvas.copy();
+
+        QImage window(300, 250, QImage::Format_ARGB32);
+        label->SetCanvas(&window);
+        label->View().Origin = origin;
+        label->Redraw();
+        QCOMPARE(window, whole.copy(QRect(origin, window.size())));
+        label->View().Origin = QPoint();
+        label->SetCanvas(&canvas);
+    }
+
+    // Far out on a canvas larger than any buffer (20 inches at 500%), an object half off the
+    // page shows fully on the page and through the 2-in-16 pattern beside it.
+    void windowFarOutMasksBesidePage()
+    {
+        label->Dim.AnyWidth = 20;
+        label->Dim.AnyHeight = 20;
+        label->UpdateSideRects();
+        label->View().CurrentSideIndex = siAnySize;
+        label->SetZoom(500);
+        TCDSide *side = label->CurrentSide();
+        Add(side, TRect(side->Rect.Right - 40, 20, side->Rect.Right + 40, 60), 0xFF2040C0);
+        const int pageRight = side->GetZoomedCanvasOffset().x() + side->GetZoomedRect().Right;
+        QVERIFY(pageRight > kMaxCanvasExtent);
+        QImage window(400, 200, QImage::Format_ARGB32);
+        label->SetCanvas(&window);
+        label->View().Origin = QPoint(pageRight - 200, 200);
+        label->Redraw();
+        auto count = [&window](int left, int right) {
+            int n = 0;
+            for (int y = 40; y < 120; ++y)
+                for (int x = left; x < right; ++x)
+                    n += window.pixel(x, y) == 0xFF2040C0;
+            return n;
+        };
+        QCOMPARE(count(40, 120), 80 * 80);      // on the page
+        QCOMPARE(count(240, 320), 80 * 80 / 8); // beside it
+        label->View().Origin = QPoint();
+        label->SetCanvas(&canvas);
     }
 
     // Moving the object at (50, 50, 150, 100) from canvas (100, 100) by (dx, dy).
