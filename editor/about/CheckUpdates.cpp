@@ -266,7 +266,7 @@ void TfrmCheckUpdates::UpdateAvailable(const TUpdateInfo &info)
     m_label6->show();
     const QString question =
         Text("IDS_5") + QLatin1Char('\n') + Text("IDS_6") + QStringLiteral("\n\n") + Text("IDS_7");
-    if (!Dialogs().AskYesNo(this, question)) {
+    if (!Dialogs().WarnYesNo(this, question)) {
         CloseWindow();
         return;
     }

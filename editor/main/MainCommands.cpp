@@ -190,13 +190,17 @@ TMainCommands::TMainCommands(TfrmVelmoraMain *main) : QObject(main), m_main(main
         connect(m_zoomBox, &QComboBox::activated, this, [this](int index) { ZoomBoxAccept(m_zoomBox->itemText(index)); });
         // Only a text the user typed: focus passing through the box (as when another tab's
         // page takes it) must not give the shown zoom to the document now active.
-        if (QLineEdit *edit = m_zoomBox->lineEdit())
-            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-                if (!edit->isModified())
+        // The line edit's own modified flag does not serve: the inline completion of a
+        // list entry sets the text and clears it.
+        if (QLineEdit *edit = m_zoomBox->lineEdit()) {
+            connect(edit, &QLineEdit::textEdited, this, [this] { m_zoomTyped = true; });
+            connect(edit, &QLineEdit::editingFinished, this, [this] {
+                if (!m_zoomTyped)
                     return;
-                edit->setModified(false);
+                m_zoomTyped = false;
                 ZoomBoxAccept(m_zoomBox->currentText());
             });
+        }
     }
     m_pageBox = m_main->findChild<QLineEdit *>(QStringLiteral("TBXEditItem1"));
     if (m_pageBox)

@@ -115,6 +115,8 @@ private:
 
     TfrmVelmoraMain *m_main;
     QComboBox *m_zoomBox = nullptr;
+    // The user has typed in the zoom box since its text was last taken.
+    bool m_zoomTyped = false;
     QLineEdit *m_pageBox = nullptr;
     QDoubleSpinBox *m_edits[4] = {nullptr, nullptr, nullptr, nullptr};
     QPointer<TfrmDoc> m_connectedDoc;

@@ -46,12 +46,25 @@ void DialogServices::ShowWarning(QWidget *parent, const QString &text)
     ShowMessage(QMessageBox::Warning, parent, text);
 }
 
-bool DialogServices::AskYesNo(QWidget *parent, const QString &text)
+namespace {
+
+bool YesNo(QMessageBox::Icon icon, QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+bool DialogServices::AskYesNo(QWidget *parent, const QString &text)
+{
+    return YesNo(QMessageBox::Question, parent, text);
+}
+
+bool DialogServices::WarnYesNo(QWidget *parent, const QString &text)
+{
+    return YesNo(QMessageBox::Warning, parent, text);
 }
 
 DialogServices::TAnswer DialogServices::AskYesNoCancel(QWidget *parent, const QString &text)

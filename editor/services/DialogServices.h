@@ -22,6 +22,8 @@ public:
     virtual void ShowWarning(QWidget *parent, const QString &text);
     // A translated confirmation with Yes and No buttons; true for Yes.
     virtual bool AskYesNo(QWidget *parent, const QString &text);
+    // The same confirmation shown with the warning icon; true for Yes.
+    virtual bool WarnYesNo(QWidget *parent, const QString &text);
     // A translated question with Yes, No and Cancel buttons.
     enum TAnswer { Yes, No, Cancel };
     virtual TAnswer AskYesNoCancel(QWidget *parent, const QString &text);

@@ -510,16 +510,14 @@ QPoint TCDSide::GetExtent() const
     const int zoom = ZoomPercent();
     for (const auto &obj : *Objects) {
         const TRect c = obj->GetCanvasRect();
-        int64_t r = c.Right;
-        int64_t b = c.Bottom;
-        // The shadow reaches past the object by its drawn offset plus one pixel; the
-        // largest reach counts, not the sum of all.
+        right = std::max<int64_t>(right, c.Right);
+        bottom = std::max<int64_t>(bottom, c.Bottom);
+        // Each shadowed object then widens the extent by its drawn offset plus one pixel,
+        // whether or not it lies outermost.
         if (obj->Shadow.Active) {
-            r += std::max(0, obj->Shadow.OffsetX * zoom / 100 + 1);
-            b += std::max(0, obj->Shadow.OffsetY * zoom / 100 + 1);
+            right += std::max(0, obj->Shadow.OffsetX * zoom / 100 + 1);
+            bottom += std::max(0, obj->Shadow.OffsetY * zoom / 100 + 1);
         }
-        right = std::max(right, r);
-        bottom = std::max(bottom, b);
     }
     // Not capped: the window scrolls over the whole canvas, and draws a part of it at a
     // time where it is too large for one buffer.

@@ -36,6 +36,11 @@ public:
         questions << text;
         return answerYes;
     }
+    bool WarnYesNo(QWidget *parent, const QString &text) override
+    {
+        warnedQuestions << text;
+        return AskYesNo(parent, text);
+    }
     void ShowFatal(QWidget *, const QString &text) override { fatal << text; }
     TAnswer AskYesNoCancel(QWidget *, const QString &text) override
     {
@@ -43,7 +48,7 @@ public:
         return threeWayAnswer;
     }
 
-    QStringList modals, errors, informations, warnings, questions, fatal;
+    QStringList modals, errors, informations, warnings, questions, warnedQuestions, fatal;
     bool answerYes = false;
     TAnswer threeWayAnswer = Cancel;
     std::function<int(QDialog &)> onModal;

@@ -171,6 +171,8 @@ void TestCheckUpdates::newerAnsweredNo()
     QTRY_VERIFY(!window->isVisible());
     QCOMPARE(f.dialogs.questions.size(), 1);
     QVERIFY(f.dialogs.questions[0].endsWith(QLatin1String("Do you want to see what's new?")));
+    // Asked as a warning, not as a plain question.
+    QCOMPARE(f.dialogs.warnedQuestions, f.dialogs.questions);
     QCOMPARE(window->Label6()->text(), QStringLiteral("New version: 99.0"));
     QVERIFY(f.dialogs.modals.isEmpty());
     QCOMPARE(f.DownloadRequests(), 0);

@@ -140,6 +140,8 @@ private Q_SLOTS:
     void zoomRules();
     void zoomBoxShowsZoomInForce_data();
     void zoomBoxShowsZoomInForce();
+    void typedZoomOfTheEntryShown_data();
+    void typedZoomOfTheEntryShown();
     void zoomFit();
     void arrange_data();
     void arrange();
@@ -243,6 +245,41 @@ void TestMainCommands::zoomBoxShowsZoomInForce()
     QCOMPARE(box->currentText(), QStringLiteral("40%"));
     f.main->JvTabBar1()->setCurrentIndex(0);
     QCOMPARE(box->currentText(), QStringLiteral("150%"));
+}
+
+// A zoom between the list's entries (a fitted 111 %) keeps the entry below it current;
+// typing that entry's zoom and Enter applies it all the same.
+void TestMainCommands::typedZoomOfTheEntryShown_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("111, typed 100") << 111 << "100" << 100;
+    QTest::newRow("111, typed 100%") << 111 << "100%" << 100;
+    QTest::newRow("80, typed 75") << 80 << "75" << 75;
+    QTest::newRow("111, typed 150") << 111 << "150" << 150;
+}
+
+void TestMainCommands::typedZoomOfTheEntryShown()
+{
+    QFETCH(int, zoom);
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+    Fixture f;
+    // As a fit to the window sets it: the box then shows it with the entry below current.
+    f.doc()->SetZoom(zoom);
+    QComboBox *box = f.zoomBox();
+    QTRY_COMPARE(box->currentText(), QString::number(zoom) + QLatin1Char('%'));
+    QVERIFY(UserInput::Activate(box));
+    UserInput::Click(box->lineEdit());
+    box->lineEdit()->selectAll();
+    UserInput::Type(typed);
+    UserInput::Key(Qt::Key_Return);
+    QCOMPARE(f.doc()->Zoom(), expected);
+    QCOMPARE(box->currentText(), QString::number(expected) + QLatin1Char('%'));
+    // The next step out goes on from the zoom applied.
+    f.action("AZoomOut")->trigger();
+    QVERIFY2(f.doc()->Zoom() < expected, qPrintable(QString::number(f.doc()->Zoom())));
 }
 
 void TestMainCommands::zoomFit()

@@ -186,10 +186,12 @@ private Q_SLOTS:
         QCOMPARE(side->GetExtent(), QPoint(960, 960));
         a->SetShadow(TShadowRec{true, 5, 5, 50});
         QCOMPARE(side->GetExtent(), QPoint(971, 971));
-        // A second shadowed object adds no further reach.
+        // Every shadowed object adds its reach, also one that lies inside.
         TFillObject *b = Add(side, TRect(0, 0, 10, 10));
         b->SetShadow(TShadowRec{true, 5, 5, 50});
-        QCOMPARE(side->GetExtent(), QPoint(971, 971));
+        QCOMPARE(side->GetExtent(), QPoint(982, 982));
+        b->SetShadow(TShadowRec{true, -5, 0, 50});
+        QCOMPARE(side->GetExtent(), QPoint(971, 972));
         // A far-away object is reached (the window scrolls to it); the mask stays capped, as it
         // covers one buffer of the canvas.
         Add(side, TRect(0, 0, 1000000, 1000000));
