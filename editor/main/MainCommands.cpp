@@ -644,6 +644,12 @@ void TMainCommands::AExportSideExecute(TSideIndex sideIndex)
     for (const QString &file : ExportFileNames(*side, name, join && booklet))
         if (file != confirmed && QFileInfo::exists(file))
             existing << QDir::toNativeSeparators(file);
+    // A long list is cut so that the question still fits on the screen.
+    constexpr int kNamesShown = 10;
+    if (existing.size() > kNamesShown) {
+        existing = existing.mid(0, kNamesShown);
+        existing << QStringLiteral("\u2026");
+    }
     if (!existing.isEmpty()
         && !Dialogs().AskYesNo(m_main, QCoreApplication::translate("QFileDialog",
                                                                    "%1 already exists.\nDo you want to replace it?")

@@ -750,6 +750,7 @@ void TestMainCommands::exportAsksBeforeNumberedFiles_data()
     QTest::newRow("third page's file, kept") << "b.jpg" << false << 3 << "b (3).jpg" << false << true;
     QTest::newRow("a file no picture goes to") << "b.png" << false << 2 << "b (3).png" << false << false;
     QTest::newRow("TIFF takes every page") << "b.tif" << false << 2 << "b (2).tif" << false << false;
+    QTest::newRow("thirtieth page's file among many") << "b.png" << false << 30 << "b (30).png" << false << true;
 }
 
 // A booklet exported as single pictures writes numbered files beside the one named; one
@@ -769,6 +770,11 @@ void TestMainCommands::exportAsksBeforeNumberedFiles()
     const QString file = f.folders.Path(name);
     const QString own = f.folders.Path(userFile);
     TempFolders::Write(own, "the user's own");
+    // A long booklet whose every numbered file is there already.
+    const bool many = pages > 12;
+    if (many)
+        for (const QString &n : ExportFileNames(*booklet, file, join).mid(1))
+            TempFolders::Write(n, "the user's own");
     f.dialogs.answerYes = answerYes;
     f.AnswerExport(1, false, join, file);
     f.action("AExportBooklet")->trigger();
@@ -776,15 +782,19 @@ void TestMainCommands::exportAsksBeforeNumberedFiles()
     const QList<QString> numbered = ExportFileNames(*booklet, file, join);
     QCOMPARE(numbered.contains(own), asked);
     QCOMPARE(f.dialogs.questions.size(), asked ? 1 : 0);
-    if (asked)
-        QVERIFY2(f.dialogs.questions.front().contains(own), qPrintable(f.dialogs.questions.front()));
+    if (asked) {
+        // The user's file is named, or the list is cut after ten names.
+        const QString question = f.dialogs.questions.front();
+        QVERIFY2(many ? question.count(QLatin1Char('\n')) == 11 && question.contains(QChar(0x2026)) : question.contains(own),
+                 qPrintable(question));
+    }
     const bool written = !asked || answerYes;
     QCOMPARE(TempFolders::Read(own) == "the user's own", !(asked && answerYes));
     QCOMPARE(QFileInfo::exists(file), written);
     QCOMPARE(f.services->urls.size(), written ? 1 : 0);
     // The names asked about are the ones the export writes.
     for (const QString &n : numbered)
-        QCOMPARE(QFileInfo::exists(n), written || n == own);
+        QCOMPARE(QFileInfo::exists(n), written || n == own || (many && n != file));
 }
 
 void TestMainCommands::commandsWaitForTheirWindows()
