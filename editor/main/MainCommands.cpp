@@ -24,6 +24,7 @@
 #include "platform/picture/Picture.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
@@ -638,8 +639,26 @@ void TMainCommands::AExportSideExecute(TSideIndex sideIndex)
         return;
     SPD.FileName = name;
     QCoreApplication::processEvents();
+    const QString confirmed = name; // the file dialog asked about this one
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".jpg");
+    // The other files the export writes (the booklet's numbered pictures) may be the
+    // user's own: they are replaced only when the user agrees.
+    QStringList existing;
+    for (const QString &file : ExportFileNames(*side, name, join && booklet))
+        if (file != confirmed && QFileInfo::exists(file))
+            existing << QDir::toNativeSeparators(file);
+    // A long list is cut so that the question still fits on the screen.
+    constexpr int kNamesShown = 10;
+    if (existing.size() > kNamesShown) {
+        existing = existing.mid(0, kNamesShown);
+        existing << QStringLiteral("\u2026");
+    }
+    if (!existing.isEmpty()
+        && !Dialogs().AskYesNo(m_main, QCoreApplication::translate("QFileDialog",
+                                                                   "%1 already exists.\nDo you want to replace it?")
+                                           .arg(existing.join(QLatin1Char('\n')))))
+        return;
 
     QString error;
     TExportResult result = TExportResult::Cancelled;

@@ -102,6 +102,24 @@ QString NumberedExportName(const QString &fileName, int n)
            (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
+QStringList ExportFileNames(const TCDSide &side, const QString &fileName, bool joinPages)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    const int code = PictureTypeOfExtension(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    if (MultiPageWriter::IsMultiPage(GraphicClassOfPictureType(code)))
+        return {fileName};
+    const auto *booklet = dynamic_cast<const TBooklet *>(&side);
+    int count = 1;
+    if (booklet)
+        count = joinPages ? int(BookletOnePassOrder(booklet->PageCount()).size()) : booklet->PageCount();
+    // Joined pictures are written in pairs, a left page without its right one alone.
+    const int files = joinPages && count > 1 ? (count + 1) / 2 : count;
+    QStringList names{fileName};
+    for (int i = 1; i < files; ++i)
+        names << NumberedExportName(fileName, i + 1);
+    return names;
+}
+
 TExportResult ExportToImage(const TCDSide &side, const QString &fileName, int dpi, bool withBleed, bool joinPages,
                             bool showProgress)
 {

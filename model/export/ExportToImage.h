@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <vector>
 
 class TCDSide;
@@ -25,3 +26,7 @@ std::vector<int> BookletOnePassOrder(int pageCount);
 
 // fileName with " (n)" put before its extension.
 QString NumberedExportName(const QString &fileName, int n);
+
+// Every file ExportToImage writes for these arguments, fileName first: with a
+// single-picture format the booklet's further pages (or spreads) go to numbered files.
+QStringList ExportFileNames(const TCDSide &side, const QString &fileName, bool joinPages);

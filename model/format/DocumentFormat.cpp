@@ -180,6 +180,8 @@ struct TParsedHeader
     bool Own = false;
     bool Sibling = false;
     TFileVersion Version;
+    bool VersionReadable = true;
+    QByteArray VersionText;
 };
 
 TParsedHeader ParseHeader(StreamReader &in)
@@ -195,7 +197,8 @@ TParsedHeader ParseHeader(StreamReader &in)
     TParsedHeader p;
     p.Own = h.Product == kOwnProductName;
     p.Sibling = h.Product == QByteArray(kSiblingProductName).left(int(std::strlen(kOwnProductName)));
-    p.Version.Value = ParseFormatVersion(h.VersionText);
+    p.Version.Value = ParseFormatVersion(h.VersionText, &p.VersionReadable);
+    p.VersionText = h.VersionText;
     if (!p.Own && !p.Sibling)
         throw FormatError(NotADocumentCause());
     return p;
@@ -351,6 +354,11 @@ void ReadDocument(TCDLabel &fresh, const QByteArray &data, bool undoMode, const 
             TFormatReader r{in, h.Version, undoMode, pools};
         ReadNewBody(r, fresh);
         return;
+    }
+    if (!h.VersionReadable) {
+        const qsizetype end = h.VersionText.indexOf('\0');
+        throw FormatError("its version \"" + h.VersionText.left(end < 0 ? h.VersionText.size() : end).toStdString()
+                          + "\" is no number");
     }
     if (h.Version > 8)
         throw FormatError("document of a later version");

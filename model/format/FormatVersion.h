@@ -22,5 +22,5 @@ constexpr double kWriterFormatVersion = 8.0;
 constexpr const char kWriterVersionText[] = "8.0";
 
 // The version text of a header as a number: the first "." is the decimal point; a text
-// that is no number (or not a finite one) counts as 9999.
-long double ParseFormatVersion(const QByteArray &text);
+// that is no number (or not a finite one) counts as 9999 and sets readable to false.
+long double ParseFormatVersion(const QByteArray &text, bool *readable = nullptr);

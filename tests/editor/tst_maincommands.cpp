@@ -15,6 +15,7 @@
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/EditorServices.h"
 #include "model/document/CDLabel.h"
+#include "model/export/ExportToImage.h"
 #include "model/globals/Lengths.h"
 #include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDObjectList.h"
@@ -160,6 +161,8 @@ private Q_SLOTS:
     void exportWritesFiles();
     void exportOnAFullDiskSaysWhy_data();
     void exportOnAFullDiskSaysWhy();
+    void exportAsksBeforeNumberedFiles_data();
+    void exportAsksBeforeNumberedFiles();
     void commandsWaitForTheirWindows();
     void labelPropertiesRecordsUndoStep();
     void openingShowsFirstUsedSide_data();
@@ -768,6 +771,67 @@ void TestMainCommands::exportOnAFullDiskSaysWhy()
                  && f.dialogs.errors.last().contains(SmallDisk::Cause()),
              qPrintable(f.dialogs.errors.last()));
     QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestMainCommands::exportAsksBeforeNumberedFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("join");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("userFile"); // already in the folder; empty: none
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("second page's file, kept") << "b.png" << false << 2 << "b (2).png" << false << true;
+    QTest::newRow("second page's file, replaced") << "b.png" << false << 2 << "b (2).png" << true << true;
+    QTest::newRow("second spread's file, kept") << "b.png" << true << 1 << "b (2).png" << false << true;
+    QTest::newRow("third page's file, kept") << "b.jpg" << false << 3 << "b (3).jpg" << false << true;
+    QTest::newRow("a file no picture goes to") << "b.png" << false << 2 << "b (3).png" << false << false;
+    QTest::newRow("TIFF takes every page") << "b.tif" << false << 2 << "b (2).tif" << false << false;
+    QTest::newRow("thirtieth page's file among many") << "b.png" << false << 30 << "b (30).png" << false << true;
+}
+
+// A booklet exported as single pictures writes numbered files beside the one named; one
+// of the user's own under such a name is replaced only after the user agrees.
+void TestMainCommands::exportAsksBeforeNumberedFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, join);
+    QFETCH(int, pages);
+    QFETCH(QString, userFile);
+    QFETCH(bool, answerYes);
+    QFETCH(bool, asked);
+    Fixture f;
+    TBooklet *booklet = f.doc()->Label()->BookletSide.get();
+    while (booklet->PageCount() < pages)
+        booklet->AddPage();
+    const QString file = f.folders.Path(name);
+    const QString own = f.folders.Path(userFile);
+    TempFolders::Write(own, "the user's own");
+    // A long booklet whose every numbered file is there already.
+    const bool many = pages > 12;
+    if (many)
+        for (const QString &n : ExportFileNames(*booklet, file, join).mid(1))
+            TempFolders::Write(n, "the user's own");
+    f.dialogs.answerYes = answerYes;
+    f.AnswerExport(1, false, join, file);
+    f.action("AExportBooklet")->trigger();
+
+    const QList<QString> numbered = ExportFileNames(*booklet, file, join);
+    QCOMPARE(numbered.contains(own), asked);
+    QCOMPARE(f.dialogs.questions.size(), asked ? 1 : 0);
+    if (asked) {
+        // The user's file is named, or the list is cut after ten names.
+        const QString question = f.dialogs.questions.front();
+        QVERIFY2(many ? question.count(QLatin1Char('\n')) == 11 && question.contains(QChar(0x2026)) : question.contains(own),
+                 qPrintable(question));
+    }
+    const bool written = !asked || answerYes;
+    QCOMPARE(TempFolders::Read(own) == "the user's own", !(asked && answerYes));
+    QCOMPARE(QFileInfo::exists(file), written);
+    QCOMPARE(f.services->urls.size(), written ? 1 : 0);
+    // The names asked about are the ones the export writes.
+    for (const QString &n : numbered)
+        QCOMPARE(QFileInfo::exists(n), written || n == own || (many && n != file));
 }
 
 void TestMainCommands::commandsWaitForTheirWindows()

@@ -23,6 +23,8 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -401,6 +403,10 @@ private Q_SLOTS:
         QTest::newRow("unreadable") << QByteArray("Velmora") << QByteArray("eight") << 8.0 << false;
         QTest::newRow("comma") << QByteArray("Velmora") << QByteArray("8,0") << 8.0 << false;
         QTest::newRow("nan") << QByteArray("Velmora") << QByteArray("nan") << 8.0 << false;
+        QTest::newRow("blanks around") << QByteArray("Velmora") << QByteArray(" 8.0 ") << 8.0 << true;
+        QTest::newRow("zeros within the length") << QByteArray("Velmora") << QByteArray("8.0\0\0\0", 6) << 8.0 << true;
+        QTest::newRow("zero before the number") << QByteArray("Velmora") << QByteArray("\0" "8.0", 4) << 8.0 << false;
+        QTest::newRow("tab before") << QByteArray("Velmora") << QByteArray("\t8.0") << 8.0 << false;
         QTest::newRow("sibling 5.02") << QByteArray("Tessaly") << QByteArray("5.02") << 5.02 << true;
         QTest::newRow("other product") << QByteArray("Velmorx") << QByteArray("8.0") << 8.0 << false;
         QTest::newRow("product case") << QByteArray("VELMORA") << QByteArray("8.0") << 8.0 << false;
@@ -420,6 +426,38 @@ private Q_SLOTS:
         QCOMPARE(label.LoadFromStream(doc.bytes, false), loads);
         QCOMPARE(label.FrontSide->Color, loads ? 0x332211 : 0x0000FF);
         QCOMPARE(services->errors, loads ? QStringList() : QStringList{QStringLiteral("File format invalid!")});
+    }
+
+    // The first "." of the version stands for the locale's decimal separator; a text that
+    // is no number is named in the message.
+    void versionTextInLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("French point") << "fr_FR" << QByteArray("8.0") << QString();
+        QTest::newRow("French comma") << "fr_FR" << QByteArray("8,0") << QString();
+        QTest::newRow("German point") << "de_DE" << QByteArray("8.0") << QString();
+        QTest::newRow("English comma")
+            << "en_US" << QByteArray("8,0") << QStringLiteral("File format invalid!\n\n\"/home/anna/a.vlm\": its version \"8,0\" is no number");
+        QTest::newRow("French 8,01 is later")
+            << "fr_FR" << QByteArray("8,01") << QStringLiteral("File format invalid!\n\n\"/home/anna/a.vlm\": document of a later version");
+        QTest::newRow("word") << "en_US" << QByteArray("eight")
+                              << QStringLiteral("File format invalid!\n\n\"/home/anna/a.vlm\": its version \"eight\" is no number");
+    }
+    void versionTextInLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        TestDoc doc(8, text);
+        doc.head().emptySides().noContents();
+        TCDLabel label;
+        QCOMPARE(label.LoadFromStream(doc.bytes, false, QStringLiteral("/home/anna/a.vlm")), error.isEmpty());
+        QCOMPARE(services->errors, error.isEmpty() ? QStringList() : QStringList{error});
     }
 
     void versionGates_data()
