@@ -655,7 +655,7 @@ void TMainCommands::AExportSideExecute(TSideIndex sideIndex)
         existing << QStringLiteral("\u2026");
     }
     if (!existing.isEmpty()
-        && !Dialogs().AskYesNo(m_main, QCoreApplication::translate("QFileDialog",
+        && !Dialogs().AskReplace(m_main, QCoreApplication::translate("QFileDialog",
                                                                    "%1 already exists.\nDo you want to replace it?")
                                            .arg(existing.join(QLatin1Char('\n')))))
         return;

@@ -48,10 +48,11 @@ void DialogServices::ShowWarning(QWidget *parent, const QString &text)
 
 namespace {
 
-bool YesNo(QMessageBox::Icon icon, QWidget *parent, const QString &text)
+bool YesNo(QMessageBox::Icon icon, QWidget *parent, const QString &text,
+           QMessageBox::StandardButton byDefault = QMessageBox::Yes)
 {
     QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(byDefault);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -65,6 +66,11 @@ bool DialogServices::AskYesNo(QWidget *parent, const QString &text)
 bool DialogServices::WarnYesNo(QWidget *parent, const QString &text)
 {
     return YesNo(QMessageBox::Warning, parent, text);
+}
+
+bool DialogServices::AskReplace(QWidget *parent, const QString &text)
+{
+    return YesNo(QMessageBox::Warning, parent, text, QMessageBox::No);
 }
 
 DialogServices::TAnswer DialogServices::AskYesNoCancel(QWidget *parent, const QString &text)

@@ -24,6 +24,9 @@ public:
     virtual bool AskYesNo(QWidget *parent, const QString &text);
     // The same confirmation shown with the warning icon; true for Yes.
     virtual bool WarnYesNo(QWidget *parent, const QString &text);
+    // Whether to replace files already there: a warning whose default answer is No, so that
+    // Enter keeps the user's files; true for Yes.
+    virtual bool AskReplace(QWidget *parent, const QString &text);
     // A translated question with Yes, No and Cancel buttons.
     enum TAnswer { Yes, No, Cancel };
     virtual TAnswer AskYesNoCancel(QWidget *parent, const QString &text);

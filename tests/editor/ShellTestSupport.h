@@ -41,6 +41,15 @@ public:
         warnedQuestions << text;
         return AskYesNo(parent, text);
     }
+    bool AskReplace(QWidget *parent, const QString &text) override
+    {
+        replaceQuestions << text;
+        if (realReplaceBox) {
+            questions << text;
+            return DialogServices::AskReplace(parent, text);
+        }
+        return AskYesNo(parent, text);
+    }
     void ShowFatal(QWidget *, const QString &text) override { fatal << text; }
     TAnswer AskYesNoCancel(QWidget *, const QString &text) override
     {
@@ -48,8 +57,10 @@ public:
         return threeWayAnswer;
     }
 
-    QStringList modals, errors, informations, warnings, questions, warnedQuestions, fatal;
+    QStringList modals, errors, informations, warnings, questions, warnedQuestions, replaceQuestions, fatal;
     bool answerYes = false;
+    // The replace question comes up as the real window, answered by the test's own keys.
+    bool realReplaceBox = false;
     TAnswer threeWayAnswer = Cancel;
     std::function<int(QDialog &)> onModal;
     // Runs while an error message is up.

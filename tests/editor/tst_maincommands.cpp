@@ -29,6 +29,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QImageReader>
@@ -40,6 +41,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolBar>
@@ -781,13 +783,15 @@ void TestMainCommands::exportAsksBeforeNumberedFiles_data()
     QTest::addColumn<QString>("userFile"); // already in the folder; empty: none
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("second page's file, kept") << "b.png" << false << 2 << "b (2).png" << false << true;
-    QTest::newRow("second page's file, replaced") << "b.png" << false << 2 << "b (2).png" << true << true;
-    QTest::newRow("second spread's file, kept") << "b.png" << true << 1 << "b (2).png" << false << true;
-    QTest::newRow("third page's file, kept") << "b.jpg" << false << 3 << "b (3).jpg" << false << true;
-    QTest::newRow("a file no picture goes to") << "b.png" << false << 2 << "b (3).png" << false << false;
-    QTest::newRow("TIFF takes every page") << "b.tif" << false << 2 << "b (2).tif" << false << false;
-    QTest::newRow("thirtieth page's file among many") << "b.png" << false << 30 << "b (30).png" << false << true;
+    QTest::addColumn<bool>("enter"); // the real question, answered with Enter
+    QTest::newRow("second page's file, kept") << "b.png" << false << 2 << "b (2).png" << false << true << false;
+    QTest::newRow("second page's file, Enter keeps it") << "b.png" << false << 2 << "b (2).png" << false << true << true;
+    QTest::newRow("second page's file, replaced") << "b.png" << false << 2 << "b (2).png" << true << true << false;
+    QTest::newRow("second spread's file, kept") << "b.png" << true << 1 << "b (2).png" << false << true << false;
+    QTest::newRow("third page's file, kept") << "b.jpg" << false << 3 << "b (3).jpg" << false << true << false;
+    QTest::newRow("a file no picture goes to") << "b.png" << false << 2 << "b (3).png" << false << false << false;
+    QTest::newRow("TIFF takes every page") << "b.tif" << false << 2 << "b (2).tif" << false << false << false;
+    QTest::newRow("thirtieth page's file among many") << "b.png" << false << 30 << "b (30).png" << false << true << false;
 }
 
 // A booklet exported as single pictures writes numbered files beside the one named; one
@@ -800,6 +804,7 @@ void TestMainCommands::exportAsksBeforeNumberedFiles()
     QFETCH(QString, userFile);
     QFETCH(bool, answerYes);
     QFETCH(bool, asked);
+    QFETCH(bool, enter);
     Fixture f;
     TBooklet *booklet = f.doc()->Label()->BookletSide.get();
     while (booklet->PageCount() < pages)
@@ -813,12 +818,25 @@ void TestMainCommands::exportAsksBeforeNumberedFiles()
         for (const QString &n : ExportFileNames(*booklet, file, join).mid(1))
             TempFolders::Write(n, "the user's own");
     f.dialogs.answerYes = answerYes;
+    f.dialogs.realReplaceBox = enter;
+    QTimer pressEnter;
+    if (enter) {
+        QObject::connect(&pressEnter, &QTimer::timeout, [&pressEnter] {
+            if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                pressEnter.stop();
+                UserInput::Key(Qt::Key_Return);
+            }
+        });
+        pressEnter.start(50);
+    }
     f.AnswerExport(1, false, join, file);
     f.action("AExportBooklet")->trigger();
 
     const QList<QString> numbered = ExportFileNames(*booklet, file, join);
     QCOMPARE(numbered.contains(own), asked);
     QCOMPARE(f.dialogs.questions.size(), asked ? 1 : 0);
+    // Asked as the replace question, whose Enter keeps the files.
+    QCOMPARE(f.dialogs.replaceQuestions.size(), asked ? 1 : 0);
     if (asked) {
         // The user's file is named, or the list is cut after ten names.
         const QString question = f.dialogs.questions.front();
