@@ -293,6 +293,7 @@ void TestFieldsEditor::fieldCountTakenWhenTyped()
     Fill(fields, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
          {{QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("c1")}});
     QString whileTyping;
+    QString afterEnter;
     dialogs.onModal = [&](QDialog &dialog) {
         auto &form = static_cast<TfrmFieldsEditor &>(dialog);
         if (!UserInput::Activate(&form))
@@ -301,13 +302,16 @@ void TestFieldsEditor::fieldCountTakenWhenTyped()
         UserInput::Key(Qt::Key_A, Qt::ControlModifier);
         UserInput::Type(QStringLiteral("10"));
         whileTyping = Describe(form);
+        // Enter takes the count and the editor stays open.
         UserInput::Key(Qt::Key_Return);
+        afterEnter = form.isVisible() ? QString::number(form.AdvStringGrid1->columnCount() - 2) : QStringLiteral("closed");
         UserInput::Click(form.Button1);
         return form.result();
     };
     DialogRoutines().EditCustomFields(fields);
     DialogRoutines() = TDialogRoutines();
     QCOMPARE(whileTyping, QStringLiteral("A,B,C|a1,b1,c1"));
+    QCOMPARE(afterEnter, QStringLiteral("10"));
     QCOMPARE(fields.FieldCount(), 10);
     QCOMPARE(fields.GetFieldName(9), QStringLiteral("FIELD_10"));
     QCOMPARE(fields.GetRecord(0)->GetValue(2), QStringLiteral("c1"));
