@@ -8,6 +8,8 @@
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
+#include "editor/widgets/FontDialog.h"
+#include "platform/TColor.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
 #include "model/layouts/LayoutSearch.h"
@@ -25,7 +27,6 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -237,14 +238,7 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
     connect(FindEdit, &QLineEdit::textChanged, this, [this] { FillLayoutBox(); });
     connect(LayoutBox, &QListWidget::currentRowChanged, this, [this] { ShowNotes(); });
     connect(TitleEdit, &QLineEdit::textChanged, SamplePanel, &QLabel::setText);
-    connect(FontB, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, SampleFont, this);
-        if (ok) {
-            SampleFont = font;
-            SamplePanel->setFont(font);
-        }
-    });
+    connect(FontB, &QPushButton::clicked, this, [this] { ChooseTitleFont(); });
     connect(BrowseTemplateB, &QPushButton::clicked, this, [this] {
         TFileDialogSetup setup = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("OTD"));
         QString name = TemplateEdit->text();
@@ -437,7 +431,7 @@ void TfrmNewWizard::FillPage(int page)
             TitleSide[i]->setEnabled(enabled[i]);
         }
         FontRecToFont(Rec.TitleFont, SampleFont, &SampleColor, &SampleCharset);
-        SamplePanel->setFont(SampleFont);
+        ShowSampleFont();
         SamplePanel->setText(TitleEdit->text());
         break;
     }
@@ -541,6 +535,44 @@ void TfrmNewWizard::Finish()
 {
     if (WritePage(Page()))
         accept();
+}
+
+void TfrmNewWizard::ChooseTitleFont()
+{
+    // The program's font dialog: the title's colour and character set are chosen with its face.
+    TFontChoice start;
+    start.Name = SampleFont.family();
+    start.Size = SampleFont.pointSizeF() > 0 ? SampleFont.pointSizeF() : 24.0;
+    start.Bold = SampleFont.bold();
+    start.Italic = SampleFont.italic();
+    start.Underline = SampleFont.underline();
+    start.StrikeOut = SampleFont.strikeOut();
+    start.Color = SampleColor;
+    start.Charset = SampleCharset;
+    TFontDialog dialog(start, {start.Name}, 1638, this);
+    if (Dialogs().RunModal(dialog) != QDialog::Accepted)
+        return;
+    const TFontChoice chosen = dialog.Choice();
+    SampleFont.setFamilies(QStringList{chosen.Name});
+    SampleFont.setPointSizeF(chosen.Size);
+    SampleFont.setBold(chosen.Bold);
+    SampleFont.setItalic(chosen.Italic);
+    SampleFont.setUnderline(chosen.Underline);
+    SampleFont.setStrikeOut(chosen.StrikeOut);
+    SampleColor = chosen.Color;
+    SampleCharset = uint8_t(chosen.Charset);
+    ShowSampleFont();
+}
+
+void TfrmNewWizard::ShowSampleFont()
+{
+    // The title as it will stand on a white label: its face and its colour.
+    SamplePanel->setFont(SampleFont);
+    QPalette palette = SamplePanel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, TColorToQColor(SampleColor));
+    SamplePanel->setPalette(palette);
+    SamplePanel->setAutoFillBackground(true);
 }
 
 bool RunNewWizard(TNewWizardRec &rec)

@@ -6,6 +6,7 @@
 #include "TestPaths.h"
 #include "support/TestServices.h"
 #include "editor/labelprops/NewWizard.h"
+#include "editor/widgets/FontDialog.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "support/UserInput.h"
 #include "model/document/CDLabel.h"
@@ -18,6 +19,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void sourcePage();
     void titleAndBackground();
     void cancelHandsBackRecord();
+    void titleFontWithColour();
     void sidesOfTheChosenLayout();
     void headerAndCaptionsTranslated();
     void screenshots();
@@ -229,6 +232,42 @@ void TestNewWizard::cancelHandsBackRecord()
     TNewWizardRec rec = Defaults();
     QVERIFY(!RunNewWizard(rec));
     QCOMPARE(rec.GetTitle(), QStringLiteral("Holiday"));
+}
+
+void TestNewWizard::titleFontWithColour()
+{
+    // The Font button offers the title's colour with its face: the sample shows it and
+    // Finish stores it in the record.
+    TestServices services;
+    RecordingDialogs dialogs;
+    TempFolders folders;
+    TfrmNewWizard form;
+    form.Start(Defaults());
+    if (!UserInput::Activate(&form))
+        QSKIP("the wizard could not be activated");
+    UserInput::Click(form.NextB);
+    QString started;
+    dialogs.onModal = [&](QDialog &dialog) {
+        auto *font = qobject_cast<TFontDialog *>(&dialog);
+        if (!font || !UserInput::Activate(font))
+            return int(QDialog::Rejected);
+        started = font->Choice().Name + QLatin1Char(' ') + QString::number(font->Choice().Size);
+        const int red = int(TFontDialog::BoxColors().indexOf(clRed));
+        if (red < 0)
+            return int(QDialog::Rejected);
+        font->ColorBox->setFocus();
+        font->ColorBox->setCurrentIndex(red);
+        UserInput::Click(font->OkB);
+        return font->result();
+    };
+    UserInput::Click(form.FontB);
+    QCOMPARE(started, QStringLiteral("Arial 24"));
+    QCOMPARE(form.SamplePanel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    UserInput::Click(form.FinishB);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(TColor(form.Rec.TitleFont.Color), clRed);
+    QCOMPARE(form.Rec.TitleFont.FontName(), QStringLiteral("Arial"));
+    QCOMPARE(int(form.Rec.TitleFont.Size), 24);
 }
 
 void TestNewWizard::sidesOfTheChosenLayout()
