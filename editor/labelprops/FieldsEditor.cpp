@@ -225,6 +225,11 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
               });
     m_translator->CaptureDesign();
     m_translator->Apply();
+    // A language with longer captions widens the window, so that no tool (the field count
+    // least of all) is pushed behind the toolbar's overflow button.
+    const int toolbarWidth = SpTBXToolbar1->sizeHint().width() + layout->contentsMargins().left()
+                             + layout->contentsMargins().right();
+    resize(std::max(width(), toolbarWidth), height());
     AskPasteMode = [this] { return AskPaste(); };
 
     // Commands that cannot act are disabled: they follow the selection, the "Used" boxes,
