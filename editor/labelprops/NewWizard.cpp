@@ -566,13 +566,11 @@ void TfrmNewWizard::ChooseTitleFont()
 
 void TfrmNewWizard::ShowSampleFont()
 {
-    // The title as it will stand on a white label: its face and its colour.
+    // The title as it will stand on a white label: its face and its colour. A style sheet
+    // keeps the colours when a theme recolours the window's labels.
     SamplePanel->setFont(SampleFont);
-    QPalette palette = SamplePanel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, TColorToQColor(SampleColor));
-    SamplePanel->setPalette(palette);
-    SamplePanel->setAutoFillBackground(true);
+    SamplePanel->setStyleSheet(QStringLiteral("QLabel { color: %1; background: white; border: 1px solid gray; }")
+                                   .arg(TColorToQColor(SampleColor).name()));
 }
 
 bool RunNewWizard(TNewWizardRec &rec)

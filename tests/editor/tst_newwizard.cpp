@@ -7,6 +7,7 @@
 #include "support/TestServices.h"
 #include "editor/labelprops/NewWizard.h"
 #include "editor/widgets/FontDialog.h"
+#include "editor/theme/ThemeUpdate.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "support/UserInput.h"
 #include "model/document/CDLabel.h"
@@ -245,6 +246,11 @@ void TestNewWizard::titleFontWithColour()
     form.Start(Defaults());
     if (!UserInput::Activate(&form))
         QSKIP("the wizard could not be activated");
+    // The dark theme recolours the wizard's controls whenever it becomes active.
+    QWidget owner;
+    TThemeUpdate theme(&owner, nullptr);
+    theme.SetColorsFor(QStringLiteral("Modern Dark"));
+    theme.ApplyTheme(&form);
     UserInput::Click(form.NextB);
     QString started;
     dialogs.onModal = [&](QDialog &dialog) {
@@ -262,7 +268,15 @@ void TestNewWizard::titleFontWithColour()
     };
     UserInput::Click(form.FontB);
     QCOMPARE(started, QStringLiteral("Arial 24"));
-    QCOMPARE(form.SamplePanel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // Active again after the font dialog: the sample still shows the title in red on white.
+    theme.ApplyTheme(&form);
+    const QImage sample = form.SamplePanel->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < sample.height(); ++y)
+        for (int x = 0; x < sample.width(); ++x)
+            red += sample.pixelColor(x, y) == QColor(Qt::red);
+    QVERIFY(red > 20);
+    QCOMPARE(sample.pixelColor(sample.width() / 2, 4), QColor(Qt::white));
     UserInput::Click(form.FinishB);
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(TColor(form.Rec.TitleFont.Color), clRed);
