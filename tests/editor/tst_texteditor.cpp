@@ -15,6 +15,7 @@
 #include "editor/toolbox/Toolbox.h"
 #include "editor/widgets/ColorButton.h"
 #include "editor/widgets/FontDialog.h"
+#include "editor/theme/ThemeUpdate.h"
 #include "model/contents/FileList.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -194,6 +195,7 @@ private Q_SLOTS:
     void keys();
     void fontDialogSetsColourAndCharset();
     void fontDialogRefusesUnknownFace();
+    void fontDialogSampleInDarkTheme();
     void helpOfEachKind_data();
     void helpOfEachKind();
     void clickBelowTheTextKeepsTyping_data();
@@ -879,6 +881,30 @@ void TestTextEditor::fontDialogRefusesUnknownFace()
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(f.dialogs.errors.first().startsWith(QLatin1String("There is no font with that name.")));
     QCOMPARE(t->GetEditor().Rtf(), before);
+}
+
+void TestTextEditor::fontDialogSampleInDarkTheme()
+{
+    // A black text's sample stays black on white when the dark theme recolours the font
+    // dialog's labels (as it does whenever the dialog becomes active).
+    TFontChoice start;
+    start.Name = QStringLiteral("Arial");
+    start.Size = 24;
+    start.Color = clBlack;
+    TFontDialog dialog(start, {start.Name});
+    if (!UserInput::Activate(&dialog))
+        QSKIP("the font dialog could not be activated");
+    QWidget owner;
+    TThemeUpdate theme(&owner, nullptr);
+    theme.SetColorsFor(QStringLiteral("Modern Dark"));
+    theme.ApplyTheme(&dialog);
+    theme.ApplyTheme(&dialog);
+    const QImage sample = dialog.Sample->grab().toImage();
+    int black = 0;
+    for (int y = 0; y < sample.height(); ++y)
+        for (int x = 0; x < sample.width(); ++x)
+            black += sample.pixelColor(x, y) == QColor(Qt::black);
+    QVERIFY(black > 20);
 }
 
 void TestTextEditor::helpOfEachKind_data()
