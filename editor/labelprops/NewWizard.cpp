@@ -548,7 +548,9 @@ void TfrmNewWizard::ChooseTitleFont()
     start.Underline = SampleFont.underline();
     start.StrikeOut = SampleFont.strikeOut();
     start.Color = SampleColor;
-    start.Charset = SampleCharset;
+    // The default set (1) is shown as the Western set it stands for, and kept unless
+    // another set is chosen.
+    start.Charset = SampleCharset == 1 ? 0 : SampleCharset;
     TFontDialog dialog(start, {start.Name}, 1638, this);
     if (Dialogs().RunModal(dialog) != QDialog::Accepted)
         return;
@@ -560,7 +562,8 @@ void TfrmNewWizard::ChooseTitleFont()
     SampleFont.setUnderline(chosen.Underline);
     SampleFont.setStrikeOut(chosen.StrikeOut);
     SampleColor = chosen.Color;
-    SampleCharset = uint8_t(chosen.Charset);
+    if (!(SampleCharset == 1 && chosen.Charset == 0))
+        SampleCharset = uint8_t(chosen.Charset);
     ShowSampleFont();
 }
 

@@ -257,7 +257,8 @@ void TestNewWizard::titleFontWithColour()
         auto *font = qobject_cast<TFontDialog *>(&dialog);
         if (!font || !UserInput::Activate(font))
             return int(QDialog::Rejected);
-        started = font->Choice().Name + QLatin1Char(' ') + QString::number(font->Choice().Size);
+        started = font->Choice().Name + QLatin1Char(' ') + QString::number(font->Choice().Size) + QLatin1Char(' ')
+                  + font->ScriptBox->currentText();
         const int red = int(TFontDialog::BoxColors().indexOf(clRed));
         if (red < 0)
             return int(QDialog::Rejected);
@@ -267,7 +268,7 @@ void TestNewWizard::titleFontWithColour()
         return font->result();
     };
     UserInput::Click(form.FontB);
-    QCOMPARE(started, QStringLiteral("Arial 24"));
+    QCOMPARE(started, QStringLiteral("Arial 24 Western"));
     // Active again after the font dialog: the sample still shows the title in red on white.
     theme.ApplyTheme(&form);
     const QImage sample = form.SamplePanel->grab().toImage();
@@ -282,6 +283,7 @@ void TestNewWizard::titleFontWithColour()
     QCOMPARE(TColor(form.Rec.TitleFont.Color), clRed);
     QCOMPARE(form.Rec.TitleFont.FontName(), QStringLiteral("Arial"));
     QCOMPARE(int(form.Rec.TitleFont.Size), 24);
+    QCOMPARE(int(form.Rec.TitleFont.Charset), 1); // the default set, kept
 }
 
 void TestNewWizard::sidesOfTheChosenLayout()
