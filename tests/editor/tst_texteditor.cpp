@@ -184,6 +184,7 @@ private Q_SLOTS:
     void controlsOfEachKind();
     void boxAcceptance_data();
     void boxAcceptance();
+    void fontListShowsWholeNames();
     void angleBox();
     void autoSizeAndStretchExclude();
     void fontIncrease();
@@ -580,6 +581,45 @@ void TestTextEditor::boxAcceptance()
     };
     RunTextEditor(*f.doc, *t);
     QVERIFY(!f.dialogs.modals.isEmpty());
+}
+
+void TestTextEditor::fontListShowsWholeNames()
+{
+    // The font list opens as wide as its widest name needs, up to 256 pixels: a name that
+    // fits in that width shows whole, not cut short to the box's width.
+    QString longest;
+    int longestWidth = 0;
+    for (const QString &family : QFontDatabase::families()) {
+        QFont face(family);
+        face.setPointSize(12);
+        const int w = QFontMetrics(face).horizontalAdvance(family);
+        if (w > longestWidth && w < 200) {
+            longestWidth = w;
+            longest = family;
+        }
+    }
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    int boxWidth = 0;
+    int listWidth = 0;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        auto &d = static_cast<TfrmTextEdit &>(dialog);
+        if (!UserInput::Activate(&d))
+            return int(QDialog::Rejected);
+        QComboBox *box = d.findChild<QComboBox *>(QStringLiteral("cmbFontName"));
+        boxWidth = box->width();
+        UserInput::Click(box, QPoint(box->width() - 6, box->height() / 2));
+        QAbstractItemView *list = box->view();
+        if (QTest::qWaitFor([list] { return list->isVisible(); }))
+            listWidth = list->viewport()->width();
+        box->hidePopup();
+        return int(QDialog::Rejected);
+    };
+    RunTextEditor(*f.doc, *t);
+    if (longestWidth + 10 <= boxWidth)
+        QSKIP("no installed face has a name wider than the font box");
+    QVERIFY(listWidth >= longestWidth + 6);
+    QVERIFY(listWidth <= 256);
 }
 
 void TestTextEditor::angleBox()
