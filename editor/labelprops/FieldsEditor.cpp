@@ -222,13 +222,6 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
                   {QStringLiteral("IDS_8"), QStringLiteral("Are you sure you want to delete used values?")},
                   {QStringLiteral("IDS_9"),
                    QStringLiteral("The field name \"%s\" is empty, repeated or contains \"%%\".")},
-                  // The paste question.
-                  {QStringLiteral("AdvTaskDialogEx1.Title"), QStringLiteral("Paste")},
-                  {QStringLiteral("AdvTaskDialogEx1.Instruction"), QStringLiteral("What do you want to do?")},
-                  {QStringLiteral("AdvTaskDialogEx1.CustomButtons0"), QStringLiteral("Apend to list")},
-                  {QStringLiteral("AdvTaskDialogEx1.CustomButtons1"), QStringLiteral("Replace selected and beyond")},
-                  {QStringLiteral("AdvTaskDialogEx1.CustomButtons2"), QStringLiteral("Remove all old values")},
-                  {QStringLiteral("AdvTaskDialogEx1.Cancel"), QStringLiteral("Cancel")},
               });
     m_translator->CaptureDesign();
     m_translator->Apply();
@@ -605,14 +598,11 @@ void TfrmFieldsEditor::AToggleSelectedExecute()
 
 int TfrmFieldsEditor::AskPaste()
 {
-    // The question's texts come from the window's language section like its other texts.
-    auto text = [this](const char *key) { return m_translator->Text(QLatin1String(key)); };
-    QMessageBox box(QMessageBox::Question, text("AdvTaskDialogEx1.Title"), text("AdvTaskDialogEx1.Instruction"),
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Paste"), QStringLiteral("What do you want to do?"),
                     QMessageBox::Cancel, this);
-    box.button(QMessageBox::Cancel)->setText(text("AdvTaskDialogEx1.Cancel"));
-    QPushButton *append = box.addButton(text("AdvTaskDialogEx1.CustomButtons0"), QMessageBox::AcceptRole);
-    QPushButton *replace = box.addButton(text("AdvTaskDialogEx1.CustomButtons1"), QMessageBox::AcceptRole);
-    QPushButton *removeAll = box.addButton(text("AdvTaskDialogEx1.CustomButtons2"), QMessageBox::AcceptRole);
+    QPushButton *append = box.addButton(QStringLiteral("Apend to list"), QMessageBox::AcceptRole);
+    QPushButton *replace = box.addButton(QStringLiteral("Replace selected and beyond"), QMessageBox::AcceptRole);
+    QPushButton *removeAll = box.addButton(QStringLiteral("Remove all old values"), QMessageBox::AcceptRole);
     Dialogs().RunModal(box);
     const QAbstractButton *clicked = box.clickedButton();
     return clicked == append ? pmAppend : clicked == replace ? pmReplace : clicked == removeAll ? pmRemoveAll : pmCancel;

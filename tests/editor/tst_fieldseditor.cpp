@@ -15,7 +15,6 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
@@ -69,7 +68,6 @@ private Q_SLOTS:
     void fieldCountTakenWhenTyped();
     void namesStayInSight();
     void longCaptionsLeaveEveryToolInSight();
-    void pasteQuestionTranslated();
     void screenshot();
 };
 
@@ -358,51 +356,6 @@ void TestFieldsEditor::longCaptionsLeaveEveryToolInSight()
     }
     QCOMPARE(hidden, QStringList());
     QVERIFY(form.height() >= 443);
-}
-
-void TestFieldsEditor::pasteQuestionTranslated()
-{
-    // Paste clicked on the toolbar: the question speaks the user's language; its Cancel
-    // pastes nothing.
-    TestServices services;
-    RecordingDialogs dialogs;
-    TempFolders folders;
-    TempFolders::Write(folders.Path("French.sil"), "Velmora language file 1\n"
-                                                  "language French\n"
-                                                  "[frmFieldsEditor]\n"
-                                                  "AdvTaskDialogEx1.Title = Coller\n"
-                                                  "AdvTaskDialogEx1.Instruction = Que voulez-vous faire ?\n"
-                                                  "AdvTaskDialogEx1.CustomButtons0 = Ajouter \u00e0 la liste\n"
-                                                  "AdvTaskDialogEx1.CustomButtons1 = Remplacer la s\u00e9lection et la suite\n"
-                                                  "AdvTaskDialogEx1.CustomButtons2 = Supprimer toutes les anciennes valeurs\n"
-                                                  "AdvTaskDialogEx1.Cancel = Annuler\n");
-    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
-    const auto reset = qScopeGuard([&languages] { languages.Reset(); });
-    QVERIFY(languages.LoadFromFile(folders.Path("French.sil")));
-    QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
-    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\r\n"));
-    TCustomFields fields;
-    Fill(fields, {QStringLiteral("NAME")}, {{QStringLiteral("old")}});
-    TfrmFieldsEditor form;
-    form.LoadFields(fields);
-    QVERIFY(UserInput::Activate(&form));
-    QStringList asked;
-    dialogs.onModal = [&](QDialog &dialog) {
-        asked << dialog.windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
-            asked << box->text();
-            for (QAbstractButton *b : box->buttons())
-                asked << b->text();
-        }
-        return int(QDialog::Rejected);
-    };
-    UserInput::Click(form.SpTBXToolbar1->widgetForAction(form.APaste));
-    asked.sort();
-    QCOMPARE(asked, QStringList({QStringLiteral("Ajouter \u00e0 la liste"), QStringLiteral("Annuler"),
-                                 QStringLiteral("Coller"), QStringLiteral("Que voulez-vous faire ?"),
-                                 QStringLiteral("Remplacer la s\u00e9lection et la suite"),
-                                 QStringLiteral("Supprimer toutes les anciennes valeurs")}));
-    QCOMPARE(Describe(form), QStringLiteral("NAME|old"));
 }
 
 void TestFieldsEditor::namesStayInSight()
