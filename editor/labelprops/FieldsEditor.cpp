@@ -193,6 +193,7 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
     // The count is taken when the user is done with it (Enter, the arrows, leaving the box),
     // never on the way: typing 10 over 3 would first drop every column but one with its data.
     SpinEdit1->setKeyboardTracking(false);
+    SpinEdit1->installEventFilter(this);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) {
         if (!m_updating)
             SetFieldCount(value);
@@ -224,6 +225,11 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
               });
     m_translator->CaptureDesign();
     m_translator->Apply();
+    // A language with longer captions widens the window, so that no tool (the field count
+    // least of all) is pushed behind the toolbar's overflow button.
+    const int toolbarWidth = SpTBXToolbar1->sizeHint().width() + layout->contentsMargins().left()
+                             + layout->contentsMargins().right();
+    resize(std::max(width(), toolbarWidth), height());
     AskPasteMode = [this] { return AskPaste(); };
 
     // Commands that cannot act are disabled: they follow the selection, the "Used" boxes,
@@ -449,6 +455,16 @@ void TfrmFieldsEditor::showEvent(QShowEvent *event)
 
 bool TfrmFieldsEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter in the count box takes the typed count and stays in the editor; it does not
+    // go on to OK.
+    if (watched == SpinEdit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SpinEdit1->interpretText();
+            SpinEdit1->selectAll();
+            return true;
+        }
+    }
     if (watched == AdvStringGrid1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // The grid's own copy and cut keys do nothing (a cell being edited keeps its own).

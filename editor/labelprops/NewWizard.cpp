@@ -8,6 +8,8 @@
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
+#include "editor/widgets/FontDialog.h"
+#include "platform/TColor.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
 #include "model/layouts/LayoutSearch.h"
@@ -25,7 +27,6 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -237,14 +238,7 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
     connect(FindEdit, &QLineEdit::textChanged, this, [this] { FillLayoutBox(); });
     connect(LayoutBox, &QListWidget::currentRowChanged, this, [this] { ShowNotes(); });
     connect(TitleEdit, &QLineEdit::textChanged, SamplePanel, &QLabel::setText);
-    connect(FontB, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, SampleFont, this);
-        if (ok) {
-            SampleFont = font;
-            SamplePanel->setFont(font);
-        }
-    });
+    connect(FontB, &QPushButton::clicked, this, [this] { ChooseTitleFont(); });
     connect(BrowseTemplateB, &QPushButton::clicked, this, [this] {
         TFileDialogSetup setup = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("OTD"));
         QString name = TemplateEdit->text();
@@ -437,7 +431,7 @@ void TfrmNewWizard::FillPage(int page)
             TitleSide[i]->setEnabled(enabled[i]);
         }
         FontRecToFont(Rec.TitleFont, SampleFont, &SampleColor, &SampleCharset);
-        SamplePanel->setFont(SampleFont);
+        ShowSampleFont();
         SamplePanel->setText(TitleEdit->text());
         break;
     }
@@ -541,6 +535,45 @@ void TfrmNewWizard::Finish()
 {
     if (WritePage(Page()))
         accept();
+}
+
+void TfrmNewWizard::ChooseTitleFont()
+{
+    // The program's font dialog: the title's colour and character set are chosen with its face.
+    TFontChoice start;
+    start.Name = SampleFont.family();
+    start.Size = SampleFont.pointSizeF() > 0 ? SampleFont.pointSizeF() : 24.0;
+    start.Bold = SampleFont.bold();
+    start.Italic = SampleFont.italic();
+    start.Underline = SampleFont.underline();
+    start.StrikeOut = SampleFont.strikeOut();
+    start.Color = SampleColor;
+    // The default set (1) is shown as the Western set it stands for, and kept unless
+    // another set is chosen.
+    start.Charset = SampleCharset == 1 ? 0 : SampleCharset;
+    TFontDialog dialog(start, {start.Name}, 1638, this);
+    if (Dialogs().RunModal(dialog) != QDialog::Accepted)
+        return;
+    const TFontChoice chosen = dialog.Choice();
+    SampleFont.setFamilies(QStringList{chosen.Name});
+    SampleFont.setPointSizeF(chosen.Size);
+    SampleFont.setBold(chosen.Bold);
+    SampleFont.setItalic(chosen.Italic);
+    SampleFont.setUnderline(chosen.Underline);
+    SampleFont.setStrikeOut(chosen.StrikeOut);
+    SampleColor = chosen.Color;
+    if (!(SampleCharset == 1 && chosen.Charset == 0))
+        SampleCharset = uint8_t(chosen.Charset);
+    ShowSampleFont();
+}
+
+void TfrmNewWizard::ShowSampleFont()
+{
+    // The title as it will stand on a white label: its face and its colour. A style sheet
+    // keeps the colours when a theme recolours the window's labels.
+    SamplePanel->setFont(SampleFont);
+    SamplePanel->setStyleSheet(QStringLiteral("QLabel { color: %1; background: white; border: 1px solid gray; }")
+                                   .arg(TColorToQColor(SampleColor).name()));
 }
 
 bool RunNewWizard(TNewWizardRec &rec)

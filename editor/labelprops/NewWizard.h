@@ -91,6 +91,9 @@ protected:
 
 private:
     void UpdateSourceControls();
+    // The Font button: the title's face, size, style, colour and character set.
+    void ChooseTitleFont();
+    void ShowSampleFont();
     void ShowNotes();
     void LoadPreview(const QString &fileName);
     // quiet: at opening, where a bad template is reported only when the page is left.

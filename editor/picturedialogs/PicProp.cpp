@@ -29,6 +29,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
+#include <algorithm>
 #include <QtWidgets/QVBoxLayout>
 #include <climits>
 
@@ -260,6 +261,13 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
     m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_0"), QStringLiteral("Unable to acquire an image")}});
     m_translator->CaptureDesign();
     m_translator->Apply();
+    // A language with longer captions widens the designed size, so that no tool goes
+    // behind a bar's overflow button.
+    int widest = 0;
+    for (QToolBar *b : {bar, bar3, bar2})
+        widest = std::max(widest, b->sizeHint().width());
+    resize(std::max(width(), widest + layout->contentsMargins().left() + layout->contentsMargins().right()),
+           height());
 
     // The stored size, then the stored place, else the middle of the screen.
     if (Setting("PicDlgWidth").toInt() != 0 && Setting("PicDlgHeight").toInt() != 0)

@@ -32,6 +32,7 @@
 #include <QtGui/QActionGroup>
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
@@ -47,6 +48,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -213,6 +215,18 @@ TfrmTextEdit::TfrmTextEdit(TfrmDoc *doc, TCDText &text, QWidget *parent)
     }
     const QStringList families = QFontDatabase::families();
     cmbFontName->addItems(families);
+    // The list is as wide as its widest name (drawn in its own face at 12 points), from 128
+    // to 256 pixels, and never narrower than the box.
+    int widest = 0;
+    for (const QString &family : families) {
+        QFont face(family);
+        face.setPointSize(12);
+        widest = std::max(widest, QFontMetrics(face).horizontalAdvance(family));
+    }
+    QAbstractItemView *list = cmbFontName->view();
+    const int chrome = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8
+                       + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * list->frameWidth();
+    list->setMinimumWidth(std::clamp(widest + chrome, 128, 256));
     const QVariant zoom = Setting("TextEditZoom");
     AcceptZoom(QString::number(zoom.isValid() ? zoom.toInt() : 100));
 

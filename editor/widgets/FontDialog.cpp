@@ -333,11 +333,11 @@ void TFontDialog::UpdateSample()
     font.setUnderline(c.Underline);
     font.setStrikeOut(c.StrikeOut);
     Sample->setFont(font);
-    QPalette palette = Sample->palette();
-    palette.setColor(QPalette::WindowText, TColorToQColor(c.Color));
-    // A white text shows on grey.
-    palette.setColor(QPalette::Window, c.Color == RGBColor(255, 255, 255) ? QColor(Qt::gray) : QColor(Qt::white));
-    Sample->setPalette(palette);
+    // A white text shows on grey. A style sheet keeps the chosen colour when a theme
+    // recolours the dialog's labels.
+    const QColor ground = c.Color == RGBColor(255, 255, 255) ? QColor(Qt::gray) : QColor(Qt::white);
+    Sample->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }")
+                              .arg(TColorToQColor(c.Color).name(), ground.name()));
 }
 
 TFontChoice TFontDialog::Choice() const

@@ -6,17 +6,21 @@
 #include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/labelprops/FieldsEditor.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "model/text/CustomFields.h"
 
 #include <QtGui/QAction>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolBar>
 
 namespace {
 
@@ -63,6 +67,7 @@ private Q_SLOTS:
     void commandsFollowTheGrid();
     void fieldCountTakenWhenTyped();
     void namesStayInSight();
+    void longCaptionsLeaveEveryToolInSight();
     void screenshot();
 };
 
@@ -293,6 +298,7 @@ void TestFieldsEditor::fieldCountTakenWhenTyped()
     Fill(fields, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
          {{QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("c1")}});
     QString whileTyping;
+    QString afterEnter;
     dialogs.onModal = [&](QDialog &dialog) {
         auto &form = static_cast<TfrmFieldsEditor &>(dialog);
         if (!UserInput::Activate(&form))
@@ -301,16 +307,55 @@ void TestFieldsEditor::fieldCountTakenWhenTyped()
         UserInput::Key(Qt::Key_A, Qt::ControlModifier);
         UserInput::Type(QStringLiteral("10"));
         whileTyping = Describe(form);
+        // Enter takes the count and the editor stays open.
         UserInput::Key(Qt::Key_Return);
+        afterEnter = form.isVisible() ? QString::number(form.AdvStringGrid1->columnCount() - 2) : QStringLiteral("closed");
         UserInput::Click(form.Button1);
         return form.result();
     };
     DialogRoutines().EditCustomFields(fields);
     DialogRoutines() = TDialogRoutines();
     QCOMPARE(whileTyping, QStringLiteral("A,B,C|a1,b1,c1"));
+    QCOMPARE(afterEnter, QStringLiteral("10"));
     QCOMPARE(fields.FieldCount(), 10);
     QCOMPARE(fields.GetFieldName(9), QStringLiteral("FIELD_10"));
     QCOMPARE(fields.GetRecord(0)->GetValue(2), QStringLiteral("c1"));
+}
+
+void TestFieldsEditor::longCaptionsLeaveEveryToolInSight()
+{
+    // A language whose captions are longer than the English ones: the window opens wide
+    // enough for the whole toolbar, the field count included.
+    TestServices services;
+    TempFolders folders;
+    TempFolders::Write(folders.Path("French.sil"), "Velmora language file 1\n"
+                                                  "language French\n"
+                                                  "[frmFieldsEditor]\n"
+                                                  "Label1.Caption = Nombre de champs\n"
+                                                  "ANew.Caption = &Nouvelle ligne\n"
+                                                  "ADelete.Caption = &Supprimer la s\u00e9lection\n"
+                                                  "AMoveUp.Caption = &Monter\n"
+                                                  "AMoveDown.Caption = &Descendre\n"
+                                                  "APaste.Caption = C&oller\n");
+    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+    const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+    QVERIFY(languages.LoadFromFile(folders.Path("French.sil")));
+    QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+    TCustomFields fields;
+    TfrmFieldsEditor form;
+    form.LoadFields(fields);
+    QVERIFY(UserInput::Activate(&form));
+    QCOMPARE(form.Label1->text(), QStringLiteral("Nombre de champs"));
+    QStringList hidden;
+    for (QAction *a : form.SpTBXToolbar1->actions()) {
+        QWidget *tool = form.SpTBXToolbar1->widgetForAction(a);
+        if (a->isSeparator() || !tool)
+            continue;
+        if (!tool->isVisible() || !form.SpTBXToolbar1->rect().contains(tool->geometry()))
+            hidden << (a->objectName().isEmpty() ? tool->objectName() : a->objectName());
+    }
+    QCOMPARE(hidden, QStringList());
+    QVERIFY(form.height() >= 443);
 }
 
 void TestFieldsEditor::namesStayInSight()

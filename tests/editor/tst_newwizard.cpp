@@ -6,6 +6,8 @@
 #include "TestPaths.h"
 #include "support/TestServices.h"
 #include "editor/labelprops/NewWizard.h"
+#include "editor/widgets/FontDialog.h"
+#include "editor/theme/ThemeUpdate.h"
 #include "editor/language/LanguageDispatcher.h"
 #include "support/UserInput.h"
 #include "model/document/CDLabel.h"
@@ -18,6 +20,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void sourcePage();
     void titleAndBackground();
     void cancelHandsBackRecord();
+    void titleFontWithColour();
     void sidesOfTheChosenLayout();
     void headerAndCaptionsTranslated();
     void screenshots();
@@ -229,6 +233,57 @@ void TestNewWizard::cancelHandsBackRecord()
     TNewWizardRec rec = Defaults();
     QVERIFY(!RunNewWizard(rec));
     QCOMPARE(rec.GetTitle(), QStringLiteral("Holiday"));
+}
+
+void TestNewWizard::titleFontWithColour()
+{
+    // The Font button offers the title's colour with its face: the sample shows it and
+    // Finish stores it in the record.
+    TestServices services;
+    RecordingDialogs dialogs;
+    TempFolders folders;
+    TfrmNewWizard form;
+    form.Start(Defaults());
+    if (!UserInput::Activate(&form))
+        QSKIP("the wizard could not be activated");
+    // The dark theme recolours the wizard's controls whenever it becomes active.
+    QWidget owner;
+    TThemeUpdate theme(&owner, nullptr);
+    theme.SetColorsFor(QStringLiteral("Modern Dark"));
+    theme.ApplyTheme(&form);
+    UserInput::Click(form.NextB);
+    QString started;
+    dialogs.onModal = [&](QDialog &dialog) {
+        auto *font = qobject_cast<TFontDialog *>(&dialog);
+        if (!font || !UserInput::Activate(font))
+            return int(QDialog::Rejected);
+        started = font->Choice().Name + QLatin1Char(' ') + QString::number(font->Choice().Size) + QLatin1Char(' ')
+                  + font->ScriptBox->currentText();
+        const int red = int(TFontDialog::BoxColors().indexOf(clRed));
+        if (red < 0)
+            return int(QDialog::Rejected);
+        font->ColorBox->setFocus();
+        font->ColorBox->setCurrentIndex(red);
+        UserInput::Click(font->OkB);
+        return font->result();
+    };
+    UserInput::Click(form.FontB);
+    QCOMPARE(started, QStringLiteral("Arial 24 Western"));
+    // Active again after the font dialog: the sample still shows the title in red on white.
+    theme.ApplyTheme(&form);
+    const QImage sample = form.SamplePanel->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < sample.height(); ++y)
+        for (int x = 0; x < sample.width(); ++x)
+            red += sample.pixelColor(x, y) == QColor(Qt::red);
+    QVERIFY(red > 20);
+    QCOMPARE(sample.pixelColor(sample.width() / 2, 4), QColor(Qt::white));
+    UserInput::Click(form.FinishB);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(TColor(form.Rec.TitleFont.Color), clRed);
+    QCOMPARE(form.Rec.TitleFont.FontName(), QStringLiteral("Arial"));
+    QCOMPARE(int(form.Rec.TitleFont.Size), 24);
+    QCOMPARE(int(form.Rec.TitleFont.Charset), 1); // the default set, kept
 }
 
 void TestNewWizard::sidesOfTheChosenLayout()

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void transparentColourPickedAgain();
     void viewShowsTransparentColour();
     void languageReachesPictureDialogs();
+    void everyToolShowsAtDefaultSize_data();
     void everyToolShowsAtDefaultSize();
     void transparentColourMenu();
     void scan();
@@ -523,11 +524,32 @@ void TestPictureProperties::languageReachesPictureDialogs()
     QCOMPARE(f.dialogs.questions, QStringList{QStringLiteral("Appliquer l'effet ?")});
 }
 
-// At its designed size every tool of both toolbars lies in sight on its bar: none is
-// pushed behind a toolbar's overflow button.
+void TestPictureProperties::everyToolShowsAtDefaultSize_data()
+{
+    QTest::addColumn<QString>("captions"); // of a language file's window section
+    QTest::addColumn<int>("width"); // 0: wider than designed
+    QTest::newRow("English") << QString() << 700;
+    QTest::newRow("longer captions") << QStringLiteral("AModeDrag.Caption = Mode &d\u00e9placement\n"
+                                                       "AModeSelect.Caption = Mode &s\u00e9lection\n"
+                                                       "ACrop.Caption = &Rogner\n"
+                                                       "AFlipHor.Caption = Retourner &horizontalement\n"
+                                                       "AFlipVert.Caption = Retourner &verticalement\n")
+                                     << 0;
+}
+
+// At its default size every tool of the toolbars lies in sight on its bar: none is pushed
+// behind a toolbar's overflow button, in a language with longer captions too (the window
+// then opens wider than designed).
 void TestPictureProperties::everyToolShowsAtDefaultSize()
 {
+    QFETCH(QString, captions);
+    QFETCH(int, width);
     Fixture f;
+    if (!captions.isEmpty()) {
+        TempFolders::Write(f.folders.Path(QStringLiteral("seed/Test.sil")),
+                           ("Velmora language file 1\nlanguage Test\n[frmPicProp]\n" + captions).toUtf8());
+        f.main->LoadLanguage(QStringLiteral("Test"));
+    }
     f.setPicture(PositionImage(QSize(20, 20)));
     QStringList hidden;
     QSize shown;
@@ -549,7 +571,11 @@ void TestPictureProperties::everyToolShowsAtDefaultSize()
         return int(QDialog::Rejected);
     };
     RunPictureProperties(*f.doc, *f.image);
-    QCOMPARE(shown, QSize(700, 500));
+    QCOMPARE(shown.height(), 500);
+    if (width > 0)
+        QCOMPARE(shown.width(), width);
+    else
+        QVERIFY(shown.width() > 700);
     QCOMPARE(hidden, QStringList());
 }
 

@@ -15,6 +15,7 @@
 #include "editor/toolbox/Toolbox.h"
 #include "editor/widgets/ColorButton.h"
 #include "editor/widgets/FontDialog.h"
+#include "editor/theme/ThemeUpdate.h"
 #include "model/contents/FileList.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -183,6 +184,7 @@ private Q_SLOTS:
     void controlsOfEachKind();
     void boxAcceptance_data();
     void boxAcceptance();
+    void fontListShowsWholeNames();
     void angleBox();
     void autoSizeAndStretchExclude();
     void fontIncrease();
@@ -194,6 +196,7 @@ private Q_SLOTS:
     void keys();
     void fontDialogSetsColourAndCharset();
     void fontDialogRefusesUnknownFace();
+    void fontDialogSampleInDarkTheme();
     void helpOfEachKind_data();
     void helpOfEachKind();
     void clickBelowTheTextKeepsTyping_data();
@@ -580,6 +583,45 @@ void TestTextEditor::boxAcceptance()
     QVERIFY(!f.dialogs.modals.isEmpty());
 }
 
+void TestTextEditor::fontListShowsWholeNames()
+{
+    // The font list opens as wide as its widest name needs, up to 256 pixels: a name that
+    // fits in that width shows whole, not cut short to the box's width.
+    QString longest;
+    int longestWidth = 0;
+    for (const QString &family : QFontDatabase::families()) {
+        QFont face(family);
+        face.setPointSize(12);
+        const int w = QFontMetrics(face).horizontalAdvance(family);
+        if (w > longestWidth && w < 200) {
+            longestWidth = w;
+            longest = family;
+        }
+    }
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    int boxWidth = 0;
+    int listWidth = 0;
+    f.dialogs.onModal = [&](QDialog &dialog) {
+        auto &d = static_cast<TfrmTextEdit &>(dialog);
+        if (!UserInput::Activate(&d))
+            return int(QDialog::Rejected);
+        QComboBox *box = d.findChild<QComboBox *>(QStringLiteral("cmbFontName"));
+        boxWidth = box->width();
+        UserInput::Click(box, QPoint(box->width() - 6, box->height() / 2));
+        QAbstractItemView *list = box->view();
+        if (QTest::qWaitFor([list] { return list->isVisible(); }))
+            listWidth = list->viewport()->width();
+        box->hidePopup();
+        return int(QDialog::Rejected);
+    };
+    RunTextEditor(*f.doc, *t);
+    if (longestWidth + 10 <= boxWidth)
+        QSKIP("no installed face has a name wider than the font box");
+    QVERIFY(listWidth >= longestWidth + 6);
+    QVERIFY(listWidth <= 256);
+}
+
 void TestTextEditor::angleBox()
 {
     Fixture f;
@@ -879,6 +921,30 @@ void TestTextEditor::fontDialogRefusesUnknownFace()
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY(f.dialogs.errors.first().startsWith(QLatin1String("There is no font with that name.")));
     QCOMPARE(t->GetEditor().Rtf(), before);
+}
+
+void TestTextEditor::fontDialogSampleInDarkTheme()
+{
+    // A black text's sample stays black on white when the dark theme recolours the font
+    // dialog's labels (as it does whenever the dialog becomes active).
+    TFontChoice start;
+    start.Name = QStringLiteral("Arial");
+    start.Size = 24;
+    start.Color = clBlack;
+    TFontDialog dialog(start, {start.Name});
+    if (!UserInput::Activate(&dialog))
+        QSKIP("the font dialog could not be activated");
+    QWidget owner;
+    TThemeUpdate theme(&owner, nullptr);
+    theme.SetColorsFor(QStringLiteral("Modern Dark"));
+    theme.ApplyTheme(&dialog);
+    theme.ApplyTheme(&dialog);
+    const QImage sample = dialog.Sample->grab().toImage();
+    int black = 0;
+    for (int y = 0; y < sample.height(); ++y)
+        for (int x = 0; x < sample.width(); ++x)
+            black += sample.pixelColor(x, y) == QColor(Qt::black);
+    QVERIFY(black > 20);
 }
 
 void TestTextEditor::helpOfEachKind_data()
