@@ -369,7 +369,8 @@ void TModernStyle::DrawMenuItem(const QStyleOptionMenuItem *item, QPainter *pain
         painter->drawLine(r.left() + gutter + 4, y, r.right() - 2, y);
         return;
     }
-    const bool enabled = item->state & State_Enabled;
+    const bool chosen = IsChoiceInForce(item, widget);
+    const bool enabled = (item->state & State_Enabled) || chosen;
     const bool hot = item->state & State_Selected;
     const TItemState state = !enabled ? (hot ? isDisabledHot : isDisabled) : hot ? isHot : isNormal;
     if (hot)
@@ -383,6 +384,8 @@ void TModernStyle::DrawMenuItem(const QStyleOptionMenuItem *item, QPainter *pain
     }
     QStyleOptionMenuItem copy(*item);
     copy.state &= ~State_Selected;
+    if (chosen)
+        copy.state |= State_Enabled;
     SetTextColors(copy.palette, Q(m_cache[ItemColor(state, ipText)]));
     copy.palette.setBrush(QPalette::Window, Qt::transparent);
     copy.palette.setBrush(QPalette::Base, Qt::transparent);
@@ -498,4 +501,26 @@ QIcon TModernStyle::standardIcon(StandardPixmap icon, const QStyleOption *option
         result.addPixmap(pm);
     }
     return result;
+}
+
+bool IsChoiceInForce(const QStyleOptionMenuItem *item, const QWidget *widget)
+{
+    return item && widget && !(item->state & QStyle::State_Enabled) && item->checked
+        && item->checkType == QStyleOptionMenuItem::Exclusive && widget->property(kShowsChoiceProperty).toBool();
+}
+
+TDefaultStyle::TDefaultStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void TDefaultStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
+{
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (element == CE_MenuItem && IsChoiceInForce(item, widget)) {
+        QStyleOptionMenuItem copy(*item);
+        copy.state |= State_Enabled;
+        copy.palette.setCurrentColorGroup(QPalette::Active);
+        QProxyStyle::drawControl(element, &copy, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }

@@ -47,6 +47,21 @@ private:
     TModernColorCache m_cache;
 };
 
+// A menu whose checked entry is the choice in force (the style menu) shows that entry, which
+// is disabled as choosing it again changes nothing, in the text colour of the others.
+inline constexpr char kShowsChoiceProperty[] = "showsChoiceInForce";
+bool IsChoiceInForce(const class QStyleOptionMenuItem *item, const QWidget *widget);
+
+// The look of the "Default" theme: Fusion, with the choice in force shown as above.
+class TDefaultStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    TDefaultStyle();
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+};
+
 // A disabled image as a flat silhouette: every pixel darker than the threshold in
 // color (keeping its alpha), every lighter one transparent.
 QImage DisabledSilhouette(const QImage &image, const QColor &color);

@@ -1,5 +1,6 @@
 #include "editor/theme/ThemeMenu.h"
 
+#include "editor/theme/ModernStyle.h"
 #include "editor/theme/ThemeList.h"
 #include "editor/theme/ThemeSwitcher.h"
 
@@ -11,6 +12,7 @@
 void FillThemeMenu(QMenu *menu, TThemeSwitcher *switcher)
 {
     menu->clear();
+    menu->setProperty(kShowsChoiceProperty, true);
     auto *group = new QActionGroup(menu);
     group->setExclusive(true);
     for (const QString &name : ThemeMenuEntries(RegisteredThemes())) {
@@ -21,8 +23,10 @@ void FillThemeMenu(QMenu *menu, TThemeSwitcher *switcher)
         QAction *action = menu->addAction(name);
         action->setObjectName(QStringLiteral("Theme_") + QString(name).remove(QLatin1Char(' ')));
         action->setCheckable(true);
-        // The theme in force is ticked; choosing it again changes nothing.
+        // The theme in force is ticked and, as choosing it again cannot change anything,
+        // not offered as a command.
         action->setChecked(name == switcher->Theme());
+        action->setEnabled(name != switcher->Theme());
         group->addAction(action);
         QObject::connect(action, &QAction::triggered, switcher, [switcher, name] {
             if (switcher->Theme() != name)
@@ -30,8 +34,10 @@ void FillThemeMenu(QMenu *menu, TThemeSwitcher *switcher)
         });
     }
     QObject::connect(switcher, &TThemeSwitcher::ThemeChange, menu, [group](const QString &theme) {
-        for (QAction *action : group->actions())
+        for (QAction *action : group->actions()) {
             action->setChecked(action->text() == theme);
+            action->setEnabled(action->text() != theme);
+        }
     });
     menu->setEnabled(true);
 }

@@ -42,7 +42,7 @@ void TThemeSwitcher::SetTheme(const QString &name)
         // The application owns the style and deletes the previous one.
         if (theme == QLatin1String("Default")) {
             m_style = nullptr;
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            QApplication::setStyle(new TDefaultStyle);
             QApplication::setPalette(SystemPalette());
         } else {
             auto *style = new TModernStyle(theme == QLatin1String("Modern Light") ? TModernKind::Light

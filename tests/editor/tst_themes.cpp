@@ -499,9 +499,11 @@ private Q_SLOTS:
         switcher.SetTheme(QStringLiteral("Modern Light"));
         switcher.SetTheme(name);
         QCOMPARE(switcher.Theme(), theme);
-        const QString got = qobject_cast<TModernStyle *>(QApplication::style())
-                                ? QApplication::style()->objectName()
-                                : QApplication::style()->name();
+        QStyle *style = QApplication::style();
+        const auto *proxy = qobject_cast<QProxyStyle *>(style);
+        const QString got = qobject_cast<TModernStyle *>(style) ? style->objectName()
+                            : proxy                              ? proxy->baseStyle()->name()
+                                                                 : style->name();
         QCOMPARE(got, styleName);
         if (theme == QLatin1String("Default"))
             QCOMPARE(QApplication::palette().color(QPalette::Window),
@@ -625,9 +627,9 @@ private Q_SLOTS:
         style->actions().at(1)->trigger();
         QCOMPARE(m_main->TBXSwitcher1()->Theme(), QStringLiteral("Modern Light"));
         QVERIFY(style->actions().at(1)->isChecked() && !style->actions().at(0)->isChecked());
-        // The theme in force is marked as chosen, not greyed.
+        // The theme in force is marked as chosen; only it is not offered again.
         for (QAction *entry : style->actions())
-            QVERIFY(entry->isEnabled());
+            QCOMPARE(entry->isEnabled(), entry->isSeparator() || entry != style->actions().at(1));
         QCOMPARE(Hex(CanvasBackColor()), QStringLiteral("F5F5F5"));
         m_main->close();
         QCOMPARE(m_main->RC()->Values()->GetValue(QStringLiteral("Style")).toString(), QStringLiteral("Modern Light"));
@@ -990,8 +992,8 @@ private Q_SLOTS:
                  qPrintable(Hex(ink.Text) + QStringLiteral(" on ") + Hex(ink.Background)));
     }
 
-    // The style menu shows the theme in force ticked and enabled like the others; choosing
-    // it again, with a click in the open menu, leaves it in force and ticked.
+    // The style menu shows the theme in force ticked and drawn like the others, not greyed;
+    // as choosing it again would change nothing, it is not offered as a command.
     void chosenThemeInMenu_data() { Themes(); }
     void chosenThemeInMenu()
     {
@@ -1007,6 +1009,7 @@ private Q_SLOTS:
                 current = entry;
         QVERIFY(current);
         QVERIFY(current->isChecked());
+        QVERIFY(!current->isEnabled());
         // Drawn like the other entries, not greyed: its text in the colour of theirs.
         QAction *other = nullptr;
         for (QAction *entry : style->actions())
@@ -1019,9 +1022,9 @@ private Q_SLOTS:
         const QColor own = textOf(current), others = textOf(other);
         QVERIFY2(Distance(own, others) < 40, qPrintable(own.name() + QStringLiteral(" beside ") + others.name()));
         UserInput::Click(style, style->actionGeometry(current).center());
-        QTRY_VERIFY(!style->isVisible());
         QCOMPARE(m_main->TBXSwitcher1()->Theme(), theme);
         QVERIFY(current->isChecked());
+        style->close();
     }
 
     // In every theme a combo box that cannot be typed into shows its entry in the list
