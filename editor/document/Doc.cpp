@@ -32,6 +32,7 @@
 #include "platform/picture/Picture.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
@@ -748,9 +749,13 @@ void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
     const int dy = lp.y() - o.y();
     QString status;
     if (dx >= 0 && dx <= r.Right && dy >= 0 && dy <= r.Bottom) {
+        // Numbers are written as the size boxes write them: the user's decimal separator,
+        // no thousands separator.
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
         const QString suffix = MeasUnitSuffix();
-        status = FormatS(DocText(4), {QString::number(PixelsToMeasUnit(dx, true), 'f', 2), suffix,
-                                      QString::number(PixelsToMeasUnit(dy, true), 'f', 2), suffix});
+        status = FormatS(DocText(4), {locale.toString(PixelsToMeasUnit(dx, true), 'f', 2), suffix,
+                                      locale.toString(PixelsToMeasUnit(dy, true), 'f', 2), suffix});
     }
     if (status != m_statusPosition) {
         m_statusPosition = status;
