@@ -990,13 +990,19 @@ void TfrmDoc::PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object, bool
     object->SetSelected(true);
     TCDObject *added = object.get();
     side.AddObject(std::move(object));
-    if (placed)
-        return;
+    if (!placed)
+        PlaceAtInsertPoint(*added);
+}
+
+// Centred on the point where the context menu was opened or files were dropped, else
+// placed by default.
+void TfrmDoc::PlaceAtInsertPoint(TCDObject &object)
+{
     if (InsertX != 0 && InsertY != 0)
-        added->MoveOrResize(0, InsertX, InsertY, QPoint(added->ZoomedWidth() / 2, added->ZoomedHeight() / 2),
+        object.MoveOrResize(0, InsertX, InsertY, QPoint(object.ZoomedWidth() / 2, object.ZoomedHeight() / 2),
                             Qt::NoModifier, false);
     else
-        added->PlaceDefault();
+        object.PlaceDefault();
 }
 
 // The whole block is read before anything is added: all objects or none. A block the
@@ -1060,9 +1066,12 @@ bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
     text->SetAutoSize(true);
     TCDText *placed = text.get();
     {
-        // The snapshot holds the text as placed; the redraw sizes it to its contents.
+        // The snapshot holds the text as placed. Drawn once first, it takes its contents'
+        // size, so that it is placed (centred on the menu's point) at the size it shows.
         TEditScope edit(this);
-        PlacePasted(side, std::move(text));
+        PlacePasted(side, std::move(text), true);
+        m_label->Redraw();
+        PlaceAtInsertPoint(*placed);
     }
     placed->KeepAutoSize();
     return true;
