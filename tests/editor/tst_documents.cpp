@@ -5,6 +5,7 @@
 #include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
+#include "editor/document/Ruler.h"
 #include "editor/main/ClipboardFormats.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
@@ -705,8 +706,8 @@ void TestDocuments::sharedViewsFollowActiveDocument()
     QCOMPARE(f.ZoomShown(), QStringLiteral("150%"));
 }
 
-// The pointer position in the status bar writes its numbers as the size boxes beside it
-// do: a comma for a French user, a point for an English one.
+// The pointer position in the status bar and the rulers write their numbers as the size
+// boxes beside them do: a comma for a French user, a point for an English one.
 void TestDocuments::statusPositionInUsersLocale_data()
 {
     QTest::addColumn<QLocale>("locale");
@@ -735,6 +736,13 @@ void TestDocuments::statusPositionInUsersLocale()
     QCoreApplication::processEvents();
     const QString shown = f.main->StatusPanel(0)->text();
     QVERIFY2(shown.contains(left + QLatin1Char('"')) && shown.contains(top + QLatin1Char('"')), qPrintable(shown));
+    // The rulers' half-inch marks likewise.
+    for (TRuler *ruler : {f.a->RulerTop(), f.a->RulerLeft()}) {
+        ruler->grab();
+        const QStringList labels = ruler->Labels();
+        QVERIFY2(labels.contains(QStringLiteral("0") + locale.decimalPoint() + QStringLiteral("5")),
+                 qPrintable(labels.join(QLatin1Char(' '))));
+    }
 }
 
 QTEST_MAIN(TestDocuments)
