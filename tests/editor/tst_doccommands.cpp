@@ -3,6 +3,7 @@
 // Cancel), pictures (new, tile, replace, unreadable), rotation, locking, properties,
 // backgrounds, reading a drive (folder, audio image) and scanning with SANE's test device.
 #include "MainWindowFixture.h"
+#include "TestPaths.h"
 #include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
@@ -28,6 +29,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/drives/OpticalDrive.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -103,6 +105,7 @@ class TestDocCommands : public QObject
 private Q_SLOTS:
     void actionsAndContextMenu();
     void contextMenuShowsKeysAndPictures();
+    void contextMenuTitlesFollowLanguage();
     void pastedTextFitsOnLargeLabelAtHighZoom();
     void pasteCentresOnMenuPoint_data();
     void pasteCentresOnMenuPoint();
@@ -212,6 +215,34 @@ void TestDocCommands::contextMenuShowsKeysAndPictures()
     QTRY_COMPARE(first->Label()->CurrentSide()->Objects->Count(), 0);
     QCOMPARE(second->Label()->CurrentSide()->Objects->Count(), 1);
     QCOMPARE(f.dialogs.questions.size(), 1);
+}
+
+// The canvas menu's submenus that the menu bar also has take its titles in the language
+// chosen, and change back with it.
+void TestDocCommands::contextMenuTitlesFollowLanguage()
+{
+    Fixture f;
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"), f.folders.Path("seed/French.sil")));
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    auto titlesShown = [&f] {
+        const TRect page = f.side()->GetZoomedRect();
+        const QPoint at = f.side()->GetZoomedCanvasOffset() + QPoint(page.Width() / 2, page.Height() - 5);
+        UserInput::Click(f.doc->PaintBox1(), at, Qt::RightButton);
+        QMenu *popup = nullptr;
+        if (!QTest::qWaitFor([&popup] { return (popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }))
+            return QStringList();
+        QStringList titles;
+        for (const char *name : {"Insert2", "Arange2", "Rotate2", "Picture3"})
+            titles << popup->findChild<QMenu *>(QLatin1String(name))->title();
+        popup->close();
+        QCoreApplication::processEvents();
+        return titles;
+    };
+    f.main->LoadLanguage(QStringLiteral("French"));
+    QCOMPARE(titlesShown(), QStringList({"&Insertion", "&Disposition", "&Rotation", "&Image"}));
+    f.main->LoadLanguage(QStringLiteral("English"));
+    QCOMPARE(titlesShown(), QStringList({"&Insert", "&Arrange", "&Rotate", "&Picture"}));
 }
 
 // Text from another program pasted with Ctrl+V onto the largest label at the largest zoom
