@@ -32,6 +32,7 @@
 #include "platform/picture/Picture.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
@@ -748,9 +749,13 @@ void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
     const int dy = lp.y() - o.y();
     QString status;
     if (dx >= 0 && dx <= r.Right && dy >= 0 && dy <= r.Bottom) {
+        // Numbers are written as the size boxes write them: the user's decimal separator,
+        // no thousands separator.
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
         const QString suffix = MeasUnitSuffix();
-        status = FormatS(DocText(4), {QString::number(PixelsToMeasUnit(dx, true), 'f', 2), suffix,
-                                      QString::number(PixelsToMeasUnit(dy, true), 'f', 2), suffix});
+        status = FormatS(DocText(4), {locale.toString(PixelsToMeasUnit(dx, true), 'f', 2), suffix,
+                                      locale.toString(PixelsToMeasUnit(dy, true), 'f', 2), suffix});
     }
     if (status != m_statusPosition) {
         m_statusPosition = status;
@@ -985,13 +990,19 @@ void TfrmDoc::PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object, bool
     object->SetSelected(true);
     TCDObject *added = object.get();
     side.AddObject(std::move(object));
-    if (placed)
-        return;
+    if (!placed)
+        PlaceAtInsertPoint(*added);
+}
+
+// Centred on the point where the context menu was opened or files were dropped, else
+// placed by default.
+void TfrmDoc::PlaceAtInsertPoint(TCDObject &object)
+{
     if (InsertX != 0 && InsertY != 0)
-        added->MoveOrResize(0, InsertX, InsertY, QPoint(added->ZoomedWidth() / 2, added->ZoomedHeight() / 2),
+        object.MoveOrResize(0, InsertX, InsertY, QPoint(object.ZoomedWidth() / 2, object.ZoomedHeight() / 2),
                             Qt::NoModifier, false);
     else
-        added->PlaceDefault();
+        object.PlaceDefault();
 }
 
 // The whole block is read before anything is added: all objects or none. A block the
@@ -1055,9 +1066,12 @@ bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
     text->SetAutoSize(true);
     TCDText *placed = text.get();
     {
-        // The snapshot holds the text as placed; the redraw sizes it to its contents.
+        // The snapshot holds the text as placed. Drawn once first, it takes its contents'
+        // size, so that it is placed (centred on the menu's point) at the size it shows.
         TEditScope edit(this);
-        PlacePasted(side, std::move(text));
+        PlacePasted(side, std::move(text), true);
+        m_label->Redraw();
+        PlaceAtInsertPoint(*placed);
     }
     placed->KeepAutoSize();
     return true;

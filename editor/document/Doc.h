@@ -238,6 +238,7 @@ private:
     // Adds an object from another program, selected alone, at the insertion point (or
     // where new objects go) unless it was placed already.
     void PlacePasted(TCDSide &side, std::unique_ptr<TCDObject> object, bool placed = false);
+    void PlaceAtInsertPoint(TCDObject &object);
     void FormCreate();
     // The paint box covers the whole canvas and at least the scroll box's client area.
     void FitPaintBox();

@@ -224,6 +224,32 @@ void TfrmDoc::PopupMenu1Popup(const QPoint &globalPos)
     InsertX = p.x();
     InsertY = p.y();
     QMenu *menu = PopupMenu1();
+    // The submenus that the main window's menu bar also has carry its titles, so they
+    // follow the language as it does (its top-level titles are written in capitals).
+    if (QWidget *host = window(); host != this) {
+        auto follow = [menu, host](const char *own, const char *shared, bool capitals) {
+            auto *from = host->findChild<QMenu *>(QLatin1String(shared));
+            auto *to = menu->findChild<QMenu *>(QLatin1String(own));
+            if (!from || !to || from->title().isEmpty())
+                return;
+            QString title = from->title();
+            if (capitals) {
+                title = title.toLower();
+                for (QChar &c : title)
+                    if (c != QLatin1Char('&')) {
+                        c = c.toUpper();
+                        break;
+                    }
+                if (!title.contains(QLatin1Char('&')))
+                    title.prepend(QLatin1Char('&'));
+            }
+            to->setTitle(title);
+        };
+        follow("Insert2", "mnuInsert", true);
+        follow("Arange2", "mnuArrange", false);
+        follow("Rotate2", "mnuRotate", false);
+        follow("Picture3", "mnuPicture", false);
+    }
     UpdateCommandStates();
     // The colour command shows the main window's picture of it in the current theme.
     if (QAction *shown = MainAction(TActionId::AChangeBkColor))

@@ -2,6 +2,7 @@
 
 #include "platform/ScreenMetrics.h"
 
+#include <QtCore/QLocale>
 #include <QtGui/QPainter>
 #include <cmath>
 
@@ -53,6 +54,10 @@ void TRuler::paintEvent(QPaintEvent *)
     const int length = horizontal ? width() : height();
     const int depth = horizontal ? height() : width();
     p.fillRect(rect(), palette().color(QPalette::Window));
+    m_labels.clear();
+    // Numbers with the user's decimal separator, as the size boxes show them.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
 
     // The page's span in white, the rest in the window colour.
     const int pageFrom = m_pageStart;
@@ -95,7 +100,8 @@ void TRuler::paintEvent(QPaintEvent *)
                 p.drawLine(depth - 1, pos, depth - 1 - tick, pos);
             if (major && (i / minors) % k == 0) {
                 const double value = double(i / minors) * m_step;
-                const QString text = QString::number(std::fabs(value), 'g', 4);
+                const QString text = locale.toString(std::fabs(value), 'g', 4);
+                m_labels << text;
                 if (horizontal)
                     p.drawText(pos + 2, 10, text);
                 else {

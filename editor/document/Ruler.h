@@ -2,6 +2,7 @@
 // page's edges, the pointer position and the selection range.
 #pragma once
 
+#include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
 class TRuler : public QWidget
@@ -28,6 +29,8 @@ public:
     void SetSelection(int from, int to);
     int SelectionFrom() const { return m_selFrom; }
     int SelectionTo() const { return m_selTo; }
+    // The numbers written along the scale at the last paint.
+    const QStringList &Labels() const { return m_labels; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,4 +45,5 @@ private:
     int m_pointer = -1;
     int m_selFrom = 0;
     int m_selTo = 0;
+    QStringList m_labels;
 };

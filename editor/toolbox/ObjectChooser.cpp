@@ -6,6 +6,7 @@
 #include "platform/GdiRect.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractItemView>
 #include <algorithm>
 
 namespace {
@@ -52,8 +53,18 @@ void TObjectChooser::DrawItem(QPainter &painter, const QRect &rect, int index, c
 {
     const int h = rect.height();
     painter.setPen(textColor);
-    painter.drawText(QRect(rect.left() + h + 5, rect.top(), std::max(0, rect.width() - h - 5), h),
-                     Qt::AlignLeft | Qt::AlignVCenter, itemText(index));
+    const QRect textRect(rect.left() + h + 5, rect.top(), std::max(0, rect.width() - h - 5), h);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(itemText(index), Qt::ElideRight, textRect.width()));
     if (const TCDObject *object = ObjectAt(index))
         object->DrawThumbnail(painter, TRect(rect.left() + 1, rect.top() + 1, rect.left() + h - 1, rect.top() + h - 1));
+}
+
+void TObjectChooser::showPopup()
+{
+    TOwnerDrawnList::showPopup();
+    QWidget *popup = view()->window();
+    if (!popup || popup == window() || popup->width() <= width())
+        return;
+    popup->setGeometry(mapToGlobal(QPoint(0, 0)).x(), popup->y(), width(), popup->height());
 }

@@ -24,6 +24,9 @@ public:
     int IndexOfObject(const TCDObject *object) const;
 
     void DrawItem(QPainter &painter, const QRect &rect, int index, const QColor &textColor) const override;
+    // The list drops down as wide as the box: a long text ends in an ellipsis instead of
+    // stretching the list across the screen.
+    void showPopup() override;
 
 private:
     TCDSide *m_side = nullptr; // not owned

@@ -3,6 +3,7 @@
 // Cancel), pictures (new, tile, replace, unreadable), rotation, locking, properties,
 // backgrounds, reading a drive (folder, audio image) and scanning with SANE's test device.
 #include "MainWindowFixture.h"
+#include "TestPaths.h"
 #include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
@@ -28,6 +29,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/drives/OpticalDrive.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -103,7 +105,10 @@ class TestDocCommands : public QObject
 private Q_SLOTS:
     void actionsAndContextMenu();
     void contextMenuShowsKeysAndPictures();
+    void contextMenuTitlesFollowLanguage();
     void pastedTextFitsOnLargeLabelAtHighZoom();
+    void pasteCentresOnMenuPoint_data();
+    void pasteCentresOnMenuPoint();
     void secondKeysOfEditCommands();
     void groupFollowsFittedMember();
     void commandStates_data();
@@ -212,6 +217,34 @@ void TestDocCommands::contextMenuShowsKeysAndPictures()
     QCOMPARE(f.dialogs.questions.size(), 1);
 }
 
+// The canvas menu's submenus that the menu bar also has take its titles in the language
+// chosen, and change back with it.
+void TestDocCommands::contextMenuTitlesFollowLanguage()
+{
+    Fixture f;
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"), f.folders.Path("seed/French.sil")));
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    auto titlesShown = [&f] {
+        const TRect page = f.side()->GetZoomedRect();
+        const QPoint at = f.side()->GetZoomedCanvasOffset() + QPoint(page.Width() / 2, page.Height() - 5);
+        UserInput::Click(f.doc->PaintBox1(), at, Qt::RightButton);
+        QMenu *popup = nullptr;
+        if (!QTest::qWaitFor([&popup] { return (popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }))
+            return QStringList();
+        QStringList titles;
+        for (const char *name : {"Insert2", "Arange2", "Rotate2", "Picture3"})
+            titles << popup->findChild<QMenu *>(QLatin1String(name))->title();
+        popup->close();
+        QCoreApplication::processEvents();
+        return titles;
+    };
+    f.main->LoadLanguage(QStringLiteral("French"));
+    QCOMPARE(titlesShown(), QStringList({"&Insertion", "&Disposition", "&Rotation", "&Image"}));
+    f.main->LoadLanguage(QStringLiteral("English"));
+    QCOMPARE(titlesShown(), QStringList({"&Insert", "&Arrange", "&Rotate", "&Picture"}));
+}
+
 // Text from another program pasted with Ctrl+V onto the largest label at the largest zoom
 // takes its content's size, which the size boxes show (it was neither drawn nor sized: the
 // picture it is laid out in was as large as the whole label).
@@ -240,6 +273,85 @@ void TestDocCommands::pastedTextFitsOnLargeLabelAtHighZoom()
     QVERIFY(text->Rect.Width() > 20);
     auto *width = f.main->findChild<QDoubleSpinBox *>(QStringLiteral("ObjWidth"));
     QTRY_VERIFY(std::abs(width->value() - text->Rect.Width() / 96.0) < 0.001);
+}
+
+// Text or a picture from another program pasted through the canvas's context menu lies
+// centred on the point where the menu was opened, at the size it shows; with Ctrl+V a text
+// is centred across the page. The other open document gets nothing.
+void TestDocCommands::pasteCentresOnMenuPoint_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("plain text, menu") << "plain" << true;
+    QTest::newRow("rich text, menu") << "rich" << true;
+    QTest::newRow("picture, menu") << "picture" << true;
+    QTest::newRow("plain text, Ctrl+V") << "plain" << false;
+}
+
+void TestDocCommands::pasteCentresOnMenuPoint()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, menu);
+    Fixture f;
+    TfrmDoc *first = f.doc;
+    f.side()->Objects->Clear();
+    f.mgr->ANewExecute();
+    auto *second = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    QVERIFY(second && second != first);
+    const int othersBefore = second->Label()->CurrentSide()->Objects->Count();
+    QTabBar *tabs = f.main->JvTabBar1();
+    f.main->resize(1200, 900);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Click(tabs, tabs->tabRect(0).center());
+    QTRY_COMPARE(f.main->ActiveDocument(), static_cast<TDocumentWindow *>(first));
+    QCoreApplication::processEvents();
+
+    auto *mime = new QMimeData;
+    if (content == QLatin1String("plain")) {
+        mime->setText(QStringLiteral("\u041a\u0438\u043d\u043e \u0141\u00f3d\u017a"));
+    } else if (content == QLatin1String("rich")) {
+        mime->setData(kClipboardRichText, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Hello\\par}");
+    } else {
+        QImage img(60, 40, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        mime->setImageData(img);
+    }
+    QApplication::clipboard()->setMimeData(mime);
+
+    const TRect page = first->Label()->CurrentSide()->GetZoomedRect();
+    const QPoint offset = first->Label()->CurrentSide()->GetZoomedCanvasOffset();
+    const QPoint at = offset + QPoint(page.Width() / 4, page.Height() * 3 / 4);
+    if (menu) {
+        UserInput::Click(first->PaintBox1(), at, Qt::RightButton);
+        QMenu *popup = nullptr;
+        QTRY_VERIFY((popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QAction *paste = nullptr;
+        for (QAction *a : popup->actions())
+            if (a->objectName() == QLatin1String("EditPaste1"))
+                paste = a;
+        QVERIFY(paste && paste->isEnabled());
+        UserInput::Click(popup, popup->actionGeometry(paste).center());
+    } else {
+        UserInput::Click(first->PaintBox1(), at);
+        UserInput::Key(Qt::Key_V, Qt::ControlModifier);
+    }
+    QTRY_COMPARE(f.side()->Objects->Count(), 1);
+    QCoreApplication::processEvents();
+    TCDObject *pasted = f.side()->Objects->GetItem(0);
+    QVERIFY(pasted->Selected);
+    const TRect r = pasted->GetCanvasRect();
+    const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    const QString where = QStringLiteral("centre %1,%2 size %3x%4 point %5,%6")
+                              .arg(centre.x()).arg(centre.y()).arg(r.Width()).arg(r.Height()).arg(at.x()).arg(at.y());
+    QVERIFY2(r.Width() < page.Width() / 2, qPrintable(where));
+    if (menu) {
+        QVERIFY2((centre - at).manhattanLength() <= 4, qPrintable(where));
+    } else {
+        const TRect printable = f.side()->GetPrintableRect();
+        const TRect own = pasted->Rect;
+        QVERIFY2(std::abs((own.Left + own.Right) / 2 - (printable.Left + printable.Right) / 2) <= 1, qPrintable(where));
+    }
+    QCOMPARE(second->Label()->CurrentSide()->Objects->Count(), othersBefore);
 }
 
 // Cut, copy, paste, undo and redo answer their second keys too (Shift+Del, Ctrl+Ins,

@@ -5,6 +5,7 @@
 #include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
+#include "editor/document/Ruler.h"
 #include "editor/main/ClipboardFormats.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
@@ -227,6 +228,8 @@ private Q_SLOTS:
     void keysGoToDocumentShown();
     void sharedViewsFollowActiveDocument_data();
     void sharedViewsFollowActiveDocument();
+    void statusPositionInUsersLocale_data();
+    void statusPositionInUsersLocale();
 };
 
 void TestDocuments::reuseRule_data()
@@ -701,6 +704,45 @@ void TestDocuments::sharedViewsFollowActiveDocument()
     }
     QCOMPARE(f.OfferedSides(), QList<int>{siBooklet});
     QCOMPARE(f.ZoomShown(), QStringLiteral("150%"));
+}
+
+// The pointer position in the status bar and the rulers write their numbers as the size
+// boxes beside them do: a comma for a French user, a point for an English one.
+void TestDocuments::statusPositionInUsersLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "1.25" << "0.50";
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "1,25" << "0,50";
+}
+
+void TestDocuments::statusPositionInUsersLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    f.ClickTab(0);
+    f.VerifyShows(f.a);
+    QVERIFY(f.Boxes().first().contains(locale.decimalPoint()));
+    // A is at 75 %: 72 screen pixels to the inch.
+    const QPoint onPage = f.a->Label()->CurrentSide()->GetZoomedCanvasOffset() + QPoint(90, 36);
+    QTest::mouseMove(f.main->windowHandle(), f.a->PaintBox1()->mapTo(f.main.get(), onPage));
+    QCoreApplication::processEvents();
+    const QString shown = f.main->StatusPanel(0)->text();
+    QVERIFY2(shown.contains(left + QLatin1Char('"')) && shown.contains(top + QLatin1Char('"')), qPrintable(shown));
+    // The rulers' half-inch marks likewise.
+    for (TRuler *ruler : {f.a->RulerTop(), f.a->RulerLeft()}) {
+        ruler->grab();
+        const QStringList labels = ruler->Labels();
+        QVERIFY2(labels.contains(QStringLiteral("0") + locale.decimalPoint() + QStringLiteral("5")),
+                 qPrintable(labels.join(QLatin1Char(' '))));
+    }
 }
 
 QTEST_MAIN(TestDocuments)

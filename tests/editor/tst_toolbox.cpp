@@ -31,6 +31,7 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QTabBar>
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void flipKeepsAlphaCopyKind();
     void effectsMarkPictureChanged();
     void objectChooser();
+    void objectChooserKeepsItsWidth();
     void layoutChooser();
     void redrawTimer();
     void screenshot();
@@ -717,6 +719,38 @@ void TestToolbox::objectChooser()
     // The items name the objects the document now holds.
     for (int i = 0; i < 4; ++i)
         QCOMPARE(f.box->cmbObjects->ObjectAt(i), f.side()->Objects->GetItem(i));
+}
+
+// A text hundreds of characters long does not stretch the object list across the screen:
+// the list drops down as wide as the box, its item ending in an ellipsis; a second
+// document is open.
+void TestToolbox::objectChooserKeepsItsWidth()
+{
+    Fixture f;
+    f.mgr->ANewExecute();
+    auto *second = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
+    QVERIFY(second && second != f.doc);
+    f.main->resize(1200, 800);
+    QVERIFY(UserInput::Activate(f.main.get()));
+    QTabBar *tabs = f.main->JvTabBar1();
+    UserInput::Click(tabs, tabs->tabRect(0).center());
+    QTRY_COMPARE(f.main->ActiveDocument(), static_cast<TDocumentWindow *>(f.doc));
+    f.shape(false);
+    f.text(QStringLiteral("\u041e\u0447\u0435\u043d\u044c \u0434\u043b\u0438\u043d\u043d\u044b\u0439 ").repeated(40), false);
+    f.selectionChanged();
+    QComboBox *box = f.box->cmbObjects;
+    QCOMPARE(box->count(), 2);
+    UserInput::Click(box);
+    QTRY_VERIFY(box->view()->isVisible());
+    QWidget *popup = box->view()->window();
+    QVERIFY2(popup->width() <= box->width() + 2, qPrintable(QStringLiteral("list %1 px, box %2 px")
+                                                                 .arg(popup->width()).arg(box->width())));
+    QCOMPARE(popup->mapToGlobal(QPoint(0, 0)).x(), box->mapToGlobal(QPoint(0, 0)).x());
+    // Choosing the long text's item with the keys still selects it.
+    UserInput::Key(Qt::Key_End);
+    UserInput::Key(Qt::Key_Return);
+    QTRY_VERIFY(f.side()->Objects->GetItem(1)->Selected);
+    QVERIFY(!f.side()->Objects->GetItem(0)->Selected);
 }
 
 void TestToolbox::layoutChooser()
