@@ -167,6 +167,7 @@ TfrmCheckUpdates::TfrmCheckUpdates(bool silent, QWidget *parent)
                                                             "(\"%s\"): nothing was downloaded.")},
                   {QStringLiteral("IDS_21"), QStringLiteral("The update's address \"%s\" is not a secure (https) "
                                                             "address: nothing was downloaded.")},
+                  {QStringLiteral("IDS_22"), QStringLiteral("Cannot write \"%1\": %2")},
               });
     m_translator->CaptureDesign();
     m_translator->Apply();
@@ -308,7 +309,7 @@ void TfrmCheckUpdates::StartDownload(const TUpdateInfo &info)
     m_file = std::make_unique<QFile>(m_fileName + QStringLiteral(".part"));
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_state = TState::Failed;
-        Dialogs().ShowError(this, QStringLiteral("Cannot write \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
+        Dialogs().ShowError(this, Text("IDS_22").arg(m_file->fileName(), m_file->errorString()));
         m_file.reset();
         CloseWindow();
         return;

@@ -65,8 +65,16 @@ void SetCaption(QObject *object, const QString &text, bool isWindow)
 
 QString HintOf(QObject *object)
 {
-    if (auto *action = qobject_cast<QAction *>(object))
-        return action->statusTip();
+    if (auto *action = qobject_cast<QAction *>(object)) {
+        if (!action->statusTip().isEmpty())
+            return action->statusTip();
+        // A tooltip given to a command without a status text is its hint; the tooltip Qt
+        // makes of the caption (without "&" and a closing "...") is none.
+        QString caption = action->text().remove(QLatin1Char('&'));
+        while (caption.endsWith(QLatin1Char('.')))
+            caption.chop(1);
+        return action->toolTip() == caption.trimmed() ? QString() : action->toolTip();
+    }
     if (auto *widget = qobject_cast<QWidget *>(object))
         return widget->statusTip().isEmpty() ? widget->toolTip() : widget->statusTip();
     return QString();
