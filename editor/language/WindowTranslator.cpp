@@ -181,11 +181,19 @@ void TWindowTranslator::CaptureDesign()
     objects.prepend(m_window);
     for (QObject *object : objects) {
         const QString name = object->objectName();
-        if (name.isEmpty() || m_components.contains(name) || object == this)
+        if (name.isEmpty() || object == this || m_components.contains(name, QPointer<QObject>(object)))
             continue;
         const bool isWindow = object == m_window;
         const QString caption = CaptionOf(object, isWindow);
         const QString hint = HintOf(object);
+        if (m_components.contains(name)) {
+            // A namesake showing the same texts (the "Other Colors..." command of each
+            // colour button) is translated with the first; another one keeps its own.
+            if (!isWindow && !caption.isEmpty() && caption == m_builtIn.value(name + Caption) &&
+                hint == m_builtIn.value(name + Hint))
+                m_components.insert(name, object);
+            continue;
+        }
         auto *edit = qobject_cast<QLineEdit *>(object);
         const QString placeholder = edit ? edit->placeholderText() : QString();
         QString kind;

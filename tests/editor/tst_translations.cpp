@@ -189,6 +189,7 @@ class TestTranslations : public QObject
 private Q_SLOTS:
     void frenchCoversEveryWindow();
     void everyTextHasAKey();
+    void namesakesFollowLanguage();
     void captionsFit_data();
     void captionsFit();
     void frenchTips();
@@ -314,6 +315,26 @@ void TestTranslations::everyTextHasAKey()
     if (!unnamed.isEmpty())
         qInfo().noquote() << "Texts without a key:\n" + unnamed.join(QLatin1Char('\n'));
     QVERIFY2(unnamed.isEmpty(), "Texts without a key: see the list above");
+}
+
+// Components of one window that share a name and a text (the "Other Colors..." command of
+// each colour button) all show the language's text, not only the first of them.
+void TestTranslations::namesakesFollowLanguage()
+{
+    const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    TAllWindows all(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"), QStringLiteral("French"));
+    QVERIFY2(all.Loaded, qPrintable(all.Error));
+    QStringList english;
+    int seen = 0;
+    for (QWidget *top : all.Tops()) {
+        for (QAction *more : top->findChildren<QAction *>(QStringLiteral("OtherColors"))) {
+            ++seen;
+            if (more->text() != QStringLiteral("Autres couleurs..."))
+                english << top->objectName() + QStringLiteral(": ") + more->text();
+        }
+    }
+    QVERIFY(seen >= 6);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
 }
 
 void TestTranslations::captionsFit_data()
