@@ -132,6 +132,10 @@ const QHash<QString, QString> &Table()
         {QStringLiteral("IDS_197"), QStringLiteral("The key \"%1\" cannot be written.")},
         // A file named with why it cannot be read, below the message.
         {QStringLiteral("IDS_198"), QStringLiteral("\"%1\": %2")},
+        // Why a print layout file cannot be read, within IDS_191.
+        {QStringLiteral("IDS_199"), QStringLiteral("the attribute \"%1\" is missing")},
+        {QStringLiteral("IDS_200"), QStringLiteral("the attribute \"%1\" is not an integer: \"%2\"")},
+        {QStringLiteral("IDS_201"), QStringLiteral("the attribute \"%1\" is not True or False: \"%2\"")},
     };
     return table;
 }
@@ -162,6 +166,8 @@ const QList<TCausePattern> &CausePatterns()
             ids << i;
         for (int i = 176; i <= 197; ++i)
             ids << i;
+        for (int i = 199; i <= 201; ++i)
+            ids << i;
         for (const int i : std::as_const(ids)) {
             TCausePattern p;
             p.Id = QStringLiteral("IDS_%1").arg(i);
@@ -185,7 +191,7 @@ const QList<TCausePattern> &CausePatterns()
 }
 } // namespace
 
-QString TranslatedCause(const QString &english)
+QString TranslatedCause(const QString &english, int depth)
 {
     for (const TCausePattern &p : CausePatterns()) {
         const QRegularExpressionMatch m = p.Expression.match(english);
@@ -202,7 +208,10 @@ QString TranslatedCause(const QString &english)
             const QRegularExpressionMatch hole = it.next();
             result += text.mid(from, hole.capturedStart() - from);
             const int group = p.Numbers.indexOf(hole.captured(1).toInt());
-            result += group >= 0 ? m.captured(group + 1) : hole.captured(0);
+            // A cause within a cause ("line 2: the attribute ... is missing") is told too.
+            result += group < 0 ? hole.captured(0)
+                      : depth > 0 ? m.captured(group + 1)
+                                  : TranslatedCause(m.captured(group + 1), depth + 1);
             from = hole.capturedEnd();
         }
         return result + text.mid(from);

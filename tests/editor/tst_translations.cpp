@@ -443,7 +443,7 @@ int main(int argc, char *argv[])
 
 void TestTranslations::messagesInFrench_data()
 {
-    QTest::addColumn<QString>("command"); // "open" (Ctrl+O) or "save" (Ctrl+S on the new document)
+    QTest::addColumn<QString>("command"); // "open" (Ctrl+O), "save" (Ctrl+S on the new document), "print" (Ctrl+P)
     QTest::addColumn<QByteArray>("bytes"); // the file opened
     QTest::addColumn<QString>("name");     // the file chosen in the file dialog
     QTest::addColumn<QString>("shown");    // the message, with %1 for the chosen file
@@ -469,6 +469,10 @@ void TestTranslations::messagesInFrench_data()
                + QStringLiteral(" octets, il en reste 6");
     QTest::newRow("not a document") << "open" << QByteArray("Track 1\nTrack 2\n").repeated(10) << "tracks.vlm"
                                     << invalid + QStringLiteral("ce n'est pas un document Velmora");
+    QTest::newRow("print layout that cannot be read")
+        << "print" << QByteArray("<?xml version=\"1.0\"?>\n<PrintLayout><Broken") << "data/Velmora/Layouts/broken.xml"
+        << QStringLiteral("Ces mises en page ne peuvent pas être lues et sont laissées de côté\u00a0:\nMise en page "
+                          "«\u00a0%1\u00a0», ligne 2\u00a0: l'attribut «\u00a0Name\u00a0» manque.");
     QTest::newRow("save into a missing folder")
         << "save" << QByteArray() << "missing/cover.vlm"
         << QStringLiteral("Impossible d'enregistrer «\u00a0%1\u00a0»\u00a0: ");
@@ -485,12 +489,13 @@ void TestTranslations::messagesInFrench()
     const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
     TMainWindowFixture f;
     new TMainCommands(f.main.get());
+    new TPrintCommands(f.main.get());
     TempFolders::Write(f.folders.Path(QStringLiteral("seed/French.sil")),
                        TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
     f.main->LoadLanguage(QStringLiteral("French"));
     QCOMPARE(TLanguageDispatcher::Instance().ActiveLanguage(), QStringLiteral("French"));
     const QString file = f.folders.Path(name);
-    if (command == QLatin1String("open"))
+    if (command != QLatin1String("save"))
         TempFolders::Write(file, bytes);
     f.dialogs.onModal = [file](QDialog &d) {
         if (auto *dialog = qobject_cast<QFileDialog *>(&d))
@@ -500,7 +505,8 @@ void TestTranslations::messagesInFrench()
     f.main->resize(1000, 760);
     f.main->UpdateCommandStates();
     QVERIFY(UserInput::Activate(f.main.get()));
-    UserInput::Key(command == QLatin1String("open") ? Qt::Key_O : Qt::Key_S, Qt::ControlModifier);
+    UserInput::Key(command == QLatin1String("open") ? Qt::Key_O : command == QLatin1String("save") ? Qt::Key_S : Qt::Key_P,
+                   Qt::ControlModifier);
     QCOMPARE(f.dialogs.errors.size(), 1);
     const QString expected = shown.arg(file);
     QVERIFY2(f.dialogs.errors.front().startsWith(expected),
