@@ -23,6 +23,7 @@ const char *const texts[] = {
     "Unable to acquire an image",
     "The objects on the clipboard cannot be pasted (%1).",
     "The text on the clipboard is too large to paste (%1 MB; at most %2 MB).",
+    "Track%1.cda", // the file of an audio track, named as the system names it
 };
 } // namespace
 

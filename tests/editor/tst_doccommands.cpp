@@ -3,10 +3,12 @@
 // Cancel), pictures (new, tile, replace, unreadable), rotation, locking, properties,
 // backgrounds, reading a drive (folder, audio image) and scanning with SANE's test device.
 #include "MainWindowFixture.h"
+#include "TestPaths.h"
 #include "support/UserInput.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/document/ScanDialog.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/main/ClipboardFormats.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
@@ -797,10 +799,12 @@ void TestDocCommands::readDrive_data()
     QTest::addColumn<QString>("drive"); // folder, audio, audio-cddb, missing
     QTest::addColumn<QString>("contents");
     QTest::addColumn<QString>("error");
-    QTest::newRow("folder") << "folder" << "sub[b.txt] a.txt" << "";
-    QTest::newRow("audio image, no look-up: the disc's files") << "audio" << "Track01.cda Track02.cda" << "";
-    QTest::newRow("audio image with look-up") << "audio-cddb" << "Artist / Album[ One Two]" << "";
-    QTest::newRow("missing") << "missing" << "" << "No CD in drive";
+    QTest::addColumn<QString>("language"); // empty: English
+    QTest::newRow("folder") << "folder" << "sub[b.txt] a.txt" << "" << "";
+    QTest::newRow("audio image, no look-up: the disc's files") << "audio" << "Track01.cda Track02.cda" << "" << "";
+    QTest::newRow("audio image, no look-up, in French") << "audio" << "Piste01.cda Piste02.cda" << "" << "French";
+    QTest::newRow("audio image with look-up") << "audio-cddb" << "Artist / Album[ One Two]" << "" << "";
+    QTest::newRow("missing") << "missing" << "" << "No CD in drive" << "";
 }
 
 namespace {
@@ -818,7 +822,14 @@ void TestDocCommands::readDrive()
 {
     QFETCH(QString, drive);
     QFETCH(QString, error);
+    QFETCH(QString, language);
     Fixture f;
+    // Chosen once the main window has taken its language from the settings.
+    const auto languageBack = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    if (!language.isEmpty()) {
+        QVERIFY(TLanguageDispatcher::Instance().LoadFromFile(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
+        QVERIFY(TLanguageDispatcher::Instance().SetActiveLanguage(language));
+    }
     QString path;
     if (drive == QLatin1String("folder")) {
         path = f.folders.Path(QStringLiteral("disc"));

@@ -62,6 +62,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -301,7 +302,12 @@ void TestTranslations::everyTextHasAKey()
                 texts << label->text() << label->toolTip();
             else if (auto *group = qobject_cast<QGroupBox *>(object))
                 texts << group->title();
-            else if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->isWindow())
+            else if (auto *combo = qobject_cast<QComboBox *>(object); combo && !combo->isEditable()) {
+                // A fixed list is marked as design texts; lists filled at run time hold data.
+                if (!combo->property("TranslatedItems").toBool())
+                    for (int i = 0; i < combo->count(); ++i)
+                        texts << combo->itemText(i);
+            } else if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->isWindow())
                 texts << widget->windowTitle();
             for (const QString &text : std::as_const(texts))
                 if (HoldsWord(text) && !known.contains(plain(text)) && !text.startsWith(QLatin1Char('/')) &&
