@@ -52,7 +52,8 @@ TfrmUpdateInfo::TfrmUpdateInfo(const TUpdateInfo &info, bool checkInFuture, QWid
 {
     setObjectName(QStringLiteral("frmUpdateInfo"));
     setWindowTitle(QStringLiteral("New version"));
-    auto *heading = new QLabel(QStringLiteral("Version %1").arg(info.Version), this);
+    // The designed caption is "Version "; the number follows it in every language.
+    auto *heading = new QLabel(QStringLiteral("Version "), this);
     heading->setObjectName(QStringLiteral("Label1"));
     heading->setTextFormat(Qt::PlainText);
     QFont bold = heading->font();
@@ -83,6 +84,9 @@ TfrmUpdateInfo::TfrmUpdateInfo(const TUpdateInfo &info, bool checkInFuture, QWid
     resize(460, 300);
     auto *translator = new TWindowTranslator(this);
     translator->CaptureDesign();
+    connect(translator, &TWindowTranslator::Applied, heading, [heading, translator, version = info.Version] {
+        heading->setText(translator->Property(QStringLiteral("Label1.Caption")) + version);
+    });
     translator->Apply();
 }
 
