@@ -52,7 +52,8 @@ TfrmUpdateInfo::TfrmUpdateInfo(const TUpdateInfo &info, bool checkInFuture, QWid
 {
     setObjectName(QStringLiteral("frmUpdateInfo"));
     setWindowTitle(QStringLiteral("New version"));
-    auto *heading = new QLabel(QStringLiteral("Version %1").arg(info.Version), this);
+    // The designed caption is "Version "; the number follows it in every language.
+    auto *heading = new QLabel(QStringLiteral("Version "), this);
     heading->setObjectName(QStringLiteral("Label1"));
     heading->setTextFormat(Qt::PlainText);
     QFont bold = heading->font();
@@ -83,6 +84,9 @@ TfrmUpdateInfo::TfrmUpdateInfo(const TUpdateInfo &info, bool checkInFuture, QWid
     resize(460, 300);
     auto *translator = new TWindowTranslator(this);
     translator->CaptureDesign();
+    connect(translator, &TWindowTranslator::Applied, heading, [heading, translator, version = info.Version] {
+        heading->setText(translator->Property(QStringLiteral("Label1.Caption")) + version);
+    });
     translator->Apply();
 }
 
@@ -167,6 +171,7 @@ TfrmCheckUpdates::TfrmCheckUpdates(bool silent, QWidget *parent)
                                                             "(\"%s\"): nothing was downloaded.")},
                   {QStringLiteral("IDS_21"), QStringLiteral("The update's address \"%s\" is not a secure (https) "
                                                             "address: nothing was downloaded.")},
+                  {QStringLiteral("IDS_22"), QStringLiteral("Cannot write \"%1\": %2")},
               });
     m_translator->CaptureDesign();
     m_translator->Apply();
@@ -308,7 +313,7 @@ void TfrmCheckUpdates::StartDownload(const TUpdateInfo &info)
     m_file = std::make_unique<QFile>(m_fileName + QStringLiteral(".part"));
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_state = TState::Failed;
-        Dialogs().ShowError(this, QStringLiteral("Cannot write \"%1\": %2").arg(m_file->fileName(), m_file->errorString()));
+        Dialogs().ShowError(this, Text("IDS_22").arg(m_file->fileName(), m_file->errorString()));
         m_file.reset();
         CloseWindow();
         return;

@@ -34,6 +34,8 @@ QHash<QString, QString> Messages()
         {QStringLiteral("IDS_8"), QStringLiteral("Reading data...")},
         {QStringLiteral("IDS_9"), QStringLiteral("Canceled.")},
         {QStringLiteral("IDS_10"), QStringLiteral("Done.")},
+        {QStringLiteral("IDS_11"), QStringLiteral("The reply of %1 is larger than %2 bytes.")},
+        {QStringLiteral("IDS_12"), QStringLiteral("The proxy port %1 is outside 1..65535.")},
     };
 }
 } // namespace
@@ -134,7 +136,7 @@ void TfrmCDDBDlg::Get(const QString &url, std::function<void(const QString &)> t
             return; // Cancel ended the request: no message
         if (*tooLarge) {
             Fail(Text(1) + QLatin1Char('\n') +
-                 QStringLiteral("The reply of %1 is larger than %2 bytes.").arg(url).arg(kMaxReply));
+                 Text(11).arg(url, QString::number(kMaxReply)));
             return;
         }
         if (reply->error() != QNetworkReply::NoError) {
@@ -255,7 +257,7 @@ bool CDDBLookup(QWidget *parent, QStringList &result, const QString &server, boo
     if (useProxy && !proxyHost.isEmpty() && (proxyPort < 1 || proxyPort > 65535)) {
         // A port out of range would otherwise be cut to 16 bits and reach another port.
         Dialogs().ShowError(parent, dialog.Text(1) + QLatin1Char('\n') +
-                                        QStringLiteral("The proxy port %1 is outside 1..65535.").arg(proxyPort));
+                                        dialog.Text(12).arg(proxyPort));
         return false;
     }
     dialog.Server = server;

@@ -9,6 +9,7 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "model/services/MainTexts.h"
 #include "model/contents/FileList.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/CanvasBackColor.h"
@@ -1013,7 +1014,7 @@ bool TfrmDoc::PasteBlock(TCDSide &side, const QByteArray &block)
     std::vector<std::unique_ptr<TCDObject>> objects;
     QString why;
     if (!DecodeClipboardBlock(block, &side, objects, &why)) {
-        Services().ShowError(QStringLiteral("The objects on the clipboard cannot be pasted (%1).").arg(why));
+        Services().ShowError(DocText(15).arg(TranslatedCause(why)));
         return false;
     }
     TEditScope edit(this);
@@ -1054,8 +1055,7 @@ bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
     // A label's text is a few lines; one of hundreds of megabytes would take gigabytes to
     // lay out. Bytes of rich text and characters of plain text are counted alike.
     if (const qsizetype size = rich ? rtf.size() : plain.size(); size > kMaxPastedText) {
-        Services().ShowError(QStringLiteral("The text on the clipboard is too large to paste (%1 MB; at most %2 MB).")
-                                 .arg(size >> 20).arg(kMaxPastedText >> 20));
+        Services().ShowError(DocText(16).arg(size >> 20).arg(kMaxPastedText >> 20));
         return false;
     }
     auto text = std::make_unique<TCDText>(&side);

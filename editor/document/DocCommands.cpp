@@ -678,7 +678,7 @@ void TfrmDoc::AReadDriveExecute()
             TEditScope edit(this);
             m_label->Contents->Clear();
             for (const int track : toc.AudioTrackNumbers)
-                m_label->Contents->Add(QStringLiteral("Track%1.cda").arg(track, 2, 10, QLatin1Char('0')));
+                m_label->Contents->Add(DocText(17).arg(track, 2, 10, QLatin1Char('0')));
             return;
         }
         QStringList list;

@@ -21,6 +21,9 @@ const char *const texts[] = {
     "Use keyboard <b>arrows</b> to move objects around. Hold <b>Alt</b> to move by smaller steps.",
     "Editing",
     "Unable to acquire an image",
+    "The objects on the clipboard cannot be pasted (%1).",
+    "The text on the clipboard is too large to paste (%1 MB; at most %2 MB).",
+    "Track%1.cda", // the file of an audio track, named as the system names it
 };
 } // namespace
 

@@ -1,4 +1,4 @@
-// The document window's own texts ("IDS_0".."IDS_14"), English.
+// The document window's own texts ("IDS_0".."IDS_17"), English.
 #pragma once
 
 #include <QtCore/QHash>

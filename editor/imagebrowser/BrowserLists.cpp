@@ -1,5 +1,6 @@
 #include "editor/imagebrowser/BrowserLists.h"
 
+#include "editor/language/LanguageDispatcher.h"
 #include "model/globals/DataFolders.h"
 #include "platform/Cp1252.h"
 #include "platform/SaveFile.h"
@@ -81,6 +82,24 @@ QStringList ListFromBytes(const QByteArray &bytes)
     return lines;
 }
 
+namespace {
+// A message of the image browser's table in the active language, each "%s" filled in order.
+QString BrowserText(const char *id, const char *english, const QStringList &values)
+{
+    QString text = TLanguageDispatcher::Instance().Text(QStringLiteral("frmImageBrowser"), QLatin1String(id),
+                                                        QLatin1String(english));
+    qsizetype at = 0;
+    for (const QString &value : values) {
+        at = text.indexOf(QLatin1String("%s"), at);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
+}
+} // namespace
+
 QStringList LoadListFile(const QString &fileName, QString *error)
 {
     QFile file(fileName);
@@ -88,21 +107,21 @@ QStringList LoadListFile(const QString &fileName, QString *error)
         return {};
     const auto refuse = [&](const QString &cause) {
         if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(fileName), cause);
+            *error = BrowserText("IDS_4", "Cannot read \"%s\": %s", {QDir::toNativeSeparators(fileName), cause});
         return QStringList();
     };
     if (!file.open(QIODevice::ReadOnly))
         return refuse(file.errorString());
     // The size first: a huge file is never read into memory.
     if (file.size() > kMaxListFileBytes)
-        return refuse(QStringLiteral("the file is larger than %1 MB and cannot be a list.")
-                          .arg(kMaxListFileBytes / (1024 * 1024)));
+        return refuse(BrowserText("IDS_5", "the file is larger than %s MB and cannot be a list.",
+                                  {QString::number(kMaxListFileBytes / (1024 * 1024))}));
     const QByteArray bytes = file.read(kMaxListFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(file.errorString());
     if (bytes.size() > kMaxListFileBytes)
-        return refuse(QStringLiteral("the file is larger than %1 MB and cannot be a list.")
-                          .arg(kMaxListFileBytes / (1024 * 1024)));
+        return refuse(BrowserText("IDS_5", "the file is larger than %s MB and cannot be a list.",
+                                  {QString::number(kMaxListFileBytes / (1024 * 1024))}));
     return ListFromBytes(bytes);
 }
 

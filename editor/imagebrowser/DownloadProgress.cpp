@@ -38,6 +38,14 @@ const char *const kTexts[] = {
     "\"%s\" is already in the backgrounds folder, and it is not one of the samples installed with the "
     "program.\n\nReplace it with the downloaded picture?", // IDS_6
     "The list of background pictures cannot be fetched.", // IDS_7
+    "The server answered %1 %2 for %3.",                 // IDS_8
+    "The file list at %1 is larger than %2 MB.",          // IDS_9
+    "%1 (not a picture inside the backgrounds folder)",   // IDS_10
+    "%1 (larger than %2 MB)",                             // IDS_11
+    "and %1 more",                                        // IDS_12
+    "These entries of the file list are skipped:",        // IDS_13
+    "%1 is larger than %2 MB: it was not written.",       // IDS_14
+    "Cannot write \"%1\": %2",                            // IDS_15
 };
 
 QString Text(int id)
@@ -167,7 +175,7 @@ QString TfrmDownloadProgress::ReplyFailure(QNetworkReply *reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && (status < 200 || status > 299))
-        return QStringLiteral("The server answered %1 %2 for %3.")
+        return Text(8)
             .arg(status)
             .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                  reply->url().toDisplayString());
@@ -215,9 +223,8 @@ void TfrmDownloadProgress::FileListReceived(QNetworkReply *reply)
         Finish();
         return;
     }
-    const QString failure = m_tooLarge ? QStringLiteral("The file list at %1 is larger than %2 MB.")
-                                             .arg(reply->url().toDisplayString())
-                                             .arg(kMaxFileListBytes / (1024 * 1024))
+    const QString failure = m_tooLarge ? Text(9).arg(reply->url().toDisplayString(),
+                                                       QString::number(kMaxFileListBytes / (1024 * 1024)))
                                        : ReplyFailure(reply);
     if (!failure.isEmpty()) {
         Dialogs().ShowError(this, Text(7) + QStringLiteral("\n\n") + failure);
@@ -230,17 +237,17 @@ void TfrmDownloadProgress::FileListReceived(QNetworkReply *reply)
     Refused.clear();
     for (const TDownloadEntry &entry : ParseFileList(Cp1252ToString(reply->readAll()))) {
         if (RelativePath(entry.Url).isEmpty())
-            Refused << entry.Url + QStringLiteral(" (not a picture inside the backgrounds folder)");
+            Refused << Text(10).arg(entry.Url);
         else if (entry.TooLarge)
-            Refused << entry.Url + QStringLiteral(" (larger than %1 MB)").arg(kMaxDownloadBytes / (1024 * 1024));
+            Refused << Text(11).arg(entry.Url, QString::number(kMaxDownloadBytes / (1024 * 1024)));
         else
             Files << entry;
     }
     if (!Refused.isEmpty()) {
         QStringList shown = Refused.mid(0, 10);
         if (Refused.size() > shown.size())
-            shown << QStringLiteral("and %1 more").arg(Refused.size() - shown.size());
-        Dialogs().ShowError(this, QStringLiteral("These entries of the file list are skipped:\n") +
+            shown << Text(12).arg(Refused.size() - shown.size());
+        Dialogs().ShowError(this, Text(13) + QLatin1Char('\n') +
                                       shown.join(QLatin1Char('\n')));
     }
     if (Cancelled) { // answered while the message was up
@@ -416,15 +423,14 @@ void TfrmDownloadProgress::FileReceived(QNetworkReply *reply)
         return;
     }
     const TDownloadEntry entry = Files.at(m_current);
-    QString failure = m_tooLarge ? QStringLiteral("%1 is larger than %2 MB: it was not written.")
-                                       .arg(reply->url().toDisplayString())
-                                       .arg(kMaxDownloadBytes / (1024 * 1024))
+    QString failure = m_tooLarge ? Text(14).arg(reply->url().toDisplayString(),
+                                                 QString::number(kMaxDownloadBytes / (1024 * 1024)))
                                  : ReplyFailure(reply);
     if (failure.isEmpty()) {
         const QString path = LocalPath(entry.Url);
         QString cause;
         if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !SaveWholeFile(path, reply->readAll(), &cause))
-            failure = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), cause);
+            failure = Text(15).arg(QDir::toNativeSeparators(path), cause);
     }
     // The file counts as done either way, so that the bar ends full.
     DoneBefore += entry.Size;

@@ -79,6 +79,9 @@ const char *const kTexts[] = {
     "\"%s\" cannot be opened: no program could be started to open it.", // IDS_1
     "The folder \"%s\" cannot be opened.", // IDS_2
     "Cannot save \"%s\": %s", // IDS_3
+    // The list files' messages, made in BrowserLists.cpp with the same English.
+    "Cannot read \"%s\": %s", // IDS_4
+    "the file is larger than %s MB and cannot be a list.", // IDS_5
 };
 
 QString Text(int id, const QStringList &values = {})

@@ -222,6 +222,12 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
                   {QStringLiteral("IDS_8"), QStringLiteral("Are you sure you want to delete used values?")},
                   {QStringLiteral("IDS_9"),
                    QStringLiteral("The field name \"%s\" is empty, repeated or contains \"%%\".")},
+                  // The question that Paste asks.
+                  {QStringLiteral("IDS_10"), QStringLiteral("Paste")},
+                  {QStringLiteral("IDS_11"), QStringLiteral("What do you want to do?")},
+                  {QStringLiteral("IDS_12"), QStringLiteral("Apend to list")},
+                  {QStringLiteral("IDS_13"), QStringLiteral("Replace selected and beyond")},
+                  {QStringLiteral("IDS_14"), QStringLiteral("Remove all old values")},
               });
     m_translator->CaptureDesign();
     m_translator->Apply();
@@ -598,11 +604,11 @@ void TfrmFieldsEditor::AToggleSelectedExecute()
 
 int TfrmFieldsEditor::AskPaste()
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Paste"), QStringLiteral("What do you want to do?"),
+    QMessageBox box(QMessageBox::Question, Text(QStringLiteral("IDS_10")), Text(QStringLiteral("IDS_11")),
                     QMessageBox::Cancel, this);
-    QPushButton *append = box.addButton(QStringLiteral("Apend to list"), QMessageBox::AcceptRole);
-    QPushButton *replace = box.addButton(QStringLiteral("Replace selected and beyond"), QMessageBox::AcceptRole);
-    QPushButton *removeAll = box.addButton(QStringLiteral("Remove all old values"), QMessageBox::AcceptRole);
+    QPushButton *append = box.addButton(Text(QStringLiteral("IDS_12")), QMessageBox::AcceptRole);
+    QPushButton *replace = box.addButton(Text(QStringLiteral("IDS_13")), QMessageBox::AcceptRole);
+    QPushButton *removeAll = box.addButton(Text(QStringLiteral("IDS_14")), QMessageBox::AcceptRole);
     Dialogs().RunModal(box);
     const QAbstractButton *clicked = box.clickedButton();
     return clicked == append ? pmAppend : clicked == replace ? pmReplace : clicked == removeAll ? pmRemoveAll : pmCancel;

@@ -158,6 +158,9 @@ TfrmLabelProperties::TfrmLabelProperties(QWidget *parent) : QDialog(parent)
                   {QStringLiteral("IDS_35"), QStringLiteral("Preset with name \"%s\" already exists. Owerwrite?")},
                   {QStringLiteral("IDS_36"), QStringLiteral("Are you sure you want to delete \"%s\" preset?")},
                   {QStringLiteral("IDS_37"), QStringLiteral("At least one label should be visible!")},
+                  // Made in Presets.cpp with the same English.
+                  {QStringLiteral("IDS_38"),
+                   QStringLiteral("The file is too large for a presets file (%1 MB; at most %2 MB).")},
               });
     m_translator->CaptureDesign();
     m_translator->Apply();

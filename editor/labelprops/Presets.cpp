@@ -1,6 +1,7 @@
 #include "editor/labelprops/Presets.h"
 
 #include "editor/labelprops/IniFile.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "model/document/CDLabel.h"
 #include "model/document/LabelHoles.h"
 #include "model/globals/DataFolders.h"
@@ -323,7 +324,9 @@ bool LoadPresetsFile(const QString &fileName, const QString &seedFileName, const
     // The size first: a file far larger than any set of presets is not read at all.
     if (file.size() > kMaxPresetsFileSize) {
         if (cause)
-            *cause = QStringLiteral("The file is too large for a presets file (%1 MB; at most %2 MB).")
+            *cause = TLanguageDispatcher::Instance()
+                         .Text(QStringLiteral("frmLabelProperties"), QStringLiteral("IDS_38"),
+                               QStringLiteral("The file is too large for a presets file (%1 MB; at most %2 MB)."))
                          .arg(file.size() >> 20)
                          .arg(kMaxPresetsFileSize >> 20);
         return false;

@@ -65,8 +65,16 @@ void SetCaption(QObject *object, const QString &text, bool isWindow)
 
 QString HintOf(QObject *object)
 {
-    if (auto *action = qobject_cast<QAction *>(object))
-        return action->statusTip();
+    if (auto *action = qobject_cast<QAction *>(object)) {
+        if (!action->statusTip().isEmpty())
+            return action->statusTip();
+        // A tooltip given to a command without a status text is its hint; the tooltip Qt
+        // makes of the caption (without "&" and a closing "...") is none.
+        QString caption = action->text().remove(QLatin1Char('&'));
+        while (caption.endsWith(QLatin1Char('.')))
+            caption.chop(1);
+        return action->toolTip() == caption.trimmed() ? QString() : action->toolTip();
+    }
     if (auto *widget = qobject_cast<QWidget *>(object))
         return widget->statusTip().isEmpty() ? widget->toolTip() : widget->statusTip();
     return QString();
@@ -173,11 +181,19 @@ void TWindowTranslator::CaptureDesign()
     objects.prepend(m_window);
     for (QObject *object : objects) {
         const QString name = object->objectName();
-        if (name.isEmpty() || m_components.contains(name) || object == this)
+        if (name.isEmpty() || object == this || m_components.contains(name, QPointer<QObject>(object)))
             continue;
         const bool isWindow = object == m_window;
         const QString caption = CaptionOf(object, isWindow);
         const QString hint = HintOf(object);
+        if (m_components.contains(name)) {
+            // A namesake showing the same texts (the "Other Colors..." command of each
+            // colour button) is translated with the first; another one keeps its own.
+            if (!isWindow && !caption.isEmpty() && caption == m_builtIn.value(name + Caption) &&
+                hint == m_builtIn.value(name + Hint))
+                m_components.insert(name, object);
+            continue;
+        }
         auto *edit = qobject_cast<QLineEdit *>(object);
         const QString placeholder = edit ? edit->placeholderText() : QString();
         QString kind;

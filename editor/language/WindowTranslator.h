@@ -43,5 +43,6 @@ private:
     QPointer<QWidget> m_window;
     QString m_windowName;
     QHash<QString, QString> m_builtIn;
-    QHash<QString, QPointer<QObject>> m_components;
+    // Components by name; namesakes with the same texts share the name's entries.
+    QMultiHash<QString, QPointer<QObject>> m_components;
 };

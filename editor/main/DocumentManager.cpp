@@ -5,6 +5,7 @@
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
 #include "editor/toolbox/Toolbox.h"
+#include "model/services/MainTexts.h"
 #include "model/document/CDLabel.h"
 #include "model/format/DocumentFileCheck.h"
 #include "model/globals/DataFolders.h"
@@ -209,12 +210,12 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
     if (exists) {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            Dialogs().ShowError(m_main, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
+            Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_173")).arg(fileName, file.errorString()));
             return false; // a new window is freed with `created`
         }
         // A large file is looked at before it is read whole into memory.
         if (file.size() > kMaxDocumentFileSize) {
-            Dialogs().ShowError(m_main, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, DocumentFileProblem(file)));
+            Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_173")).arg(fileName, TranslatedCause(DocumentFileProblem(file))));
             return false;
         }
         if (!doc->Label()->LoadFromStream(file.readAll(), false, fileName))
@@ -354,7 +355,7 @@ bool TDocumentManager::WriteDocument(TfrmDoc *doc, const QString &fileName)
     // A failed write leaves the old file whole.
     QString cause;
     if (!SaveWholeFile(fileName, out.Data(), &cause)) {
-        Dialogs().ShowError(m_main, QStringLiteral("Could not save \"%1\": %2").arg(fileName, cause));
+        Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_174")).arg(fileName, cause));
         return false;
     }
     doc->SetModified(false);

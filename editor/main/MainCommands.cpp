@@ -10,6 +10,7 @@
 #include "editor/main/SizeSpinEdit.h"
 #include "editor/main/VelmoraMain.h"
 #include "editor/services/DialogServices.h"
+#include "model/services/MainTexts.h"
 #include "model/export/ExportToImage.h"
 #include "model/globals/Lengths.h"
 #include "model/globals/WebPage.h"
@@ -676,7 +677,7 @@ void TMainCommands::AExportSideExecute(TSideIndex sideIndex)
         TEditScope view(doc, TEditKind::View);
     }
     if (!error.isEmpty()) {
-        Dialogs().ShowError(m_main, QStringLiteral("Could not export \"%1\": %2").arg(name, error));
+        Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_175")).arg(name, TranslatedCause(error)));
         return;
     }
     SetSetting(QStringLiteral("DefaultDPI"), dpi);

@@ -8,6 +8,7 @@
 #include "editor/printdialog/PrintLayoutForm.h"
 #include "editor/printdialog/ProgramPrinter.h"
 #include "editor/services/DialogServices.h"
+#include "model/services/MainTexts.h"
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObject.h"
 #include "model/objects/CDObjectList.h"
@@ -120,6 +121,6 @@ void TPrintCommands::APrintExecute(bool dimensionsOnly)
     try {
         PrintLabel(label, *layout, form.Copies(), target);
     } catch (const PrintError &error) {
-        Dialogs().ShowError(m_main, QString::fromLocal8Bit(error.what()));
+        Dialogs().ShowError(m_main, TranslatedCause(QString::fromLocal8Bit(error.what())));
     }
 }

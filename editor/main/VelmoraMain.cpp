@@ -113,7 +113,7 @@ TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
     BuildStatusBar();
 
     QHash<QString, QString> messages;
-    for (int i = 0; i <= 200; ++i) {
+    for (int i = 0; i <= 300; ++i) {
         const QString id = QStringLiteral("IDS_%1").arg(i);
         const QString text = EnglishMainText(id);
         if (!text.isEmpty())

@@ -7,6 +7,7 @@
 #include "editor/options/OptionsFiles.h"
 #include "editor/progress/ProgressDialog.h"
 #include "editor/services/DialogServices.h"
+#include "model/services/MainTexts.h"
 #include "model/globals/DataFolders.h"
 #include "model/globals/FolderFiles.h"
 #include "model/services/ModelServices.h"
@@ -94,6 +95,11 @@ QHash<QString, QString> Messages()
         {QStringLiteral("IDS_23"), QStringLiteral("The backgrounds folder could not be stored in the settings: %1")},
         {QStringLiteral("IDS_24"), QStringLiteral("Moving the backgrounds to \"%1\"...")},
         {QStringLiteral("IDS_25"), QStringLiteral("The move was cancelled. These stay in \"%1\":\n%2")},
+        {QStringLiteral("IDS_26"), QStringLiteral("Backgrounds folder")},
+        // Made in OptionsFiles.cpp with the same English.
+        {QStringLiteral("IDS_27"), QStringLiteral("No folder was given.")},
+        {QStringLiteral("IDS_28"), QStringLiteral("\"%1\" and \"%2\" lie one inside the other.")},
+        {QStringLiteral("IDS_29"), QStringLiteral("The file cannot be read.")},
     };
 }
 
@@ -894,12 +900,12 @@ void TfrmOptions::SpeedButton1Click()
         return;
     const QString problem = CopyDefaultTemplate(name, TemplatesDir);
     if (!problem.isEmpty())
-        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_13")).arg(name, problem));
+        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_13")).arg(name, TranslatedCause(problem)));
 }
 
 void TfrmOptions::SB_BackgroundsClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Backgrounds folder"), mbTBXEdit1->text());
+    QFileDialog dialog(this, m_translator->Text(QStringLiteral("IDS_26")), mbTBXEdit1->text());
     dialog.setObjectName(QStringLiteral("BrowseFolder"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

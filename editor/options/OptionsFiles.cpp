@@ -1,5 +1,7 @@
 #include "editor/options/OptionsFiles.h"
 
+#include "editor/language/LanguageDispatcher.h"
+
 #include "model/document/CDLabel.h"
 #include "model/format/DocumentFileCheck.h"
 #include "model/format/DocumentFormat.h"
@@ -40,6 +42,13 @@ QString CanonicalFolder(const QString &folder)
     if (!canonical.endsWith(QLatin1Char('/')))
         canonical += QLatin1Char('/');
     return canonical.replace(QStringLiteral("//"), QStringLiteral("/"));
+}
+
+// A message of the options window's table in the active language (its English is the
+// window's own table's).
+QString OptionsText(const char *id, const char *english)
+{
+    return TLanguageDispatcher::Instance().Text(QStringLiteral("frmOptions"), QLatin1String(id), QLatin1String(english));
 }
 
 // Reads a whole template into a fresh document; empty on success, else the cause.
@@ -155,11 +164,11 @@ QStringList MoveConflicts(const QString &oldFolder, const QString &newFolder)
 QString BackgroundsMoveProblem(const QString &oldFolder, const QString &newFolder)
 {
     if (newFolder.trimmed().isEmpty())
-        return QStringLiteral("No folder was given.");
+        return OptionsText("IDS_27", "No folder was given.");
     const QString from = CanonicalFolder(oldFolder);
     const QString to = CanonicalFolder(newFolder);
     if (from != to && (to.startsWith(from) || from.startsWith(to)))
-        return QStringLiteral("\"%1\" and \"%2\" lie one inside the other.").arg(oldFolder, newFolder);
+        return OptionsText("IDS_28", "\"%1\" and \"%2\" lie one inside the other.").arg(oldFolder, newFolder);
     return QString();
 }
 
@@ -174,7 +183,7 @@ QString ReadTemplateFile(const QString &fileName, TCDLabel &label)
     if (!problem.isEmpty())
         return problem;
     // The data reads whole: load it into the document itself.
-    return label.LoadFromStream(data, false) ? QString() : QStringLiteral("The file cannot be read.");
+    return label.LoadFromStream(data, false) ? QString() : OptionsText("IDS_29", "The file cannot be read.");
 }
 
 QString WriteTemplateFile(const QString &fileName, TCDLabel &label)

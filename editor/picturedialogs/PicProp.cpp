@@ -10,6 +10,7 @@
 #include "editor/picturedialogs/PicResize.h"
 #include "editor/services/DialogServices.h"
 #include "editor/widgets/ColorButton.h"
+#include "model/services/MainTexts.h"
 #include "model/globals/WaitCursor.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/objects/CDImage.h"
@@ -491,7 +492,7 @@ void TfrmPicProp::OpenFile(const QString &fileName)
         loaded.LoadFromFile(fileName);
     } catch (const PictureError &error) {
         const TWaitCursor::TPause telling(wait);
-        Dialogs().ShowError(this, error.Message());
+        Dialogs().ShowError(this, TranslatedCause(error.Message()));
         return;
     }
     PictureType = loaded.Class();

@@ -3,6 +3,7 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
+#include "model/services/MainTexts.h"
 #include "model/globals/WaitCursor.h"
 #include "model/image/PNGObjectFunctions.h"
 #include "model/objects/CDImage.h"
@@ -300,7 +301,7 @@ bool RunPictureResize(TCDImage &object, QImage &picture, QImage *alpha)
         newPicture = Lanczos3Resize(picture, size);
     } catch (const std::exception &error) {
         const TWaitCursor::TPause telling(wait);
-        Dialogs().ShowError(&dialog, QString::fromUtf8(error.what()));
+        Dialogs().ShowError(&dialog, TranslatedCause(QString::fromUtf8(error.what())));
         return false;
     }
     picture = newPicture;

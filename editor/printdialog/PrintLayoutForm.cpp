@@ -14,6 +14,7 @@
 #include "editor/printdialog/PreviewGeometry.h"
 #include "editor/printdialog/ProgramPrinter.h"
 #include "editor/services/DialogServices.h"
+#include "model/services/MainTexts.h"
 #include "model/document/CDLabel.h"
 #include "model/export/ExportToImage.h"
 #include "model/globals/DataFolders.h"
@@ -131,6 +132,11 @@ const QHash<QString, QString> &DialogTexts()
         {"IDS_116", "While you are working, you can see a quick preview of your edits here"},
         {"IDS_117", "You can save your layout for later use or even create your own from the scratch"},
         {"IDS_118", "Print Layouts"},
+        {"IDS_119", "These print layouts cannot be read and are left out:"},
+        {"IDS_120", "Cannot open the print layout \"%1\": %2."},
+        {"IDS_121", "Cannot import the print layout \"%1\": %2."},
+        {"IDS_122", "The address \"%1\" is not an http or https address."},
+        {"IDS_123", "Cannot fetch the print layout \"%1\": %2."},
     };
     return texts;
 }
@@ -625,11 +631,11 @@ void TPrintLayoutForm::LoadLayouts()
             Layouts.push_back(TPrintLayout::Create(folder + name, ItemTypes));
         } catch (const LayoutFileError &error) {
             // One bad file must not take every other layout away.
-            failed << error.Message();
+            failed << TranslatedCause(error.Message());
         }
     }
     if (!failed.isEmpty())
-        Dialogs().ShowError(this, QStringLiteral("These print layouts cannot be read and are left out:\n")
+        Dialogs().ShowError(this, Text(QStringLiteral("IDS_119")) + QLatin1Char('\n')
                                       + failed.join(QLatin1Char('\n')));
     FilterLayouts();
 }
@@ -949,7 +955,7 @@ bool TPrintLayoutForm::AskSaveChanges(bool withCancel)
         try {
             layout->Save();
         } catch (const LayoutFileError &error) {
-            Dialogs().ShowError(this, error.Message());
+            Dialogs().ShowError(this, TranslatedCause(error.Message()));
             result = false;
         }
     } else if (answer == DialogServices::No) {
@@ -957,7 +963,7 @@ bool TPrintLayoutForm::AskSaveChanges(bool withCancel)
             try {
                 layout->Load();
             } catch (const LayoutFileError &error) {
-                Dialogs().ShowError(this, error.Message());
+                Dialogs().ShowError(this, TranslatedCause(error.Message()));
             }
         }
         if (QTreeWidgetItem *entry = EntryOf(layout))
@@ -1101,7 +1107,7 @@ void TPrintLayoutForm::ASaveExecute()
     try {
         layout->Save();
     } catch (const LayoutFileError &error) {
-        Dialogs().ShowError(this, error.Message());
+        Dialogs().ShowError(this, TranslatedCause(error.Message()));
         SetChanged(layout);
     }
 }
@@ -1118,7 +1124,7 @@ void TPrintLayoutForm::AExportExecute()
     try {
         WritePrintLayoutFile(*layout, fileName);
     } catch (const LayoutFileError &error) {
-        Dialogs().ShowError(this, error.Message());
+        Dialogs().ShowError(this, TranslatedCause(error.Message()));
     }
 }
 
@@ -1130,7 +1136,7 @@ void TPrintLayoutForm::AImportFileExecute()
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        Dialogs().ShowError(this, QStringLiteral("Cannot open the print layout \"%1\": %2.")
+        Dialogs().ShowError(this, Text(QStringLiteral("IDS_120"))
                                       .arg(fileName, file.errorString()));
         return;
     }
@@ -1142,7 +1148,7 @@ bool TPrintLayoutForm::ImportLayoutData(const QByteArray &data, const QString &s
     // The bytes go to a private temporary file of this process, never beside the program.
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/velmora-layout-XXXXXX.xml"));
     if (!temp.open() || temp.write(data) != data.size() || !temp.flush()) {
-        Dialogs().ShowError(this, QStringLiteral("Cannot import the print layout \"%1\": %2.")
+        Dialogs().ShowError(this, Text(QStringLiteral("IDS_121"))
                                       .arg(source, temp.errorString()));
         return false;
     }
@@ -1156,7 +1162,7 @@ bool TPrintLayoutForm::ImportLayoutData(const QByteArray &data, const QString &s
     } catch (const LayoutFileError &error) {
         QString message = error.Message();
         message.replace(temp.fileName(), source);
-        Dialogs().ShowError(this, message);
+        Dialogs().ShowError(this, TranslatedCause(message));
         return false;
     }
     TPrintLayout *added = layout.get();
@@ -1185,7 +1191,7 @@ bool TPrintLayoutForm::StartUrlImport(const QString &address)
         return false;
     const QUrl url = LayoutImportAddress(address);
     if (url.isEmpty()) {
-        Dialogs().ShowError(this, QStringLiteral("The address \"%1\" is not an http or https address.").arg(address));
+        Dialogs().ShowError(this, Text(QStringLiteral("IDS_122")).arg(address));
         return false;
     }
     if (!m_network)
@@ -1218,7 +1224,7 @@ void TPrintLayoutForm::UrlReplyFinished()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
-        Dialogs().ShowError(this, QStringLiteral("Cannot fetch the print layout \"%1\": %2.")
+        Dialogs().ShowError(this, Text(QStringLiteral("IDS_123"))
                                       .arg(m_replyAddress, reply->errorString()));
         return;
     }
@@ -1457,7 +1463,7 @@ void TPrintLayoutForm::PreviewClick()
     try {
         print = TfrmPrintPreview::Execute(m_design, *layout, printer, nullptr, this);
     } catch (const std::exception &error) {
-        Dialogs().ShowError(this, QString::fromLocal8Bit(error.what()));
+        Dialogs().ShowError(this, TranslatedCause(QString::fromLocal8Bit(error.what())));
         return;
     }
     if (print)

@@ -1,3 +1,4 @@
+#include "model/services/MainTexts.h"
 #include "model/audio/AudioTitles.h"
 
 #include "model/audio/WMAfile.h"
@@ -28,7 +29,7 @@ QString ReadMP3Title(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         result = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString());
-        Services().ShowError(result);
+        Services().ShowError(TranslatedCause(result));
         return result;
     }
     if (file.size() < TagSize || !file.seek(file.size() - TagSize))

@@ -5,6 +5,7 @@
 #include "model/format/ObjectKindRecords.h"
 #include "model/format/SideRecords.h"
 #include "model/globals/FontRec.h"
+#include "model/services/MainTexts.h"
 #include "model/services/ModelServices.h"
 #include "model/sides/AnySide.h"
 #include "model/sides/BackSide.h"
@@ -284,7 +285,8 @@ template <class Read> bool LoadWith(TCDLabel &label, const QString &fileName, Re
     // A file is named with the cause; an undo snapshot has no name to give.
     QString text = Services().MainText(QStringLiteral("IDS_1"));
     if (!fileName.isEmpty())
-        text += QStringLiteral("\n\n\"%1\": %2").arg(QDir::toNativeSeparators(fileName), cause);
+        text += QStringLiteral("\n\n")
+                + Services().MainText(QStringLiteral("IDS_198")).arg(QDir::toNativeSeparators(fileName), TranslatedCause(cause));
     Services().ShowError(text);
     return false;
 }

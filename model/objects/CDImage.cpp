@@ -4,6 +4,7 @@
 #include "model/globals/PictureType.h"
 #include "model/globals/WaitCursor.h"
 #include "model/image/PNGObjectFunctions.h"
+#include "model/services/MainTexts.h"
 #include "model/services/ModelServices.h"
 #include "model/sides/CDSide.h"
 #include "model/sides/RenderContext.h"
@@ -54,7 +55,7 @@ bool TCDImage::LoadFromFile(const QString &fileName, bool keepRect)
         QString text = Services().MainText(QStringLiteral("IDS_13"));
         text.replace(QLatin1String("%s"), fileName);
         if (!cause.isEmpty())
-            text += QLatin1Char('\n') + cause;
+            text += QLatin1Char('\n') + TranslatedCause(cause);
         const TWaitCursor::TPause asking(wait);
         Services().ShowError(text);
         return false;

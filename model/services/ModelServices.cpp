@@ -32,7 +32,7 @@ TColor ModelServices::ThemeViewColor(int viewType)
 namespace {
 void ShowSettingsWarning(const QString &warning)
 {
-    Services().ShowError(warning);
+    Services().ShowError(TranslatedCause(warning));
 }
 } // namespace
 

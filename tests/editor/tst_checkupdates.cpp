@@ -4,6 +4,8 @@
 // the silent flag.
 #include "editor/about/CheckUpdates.h"
 #include "editor/about/EXEVersionData.h"
+#include "editor/language/LanguageDispatcher.h"
+#include "TestPaths.h"
 #include "ShellTestSupport.h"
 #include "support/TestServices.h"
 #include "support/TinyHttpServer.h"
@@ -12,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -84,6 +87,7 @@ private Q_SLOTS:
     void failure_data();
     void failure();
     void throughTheProxySetting();
+    void newVersionInFrench();
 };
 
 void TestCheckUpdates::compareVersions_data()
@@ -327,4 +331,25 @@ void TestCheckUpdates::throughTheProxySetting()
 }
 
 QTEST_MAIN(TestCheckUpdates)
+// In French the new version's window keeps the version number after its translated caption.
+void TestCheckUpdates::newVersionInFrench()
+{
+    Fixture f;
+    const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    QVERIFY(TLanguageDispatcher::Instance().LoadFromFile(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
+    QVERIFY(TLanguageDispatcher::Instance().SetActiveLanguage(QStringLiteral("French")));
+    f.Serve(Page(QStringLiteral("99.0"), QStringLiteral("/pkg/velmora-9.0.deb")));
+    f.dialogs.answerYes = true;
+    QString heading, download;
+    f.dialogs.onModal = [&](QDialog &d) {
+        heading = d.findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        download = d.findChild<QPushButton *>(QStringLiteral("Button1"))->text();
+        return int(QDialog::Rejected);
+    };
+    auto window = f.Check(false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.modals, QStringList{QStringLiteral("frmUpdateInfo")}, 10000);
+    QCOMPARE(heading, QStringLiteral("Version 99.0"));
+    QCOMPARE(download, QStringLiteral("&Télécharger"));
+}
+
 #include "tst_checkupdates.moc"

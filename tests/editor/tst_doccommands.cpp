@@ -8,6 +8,7 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/document/ScanDialog.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/main/ClipboardFormats.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
@@ -909,10 +910,12 @@ void TestDocCommands::readDrive_data()
     QTest::addColumn<QString>("drive"); // folder, audio, audio-cddb, missing
     QTest::addColumn<QString>("contents");
     QTest::addColumn<QString>("error");
-    QTest::newRow("folder") << "folder" << "sub[b.txt] a.txt" << "";
-    QTest::newRow("audio image, no look-up: the disc's files") << "audio" << "Track01.cda Track02.cda" << "";
-    QTest::newRow("audio image with look-up") << "audio-cddb" << "Artist / Album[ One Two]" << "";
-    QTest::newRow("missing") << "missing" << "" << "No CD in drive";
+    QTest::addColumn<QString>("language"); // empty: English
+    QTest::newRow("folder") << "folder" << "sub[b.txt] a.txt" << "" << "";
+    QTest::newRow("audio image, no look-up: the disc's files") << "audio" << "Track01.cda Track02.cda" << "" << "";
+    QTest::newRow("audio image, no look-up, in French") << "audio" << "Piste01.cda Piste02.cda" << "" << "French";
+    QTest::newRow("audio image with look-up") << "audio-cddb" << "Artist / Album[ One Two]" << "" << "";
+    QTest::newRow("missing") << "missing" << "" << "No CD in drive" << "";
 }
 
 namespace {
@@ -930,7 +933,14 @@ void TestDocCommands::readDrive()
 {
     QFETCH(QString, drive);
     QFETCH(QString, error);
+    QFETCH(QString, language);
     Fixture f;
+    // Chosen once the main window has taken its language from the settings.
+    const auto languageBack = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    if (!language.isEmpty()) {
+        QVERIFY(TLanguageDispatcher::Instance().LoadFromFile(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
+        QVERIFY(TLanguageDispatcher::Instance().SetActiveLanguage(language));
+    }
     QString path;
     if (drive == QLatin1String("folder")) {
         path = f.folders.Path(QStringLiteral("disc"));

@@ -3,13 +3,16 @@
 // files, cancelling mid-transfer (button, close box), names that would leave the target
 // folder, sizes beyond the bound, redirects not followed, and the amounts shown.
 #include "ShellTestSupport.h"
+#include "TestPaths.h"
 #include "editor/imagebrowser/DownloadProgress.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "model/settings/RegistryCenter.h"
 #include "support/TestServices.h"
 #include "support/UserInput.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkProxy>
@@ -166,6 +169,8 @@ private Q_SLOTS:
     void titleFits();
     void usersOwnFiles_data();
     void usersOwnFiles();
+    void messagesInFrench_data();
+    void messagesInFrench();
 };
 
 void TestDownloadProgress::parseList_data()
@@ -626,4 +631,41 @@ void TestDownloadProgress::usersOwnFiles()
 }
 
 QTEST_MAIN(TestDownloadProgress)
+
+void TestDownloadProgress::messagesInFrench_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("shown"); // parts of the message shown
+    QTest::newRow("list answered 500")
+        << "list" << QStringList{"La liste des images de fond ne peut pas être obtenue.", "Le serveur a répondu 500"};
+    QTest::newRow("a file answered 404") << "file" << QStringList{"Le serveur a répondu 404"};
+    QTest::newRow("refused entries")
+        << "refused"
+        << QStringList{"Ces éléments de la liste des fichiers sont ignorés\u00a0:",
+                       "script.sh (pas une image dans le dossier des fonds)"};
+}
+
+// With French chosen, the window's messages about failures are French; the addresses and
+// names in them stay as they are.
+void TestDownloadProgress::messagesInFrench()
+{
+    QFETCH(QString, failure);
+    QFETCH(QStringList, shown);
+    const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    TLanguageDispatcher &dispatcher = TLanguageDispatcher::Instance();
+    QVERIFY(dispatcher.LoadFromFile(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
+    QVERIFY(dispatcher.SetActiveLanguage(QStringLiteral("French")));
+    Fixture f;
+    if (failure == QLatin1String("list"))
+        f.server.answers["/photos/"] = {500, "down"};
+    else if (failure == QLatin1String("file"))
+        f.List(f.Line("gone.png", 4));
+    else
+        f.List(f.Line("script.sh", 3));
+    f.Run();
+    const QString message = (f.dialogs.errors + f.failures).join(QLatin1Char('\n'));
+    for (const QString &part : shown)
+        QVERIFY2(message.contains(part), qPrintable(message));
+}
+
 #include "tst_downloadprogress.moc"

@@ -7,14 +7,16 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/labelprops/FieldsEditor.h"
 #include "editor/language/LanguageDispatcher.h"
+#include "TestPaths.h"
 #include "model/text/CustomFields.h"
 
-#include <QtGui/QAction>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void namesStayInSight();
     void longCaptionsLeaveEveryToolInSight();
     void screenshot();
+    void pasteQuestionInFrench();
 };
 
 void TestFieldsEditor::emptyTableUntouched_data()
@@ -427,4 +430,38 @@ void TestFieldsEditor::screenshot()
 }
 
 QTEST_MAIN(TestFieldsEditor)
+// Paste asks its question in the chosen language: title, question and every answer.
+void TestFieldsEditor::pasteQuestionInFrench()
+{
+    const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    TLanguageDispatcher &dispatcher = TLanguageDispatcher::Instance();
+    QVERIFY(dispatcher.LoadFromFile(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
+    QVERIFY(dispatcher.SetActiveLanguage(QStringLiteral("French")));
+    TestServices services;
+    RecordingDialogs dialogs;
+    RegisterFieldsEditor();
+    TCustomFields fields;
+    Fill(fields, {QStringLiteral("F")}, {{QStringLiteral("a")}});
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    QStringList asked;
+    dialogs.onModal = [&](QDialog &dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+            asked << box->windowTitle() << box->text();
+            for (QAbstractButton *button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                    asked << button->text();
+            return int(QDialog::Rejected);
+        }
+        auto &form = static_cast<TfrmFieldsEditor &>(dialog);
+        if (!UserInput::Activate(&form))
+            return int(QDialog::Rejected);
+        UserInput::Click(form.SpTBXToolbar1->widgetForAction(form.APaste));
+        return int(QDialog::Rejected);
+    };
+    DialogRoutines().EditCustomFields(fields);
+    DialogRoutines() = TDialogRoutines();
+    QCOMPARE(asked, (QStringList{"Coller", "Que voulez-vous faire\u00a0?", "Ajouter à la liste",
+                                 "Remplacer la sélection et la suite", "Supprimer toutes les anciennes valeurs"}));
+}
+
 #include "tst_fieldseditor.moc"

@@ -11,6 +11,7 @@
 #include "editor/labelprops/LabelLengthEdit.h"
 #include "editor/labelprops/LabelProperties.h"
 #include "editor/labelprops/Presets.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
 #include "model/layouts/PrintLayout.h"
@@ -26,6 +27,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QLocale>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void lengthTakenWhenBoxIsLeft();
     void holeKeptInsideLabel_data();
     void holeKeptInsideLabel();
+    void presetsErrorOverMainWindow_data();
     void presetsErrorOverMainWindow();
     void failedWriteKeepsOldFile();
     void unitsAndLimits_data();
@@ -367,16 +370,34 @@ void TestLabelProperties::holeKeptInsideLabel()
     QVERIFY2(qAbs(kept - taken) < 1e-9, qPrintable(QString::number(kept)));
 }
 
-// A presets file that cannot be read: the message opens over the main window, the
-// window the dialog would have opened over, not at the screen's corner.
+void TestLabelProperties::presetsErrorOverMainWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English") << "English"
+                             << "Error reading presets\n%1: The file is too large for a presets file (1024 MB; at most ";
+    QTest::newRow("French") << "French"
+                            << "Erreur de lecture des préréglages\n%1: Le fichier est trop grand pour un fichier de "
+                               "préréglages (1024 Mo\u00a0; au plus ";
+}
+
+// A presets file that cannot be read: the message, in the chosen language, opens over the
+// main window, the window the dialog would have opened over, not at the screen's corner.
 void TestLabelProperties::presetsErrorOverMainWindow()
 {
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    if (language != QLatin1String("English")) {
+        QVERIFY(TLanguageDispatcher::Instance().LoadFromFile(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
+        QVERIFY(TLanguageDispatcher::Instance().SetActiveLanguage(language));
+    }
     TestServices services;
     TempFolders folders;
     QFile big(PresetsFileName());
     QDir().mkpath(QFileInfo(big).absolutePath());
     QVERIFY(big.open(QIODevice::WriteOnly));
-    QVERIFY(big.resize(kMaxPresetsFileSize + 1));
+    QVERIFY(big.resize(qint64(1) << 30));
     big.close();
     QWidget main;
     main.setGeometry(400, 300, 800, 600);
@@ -394,7 +415,7 @@ void TestLabelProperties::presetsErrorOverMainWindow()
     });
     TCDLabel label;
     QVERIFY(!RunLabelProperties(label, siFront));
-    QVERIFY2(text.startsWith(QLatin1String("Error reading presets")), qPrintable(text));
+    QVERIFY2(text.startsWith(shown.arg(PresetsFileName())), qPrintable(text));
     QCOMPARE(parent, &main);
     QVERIFY2(main.frameGeometry().contains(box.center()), qPrintable(QStringLiteral("%1,%2").arg(box.x()).arg(box.y())));
 }

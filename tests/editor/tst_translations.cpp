@@ -51,17 +51,24 @@
 #include "model/objects/CDImage.h"
 #include "model/objects/CDShape.h"
 #include "model/text/CDText.h"
+#include "platform/BinaryStream.h"
 #include "printing/target/RecorderTarget.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QtEndian>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
 
 #include <map>
 
@@ -83,6 +90,16 @@ bool HoldsWord(const QString &text)
 {
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     return word.match(text).hasMatch();
+}
+
+// The tooltip an action shows when none was given: its caption without accelerator marks
+// and without a closing ellipsis.
+QString DefaultToolTip(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.trimmed();
 }
 
 } // namespace
@@ -172,9 +189,13 @@ class TestTranslations : public QObject
 
 private Q_SLOTS:
     void frenchCoversEveryWindow();
+    void everyTextHasAKey();
+    void namesakesFollowLanguage();
     void captionsFit_data();
     void captionsFit();
     void frenchTips();
+    void messagesInFrench_data();
+    void messagesInFrench();
 };
 
 // Every window of the program is made once, its translation table read, and the table
@@ -239,6 +260,87 @@ void TestTranslations::frenchCoversEveryWindow()
         qInfo().noquote() << "French.sil holds texts that no window has:\n" + unknown.join(QLatin1Char('\n'));
     QVERIFY2(missing.isEmpty(), "French.sil lacks texts: see the list above");
     QVERIFY2(unknown.isEmpty(), "French.sil holds unknown texts: see the list above");
+}
+
+// Every caption, title and hint a window shows is a text of its translation table: a
+// component without a name has no key in a language file and would stay English.
+void TestTranslations::everyTextHasAKey()
+{
+    // Texts made at run time from translated messages ("Current version: %s"), and the
+    // themes' own names.
+    static const QSet<QString> filled{
+        "frmCheckUpdates/Label5", "frmErrorWindow/frmErrorWindow", "frmConfigWizard/Label2",
+        "frmPicResize/lblOriginal", "frmCorrectSize/Label1", "frmVelmoraMain/ThemeButton",
+        "frmVelmoraMain/Theme_ModernDark", "frmVelmoraMain/Theme_ModernLight", "frmVelmoraMain/Theme_Default"};
+    TAllWindows all;
+    QStringList unnamed;
+    for (QWidget *top : all.Tops()) {
+        // Keys are matched without accelerator marks: toolbars show their commands without.
+        const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).trimmed(); };
+        QSet<QString> known;
+        for (const TWindowTranslator *translator : top->findChildren<TWindowTranslator *>())
+            for (auto it = translator->BuiltInTexts().cbegin(); it != translator->BuiltInTexts().cend(); ++it)
+                known.insert(plain(it.value()));
+        QList<QObject *> objects = top->findChildren<QObject *>();
+        objects.prepend(top);
+        for (QObject *object : objects) {
+            // Qt's own buttons and tab close buttons take Qt's translations.
+            if (qobject_cast<QDialogButtonBox *>(object->parent()) || object->inherits("CloseButton") ||
+                filled.contains(top->objectName() + QLatin1Char('/') + object->objectName()))
+                continue;
+            QStringList texts;
+            if (auto *action = qobject_cast<QAction *>(object))
+                texts << action->text() << (action->toolTip() == DefaultToolTip(action->text()) ? QString()
+                                                                                              : action->toolTip());
+            else if (auto *menu = qobject_cast<QMenu *>(object))
+                texts << menu->title();
+            else if (auto *tool = qobject_cast<QToolButton *>(object); tool && tool->defaultAction())
+                continue; // shows its command's texts
+            else if (auto *button = qobject_cast<QAbstractButton *>(object))
+                texts << button->text() << button->toolTip();
+            else if (auto *label = qobject_cast<QLabel *>(object))
+                texts << label->text() << label->toolTip();
+            else if (auto *group = qobject_cast<QGroupBox *>(object))
+                texts << group->title();
+            else if (auto *combo = qobject_cast<QComboBox *>(object); combo && !combo->isEditable()) {
+                // A fixed list is marked as design texts; lists filled at run time hold data.
+                if (!combo->property("TranslatedItems").toBool())
+                    for (int i = 0; i < combo->count(); ++i)
+                        texts << combo->itemText(i);
+            } else if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->isWindow())
+                texts << widget->windowTitle();
+            for (const QString &text : std::as_const(texts))
+                if (HoldsWord(text) && !known.contains(plain(text)) && !text.startsWith(QLatin1Char('/')) &&
+                    !text.startsWith(QLatin1String("http")))
+                    unnamed << QStringLiteral("[%1] %2 %3: \"%4\"")
+                                   .arg(top->objectName(), QLatin1String(object->metaObject()->className()),
+                                        object->objectName(), text);
+        }
+    }
+    unnamed.removeDuplicates();
+    if (!unnamed.isEmpty())
+        qInfo().noquote() << "Texts without a key:\n" + unnamed.join(QLatin1Char('\n'));
+    QVERIFY2(unnamed.isEmpty(), "Texts without a key: see the list above");
+}
+
+// Components of one window that share a name and a text (the "Other Colors..." command of
+// each colour button) all show the language's text, not only the first of them.
+void TestTranslations::namesakesFollowLanguage()
+{
+    const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    TAllWindows all(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil"), QStringLiteral("French"));
+    QVERIFY2(all.Loaded, qPrintable(all.Error));
+    QStringList english;
+    int seen = 0;
+    for (QWidget *top : all.Tops()) {
+        for (QAction *more : top->findChildren<QAction *>(QStringLiteral("OtherColors"))) {
+            ++seen;
+            if (more->text() != QStringLiteral("Autres couleurs..."))
+                english << top->objectName() + QStringLiteral(": ") + more->text();
+        }
+    }
+    QVERIFY(seen >= 6);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
 }
 
 void TestTranslations::captionsFit_data()
@@ -344,3 +446,75 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_translations.moc"
+
+void TestTranslations::messagesInFrench_data()
+{
+    QTest::addColumn<QString>("command"); // "open" (Ctrl+O), "save" (Ctrl+S on the new document), "print" (Ctrl+P)
+    QTest::addColumn<QByteArray>("bytes"); // the file opened
+    QTest::addColumn<QString>("name");     // the file chosen in the file dialog
+    QTest::addColumn<QString>("shown");    // the message, with %1 for the chosen file
+
+    // A design with a text, cut inside the text's bytes.
+    TCDLabel design;
+    TCDSide *front = design.GetSide(siFront);
+    auto text = std::make_unique<TCDText>(front);
+    text->SetRect(TRect(10, 10, 60, 60));
+    front->Objects->Add(std::move(text));
+    StreamWriter out;
+    design.SaveToStream(out, false);
+    const QByteArray whole = out.Data();
+    const qsizetype rtf = whole.indexOf("{\\rtf");
+    QVERIFY(rtf > 4);
+    const QByteArray cut = whole.left(rtf + 6);
+    const qint32 stated = qFromLittleEndian<qint32>(whole.constData() + rtf - 4);
+
+    const QString invalid = QStringLiteral("Format de fichier non valide\u00a0!\n\n«\u00a0%1\u00a0»\u00a0: ");
+    QTest::newRow("text cut short")
+        << "open" << cut << "cut.vlm"
+        << invalid + QStringLiteral("le fichier est tronqué\u00a0: un texte annonce ") + QString::number(stated)
+               + QStringLiteral(" octets, il en reste 6");
+    QTest::newRow("not a document") << "open" << QByteArray("Track 1\nTrack 2\n").repeated(10) << "tracks.vlm"
+                                    << invalid + QStringLiteral("ce n'est pas un document Velmora");
+    QTest::newRow("print layout that cannot be read")
+        << "print" << QByteArray("<?xml version=\"1.0\"?>\n<PrintLayout><Broken") << "data/Velmora/Layouts/broken.xml"
+        << QStringLiteral("Ces mises en page ne peuvent pas être lues et sont laissées de côté\u00a0:\nMise en page "
+                          "«\u00a0%1\u00a0», ligne 2\u00a0: l'attribut «\u00a0Name\u00a0» manque.");
+    QTest::newRow("save into a missing folder")
+        << "save" << QByteArray() << "missing/cover.vlm"
+        << QStringLiteral("Impossible d'enregistrer «\u00a0%1\u00a0»\u00a0: ");
+}
+
+// The messages of the main window, and the causes the readers give, reach the user in
+// French when French is chosen; the file named keeps its own name.
+void TestTranslations::messagesInFrench()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const auto reset = qScopeGuard([] { TLanguageDispatcher::Instance().Reset(); });
+    TMainWindowFixture f;
+    new TMainCommands(f.main.get());
+    new TPrintCommands(f.main.get());
+    TempFolders::Write(f.folders.Path(QStringLiteral("seed/French.sil")),
+                       TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
+    f.main->LoadLanguage(QStringLiteral("French"));
+    QCOMPARE(TLanguageDispatcher::Instance().ActiveLanguage(), QStringLiteral("French"));
+    const QString file = f.folders.Path(name);
+    if (command != QLatin1String("save"))
+        TempFolders::Write(file, bytes);
+    f.dialogs.onModal = [file](QDialog &d) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(&d))
+            dialog->selectFile(file);
+        return int(QDialog::Accepted);
+    };
+    f.main->resize(1000, 760);
+    f.main->UpdateCommandStates();
+    QVERIFY(UserInput::Activate(f.main.get()));
+    UserInput::Key(command == QLatin1String("open") ? Qt::Key_O : command == QLatin1String("save") ? Qt::Key_S : Qt::Key_P,
+                   Qt::ControlModifier);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    const QString expected = shown.arg(file);
+    QVERIFY2(f.dialogs.errors.front().startsWith(expected),
+             qPrintable(f.dialogs.errors.front() + QStringLiteral(" <> ") + expected));
+}
