@@ -752,10 +752,20 @@ TPrintLayout *TPrintLayoutForm::SelectedLayout()
     const QList<QTreeWidgetItem *> selected = LayoutsLB->selectedItems();
     if (!selected.isEmpty())
         layout = static_cast<TPrintLayout *>(selected.first()->data(0, Qt::UserRole).value<void *>());
-    OKB->setEnabled(layout != nullptr);
-    Button1->setEnabled(layout != nullptr);
-    mbTBXButton1->setEnabled(layout != nullptr);
+    UpdatePrintButtons(layout);
     return layout;
+}
+
+void TPrintLayoutForm::UpdatePrintButtons(const TPrintLayout *layout)
+{
+    // Printing and previewing place the checked labels only: with none checked they would
+    // end without a word, so they wait until a label is checked. Taking the label sizes
+    // needs no check.
+    const bool checked = layout && std::any_of(layout->Items.begin(), layout->Items.end(),
+                                               [](const auto &item) { return item->Selected; });
+    OKB->setEnabled(layout && (checked || DimensionsOnly));
+    mbTBXButton1->setEnabled(checked);
+    Button1->setEnabled(layout != nullptr);
 }
 
 int TPrintLayoutForm::Copies() const
@@ -1392,7 +1402,8 @@ void TPrintLayoutForm::DrawPreview()
 
 void TPrintLayoutForm::OKBClick()
 {
-    if (!SelectedLayout() && !DimensionsOnly)
+    // A double click on a layout presses Print only when Print can act.
+    if ((!SelectedLayout() && !DimensionsOnly) || !OKB->isEnabled())
         return;
     if (!AskSaveChanges(true))
         return;
@@ -1449,7 +1460,7 @@ void TPrintLayoutForm::CancelBClick()
 void TPrintLayoutForm::PreviewClick()
 {
     TPrintLayout *layout = SelectedLayout();
-    if (!layout)
+    if (!layout || !mbTBXButton1->isEnabled())
         return;
     LastLayoutName = layout->Name;
     PrinterTarget printer(m_printer);

@@ -240,6 +240,7 @@ void TPrintLayoutForm::FillLabelList()
     }
     Updating = wasUpdating;
     Action(QStringLiteral("DeleteItemA"))->setEnabled(false);
+    UpdatePrintButtons(m_current);
 }
 
 int TPrintLayoutForm::SelectedLabel() const
@@ -429,6 +430,7 @@ void TPrintLayoutForm::LabelChecksChanged()
         return;
     for (int i = 0; i < ListView1->topLevelItemCount() && i < int(m_current->Items.size()); ++i)
         m_current->Items[i]->Selected = ListView1->topLevelItem(i)->checkState(0) == Qt::Checked;
+    UpdatePrintButtons(m_current);
     DrawPreview();
 }
 

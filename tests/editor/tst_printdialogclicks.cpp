@@ -39,6 +39,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -706,6 +708,50 @@ private Q_SLOTS:
         const QRect grid = map.LabelRect(*f.Layout(QStringLiteral("Layout A"))->Items[0]);
         QCOMPARE(grid.topLeft(), map.Map(2, 3));
         QCOMPARE(form.PreviewBitmap.pixelColor(grid.topLeft() + QPoint(4, 4)), QColor(0, 160, 0));
+    }
+
+    // Print and Preview place the checked labels: with none checked, or none on the layout,
+    // they are disabled (a double click on the layout prints nothing either) until a label
+    // is checked or added. LightScribe prints the design's disc and stays enabled.
+    void printWaitsForACheckedLabel()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Two labels"), Label(1) + Label(4)));
+        Fixture::Write(QStringLiteral("b.xml"), LayoutXml(QStringLiteral("No labels"), QString()));
+        TPrintLayoutForm &form = f.Open(QStringLiteral("Two labels"));
+        auto buttons = [&form] {
+            return QList<bool>{form.OKB->isEnabled(), form.mbTBXButton1->isEnabled(), form.Button1->isEnabled()};
+        };
+        const QList<bool> all{true, true, true};
+        const QList<bool> lightScribeOnly{false, false, true};
+        QCOMPARE(buttons(), all);
+        // Each entry's check box clicked where it shows.
+        auto clickCheck = [&form](int row) {
+            QTreeWidgetItem *entry = form.ListView1->topLevelItem(row);
+            QStyleOptionViewItem option;
+            option.initFrom(form.ListView1->viewport());
+            option.rect = form.ListView1->visualItemRect(entry);
+            option.features |= QStyleOptionViewItem::HasCheckIndicator;
+            const QRect box = form.ListView1->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
+                                                                       form.ListView1);
+            UserInput::Click(form.ListView1->viewport(), box.center());
+        };
+        clickCheck(0);
+        QCOMPARE(buttons(), all);
+        clickCheck(1);
+        QCOMPARE(form.ListView1->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        QCOMPARE(buttons(), lightScribeOnly);
+        QTreeWidgetItem *entry = Entry(form.LayoutsLB, QStringLiteral("Two labels"));
+        UserInput::DoubleClick(form.LayoutsLB->viewport(), form.LayoutsLB->visualItemRect(entry).center());
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        clickCheck(1);
+        QCOMPARE(buttons(), all);
+
+        f.ClickLayout(QStringLiteral("No labels"));
+        QCOMPARE(buttons(), lightScribeOnly);
+        f.AddLabel(1);
+        QCOMPARE(buttons(), all);
     }
 
     // On a queue whose driver has its own defaults: the Tray box shows the driver's
