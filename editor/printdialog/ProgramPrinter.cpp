@@ -1,6 +1,7 @@
 #include "editor/printdialog/ProgramPrinter.h"
 
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/services/DialogServices.h"
 
 #include <QtCore/QDir>
@@ -17,9 +18,18 @@ QPrinter &ProgramPrinter()
     return printer;
 }
 
+namespace {
+// A text of the print dialog's section of the language file.
+QString DialogText(const char *key, const char *english)
+{
+    return TLanguageDispatcher::Instance().Text(QStringLiteral("PrintLayoutForm"), QLatin1String(key),
+                                                QLatin1String(english));
+}
+} // namespace
+
 QString PdfPrinterName()
 {
-    return QStringLiteral("Print to PDF file");
+    return DialogText("PdfPrinter", "Print to PDF file");
 }
 
 bool EnsurePrinterSelected(QPrinter &printer)
@@ -55,7 +65,7 @@ bool ChoosePrintFile(QPrinter &printer, const QString &designName)
             folder = QDir::homePath();
         fileName = QDir(folder).filePath((base.isEmpty() ? QStringLiteral("Labels") : base) + QStringLiteral(".pdf"));
     }
-    const TFileDialogSetup setup{PdfPrinterName(), QStringLiteral("PDF file|*.pdf"), QStringLiteral("pdf"),
+    const TFileDialogSetup setup{PdfPrinterName(), DialogText("PdfFilter", "PDF file|*.pdf"), QStringLiteral("pdf"),
                                  QString(), QString(), 1, QString(), QString()};
     if (!ExecuteSaveDialog(fileName, setup))
         return false;

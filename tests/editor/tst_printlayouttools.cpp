@@ -264,6 +264,24 @@ private Q_SLOTS:
         QCOMPARE(form.SelectedLayout()->Items.size(), size_t(1));
     }
 
+    // The program's own PDF printer is named in the user's language.
+    void pdfPrinterNamedInUsersLanguage()
+    {
+        Fixture f;
+        f.Write("a.xml", LayoutXml("A"));
+        TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+        const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+        TempFolders::Write(f.folders.Path("French.sil"), "Velmora language file 1\n"
+                                                        "language French\n"
+                                                        "[PrintLayoutForm]\n"
+                                                        "PdfPrinter = Imprimer dans un fichier PDF\n");
+        QVERIFY(languages.LoadFromFile(f.folders.Path("French.sil")));
+        QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+        TPrintLayoutForm &form = f.Open();
+        QVERIFY(UserInput::Activate(&form));
+        QCOMPARE(form.PrinterName->text(), QStringLiteral("Imprimer dans un fichier PDF"));
+    }
+
     // Each entry of the labels list shows the picture of its label type, the same for the
     // labels of one type, as the add-label menu shows it beside the type's name.
     void labelsShowTheirTypesPictures()
