@@ -131,6 +131,12 @@ const QHash<QString, QString> &DialogTexts()
         {"IDS_116", "While you are working, you can see a quick preview of your edits here"},
         {"IDS_117", "You can save your layout for later use or even create your own from the scratch"},
         {"IDS_118", "Print Layouts"},
+        // Messages of this program's own: %1 names the file or address, %2 the cause.
+        {"ErrLayoutsLeftOut", "These print layouts cannot be read and are left out:"},
+        {"ErrOpenLayout", "Cannot open the print layout \"%1\": %2."},
+        {"ErrImportLayout", "Cannot import the print layout \"%1\": %2."},
+        {"ErrNotHttp", "The address \"%1\" is not an http or https address."},
+        {"ErrFetchLayout", "Cannot fetch the print layout \"%1\": %2."},
     };
     return texts;
 }
@@ -629,7 +635,7 @@ void TPrintLayoutForm::LoadLayouts()
         }
     }
     if (!failed.isEmpty())
-        Dialogs().ShowError(this, QStringLiteral("These print layouts cannot be read and are left out:\n")
+        Dialogs().ShowError(this, Text(QStringLiteral("ErrLayoutsLeftOut")) + QLatin1Char('\n')
                                       + failed.join(QLatin1Char('\n')));
     FilterLayouts();
 }
@@ -1140,7 +1146,7 @@ void TPrintLayoutForm::AImportFileExecute()
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        Dialogs().ShowError(this, QStringLiteral("Cannot open the print layout \"%1\": %2.")
+        Dialogs().ShowError(this, Text(QStringLiteral("ErrOpenLayout"))
                                       .arg(fileName, file.errorString()));
         return;
     }
@@ -1152,7 +1158,7 @@ bool TPrintLayoutForm::ImportLayoutData(const QByteArray &data, const QString &s
     // The bytes go to a private temporary file of this process, never beside the program.
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/velmora-layout-XXXXXX.xml"));
     if (!temp.open() || temp.write(data) != data.size() || !temp.flush()) {
-        Dialogs().ShowError(this, QStringLiteral("Cannot import the print layout \"%1\": %2.")
+        Dialogs().ShowError(this, Text(QStringLiteral("ErrImportLayout"))
                                       .arg(source, temp.errorString()));
         return false;
     }
@@ -1195,7 +1201,7 @@ bool TPrintLayoutForm::StartUrlImport(const QString &address)
         return false;
     const QUrl url = LayoutImportAddress(address);
     if (url.isEmpty()) {
-        Dialogs().ShowError(this, QStringLiteral("The address \"%1\" is not an http or https address.").arg(address));
+        Dialogs().ShowError(this, Text(QStringLiteral("ErrNotHttp")).arg(address));
         return false;
     }
     if (!m_network)
@@ -1228,7 +1234,7 @@ void TPrintLayoutForm::UrlReplyFinished()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
-        Dialogs().ShowError(this, QStringLiteral("Cannot fetch the print layout \"%1\": %2.")
+        Dialogs().ShowError(this, Text(QStringLiteral("ErrFetchLayout"))
                                       .arg(m_replyAddress, reply->errorString()));
         return;
     }

@@ -7,6 +7,7 @@
 #include "printing/PdfFiles.h"
 
 #include "editor/dialogs/TitleFit.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/printdialog/GridLayout.h"
 #include "editor/printdialog/LengthEdit.h"
 #include "editor/printdialog/PreviewBox.h"
@@ -836,6 +837,35 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
         QCOMPARE(QDir(LayoutsFolder()).entryList({QStringLiteral("*.xml")}), QStringList{"a.xml"});
+    }
+
+    // The dialog's own messages come in the user's language: an address of another scheme
+    // is refused in French.
+    void messagesInUsersLanguage()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(1)));
+        TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+        const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+        TempFolders::Write(f.folders.Path(QStringLiteral("French.sil")),
+                           "Velmora language file 1\n"
+                           "language French\n"
+                           "[PrintLayoutForm]\n"
+                           "ErrNotHttp = L'adresse \u00ab %1 \u00bb n'est pas une adresse http ou https.\n");
+        QVERIFY(languages.LoadFromFile(f.folders.Path(QStringLiteral("French.sil"))));
+        QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+        TPrintLayoutForm &form = f.Open();
+        f.dialogs.onModal = [](QDialog &d) {
+            static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("ftp://example.com/a.xml"));
+            return int(QDialog::Accepted);
+        };
+        auto *exchange = form.findChild<QToolButton *>(QStringLiteral("ExchangeButton"));
+        ClickWhenShown(exchange->menu(), form.Action(QStringLiteral("AImportURL")));
+        UserInput::Click(exchange);
+        QTRY_COMPARE(f.dialogs.errors,
+                     QStringList{QString::fromUtf8("L'adresse \u00ab ftp://example.com/a.xml \u00bb n'est pas une "
+                                                   "adresse http ou https.")});
+        QVERIFY(!form.UrlImportRunning());
     }
 
     // The orientations are two page pictures: clicking the other one turns the paper in
