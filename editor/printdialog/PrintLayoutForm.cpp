@@ -90,6 +90,16 @@ struct WaitCursor
 const QHash<QString, QString> &DialogTexts()
 {
     static const QHash<QString, QString> texts = {
+        {"IDS_0", "Front"},
+        {"IDS_1", "Inside"},
+        {"IDS_2", "Back"},
+        {"IDS_3", "Disc"},
+        {"IDS_4", "DVD/BD Box"},
+        {"IDS_5", "Booklet"},
+        {"IDS_6", "Bus.Card"},
+        {"IDS_7", "Second Disc"},
+        {"IDS_8", "Any Size Label"},
+        {"IDS_9", "Sleeve"},
         {"IDS_10", "Default"},
         {"IDS_11", "If you use this option, existing labels will be removed from the active print layout."},
         {"IDS_12", "Do you want to continue?"},
@@ -240,6 +250,14 @@ TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget 
 {
     setObjectName(QStringLiteral("PrintLayoutForm"));
     setWindowTitle(QStringLiteral("Print"));
+    // While the dialog exists the label types carry its names, in the user's language: in
+    // the labels list, in the size question and as the element names of saved layouts.
+    static const char *const typeTexts[] = {"IDS_0", "IDS_1", "IDS_2", "IDS_3", "IDS_4",
+                                            "IDS_5", "IDS_6", "IDS_9", "IDS_7", "IDS_8"};
+    QStringList typeNames;
+    for (const char *key : typeTexts)
+        typeNames << Text(QLatin1String(key));
+    SetLayoutTypeNames(typeNames);
     for (int id = 1; id <= 10; ++id)
         ItemTypes.push_back(std::make_shared<TPrintItem>(id, 0.0, 0.0, 0.0, LayoutUnitInches, LayoutTypeName(id)));
     SearchTimer.setObjectName(QStringLiteral("SearchTimer"));
@@ -270,6 +288,7 @@ TPrintLayoutForm::~TPrintLayoutForm()
     LayoutsLB->clear();
     for (auto &type : ItemTypes)
         type->Picture = nullptr;
+    SetLayoutTypeNames({});
 }
 
 QAction *TPrintLayoutForm::MakeAction(const char *name, const QString &caption, std::function<void()> run)

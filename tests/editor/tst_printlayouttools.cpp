@@ -282,6 +282,38 @@ private Q_SLOTS:
         QCOMPARE(form.PrinterName->text(), QStringLiteral("Imprimer dans un fichier PDF"));
     }
 
+    // The label types are named in the user's language: in the labels list, and as the
+    // element names of a layout saved from the dialog (readers ignore those names).
+    void labelTypesNamedInUsersLanguage()
+    {
+        Fixture f;
+        const QString label = QStringLiteral("<L ID=\"%1\" Aligned=\"0\" Left=\"0\" Top=\"0\" AlignWith=\"-1\" "
+                                             "AlignTo=\"0\"/>\n");
+        f.Write("a.xml", LayoutXml("Three", label.arg(1) + label.arg(1) + label.arg(4)));
+        TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+        const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+        TempFolders::Write(f.folders.Path("French.sil"), "Velmora language file 1\n"
+                                                        "language French\n"
+                                                        "[PrintLayoutForm]\n"
+                                                        "IDS_0 = Recto\n"
+                                                        "IDS_3 = Disque\n");
+        QVERIFY(languages.LoadFromFile(f.folders.Path("French.sil")));
+        QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+        TPrintLayoutForm &form = f.Open();
+        QVERIFY(UserInput::Activate(&form));
+        QStringList captions;
+        for (int i = 0; i < form.ListView1->topLevelItemCount(); ++i)
+            captions << form.ListView1->topLevelItem(i)->text(0);
+        QCOMPARE(captions, (QStringList{"Recto", "Recto (2)", "Disque"}));
+        TypeOver(form.LayoutName, QStringLiteral("Trois"));
+        UserInput::Click(f.ButtonOf("ASave"));
+        const QByteArray saved = TempFolders::Read(LayoutsFolder() + QStringLiteral("a.xml"));
+        QVERIFY2(saved.contains("<Recto ID=\"1\"") && saved.contains("<Disque ID=\"4\""), saved.constData());
+        // Once the dialog is gone the names are the built-in ones again.
+        f.form.reset();
+        QCOMPARE(LayoutTypeName(1), QStringLiteral("Front"));
+    }
+
     // Each entry of the labels list shows the picture of its label type, the same for the
     // labels of one type, as the add-label menu shows it beside the type's name.
     void labelsShowTheirTypesPictures()
