@@ -147,6 +147,9 @@ const QHash<QString, QString> &DialogTexts()
         {"ErrImportLayout", "Cannot import the print layout \"%1\": %2."},
         {"ErrNotHttp", "The address \"%1\" is not an http or https address."},
         {"ErrFetchLayout", "Cannot fetch the print layout \"%1\": %2."},
+        // The program's own printer, writing PDF files, and the type of its files.
+        {"PdfPrinter", "Print to PDF file"},
+        {"PdfFilter", "PDF file|*.pdf"},
     };
     return texts;
 }

@@ -1,7 +1,7 @@
 #include "editor/printdialog/ProgramPrinter.h"
 
 #include "editor/dialogs/FileDialogs.h"
-#include "editor/language/LanguageDispatcher.h"
+#include "editor/printdialog/PrintLayoutForm.h"
 #include "editor/services/DialogServices.h"
 
 #include <QtCore/QDir>
@@ -18,18 +18,9 @@ QPrinter &ProgramPrinter()
     return printer;
 }
 
-namespace {
-// A text of the print dialog's section of the language file.
-QString DialogText(const char *key, const char *english)
-{
-    return TLanguageDispatcher::Instance().Text(QStringLiteral("PrintLayoutForm"), QLatin1String(key),
-                                                QLatin1String(english));
-}
-} // namespace
-
 QString PdfPrinterName()
 {
-    return DialogText("PdfPrinter", "Print to PDF file");
+    return TPrintLayoutForm::Text(QStringLiteral("PdfPrinter"));
 }
 
 bool EnsurePrinterSelected(QPrinter &printer)
@@ -65,7 +56,7 @@ bool ChoosePrintFile(QPrinter &printer, const QString &designName)
             folder = QDir::homePath();
         fileName = QDir(folder).filePath((base.isEmpty() ? QStringLiteral("Labels") : base) + QStringLiteral(".pdf"));
     }
-    const TFileDialogSetup setup{PdfPrinterName(), DialogText("PdfFilter", "PDF file|*.pdf"), QStringLiteral("pdf"),
+    const TFileDialogSetup setup{PdfPrinterName(), TPrintLayoutForm::Text(QStringLiteral("PdfFilter")), QStringLiteral("pdf"),
                                  QString(), QString(), 1, QString(), QString()};
     if (!ExecuteSaveDialog(fileName, setup))
         return false;
