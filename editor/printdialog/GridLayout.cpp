@@ -183,7 +183,7 @@ void TfrmGridLayout::ShowStoredValues()
     DistVer->SetValue(m_layout.GridDistV);
     // The captions follow the stored type, so a disc grid shows its diameter.
     const bool disc = IsDiscSide(SelectedSideIndex());
-    LabelWidth->setText(disc ? QStringLiteral("Diameter") : QStringLiteral("Width"));
+    LabelWidth->setText(Text(disc ? "IDS_1" : "IDS_0"));
     LabelHeight->setVisible(!disc);
     LabHeight->setVisible(!disc);
 }

@@ -91,6 +91,16 @@ struct WaitCursor
 const QHash<QString, QString> &DialogTexts()
 {
     static const QHash<QString, QString> texts = {
+        {"IDS_0", "Front"},
+        {"IDS_1", "Inside"},
+        {"IDS_2", "Back"},
+        {"IDS_3", "Disc"},
+        {"IDS_4", "DVD/BD Box"},
+        {"IDS_5", "Booklet"},
+        {"IDS_6", "Bus.Card"},
+        {"IDS_7", "Second Disc"},
+        {"IDS_8", "Any Size Label"},
+        {"IDS_9", "Sleeve"},
         {"IDS_10", "Default"},
         {"IDS_11", "If you use this option, existing labels will be removed from the active print layout."},
         {"IDS_12", "Do you want to continue?"},
@@ -137,6 +147,9 @@ const QHash<QString, QString> &DialogTexts()
         {"IDS_121", "Cannot import the print layout \"%1\": %2."},
         {"IDS_122", "The address \"%1\" is not an http or https address."},
         {"IDS_123", "Cannot fetch the print layout \"%1\": %2."},
+        // The program's own printer, writing PDF files, and the type of its files.
+        {"PdfPrinter", "Print to PDF file"},
+        {"PdfFilter", "PDF file|*.pdf"},
     };
     return texts;
 }
@@ -240,6 +253,14 @@ TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget 
 {
     setObjectName(QStringLiteral("PrintLayoutForm"));
     setWindowTitle(QStringLiteral("Print"));
+    // While the dialog exists the label types carry its names, in the user's language: in
+    // the labels list, in the size question and as the element names of saved layouts.
+    static const char *const typeTexts[] = {"IDS_0", "IDS_1", "IDS_2", "IDS_3", "IDS_4",
+                                            "IDS_5", "IDS_6", "IDS_9", "IDS_7", "IDS_8"};
+    QStringList typeNames;
+    for (const char *key : typeTexts)
+        typeNames << Text(QLatin1String(key));
+    SetLayoutTypeNames(typeNames);
     for (int id = 1; id <= 10; ++id)
         ItemTypes.push_back(std::make_shared<TPrintItem>(id, 0.0, 0.0, 0.0, LayoutUnitInches, LayoutTypeName(id)));
     SearchTimer.setObjectName(QStringLiteral("SearchTimer"));
@@ -270,6 +291,7 @@ TPrintLayoutForm::~TPrintLayoutForm()
     LayoutsLB->clear();
     for (auto &type : ItemTypes)
         type->Picture = nullptr;
+    SetLayoutTypeNames({});
 }
 
 QAction *TPrintLayoutForm::MakeAction(const char *name, const QString &caption, std::function<void()> run)
@@ -758,10 +780,20 @@ TPrintLayout *TPrintLayoutForm::SelectedLayout()
     const QList<QTreeWidgetItem *> selected = LayoutsLB->selectedItems();
     if (!selected.isEmpty())
         layout = static_cast<TPrintLayout *>(selected.first()->data(0, Qt::UserRole).value<void *>());
-    OKB->setEnabled(layout != nullptr);
-    Button1->setEnabled(layout != nullptr);
-    mbTBXButton1->setEnabled(layout != nullptr);
+    UpdatePrintButtons(layout);
     return layout;
+}
+
+void TPrintLayoutForm::UpdatePrintButtons(const TPrintLayout *layout)
+{
+    // Printing and previewing place the checked labels only: with none checked they would
+    // end without a word, so they wait until a label is checked. Taking the label sizes
+    // needs no check.
+    const bool checked = layout && std::any_of(layout->Items.begin(), layout->Items.end(),
+                                               [](const auto &item) { return item->Selected; });
+    OKB->setEnabled(layout && (checked || DimensionsOnly));
+    mbTBXButton1->setEnabled(checked);
+    Button1->setEnabled(layout != nullptr);
 }
 
 int TPrintLayoutForm::Copies() const
@@ -1398,7 +1430,8 @@ void TPrintLayoutForm::DrawPreview()
 
 void TPrintLayoutForm::OKBClick()
 {
-    if (!SelectedLayout() && !DimensionsOnly)
+    // A double click on a layout presses Print only when Print can act.
+    if ((!SelectedLayout() && !DimensionsOnly) || !OKB->isEnabled())
         return;
     if (!AskSaveChanges(true))
         return;
@@ -1455,7 +1488,7 @@ void TPrintLayoutForm::CancelBClick()
 void TPrintLayoutForm::PreviewClick()
 {
     TPrintLayout *layout = SelectedLayout();
-    if (!layout)
+    if (!layout || !mbTBXButton1->isEnabled())
         return;
     LastLayoutName = layout->Name;
     PrinterTarget printer(m_printer);

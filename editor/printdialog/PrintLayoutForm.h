@@ -199,6 +199,7 @@ private:
     void LayoutSelectionChanged();
     void ApplyLayout(TPrintLayout *layout);
     void UpdateLayoutActions();
+    void UpdatePrintButtons(const TPrintLayout *layout);
     QTreeWidgetItem *EntryOf(const TPrintLayout *layout) const;
     void SelectEntry(const TPrintLayout *layout);
     // Whether the search and the tab let the layout into the list.

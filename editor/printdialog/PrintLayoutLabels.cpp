@@ -7,6 +7,7 @@
 #include "editor/printdialog/PreviewGeometry.h"
 #include "editor/printdialog/PrintLayoutForm.h"
 #include "editor/services/DialogServices.h"
+#include "editor/theme/IconSets.h"
 #include "model/document/CDLabel.h"
 #include "model/layouts/PrintLayoutFile.h"
 #include "platform/ScreenMetrics.h"
@@ -37,6 +38,13 @@ struct AddItem
 const AddItem kAddItems[] = {{"&Front", 1},   {"&Inside", 2},       {"&Back", 3},          {"&Sleeve", 8},
                              {"D&VD/BD Box", 5}, {"B&ooklet", 6},    {"&Disc", 4},          {"Second D&isc", 9},
                              {"B&usiness Card", 7}, {"&Any Size Label", 10}};
+// The picture of a label type: that of the main window's command that shows its side.
+QIcon TypePicture(int id)
+{
+    static const char *const images[] = {"AViewFront", "AViewInside", "AViewBack",   "AViewLabel",  "AViewDVD",
+                                         "AViewBooklet", "AViewBus",  "AViewSleeve", "AViewLabel2", "AViewAny"};
+    return id >= 1 && id <= 10 ? ThemedIcon(QLatin1String(images[id - 1])) : QIcon();
+}
 } // namespace
 
 QWidget *TPrintLayoutForm::BuildLabelsGroup()
@@ -58,6 +66,7 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
         QAction *a = AddLabelMenu->addAction(QString::fromUtf8(item.caption));
         a->setObjectName(QStringLiteral("AddLabel%1").arg(item.id));
         a->setData(item.id);
+        a->setIcon(TypePicture(item.id));
         const TCDSide *side = m_design.GetSide(item.id - 1);
         a->setVisible(side && side->GetEnabled());
         const int id = item.id;
@@ -223,12 +232,15 @@ void TPrintLayoutForm::FillLabelList()
                 auto *entry = new QTreeWidgetItem(QStringList{captions.value(int(i))});
                 entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
                 entry->setCheckState(0, m_current->Items[i]->Selected ? Qt::Checked : Qt::Unchecked);
+                const TPrintItem *type = m_current->Items[i]->ItemType.get();
+                entry->setIcon(0, TypePicture(type ? type->ID : 0));
                 ListView1->addTopLevelItem(entry);
             }
         }
     }
     Updating = wasUpdating;
     Action(QStringLiteral("DeleteItemA"))->setEnabled(false);
+    UpdatePrintButtons(m_current);
 }
 
 int TPrintLayoutForm::SelectedLabel() const
@@ -418,6 +430,7 @@ void TPrintLayoutForm::LabelChecksChanged()
         return;
     for (int i = 0; i < ListView1->topLevelItemCount() && i < int(m_current->Items.size()); ++i)
         m_current->Items[i]->Selected = ListView1->topLevelItem(i)->checkState(0) == Qt::Checked;
+    UpdatePrintButtons(m_current);
     DrawPreview();
 }
 

@@ -1,6 +1,7 @@
 #include "editor/printdialog/ProgramPrinter.h"
 
 #include "editor/dialogs/FileDialogs.h"
+#include "editor/printdialog/PrintLayoutForm.h"
 #include "editor/services/DialogServices.h"
 
 #include <QtCore/QDir>
@@ -19,7 +20,7 @@ QPrinter &ProgramPrinter()
 
 QString PdfPrinterName()
 {
-    return QStringLiteral("Print to PDF file");
+    return TPrintLayoutForm::Text(QStringLiteral("PdfPrinter"));
 }
 
 bool EnsurePrinterSelected(QPrinter &printer)
@@ -55,7 +56,7 @@ bool ChoosePrintFile(QPrinter &printer, const QString &designName)
             folder = QDir::homePath();
         fileName = QDir(folder).filePath((base.isEmpty() ? QStringLiteral("Labels") : base) + QStringLiteral(".pdf"));
     }
-    const TFileDialogSetup setup{PdfPrinterName(), QStringLiteral("PDF file|*.pdf"), QStringLiteral("pdf"),
+    const TFileDialogSetup setup{PdfPrinterName(), TPrintLayoutForm::Text(QStringLiteral("PdfFilter")), QStringLiteral("pdf"),
                                  QString(), QString(), 1, QString(), QString()};
     if (!ExecuteSaveDialog(fileName, setup))
         return false;

@@ -7,6 +7,7 @@
 #include "printing/PdfFiles.h"
 
 #include "editor/dialogs/TitleFit.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/printdialog/GridLayout.h"
 #include "editor/printdialog/LengthEdit.h"
 #include "editor/printdialog/PreviewBox.h"
@@ -39,6 +40,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -708,6 +711,50 @@ private Q_SLOTS:
         QCOMPARE(form.PreviewBitmap.pixelColor(grid.topLeft() + QPoint(4, 4)), QColor(0, 160, 0));
     }
 
+    // Print and Preview place the checked labels: with none checked, or none on the layout,
+    // they are disabled (a double click on the layout prints nothing either) until a label
+    // is checked or added. LightScribe prints the design's disc and stays enabled.
+    void printWaitsForACheckedLabel()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Two labels"), Label(1) + Label(4)));
+        Fixture::Write(QStringLiteral("b.xml"), LayoutXml(QStringLiteral("No labels"), QString()));
+        TPrintLayoutForm &form = f.Open(QStringLiteral("Two labels"));
+        auto buttons = [&form] {
+            return QList<bool>{form.OKB->isEnabled(), form.mbTBXButton1->isEnabled(), form.Button1->isEnabled()};
+        };
+        const QList<bool> all{true, true, true};
+        const QList<bool> lightScribeOnly{false, false, true};
+        QCOMPARE(buttons(), all);
+        // Each entry's check box clicked where it shows.
+        auto clickCheck = [&form](int row) {
+            QTreeWidgetItem *entry = form.ListView1->topLevelItem(row);
+            QStyleOptionViewItem option;
+            option.initFrom(form.ListView1->viewport());
+            option.rect = form.ListView1->visualItemRect(entry);
+            option.features |= QStyleOptionViewItem::HasCheckIndicator;
+            const QRect box = form.ListView1->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
+                                                                       form.ListView1);
+            UserInput::Click(form.ListView1->viewport(), box.center());
+        };
+        clickCheck(0);
+        QCOMPARE(buttons(), all);
+        clickCheck(1);
+        QCOMPARE(form.ListView1->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        QCOMPARE(buttons(), lightScribeOnly);
+        QTreeWidgetItem *entry = Entry(form.LayoutsLB, QStringLiteral("Two labels"));
+        UserInput::DoubleClick(form.LayoutsLB->viewport(), form.LayoutsLB->visualItemRect(entry).center());
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        clickCheck(1);
+        QCOMPARE(buttons(), all);
+
+        f.ClickLayout(QStringLiteral("No labels"));
+        QCOMPARE(buttons(), lightScribeOnly);
+        f.AddLabel(1);
+        QCOMPARE(buttons(), all);
+    }
+
     // On a queue whose driver has its own defaults: the Tray box shows the driver's
     // default tray, a tray chosen goes with the job, and a media type chosen for one
     // layout is taken back when a layout with "Default" is shown, as the box says.
@@ -790,6 +837,35 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
         QCOMPARE(QDir(LayoutsFolder()).entryList({QStringLiteral("*.xml")}), QStringList{"a.xml"});
+    }
+
+    // The dialog's own messages come in the user's language: an address of another scheme
+    // is refused in French.
+    void messagesInUsersLanguage()
+    {
+        Fixture f;
+        Fixture::Write(QStringLiteral("a.xml"), LayoutXml(QStringLiteral("Layout A"), Label(1)));
+        TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+        const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+        TempFolders::Write(f.folders.Path(QStringLiteral("French.sil")),
+                           "Velmora language file 1\n"
+                           "language French\n"
+                           "[PrintLayoutForm]\n"
+                           "IDS_122 = L'adresse \u00ab %1 \u00bb n'est pas une adresse http ou https.\n");
+        QVERIFY(languages.LoadFromFile(f.folders.Path(QStringLiteral("French.sil"))));
+        QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+        TPrintLayoutForm &form = f.Open();
+        f.dialogs.onModal = [](QDialog &d) {
+            static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("ftp://example.com/a.xml"));
+            return int(QDialog::Accepted);
+        };
+        auto *exchange = form.findChild<QToolButton *>(QStringLiteral("ExchangeButton"));
+        ClickWhenShown(exchange->menu(), form.Action(QStringLiteral("AImportURL")));
+        UserInput::Click(exchange);
+        QTRY_COMPARE(f.dialogs.errors,
+                     QStringList{QString::fromUtf8("L'adresse \u00ab ftp://example.com/a.xml \u00bb n'est pas une "
+                                                   "adresse http ou https.")});
+        QVERIFY(!form.UrlImportRunning());
     }
 
     // The orientations are two page pictures: clicking the other one turns the paper in

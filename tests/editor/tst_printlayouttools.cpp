@@ -6,6 +6,7 @@
 #include "support/TestServices.h"
 #include "support/UserInput.h"
 
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/printdialog/GridLayout.h"
 #include "editor/printdialog/LengthEdit.h"
 #include "editor/printdialog/PreviewBox.h"
@@ -205,11 +206,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("widthCaption");
         QTest::addColumn<bool>("heightShown");
-        QTest::newRow("disc") << 4 << "Disc" << "Diameter" << false;
-        QTest::newRow("DVD box") << 5 << "DVD/BD box" << "Width" << true;
-        QTest::newRow("sleeve") << 8 << "Business Card" << "Width" << true;
-        QTest::newRow("second disc") << 9 << "Business Card" << "Width" << true;
-        QTest::newRow("no such type") << 42 << "Business Card" << "Width" << true;
+        QTest::addColumn<bool>("french");
+        QTest::newRow("disc") << 4 << "Disc" << "Diameter" << false << false;
+        QTest::newRow("DVD box") << 5 << "DVD/BD box" << "Width" << true << false;
+        QTest::newRow("sleeve") << 8 << "Business Card" << "Width" << true << false;
+        QTest::newRow("second disc") << 9 << "Business Card" << "Width" << true << false;
+        QTest::newRow("no such type") << 42 << "Business Card" << "Width" << true << false;
+        // The size captions of a stored grid are in the user's language.
+        QTest::newRow("disc, French") << 4 << "Disc" << "Diam\u00e8tre" << false << true;
+        QTest::newRow("DVD box, French") << 5 << "DVD/BD box" << "Largeur" << true << true;
     }
     void storedGridIsShown()
     {
@@ -217,7 +222,19 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QString, widthCaption);
         QFETCH(bool, heightShown);
+        QFETCH(bool, french);
         Fixture f;
+        TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+        const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+        if (french) {
+            TempFolders::Write(f.folders.Path("French.sil"), "Velmora language file 1\n"
+                                                            "language French\n"
+                                                            "[frmGridLayout]\n"
+                                                            "IDS_0 = Largeur\n"
+                                                            "IDS_1 = Diam\u00e8tre\n");
+            QVERIFY(languages.LoadFromFile(f.folders.Path("French.sil")));
+            QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+        }
         const QString grid = QStringLiteral("GridInfoPresent=\"True\" GridID=\"%1\" GridRows=\"2\" GridColumns=\"3\" "
                                             "GridLeft=\"0.250\" GridTop=\"0.500\" GridWidth=\"4.600\" "
                                             "GridHeight=\"1.600\" GridDistH=\"0.100\" GridDistV=\"0.300\"")
@@ -245,6 +262,80 @@ private Q_SLOTS:
                                      heightShown ? QStringLiteral("1.600") : QStringLiteral("hidden")}));
         // Cancel leaves the layout's labels alone.
         QCOMPARE(form.SelectedLayout()->Items.size(), size_t(1));
+    }
+
+    // The program's own PDF printer is named in the user's language.
+    void pdfPrinterNamedInUsersLanguage()
+    {
+        Fixture f;
+        f.Write("a.xml", LayoutXml("A"));
+        TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+        const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+        TempFolders::Write(f.folders.Path("French.sil"), "Velmora language file 1\n"
+                                                        "language French\n"
+                                                        "[PrintLayoutForm]\n"
+                                                        "PdfPrinter = Imprimer dans un fichier PDF\n");
+        QVERIFY(languages.LoadFromFile(f.folders.Path("French.sil")));
+        QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+        TPrintLayoutForm &form = f.Open();
+        QVERIFY(UserInput::Activate(&form));
+        QCOMPARE(form.PrinterName->text(), QStringLiteral("Imprimer dans un fichier PDF"));
+    }
+
+    // The label types are named in the user's language: in the labels list, and as the
+    // element names of a layout saved from the dialog (readers ignore those names).
+    void labelTypesNamedInUsersLanguage()
+    {
+        Fixture f;
+        const QString label = QStringLiteral("<L ID=\"%1\" Aligned=\"0\" Left=\"0\" Top=\"0\" AlignWith=\"-1\" "
+                                             "AlignTo=\"0\"/>\n");
+        f.Write("a.xml", LayoutXml("Three", label.arg(1) + label.arg(1) + label.arg(4)));
+        TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+        const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+        TempFolders::Write(f.folders.Path("French.sil"), "Velmora language file 1\n"
+                                                        "language French\n"
+                                                        "[PrintLayoutForm]\n"
+                                                        "IDS_0 = Recto\n"
+                                                        "IDS_3 = Disque\n");
+        QVERIFY(languages.LoadFromFile(f.folders.Path("French.sil")));
+        QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+        TPrintLayoutForm &form = f.Open();
+        QVERIFY(UserInput::Activate(&form));
+        QStringList captions;
+        for (int i = 0; i < form.ListView1->topLevelItemCount(); ++i)
+            captions << form.ListView1->topLevelItem(i)->text(0);
+        QCOMPARE(captions, (QStringList{"Recto", "Recto (2)", "Disque"}));
+        TypeOver(form.LayoutName, QStringLiteral("Trois"));
+        UserInput::Click(f.ButtonOf("ASave"));
+        const QByteArray saved = TempFolders::Read(LayoutsFolder() + QStringLiteral("a.xml"));
+        QVERIFY2(saved.contains("<Recto ID=\"1\"") && saved.contains("<Disque ID=\"4\""), saved.constData());
+        // Once the dialog is gone the names are the built-in ones again.
+        f.form.reset();
+        QCOMPARE(LayoutTypeName(1), QStringLiteral("Front"));
+    }
+
+    // Each entry of the labels list shows the picture of its label type, the same for the
+    // labels of one type, as the add-label menu shows it beside the type's name.
+    void labelsShowTheirTypesPictures()
+    {
+        Fixture f;
+        const QString label = QStringLiteral("<L ID=\"%1\" Aligned=\"0\" Left=\"0\" Top=\"0\" AlignWith=\"-1\" "
+                                             "AlignTo=\"0\"/>\n");
+        f.Write("a.xml", LayoutXml("Three", label.arg(1) + label.arg(1) + label.arg(4)));
+        TPrintLayoutForm &form = f.Open();
+        QVERIFY(UserInput::Activate(&form));
+        QCOMPARE(form.ListView1->topLevelItemCount(), 3);
+        auto shown = [&form](int row) {
+            return form.ListView1->topLevelItem(row)->icon(0).pixmap(QSize(16, 16)).toImage();
+        };
+        const QImage front = shown(0);
+        QVERIFY(!front.isNull());
+        QCOMPARE(shown(1), front);
+        QVERIFY(!shown(2).isNull());
+        QVERIFY(shown(2) != front);
+        // The add-label menu shows the same pictures.
+        for (QAction *a : form.AddLabelMenu->actions())
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
     }
 
     // A layout whose name is longer than a file name may be is saved, and imported, under a
