@@ -211,7 +211,7 @@ QMenu *TfrmDoc::PopupMenu1()
     add(sub("Picture3", QStringLiteral("&Picture")),
         {Own(ASetAsBackground), Main(AResizeImage), Main(AResetSize), Main(AResetRatioKeepHor), Main(AResetRatioKeepVer), Main(AReplaceImage)});
     add(m_popupMenu, {Own(AChangeBkColor), kSeparator});
-    add(sub("SideBackground2", QStringLiteral("Side &Background")),
+    add(sub("SideBackground2", DocText(18)),
         {Own(ASideBkColor), Own(ASetBackground), Own(AClearBackground), Main(ABkProperties)});
     add(m_popupMenu, {Main(AFileList), kSeparator, Own(AProperties)});
     return m_popupMenu;
@@ -250,6 +250,9 @@ void TfrmDoc::PopupMenu1Popup(const QPoint &globalPos)
         follow("Rotate2", "mnuRotate", false);
         follow("Picture3", "mnuPicture", false);
     }
+    // The side background submenu has no menu bar twin: its title is this window's text.
+    if (auto *background = menu->findChild<QMenu *>(QStringLiteral("SideBackground2")))
+        background->setTitle(DocText(18));
     UpdateCommandStates();
     // The colour command shows the main window's picture of it in the current theme.
     if (QAction *shown = MainAction(TActionId::AChangeBkColor))

@@ -24,6 +24,7 @@ const char *const texts[] = {
     "The objects on the clipboard cannot be pasted (%1).",
     "The text on the clipboard is too large to paste (%1 MB; at most %2 MB).",
     "Track%1.cda", // the file of an audio track, named as the system names it
+    "Side &Background", // the canvas menu's submenu of the side's background commands
 };
 } // namespace
 

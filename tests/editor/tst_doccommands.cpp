@@ -234,16 +234,16 @@ void TestDocCommands::contextMenuTitlesFollowLanguage()
         if (!QTest::qWaitFor([&popup] { return (popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }))
             return QStringList();
         QStringList titles;
-        for (const char *name : {"Insert2", "Arange2", "Rotate2", "Picture3"})
+        for (const char *name : {"Insert2", "Arange2", "Rotate2", "Picture3", "SideBackground2"})
             titles << popup->findChild<QMenu *>(QLatin1String(name))->title();
         popup->close();
         QCoreApplication::processEvents();
         return titles;
     };
     f.main->LoadLanguage(QStringLiteral("French"));
-    QCOMPARE(titlesShown(), QStringList({"&Insertion", "&Disposition", "&Rotation", "&Image"}));
+    QCOMPARE(titlesShown(), QStringList({"&Insertion", "&Disposition", "&Rotation", "&Image", "&Fond de la face"}));
     f.main->LoadLanguage(QStringLiteral("English"));
-    QCOMPARE(titlesShown(), QStringList({"&Insert", "&Arrange", "&Rotate", "&Picture"}));
+    QCOMPARE(titlesShown(), QStringList({"&Insert", "&Arrange", "&Rotate", "&Picture", "Side &Background"}));
 }
 
 // Text from another program pasted with Ctrl+V onto the largest label at the largest zoom
