@@ -33,6 +33,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -349,6 +350,14 @@ void TDocumentManager::ANewFromTemplateExecute()
 
 bool TDocumentManager::WriteDocument(TfrmDoc *doc, const QString &fileName)
 {
+    // A file its owner made read-only stays as it is, also for a user the system would let
+    // write it (the superuser).
+    const QFileInfo info(fileName);
+    if (info.exists() &&
+        (!info.isWritable() || (info.ownerId() == geteuid() && !(info.permissions() & QFile::WriteOwner)))) {
+        Dialogs().ShowError(m_main, QStringLiteral("Could not save \"%1\": the file is read-only").arg(fileName));
+        return false;
+    }
     StreamWriter out;
     doc->Label()->SaveToStream(out, false);
     // A failed write leaves the old file whole.

@@ -215,6 +215,7 @@ private Q_SLOTS:
     void saveAsPutsOldNameOnTop();
     void failedSaveKeepsOldFile();
     void fullDiskNamesCauseAndFile();
+    void readOnlyFileNotReplaced();
     void oldFormatSavedUnderNewName();
     void closingUnselectedTabSavesThatDocument();
     void tabPopupActsOnPointedTab_data();
@@ -430,6 +431,39 @@ void TestDocuments::fullDiskNamesCauseAndFile()
     QVERIFY2(message.contains(file) && message.contains(QLatin1String("No space left on device")), qPrintable(message));
     QCOMPARE(TempFolders::Read(file), before);
     QVERIFY(doc->Modified());
+}
+
+// Ctrl+S on a document whose file its owner made read-only: the file stays as it was and
+// its permissions too, the message names it and why, and the document stays modified. The
+// document shown among three is the one saved; the others' files are untouched.
+void TestDocuments::readOnlyFileNotReplaced()
+{
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    const QString file = f.WriteDoc(QStringLiteral("Kept \u0414\u0438\u0441\u043a.vlm"));
+    const QFileDevice::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(file, readOnly));
+    const auto restore = qScopeGuard([file] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); });
+    const QByteArray before = TempFolders::Read(file);
+    QVERIFY(f.mgr->OpenDocument(file, 0));
+    QCOMPARE(f.main->DocumentCount(), 3);
+    TfrmDoc *doc = f.mgr->ActiveDoc();
+    const int tab = f.IndexOf(doc);
+    doc->Label()->CurrentSide()->Objects->GetItem(0)->SetRect(TRect(100, 100, 200, 200));
+    doc->SetModified(true);
+    f.ClickTab(0);
+    f.ClickTab(tab);
+    QCOMPARE(f.mgr->ActiveDoc(), doc);
+    UserInput::Key(Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    const QString message = f.dialogs.errors.first();
+    QVERIFY2(message.contains(file) && message.contains(QLatin1String("read-only")), qPrintable(message));
+    QCOMPARE(TempFolders::Read(file), before);
+    QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
+    QVERIFY(doc->Modified());
+    QVERIFY(f.main->JvTabBar1()->tabText(tab).endsWith(QLatin1String(" *")));
+    QVERIFY(f.a->Modified());
 }
 
 void TestDocuments::oldFormatSavedUnderNewName()
