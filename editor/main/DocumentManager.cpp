@@ -142,12 +142,15 @@ void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
         for (int i = 0; i < m_main->DocumentCount(); ++i)
             if (m_main->Documents(i) == doc) {
                 m_main->JvTabBar1()->setTabText(i, TabText(doc->Caption(), modified));
+                m_main->JvTabBar1()->setTabToolTip(i, doc->Caption());
             }
     });
     connect(doc, &TfrmDoc::CaptionChanged, this, [this, doc](const QString &caption) {
         for (int i = 0; i < m_main->DocumentCount(); ++i)
-            if (m_main->Documents(i) == doc)
+            if (m_main->Documents(i) == doc) {
                 m_main->JvTabBar1()->setTabText(i, TabText(caption, doc->Modified()));
+                m_main->JvTabBar1()->setTabToolTip(i, caption);
+            }
     });
     connect(doc, &TfrmDoc::StatusPositionChanged, this, [this, doc](const QString &text) {
         if (QLabel *panel = m_main->StatusPanel(0); panel && doc == ActiveDoc())

@@ -509,6 +509,9 @@ void TfrmVelmoraMain::BuildClientArea()
     m_tabBar->setShape(QTabBar::RoundedSouth);
     m_tabBar->setExpanding(false);
     m_tabBar->setDocumentMode(true);
+    // A long file name is shortened in its middle, so that every tab stays in view; the
+    // tab's tip gives the whole name.
+    m_tabBar->setElideMode(Qt::ElideMiddle);
     // The tabs' pop-up menu acts on the document of the tab it was opened on: that tab is
     // selected first, so Save, Save As and Close reach the document the user pointed at.
     m_tabPopup = AddMenu(QStringLiteral("TabPopup"), QString());
@@ -582,6 +585,7 @@ void TfrmVelmoraMain::AddDocument(TDocumentWindow *document)
     m_documents << document;
     m_pageList->addWidget(document->Widget());
     const int index = m_tabBar->addTab(QString(document->Caption()).replace(QLatin1Char('&'), QLatin1String("&&")));
+    m_tabBar->setTabToolTip(index, document->Caption());
     m_tabBar->setCurrentIndex(index);
 }
 

@@ -222,6 +222,7 @@ private Q_SLOTS:
     void tabPopupActsOnPointedTab();
     void closeButtonShowsDocumentAsked();
     void tabsFollowDocuments();
+    void longNameKeepsEveryTabInView();
     void undoRefreshesSideActions();
     void droppedFiles();
     void newOpensDefaultTemplate();
@@ -615,6 +616,27 @@ void TestDocuments::tabsFollowDocuments()
         auto *pages = f.main->findChild<QStackedWidget *>(QStringLiteral("JvPageList1"));
         QCOMPARE(pages->currentWidget(), f.main->ActiveDocument()->Widget());
     }
+}
+
+// A file of a very long name opened beside two documents: every tab stays in view, the long
+// one shortened, and its tip gives the whole name.
+void TestDocuments::longNameKeepsEveryTabInView()
+{
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    const QString name = QString(120, QChar(0x0414)) + QStringLiteral(".vlm");
+    const QString file = f.WriteDoc(name);
+    QVERIFY(f.mgr->OpenDocument(file, 0));
+    QCOMPARE(f.main->DocumentCount(), 3);
+    QCoreApplication::processEvents();
+    QTabBar *tabs = f.main->JvTabBar1();
+    const int tab = f.IndexOf(f.mgr->ActiveDoc());
+    QCOMPARE(tabs->tabToolTip(tab), name);
+    for (int i = 0; i < tabs->count(); ++i)
+        QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(QString::number(i)));
+    // The first tab is reached by a click where it shows.
+    f.ClickTab(0);
+    QCOMPARE(f.main->ActiveDocument(), f.Doc(0));
 }
 
 void TestDocuments::undoRefreshesSideActions()
