@@ -20,6 +20,7 @@
 #include "platform/SaveFile.h"
 #include "platform/registry/Registry.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
@@ -255,6 +256,7 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
         client->setUpdatesEnabled(true);
     ShowFirstUsedSide(doc);
     doc->Label()->View().Busy = false;
+    SettleLayout();
     doc->ApplyDefaultZoom();
     doc->ResetUndo();
     FocusCanvas(doc);
@@ -276,9 +278,17 @@ void TDocumentManager::ANewExecute()
     doc->SetModified(false);
     doc->FormActivate();
     doc->ResetUndo();
+    SettleLayout();
     doc->ApplyDefaultZoom();
     UpdateSideActions();
     FocusCanvas(doc);
+}
+
+void TDocumentManager::SettleLayout()
+{
+    // A new tab (the first one gives the tab bar its height) changes the room the document
+    // has: the window is laid out again before a zoom is fitted to that room.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TDocumentManager::FocusCanvas(TfrmDoc *doc)

@@ -36,15 +36,18 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
 #include <memory>
 
 namespace {
@@ -226,6 +229,8 @@ private Q_SLOTS:
     void undoRefreshesSideActions();
     void droppedFiles();
     void newOpensDefaultTemplate();
+    void startFitsThePage_data();
+    void startFitsThePage();
     void keysGoToDocumentShown();
     void sharedViewsFollowActiveDocument_data();
     void sharedViewsFollowActiveDocument();
@@ -787,6 +792,54 @@ void TestDocuments::newOpensDefaultTemplate()
     doc->Label()->SaveToStream(out, false);
     QCOMPARE(out.Data(), stock);
     QVERIFY(dialogs.errors.isEmpty());
+}
+
+void TestDocuments::startFitsThePage_data()
+{
+    QTest::addColumn<bool>("browserShown");
+    QTest::newRow("image browser shown") << true;
+    QTest::newRow("image browser hidden") << false;
+}
+
+// With the default zoom (the page fitted), the document shown at the start is fitted to the
+// room it has in the shown window, the tab bar below it taken into account: the whole page
+// is in view, whichever tool windows are shown.
+void TestDocuments::startFitsThePage()
+{
+    QFETCH(bool, browserShown);
+    TempFolders folders;
+    TempFolders::Write(folders.Path("seed/Templates/Default.vlt"),
+                       TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
+    {
+        FileRegistry registry;
+        registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey + QStringLiteral("\\Tutorials"), QStringLiteral("TutStart"),
+                          RegValue::DWord(0));
+        registry.Flush();
+    }
+    RecordingDialogs dialogs;
+    TfrmVelmoraMain main;
+    auto *mgr = new TDocumentManager(&main);
+    new TMainCommands(&main);
+    main.resize(1100, 700);
+    main.TBImageBrowser()->setVisible(browserShown);
+    main.Start();
+    QVERIFY(UserInput::Activate(&main));
+    TfrmDoc *doc = mgr->ActiveDoc();
+    QVERIFY(doc);
+    QCoreApplication::processEvents();
+    // The page where the user sees it: in the canvas at the zoom, less the scrolled part.
+    const TCDSide *side = doc->Label()->CurrentSide();
+    const double f = doc->Zoom() / 100.0;
+    QScrollArea *box = doc->ScrollBox1();
+    const QRect shown(QPoint(int((side->CanvasOffset.x() + side->Rect.Left) * f) - box->horizontalScrollBar()->value(),
+                             int((side->CanvasOffset.y() + side->Rect.Top) * f) - box->verticalScrollBar()->value()),
+                      QSize(int(side->Rect.Width() * f), int(side->Rect.Height() * f)));
+    // The room is the scroll box's inside without its scroll bars, as the fit measures it.
+    const QSize room = box->maximumViewportSize();
+    QVERIFY(doc->Zoom() > 50);
+    QVERIFY2(QRect(QPoint(0, 0), room).contains(shown),
+             qPrintable(QStringLiteral("%1%: page %2,%3 %4x%5 in %6x%7").arg(doc->Zoom()).arg(shown.x()).arg(shown.y())
+                            .arg(shown.width()).arg(shown.height()).arg(room.width()).arg(room.height())));
 }
 
 // The keys of the editing commands (Ctrl+A here) reach the document shown after the
