@@ -827,6 +827,7 @@ void TestDocuments::startFitsThePage()
     TfrmDoc *doc = mgr->ActiveDoc();
     QVERIFY(doc);
     QCoreApplication::processEvents();
+    const int atStart = doc->Zoom();
     // The page where the user sees it: in the canvas at the zoom, less the scrolled part.
     const TCDSide *side = doc->Label()->CurrentSide();
     const double f = doc->Zoom() / 100.0;
@@ -840,6 +841,20 @@ void TestDocuments::startFitsThePage()
     QVERIFY2(QRect(QPoint(0, 0), room).contains(shown),
              qPrintable(QStringLiteral("%1%: page %2,%3 %4x%5 in %6x%7").arg(doc->Zoom()).arg(shown.x()).arg(shown.y())
                             .arg(shown.width()).arg(shown.height()).arg(room.width()).arg(room.height())));
+    // A page narrower than the view needs no horizontal scroll bar, and Zoom Page clicked
+    // again keeps the zoom it gave.
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
+    auto *zoomPage = main.findChild<QToolBar *>(QStringLiteral("TBZoomToolbar"))
+                         ->widgetForAction(main.Action(QStringLiteral("AZoomPage")));
+    QVERIFY(zoomPage);
+    UserInput::Click(zoomPage);
+    QCoreApplication::processEvents();
+    const int fitted = doc->Zoom();
+    UserInput::Click(zoomPage);
+    QCoreApplication::processEvents();
+    QCOMPARE(doc->Zoom(), fitted);
+    QCOMPARE(fitted, atStart);
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
 }
 
 // The keys of the editing commands (Ctrl+A here) reach the document shown after the
