@@ -757,8 +757,11 @@ void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
     QString status;
     if (dx >= 0 && dx <= r.Right && dy >= 0 && dy <= r.Bottom) {
         const QString suffix = MeasUnitSuffix();
-        status = FormatS(DocText(4), {QString::number(PixelsToMeasUnit(dx, true), 'f', 2), suffix,
-                                      QString::number(PixelsToMeasUnit(dy, true), 'f', 2), suffix});
+        // In the user's decimals, as the size boxes show lengths.
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        status = FormatS(DocText(4), {locale.toString(PixelsToMeasUnit(dx, true), 'f', 2), suffix,
+                                      locale.toString(PixelsToMeasUnit(dy, true), 'f', 2), suffix});
     }
     if (status != m_statusPosition) {
         m_statusPosition = status;
