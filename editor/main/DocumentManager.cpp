@@ -43,12 +43,6 @@ bool IsOldFormatName(const QString &name)
     return name.endsWith(QLatin1String(".tsy"), Qt::CaseInsensitive);
 }
 
-// A tab's text: the document's caption, its "&" shown as itself, and a star while modified.
-QString TabText(QString caption, bool modified)
-{
-    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-    return modified ? caption + QStringLiteral(" *") : caption;
-}
 
 } // namespace
 
@@ -142,15 +136,13 @@ void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
     connect(doc, &TfrmDoc::ModifiedChanged, this, [this, doc](bool modified) {
         for (int i = 0; i < m_main->DocumentCount(); ++i)
             if (m_main->Documents(i) == doc) {
-                m_main->JvTabBar1()->setTabText(i, TabText(doc->Caption(), modified));
-                m_main->JvTabBar1()->setTabToolTip(i, doc->Caption());
+                m_main->SetTabCaption(i, doc->Caption(), modified);
             }
     });
     connect(doc, &TfrmDoc::CaptionChanged, this, [this, doc](const QString &caption) {
         for (int i = 0; i < m_main->DocumentCount(); ++i)
             if (m_main->Documents(i) == doc) {
-                m_main->JvTabBar1()->setTabText(i, TabText(caption, doc->Modified()));
-                m_main->JvTabBar1()->setTabToolTip(i, caption);
+                m_main->SetTabCaption(i, caption, doc->Modified());
             }
     });
     connect(doc, &TfrmDoc::StatusPositionChanged, this, [this, doc](const QString &text) {

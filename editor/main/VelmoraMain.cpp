@@ -509,9 +509,6 @@ void TfrmVelmoraMain::BuildClientArea()
     m_tabBar->setShape(QTabBar::RoundedSouth);
     m_tabBar->setExpanding(false);
     m_tabBar->setDocumentMode(true);
-    // A long file name is shortened in its middle, so that every tab stays in view; the
-    // tab's tip gives the whole name.
-    m_tabBar->setElideMode(Qt::ElideMiddle);
     // The tabs' pop-up menu acts on the document of the tab it was opened on: that tab is
     // selected first, so Save, Save As and Close reach the document the user pointed at.
     m_tabPopup = AddMenu(QStringLiteral("TabPopup"), QString());
@@ -584,9 +581,20 @@ void TfrmVelmoraMain::AddDocument(TDocumentWindow *document)
 {
     m_documents << document;
     m_pageList->addWidget(document->Widget());
-    const int index = m_tabBar->addTab(QString(document->Caption()).replace(QLatin1Char('&'), QLatin1String("&&")));
-    m_tabBar->setTabToolTip(index, document->Caption());
+    const int index = m_tabBar->addTab(QString());
+    SetTabCaption(index, document->Caption(), false);
     m_tabBar->setCurrentIndex(index);
+}
+
+void TfrmVelmoraMain::SetTabCaption(int index, const QString &caption, bool modified)
+{
+    // A long file name is shortened in its middle, so that one tab never takes the whole bar
+    // from the others; the tab's tip gives the whole name. An "&" shows as itself, a star
+    // marks a modified document.
+    QString shown = m_tabBar->fontMetrics().elidedText(caption, Qt::ElideMiddle, kMaxTabTextWidth);
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    m_tabBar->setTabText(index, modified ? shown + QStringLiteral(" *") : shown);
+    m_tabBar->setTabToolTip(index, caption);
 }
 
 void TfrmVelmoraMain::RemoveDocument(TDocumentWindow *document)

@@ -624,7 +624,7 @@ void TestDocuments::tabsFollowDocuments()
 }
 
 // A file of a very long name opened beside two documents: every tab stays in view, the long
-// one shortened, and its tip gives the whole name.
+// one shortened in its middle, the others whole, and the long one's tip gives the whole name.
 void TestDocuments::longNameKeepsEveryTabInView()
 {
     ThreeDocuments f;
@@ -639,6 +639,13 @@ void TestDocuments::longNameKeepsEveryTabInView()
     QCOMPARE(tabs->tabToolTip(tab), name);
     for (int i = 0; i < tabs->count(); ++i)
         QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(QString::number(i)));
+    // The other tabs keep their whole names; the long one shows its start and its end.
+    for (int i = 0; i < tabs->count(); ++i)
+        if (i != tab)
+            QCOMPARE(tabs->tabText(i).remove(QStringLiteral(" *")), f.Doc(i)->Caption());
+    const QString shown = tabs->tabText(tab);
+    QVERIFY2(shown.size() < name.size() && shown.startsWith(name.left(3)) && shown.endsWith(QLatin1String(".vlm")),
+             qPrintable(shown));
     // The first tab is reached by a click where it shows.
     f.ClickTab(0);
     QCOMPARE(f.main->ActiveDocument(), f.Doc(0));
