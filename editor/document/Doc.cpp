@@ -388,9 +388,17 @@ void TfrmDoc::FollowView()
 
 void TfrmDoc::FitPaintBox()
 {
-    const QSize viewport = m_scrollBox->viewport()->size();
+    // The room the view has once the scroll bars the canvas needs are shown: a box as wide as
+    // the view before its vertical scroll bar appeared would need a horizontal one as well.
     const QSize shown = ShownCanvasSize();
-    m_paintBox->resize(std::max(shown.width(), viewport.width()), std::max(shown.height(), viewport.height()));
+    QSize room = m_scrollBox->maximumViewportSize();
+    const int barWidth = m_scrollBox->verticalScrollBar()->sizeHint().width();
+    const int barHeight = m_scrollBox->horizontalScrollBar()->sizeHint().height();
+    bool vertical = shown.height() > room.height();
+    bool horizontal = shown.width() > room.width() - (vertical ? barWidth : 0);
+    vertical = vertical || shown.height() > room.height() - (horizontal ? barHeight : 0);
+    room -= QSize(vertical ? barWidth : 0, horizontal ? barHeight : 0);
+    m_paintBox->resize(std::max(shown.width(), room.width()), std::max(shown.height(), room.height()));
 }
 
 QSize TfrmDoc::ShownCanvasSize() const

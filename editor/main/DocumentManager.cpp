@@ -21,6 +21,7 @@
 #include "platform/SaveFile.h"
 #include "platform/registry/Registry.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
@@ -34,6 +35,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -42,12 +44,6 @@ bool IsOldFormatName(const QString &name)
     return name.endsWith(QLatin1String(".tsy"), Qt::CaseInsensitive);
 }
 
-// A tab's text: the document's caption, its "&" shown as itself, and a star while modified.
-QString TabText(QString caption, bool modified)
-{
-    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-    return modified ? caption + QStringLiteral(" *") : caption;
-}
 
 } // namespace
 
@@ -141,13 +137,14 @@ void TDocumentManager::AddDocumentTab(TfrmDoc *doc)
     connect(doc, &TfrmDoc::ModifiedChanged, this, [this, doc](bool modified) {
         for (int i = 0; i < m_main->DocumentCount(); ++i)
             if (m_main->Documents(i) == doc) {
-                m_main->JvTabBar1()->setTabText(i, TabText(doc->Caption(), modified));
+                m_main->SetTabCaption(i, doc->Caption(), modified);
             }
     });
     connect(doc, &TfrmDoc::CaptionChanged, this, [this, doc](const QString &caption) {
         for (int i = 0; i < m_main->DocumentCount(); ++i)
-            if (m_main->Documents(i) == doc)
-                m_main->JvTabBar1()->setTabText(i, TabText(caption, doc->Modified()));
+            if (m_main->Documents(i) == doc) {
+                m_main->SetTabCaption(i, caption, doc->Modified());
+            }
     });
     connect(doc, &TfrmDoc::StatusPositionChanged, this, [this, doc](const QString &text) {
         if (QLabel *panel = m_main->StatusPanel(0); panel && doc == ActiveDoc())
@@ -252,6 +249,7 @@ bool TDocumentManager::OpenDocument(const QString &fileName, int mode)
         client->setUpdatesEnabled(true);
     ShowFirstUsedSide(doc);
     doc->Label()->View().Busy = false;
+    SettleLayout();
     doc->ApplyDefaultZoom();
     doc->ResetUndo();
     FocusCanvas(doc);
@@ -273,9 +271,17 @@ void TDocumentManager::ANewExecute()
     doc->SetModified(false);
     doc->FormActivate();
     doc->ResetUndo();
+    SettleLayout();
     doc->ApplyDefaultZoom();
     UpdateSideActions();
     FocusCanvas(doc);
+}
+
+void TDocumentManager::SettleLayout()
+{
+    // A new tab (the first one gives the tab bar its height) changes the room the document
+    // has: the window is laid out again before a zoom is fitted to that room.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TDocumentManager::FocusCanvas(TfrmDoc *doc)
@@ -350,6 +356,14 @@ void TDocumentManager::ANewFromTemplateExecute()
 
 bool TDocumentManager::WriteDocument(TfrmDoc *doc, const QString &fileName)
 {
+    // A file its owner made read-only stays as it is, also for a user the system would let
+    // write it (the superuser).
+    const QFileInfo info(fileName);
+    if (info.exists() &&
+        (!info.isWritable() || (info.ownerId() == geteuid() && !(info.permissions() & QFile::WriteOwner)))) {
+        Dialogs().ShowError(m_main, QStringLiteral("Could not save \"%1\": the file is read-only").arg(fileName));
+        return false;
+    }
     StreamWriter out;
     doc->Label()->SaveToStream(out, false);
     // A failed write leaves the old file whole.

@@ -65,6 +65,7 @@ private:
     bool WriteDocument(TfrmDoc *doc, const QString &fileName);
     void ShowFirstUsedSide(TfrmDoc *doc);
     void FocusCanvas(TfrmDoc *doc);
+    void SettleLayout();
 
     TfrmVelmoraMain *m_main;
     QStringList m_recent;

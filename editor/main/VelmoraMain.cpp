@@ -581,8 +581,20 @@ void TfrmVelmoraMain::AddDocument(TDocumentWindow *document)
 {
     m_documents << document;
     m_pageList->addWidget(document->Widget());
-    const int index = m_tabBar->addTab(QString(document->Caption()).replace(QLatin1Char('&'), QLatin1String("&&")));
+    const int index = m_tabBar->addTab(QString());
+    SetTabCaption(index, document->Caption(), false);
     m_tabBar->setCurrentIndex(index);
+}
+
+void TfrmVelmoraMain::SetTabCaption(int index, const QString &caption, bool modified)
+{
+    // A long file name is shortened in its middle, so that one tab never takes the whole bar
+    // from the others; the tab's tip gives the whole name. An "&" shows as itself, a star
+    // marks a modified document.
+    QString shown = m_tabBar->fontMetrics().elidedText(caption, Qt::ElideMiddle, kMaxTabTextWidth);
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    m_tabBar->setTabText(index, modified ? shown + QStringLiteral(" *") : shown);
+    m_tabBar->setTabToolTip(index, caption);
 }
 
 void TfrmVelmoraMain::RemoveDocument(TDocumentWindow *document)

@@ -60,6 +60,10 @@ public:
     // Adds a document window with its tab and selects it. Its widget goes onto the tab's
     // page, so the main window owns it: closing the main window deletes it.
     void AddDocument(TDocumentWindow *document);
+    // The tab's text for a document's caption: shortened when very long, starred while
+    // modified; its tip is the whole caption.
+    void SetTabCaption(int index, const QString &caption, bool modified);
+    static constexpr int kMaxTabTextWidth = 320;
     // Takes a document window out of the tabs; the caller owns it again.
     void RemoveDocument(TDocumentWindow *document);
 

@@ -3,6 +3,8 @@
 #include "editor/language/WindowTranslator.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QWindow>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -104,6 +106,15 @@ void ShowProgress(const QString &message, int maximum)
     g_progress = dialog;
     dialog->show();
     QCoreApplication::processEvents();
+    // A window system shows a new window a moment later: the window is drawn once it is
+    // on screen, before the work that follows keeps the program busy (at most a second).
+    QElapsedTimer waited;
+    waited.start();
+    while (g_progress == dialog && dialog->windowHandle() && !dialog->windowHandle()->isExposed() &&
+           waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (g_progress == dialog && dialog->isVisible())
+        dialog->repaint();
 }
 
 void StepProgress(int step)

@@ -37,15 +37,18 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
 #include <memory>
 
 namespace {
@@ -216,15 +219,19 @@ private Q_SLOTS:
     void saveAsPutsOldNameOnTop();
     void failedSaveKeepsOldFile();
     void fullDiskNamesCauseAndFile();
+    void readOnlyFileNotReplaced();
     void oldFormatSavedUnderNewName();
     void closingUnselectedTabSavesThatDocument();
     void tabPopupActsOnPointedTab_data();
     void tabPopupActsOnPointedTab();
     void closeButtonShowsDocumentAsked();
     void tabsFollowDocuments();
+    void longNameKeepsEveryTabInView();
     void undoRefreshesSideActions();
     void droppedFiles();
     void newOpensDefaultTemplate();
+    void startFitsThePage_data();
+    void startFitsThePage();
     void keysGoToDocumentShown();
     void sharedViewsFollowActiveDocument_data();
     void sharedViewsFollowActiveDocument();
@@ -435,6 +442,39 @@ void TestDocuments::fullDiskNamesCauseAndFile()
     QVERIFY(doc->Modified());
 }
 
+// Ctrl+S on a document whose file its owner made read-only: the file stays as it was and
+// its permissions too, the message names it and why, and the document stays modified. The
+// document shown among three is the one saved; the others' files are untouched.
+void TestDocuments::readOnlyFileNotReplaced()
+{
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    const QString file = f.WriteDoc(QStringLiteral("Kept \u0414\u0438\u0441\u043a.vlm"));
+    const QFileDevice::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(file, readOnly));
+    const auto restore = qScopeGuard([file] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); });
+    const QByteArray before = TempFolders::Read(file);
+    QVERIFY(f.mgr->OpenDocument(file, 0));
+    QCOMPARE(f.main->DocumentCount(), 3);
+    TfrmDoc *doc = f.mgr->ActiveDoc();
+    const int tab = f.IndexOf(doc);
+    doc->Label()->CurrentSide()->Objects->GetItem(0)->SetRect(TRect(100, 100, 200, 200));
+    doc->SetModified(true);
+    f.ClickTab(0);
+    f.ClickTab(tab);
+    QCOMPARE(f.mgr->ActiveDoc(), doc);
+    UserInput::Key(Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    const QString message = f.dialogs.errors.first();
+    QVERIFY2(message.contains(file) && message.contains(QLatin1String("read-only")), qPrintable(message));
+    QCOMPARE(TempFolders::Read(file), before);
+    QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
+    QVERIFY(doc->Modified());
+    QVERIFY(f.main->JvTabBar1()->tabText(tab).endsWith(QLatin1String(" *")));
+    QVERIFY(f.a->Modified());
+}
+
 void TestDocuments::oldFormatSavedUnderNewName()
 {
     Fixture f;
@@ -584,6 +624,34 @@ void TestDocuments::tabsFollowDocuments()
         auto *pages = f.main->findChild<QStackedWidget *>(QStringLiteral("JvPageList1"));
         QCOMPARE(pages->currentWidget(), f.main->ActiveDocument()->Widget());
     }
+}
+
+// A file of a very long name opened beside two documents: every tab stays in view, the long
+// one shortened in its middle, the others whole, and the long one's tip gives the whole name.
+void TestDocuments::longNameKeepsEveryTabInView()
+{
+    ThreeDocuments f;
+    QVERIFY(f.ok);
+    const QString name = QString(120, QChar(0x0414)) + QStringLiteral(".vlm");
+    const QString file = f.WriteDoc(name);
+    QVERIFY(f.mgr->OpenDocument(file, 0));
+    QCOMPARE(f.main->DocumentCount(), 3);
+    QCoreApplication::processEvents();
+    QTabBar *tabs = f.main->JvTabBar1();
+    const int tab = f.IndexOf(f.mgr->ActiveDoc());
+    QCOMPARE(tabs->tabToolTip(tab), name);
+    for (int i = 0; i < tabs->count(); ++i)
+        QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(QString::number(i)));
+    // The other tabs keep their whole names; the long one shows its start and its end.
+    for (int i = 0; i < tabs->count(); ++i)
+        if (i != tab)
+            QCOMPARE(tabs->tabText(i).remove(QStringLiteral(" *")), f.Doc(i)->Caption());
+    const QString shown = tabs->tabText(tab);
+    QVERIFY2(shown.size() < name.size() && shown.startsWith(name.left(3)) && shown.endsWith(QLatin1String(".vlm")),
+             qPrintable(shown));
+    // The first tab is reached by a click where it shows.
+    f.ClickTab(0);
+    QCOMPARE(f.main->ActiveDocument(), f.Doc(0));
 }
 
 void TestDocuments::undoRefreshesSideActions()
@@ -773,6 +841,69 @@ void TestDocuments::newOpensDefaultTemplate()
     doc->Label()->SaveToStream(out, false);
     QCOMPARE(out.Data(), stock);
     QVERIFY(dialogs.errors.isEmpty());
+}
+
+void TestDocuments::startFitsThePage_data()
+{
+    QTest::addColumn<bool>("browserShown");
+    QTest::newRow("image browser shown") << true;
+    QTest::newRow("image browser hidden") << false;
+}
+
+// With the default zoom (the page fitted), the document shown at the start is fitted to the
+// room it has in the shown window, the tab bar below it taken into account: the whole page
+// is in view, whichever tool windows are shown.
+void TestDocuments::startFitsThePage()
+{
+    QFETCH(bool, browserShown);
+    TempFolders folders;
+    TempFolders::Write(folders.Path("seed/Templates/Default.vlt"),
+                       TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
+    {
+        FileRegistry registry;
+        registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey + QStringLiteral("\\Tutorials"), QStringLiteral("TutStart"),
+                          RegValue::DWord(0));
+        registry.Flush();
+    }
+    RecordingDialogs dialogs;
+    TfrmVelmoraMain main;
+    auto *mgr = new TDocumentManager(&main);
+    new TMainCommands(&main);
+    main.resize(1100, 700);
+    main.TBImageBrowser()->setVisible(browserShown);
+    main.Start();
+    QVERIFY(UserInput::Activate(&main));
+    TfrmDoc *doc = mgr->ActiveDoc();
+    QVERIFY(doc);
+    QCoreApplication::processEvents();
+    const int atStart = doc->Zoom();
+    // The page where the user sees it: in the canvas at the zoom, less the scrolled part.
+    const TCDSide *side = doc->Label()->CurrentSide();
+    const double f = doc->Zoom() / 100.0;
+    QScrollArea *box = doc->ScrollBox1();
+    const QRect shown(QPoint(int((side->CanvasOffset.x() + side->Rect.Left) * f) - box->horizontalScrollBar()->value(),
+                             int((side->CanvasOffset.y() + side->Rect.Top) * f) - box->verticalScrollBar()->value()),
+                      QSize(int(side->Rect.Width() * f), int(side->Rect.Height() * f)));
+    // The room is the scroll box's inside without its scroll bars, as the fit measures it.
+    const QSize room = box->maximumViewportSize();
+    QVERIFY(doc->Zoom() > 50);
+    QVERIFY2(QRect(QPoint(0, 0), room).contains(shown),
+             qPrintable(QStringLiteral("%1%: page %2,%3 %4x%5 in %6x%7").arg(doc->Zoom()).arg(shown.x()).arg(shown.y())
+                            .arg(shown.width()).arg(shown.height()).arg(room.width()).arg(room.height())));
+    // A page narrower than the view needs no horizontal scroll bar, and Zoom Page clicked
+    // again keeps the zoom it gave.
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
+    auto *zoomPage = main.findChild<QToolBar *>(QStringLiteral("TBZoomToolbar"))
+                         ->widgetForAction(main.Action(QStringLiteral("AZoomPage")));
+    QVERIFY(zoomPage);
+    UserInput::Click(zoomPage);
+    QCoreApplication::processEvents();
+    const int fitted = doc->Zoom();
+    UserInput::Click(zoomPage);
+    QCoreApplication::processEvents();
+    QCOMPARE(doc->Zoom(), fitted);
+    QCOMPARE(fitted, atStart);
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
 }
 
 // The keys of the editing commands (Ctrl+A here) reach the document shown after the

@@ -248,6 +248,12 @@ void TestDocWindow::statusPosition()
     f.move(o + QPoint(96, 0), Qt::NoButton);
     QCOMPARE(f.doc.StatusPosition(), QStringLiteral("(Left: 25.40 mm, Top: 0.00 mm)"));
     QCOMPARE(spy.size(), 3);
+    // A comma as the decimal separator, as the size boxes write it.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    f.move(o + QPoint(96, 48), Qt::NoButton);
+    QLocale::setDefault(before);
+    QCOMPARE(f.doc.StatusPosition(), QStringLiteral("(Left: 25,40 mm, Top: 12,70 mm)"));
     f.doc.InsertX = 5;
     f.move(o, Qt::NoButton);
     QCOMPARE(f.doc.InsertX, 0);

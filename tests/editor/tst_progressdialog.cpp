@@ -1,5 +1,6 @@
 #include "editor/progress/ProgressDialog.h"
 
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -23,6 +24,36 @@ private Q_SLOTS:
     {
         CloseProgress();
         SetProgressOwner(nullptr);
+    }
+
+    // The work that follows may keep the program busy: the window, its message and its
+    // bar are drawn before ShowProgress returns, over a shown main window. A window system
+    // that maps windows a moment later (X11 with a window manager, as under Xvfb with
+    // openbox) is where this fails without waiting for the window to be on screen.
+    void drawnAtOnce()
+    {
+        QWidget owner;
+        owner.resize(600, 400);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        SetProgressOwner(&owner);
+        struct PaintSpy : QObject
+        {
+            QStringList painted;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *widget = qobject_cast<QWidget *>(watched);
+                if (event->type() == QEvent::Paint && widget && qobject_cast<TF_Progress_Dialog *>(widget->window()))
+                    painted << watched->objectName();
+                return false;
+            }
+        } spy;
+        qApp->installEventFilter(&spy);
+        ShowProgress(QStringLiteral("Exporting..."), 1);
+        qApp->removeEventFilter(&spy);
+        QVERIFY(ProgressWindow()->windowHandle()->isExposed());
+        QVERIFY2(spy.painted.contains(QStringLiteral("Label1")), qPrintable(spy.painted.join(u',')));
+        QVERIFY2(spy.painted.contains(QStringLiteral("ProgressBar1")), qPrintable(spy.painted.join(u',')));
     }
 
     void withoutWindow()
