@@ -361,7 +361,7 @@ bool TDocumentManager::WriteDocument(TfrmDoc *doc, const QString &fileName)
     const QFileInfo info(fileName);
     if (info.exists() &&
         (!info.isWritable() || (info.ownerId() == geteuid() && !(info.permissions() & QFile::WriteOwner)))) {
-        Dialogs().ShowError(m_main, QStringLiteral("Could not save \"%1\": the file is read-only").arg(fileName));
+        Dialogs().ShowError(m_main, m_main->Text(QStringLiteral("IDS_174")).arg(fileName, m_main->Text(QStringLiteral("IDS_202"))));
         return false;
     }
     StreamWriter out;

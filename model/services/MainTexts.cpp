@@ -136,6 +136,8 @@ const QHash<QString, QString> &Table()
         {QStringLiteral("IDS_199"), QStringLiteral("the attribute \"%1\" is missing")},
         {QStringLiteral("IDS_200"), QStringLiteral("the attribute \"%1\" is not an integer: \"%2\"")},
         {QStringLiteral("IDS_201"), QStringLiteral("the attribute \"%1\" is not True or False: \"%2\"")},
+        // Why a document is not saved over its file, within IDS_174.
+        {QStringLiteral("IDS_202"), QStringLiteral("the file is read-only")},
     };
     return table;
 }
