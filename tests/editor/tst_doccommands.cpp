@@ -71,6 +71,14 @@ struct Fixture : TMainWindowFixture
     }
     QAction *own(const char *name) const { return doc->FindAction(QLatin1String(name)); }
     QAction *mainAction(const char *name) const { return main->Action(QLatin1String(name)); }
+    // Shows the window at a usable size and clicks the first document's tab.
+    void clickFirstTab()
+    {
+        QTabBar *tabs = main->JvTabBar1();
+        main->resize(1200, 900);
+        QVERIFY(UserInput::Activate(main.get()));
+        UserInput::Click(tabs, tabs->tabRect(0).center());
+    }
     // The state the history says is current equals the document.
     bool historyMatches() const
     {
@@ -180,10 +188,7 @@ void TestDocCommands::contextMenuShowsKeysAndPictures()
     auto other = std::make_unique<TCDShape>(second->Label()->CurrentSide());
     other->SetRect(TRect(40, 40, 140, 140));
     second->Label()->CurrentSide()->Objects->Insert(0, std::move(other));
-    QTabBar *tabs = f.main->JvTabBar1();
-    f.main->resize(1200, 900);
-    QVERIFY(UserInput::Activate(f.main.get()));
-    UserInput::Click(tabs, tabs->tabRect(0).center());
+    f.clickFirstTab();
     QTRY_COMPARE(f.main->ActiveDocument(), static_cast<TDocumentWindow *>(first));
     QCoreApplication::processEvents();
 
@@ -300,10 +305,7 @@ void TestDocCommands::pasteCentresOnMenuPoint()
     auto *second = dynamic_cast<TfrmDoc *>(f.main->ActiveDocument());
     QVERIFY(second && second != first);
     const int othersBefore = second->Label()->CurrentSide()->Objects->Count();
-    QTabBar *tabs = f.main->JvTabBar1();
-    f.main->resize(1200, 900);
-    QVERIFY(UserInput::Activate(f.main.get()));
-    UserInput::Click(tabs, tabs->tabRect(0).center());
+    f.clickFirstTab();
     QTRY_COMPARE(f.main->ActiveDocument(), static_cast<TDocumentWindow *>(first));
     QCoreApplication::processEvents();
 

@@ -53,6 +53,17 @@
 
 namespace {
 
+// A profile whose start opens the shipped default template, with the start tutorial off.
+void SeedStartWithoutTutorial(TempFolders &folders)
+{
+    TempFolders::Write(folders.Path("seed/Templates/Default.vlt"),
+                       TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
+    FileRegistry registry;
+    registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey + QStringLiteral("\\Tutorials"), QStringLiteral("TutStart"),
+                      RegValue::DWord(0));
+    registry.Flush();
+}
+
 struct Fixture
 {
     Fixture()
@@ -857,14 +868,7 @@ void TestDocuments::startFitsThePage()
 {
     QFETCH(bool, browserShown);
     TempFolders folders;
-    TempFolders::Write(folders.Path("seed/Templates/Default.vlt"),
-                       TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
-    {
-        FileRegistry registry;
-        registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey + QStringLiteral("\\Tutorials"), QStringLiteral("TutStart"),
-                          RegValue::DWord(0));
-        registry.Flush();
-    }
+    SeedStartWithoutTutorial(folders);
     RecordingDialogs dialogs;
     TfrmVelmoraMain main;
     auto *mgr = new TDocumentManager(&main);
@@ -911,14 +915,7 @@ void TestDocuments::startFitsThePage()
 void TestDocuments::keysGoToDocumentShown()
 {
     TempFolders folders;
-    TempFolders::Write(folders.Path("seed/Templates/Default.vlt"),
-                       TempFolders::Read(QStringLiteral(VELMORA_SOURCE_DIR "/data/Templates/Default.vlt")));
-    {
-        FileRegistry registry;
-        registry.SetValue(HKEY_CURRENT_USER, kMainSettingsKey + QStringLiteral("\\Tutorials"), QStringLiteral("TutStart"),
-                          RegValue::DWord(0));
-        registry.Flush();
-    }
+    SeedStartWithoutTutorial(folders);
     RecordingDialogs dialogs;
     TfrmVelmoraMain main;
     auto *mgr = new TDocumentManager(&main);
