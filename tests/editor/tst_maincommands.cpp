@@ -294,8 +294,12 @@ void TestMainCommands::zoomFit()
     QScrollArea *box = f.doc()->ScrollBox1();
     const QSize client = box->viewport()->size();
     f.action("AZoomSelected")->trigger();
-    const int zoom = std::clamp(FitZoom(client, TRect(300, 200, 400, 250)), kMinZoom, kMaxZoom);
-    QCOMPARE(f.doc()->Zoom(), zoom);
+    // Fitted to the room the view has, less the scroll bars the zoomed canvas brings in.
+    const TRect selected(300, 200, 400, 250);
+    const int zoom = f.doc()->Zoom();
+    QCOMPARE(zoom, std::clamp(std::min(FitZoom(client, selected), FitZoom(box->viewport()->size(), selected)),
+                              kMinZoom, kMaxZoom));
+    QVERIFY((selected.Width() + 20) * zoom / 100 <= box->viewport()->width());
     QCOMPARE(f.zoomBox()->currentText(), QString::number(zoom) + QLatin1Char('%'));
     // The object is in the middle of the view (as far as the scroll range allows).
     const QPoint o = f.side()->CanvasOffset;
@@ -822,9 +826,14 @@ void TestMainCommands::exportAsksBeforeNumberedFiles()
     QTimer pressEnter;
     if (enter) {
         QObject::connect(&pressEnter, &QTimer::timeout, [&pressEnter] {
-            if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 pressEnter.stop();
-                UserInput::Key(Qt::Key_Return);
+                // The question has the focus, as it has when it comes up; a box that cannot
+                // take it is closed, so that the test fails instead of waiting.
+                if (UserInput::Activate(box))
+                    UserInput::Key(Qt::Key_Return);
+                else
+                    box->done(QMessageBox::Yes);
             }
         });
         pressEnter.start(50);
