@@ -458,8 +458,10 @@ std::unique_ptr<TFileList> TfrmFileList::TreeToList() const
 void TfrmFileList::TreeView1Change()
 {
     const QList<QTreeWidgetItem *> selected = TreeView1->selectedItems();
+    // The primary node is the current one when selected, else the first selected one
+    // (Select All after a click on empty space leaves no current node).
     QTreeWidgetItem *node = selected.isEmpty() ? nullptr : TreeView1->currentItem();
-    if (node && !node->isSelected())
+    if (!selected.isEmpty() && (!node || !node->isSelected()))
         node = selected.first();
     {
         const QSignalBlocker f(FolderItem), g(FileItem);
@@ -588,6 +590,9 @@ void TfrmFileList::AMoveExecute(bool up)
 
 void TfrmFileList::ASelectAllExecute()
 {
+    // From the first node to the last, the first one the primary node.
+    if (QTreeWidgetItem *first = TreeView1->topLevelItem(0))
+        TreeView1->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
     TreeView1->selectAll();
     TreeView1Change();
 }

@@ -4,9 +4,12 @@
 #include "editor/theme/ThemeList.h"
 #include "editor/theme/ThemeSwitcher.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolButton>
 
 void FillThemeMenu(QMenu *menu, TThemeSwitcher *switcher)
@@ -53,6 +56,14 @@ QToolButton *CreateThemeButton(QWidget *parent, TThemeSwitcher *switcher)
     FillThemeMenu(menu, switcher);
     button->setMenu(menu);
     button->setText(switcher->Theme());
-    QObject::connect(switcher, &TThemeSwitcher::ThemeChange, button, &QToolButton::setText);
+    QObject::connect(switcher, &TThemeSwitcher::ThemeChange, button, [button](const QString &theme) {
+        button->setText(theme);
+        // A menu bar places its corner widget only when it is laid out: without that a
+        // longer name than the one before is clipped.
+        if (auto *bar = qobject_cast<QMenuBar *>(button->parentWidget())) {
+            QResizeEvent relayout(bar->size(), bar->size());
+            QCoreApplication::sendEvent(bar, &relayout);
+        }
+    });
     return button;
 }

@@ -205,6 +205,7 @@ private Q_SLOTS:
     void folderArrowsShown();
     void applyAfterRenameEndedElsewhere();
     void fontColourAndEffects();
+    void nodeTypeAfterSelectAll();
 };
 
 void TestContentsEditor::commandsOpenWindows()
@@ -934,3 +935,24 @@ void TestContentsEditor::fontColourAndEffects()
 
 QTEST_MAIN(TestContentsEditor)
 #include "tst_contentseditor.moc"
+
+// Select All after a click on empty tree space leaves the node type group showing the
+// kind of the selected nodes, and choosing a kind there changes every node.
+void TestContentsEditor::nodeTypeAfterSelectAll()
+{
+    Fixture f;
+    bool shown = false, enabled = false;
+    TfrmDoc *second = OpenEditorOnSecondDocument(f, [&](TfrmFileList &editor) {
+        QWidget *viewport = editor.TreeView1->viewport();
+        UserInput::Click(viewport, QPoint(viewport->width() / 2, viewport->height() - 10));
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        shown = editor.FileItem->isChecked();
+        enabled = editor.RadioGroup1->isEnabled();
+        UserInput::Click(editor.FolderItem);
+        UserInput::Click(editor.Button1);
+    });
+    QVERIFY(second);
+    QVERIFY(shown);
+    QVERIFY(enabled);
+    QCOMPARE(Describe(*second->Label()->Contents), QStringLiteral("WWW[]|y[]"));
+}

@@ -38,6 +38,7 @@
 #include "platform/registry/FileRegistry.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -1025,6 +1026,45 @@ private Q_SLOTS:
         QCOMPARE(m_main->TBXSwitcher1()->Theme(), theme);
         QVERIFY(current->isChecked());
         style->close();
+    }
+
+    // The theme button in the menu bar's corner names the theme in force in full after
+    // every switch chosen from its own menu, also from the short "Default" to a long name.
+    void themeButtonShowsWholeName()
+    {
+        QVERIFY(UserInput::Activate(m_main.get()));
+        auto *button = m_main->menuBar()->findChild<QToolButton *>(QStringLiteral("ThemeButton"));
+        QVERIFY(button && button->isVisible());
+        for (const QString theme : {QStringLiteral("Default"), QStringLiteral("Modern Dark"),
+                                    QStringLiteral("Modern Light"), QStringLiteral("Default")}) {
+            QMenu *menu = button->menu();
+            QAction *entry = nullptr;
+            for (QAction *action : menu->actions())
+                if (action->text() == theme)
+                    entry = action;
+            QVERIFY(entry && entry->isEnabled());
+            // The button opens its menu in its own event loop: the entry is clicked from there.
+            bool chosen = false;
+            QTimer::singleShot(0, menu, [&] {
+                if (QTest::qWaitForWindowExposed(menu)) {
+                    UserInput::Click(menu, menu->actionGeometry(entry).center());
+                    chosen = true;
+                }
+                menu->close();
+            });
+            UserInput::Click(button);
+            QTRY_VERIFY(!menu->isVisible());
+            QVERIFY(chosen);
+            QCoreApplication::processEvents();
+            QCOMPARE(m_main->TBXSwitcher1()->Theme(), theme);
+            QCOMPARE(button->text(), theme);
+            const QString sizes = QStringLiteral("%1: width %2, needs %3")
+                                      .arg(theme)
+                                      .arg(button->width())
+                                      .arg(button->sizeHint().width());
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(sizes));
+            QVERIFY(m_main->menuBar()->rect().contains(button->geometry()));
+        }
     }
 
     // In every theme a combo box that cannot be typed into shows its entry in the list
