@@ -425,7 +425,8 @@ bool Run(QString &fileName, int *filterIndex, const QString &filter, const QStri
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || IsFileNamePattern(chosen.first()))
         return false;
-    fileName = chosen.first();
+    // A name typed relative to the folder shown ("../x") comes back as a plain full path.
+    fileName = QDir::cleanPath(chosen.first());
     if (filterIndex)
         *filterIndex = SelectedFilterIndex(dialog);
     return true;
