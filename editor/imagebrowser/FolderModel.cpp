@@ -234,6 +234,7 @@ void TFolderModel::Load()
 {
     beginResetModel();
     m_entries.clear();
+    m_types.clear();
     m_folderTime = QFileInfo(m_folder).lastModified();
     QDir dir(m_folder);
     dir.refresh();
@@ -359,9 +360,23 @@ QVariant TFolderModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QString TFolderModel::TypeText(const QFileInfo &info)
+QString TFolderModel::TypeText(const QFileInfo &info) const
 {
-    return info.isDir() ? QStringLiteral("Folder") : info.suffix().toUpper() + QStringLiteral(" file");
+    // The type names the file dialogs show ("PNG image", "Folder"), in the desktop's
+    // language; each is looked up once per listing, as the lookup may read the file.
+    const QString path = info.absoluteFilePath();
+    auto found = m_types.constFind(path);
+    if (found == m_types.constEnd())
+        found = m_types.insert(path, Icons().type(info));
+    return *found;
+}
+
+void TFolderModel::Retranslate()
+{
+    m_types.clear();
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!m_entries.isEmpty())
+        Q_EMIT dataChanged(index(0, ColType), index(int(m_entries.size()) - 1, ColType));
 }
 
 const QImage *TFolderModel::Thumbnail(const QFileInfo &info) const

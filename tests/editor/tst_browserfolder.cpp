@@ -19,6 +19,7 @@
 
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QMimeDatabase>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -170,6 +171,8 @@ private Q_SLOTS:
     void naturalOrder_data();
     void naturalOrder();
     void columnOrder();
+    void typeNames_data();
+    void typeNames();
     void followsTheDisk_data();
     void followsTheDisk();
     void folderGoneWhileShown();
@@ -274,6 +277,52 @@ void TestBrowserFolder::columnOrder()
     QVERIFY(list->visualRect(browser.FolderModel->index(1, 0)).left() <
             list->visualRect(browser.FolderModel->index(2, 0)).left());
     QCOMPARE(Shown(browser), (QStringList{"sub", "small.bmp", "mid.jpg", "big.png"}));
+}
+
+// The details' Type column names each file's type as the file dialogs and the desktop
+// do, in the desktop's language ("PNG image", "image PNG"), not "PNG file".
+void TestBrowserFolder::typeNames_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("png");
+    QTest::newRow("English") << "en_US" << "PNG image";
+    QTest::newRow("French") << "fr_FR" << "image PNG";
+}
+
+void TestBrowserFolder::typeNames()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, png);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    // The desktop's type names, which the other tests' data folders hide.
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(before);
+        qputenv("XDG_DATA_DIRS", dataDirs);
+    });
+    if (QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment() != png)
+        QSKIP("The desktop's type names are not installed in this language");
+    TempFolders temp;
+    TestServices services;
+    RecordingDialogs dialogs;
+    const QString folder = temp.Path(QStringLiteral("pictures"));
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    WritePicture(folder + QStringLiteral("/Łódź.png"), Qt::red);
+    TfrmImageBrowser browser({});
+    browser.resize(600, 480);
+    browser.show();
+    QVERIFY(UserInput::Activate(&browser));
+    GoTo(browser, folder);
+    QCOMPARE(Shown(browser), (QStringList{"sub", "Łódź.png"}));
+    ChooseFromDropDown(browser.findChild<QToolBar *>(QStringLiteral("LocalToolbar")),
+                       browser.findChild<QMenu *>(QStringLiteral("mnuView")), QStringLiteral("&Details"));
+    QCOMPARE(browser.FileView(), 3);
+    const QAbstractItemModel *shown = browser.DetailsView->model();
+    QCOMPARE(shown->index(1, TFolderModel::ColType).data().toString(), png);
+    if (locale.startsWith(QLatin1String("en")))
+        QCOMPARE(shown->index(0, TFolderModel::ColType).data().toString(), QStringLiteral("Folder"));
 }
 
 void TestBrowserFolder::followsTheDisk_data()
