@@ -262,8 +262,9 @@ void TFolderModel::Sort()
                 return a.size() < b.size() ? -1 : 1;
             break;
         case ColType:
+            // By the type names shown, as the file dialogs sort them.
             if (a.isFile() && b.isFile()) {
-                const int c = m_collator.compare(a.suffix(), b.suffix());
+                const int c = m_collator.compare(TypeText(a), TypeText(b));
                 if (c != 0)
                     return c;
             }

@@ -234,6 +234,8 @@ void TestBrowserFolder::columnOrder()
     // A click on a column's header in the details view sorts by it, a second click the
     // other way round; folders stay above the files, and every view shows that order.
     TempFolders temp;
+    // The desktop's type names, for the Type column to show.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(temp.Path(QStringLiteral("system"))) + ":/usr/local/share:/usr/share");
     TestServices services;
     RecordingDialogs dialogs;
     const QString folder = temp.Path(QStringLiteral("pictures"));
@@ -267,7 +269,14 @@ void TestBrowserFolder::columnOrder()
     std::reverse(bySize.begin(), bySize.end());
     QCOMPARE(Shown(browser), QStringList{"sub"} + bySize);
     clickHeader(TFolderModel::ColType);
-    QCOMPARE(Shown(browser), (QStringList{"sub", "small.bmp", "mid.jpg", "big.png"}));
+    // The type names shown read in order, whatever the desktop calls each type.
+    QStringList types;
+    for (int row = 1; row < browser.FolderModel->rowCount(); ++row)
+        types << browser.FolderModel->index(row, TFolderModel::ColType).data().toString();
+    QCOMPARE(Shown(browser).first(), QStringLiteral("sub"));
+    QVERIFY2(std::is_sorted(types.cbegin(), types.cend(),
+                            [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; }),
+             qPrintable(types.join(QLatin1Char(','))));
     clickHeader(TFolderModel::ColName);
     QCOMPARE(Shown(browser), (QStringList{"sub", "big.png", "mid.jpg", "small.bmp"}));
     // The thumbnails show the order chosen.
