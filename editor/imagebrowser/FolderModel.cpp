@@ -1,5 +1,7 @@
 #include "editor/imagebrowser/FolderModel.h"
 
+#include "editor/dialogs/FileDialogs.h"
+
 #include "editor/imagebrowser/PicturePatterns.h"
 #include "platform/picture/Picture.h"
 
@@ -368,7 +370,7 @@ QString TFolderModel::TypeText(const QFileInfo &info) const
     const QString path = info.absoluteFilePath();
     auto found = m_types.constFind(path);
     if (found == m_types.constEnd())
-        found = m_types.insert(path, Icons().type(info));
+        found = m_types.insert(path, FileTypeName(info));
     return *found;
 }
 

@@ -10,6 +10,7 @@
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
 #include "model/sides/CDSide.h"
+#include "editor/dialogs/FileDialogs.h"
 #include "editor/imagebrowser/FolderModel.h"
 #include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/imagebrowser/ManageFavorites.h"
@@ -28,6 +29,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtGui/QFileSystemModel>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
@@ -653,26 +656,41 @@ void TestBrowserFolder::columnCaptionsFollowLanguage()
     TestServices services;
     RecordingDialogs dialogs;
     const QString file = temp.Path(QStringLiteral("French.sil"));
-    TempFolders::Write(file, "Velmora language file 1\nlanguage French\n[frmVelmoraMain]\nANew.Caption = &Nouveau\n");
+    TempFolders::Write(file, "Velmora language file 1\nlanguage French\n[frmVelmoraMain]\nANew.Caption = &Nouveau\n"
+                             "FileDialog.Folder = Dossier\n");
     TLanguageDispatcher &language = TLanguageDispatcher::Instance();
     QVERIFY(language.LoadFromFile(file));
+    // A folder's type is named in the language chosen too, in the browser and the dialogs.
+    QVERIFY(QDir().mkpath(temp.Path(QStringLiteral("pictures/sub"))));
     TfrmImageBrowser browser({});
     browser.resize(500, 480);
+    QVERIFY(browser.SetRoot(temp.Path(QStringLiteral("pictures"))));
     browser.SetFileView(3);
     QVERIFY(UserInput::Activate(&browser));
     const auto captions = [&] {
         QStringList texts;
         for (int c = 0; c < TFolderModel::ColumnCount; ++c)
             texts << browser.DetailsView->model()->headerData(c, Qt::Horizontal).toString();
-        return texts;
+        return texts << browser.DetailsView->model()->index(0, TFolderModel::ColType).data().toString();
     };
-    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified"}));
+    const auto dialogFolderType = [&] {
+        QFileDialog dialog;
+        PrepareFileDialog(dialog, QString(), QString(), QString(), QStringLiteral("T"), temp.Path(QStringLiteral("pictures")),
+                          false, -1);
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        return model ? model->type(model->index(temp.Path(QStringLiteral("pictures/sub")))) : QString();
+    };
+    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified", "Folder"}));
+    QCOMPARE(dialogFolderType(), QStringLiteral("Folder"));
     QVERIFY(language.SetActiveLanguage(QStringLiteral("French")));
     QCoreApplication::processEvents();
     const QStringList french = captions();
+    const QString frenchDialog = dialogFolderType();
     language.Reset();
-    QCOMPARE(french, (QStringList{"Nom", "Taille", "Type", "Dernière modification"}));
-    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(french, (QStringList{"Nom", "Taille", "Type", "Dernière modification", "Dossier"}));
+    QCOMPARE(frenchDialog, QStringLiteral("Dossier"));
+    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified", "Folder"}));
 }
 
 void TestBrowserFolder::enterAddsToTheActiveDocument()
