@@ -187,6 +187,7 @@ private Q_SLOTS:
     void enterAddsToTheActiveDocument();
     void columnCaptionsFollowLanguage();
     void locationInputFitsTitle();
+    void emptyAddressNotAdded();
 };
 
 void TestBrowserFolder::naturalOrder_data()
@@ -728,6 +729,48 @@ void TestBrowserFolder::enterAddsToTheActiveDocument()
     UserInput::Key(Qt::Key_Return);
     QCOMPARE(browser->Root(), folder + QStringLiteral("/sub"));
     QVERIFY(dialogs.errors.isEmpty());
+}
+
+// "Add to Favorites" of the Internet tab is disabled while the address box is empty, and
+// adds the address typed once it holds one.
+void TestBrowserFolder::emptyAddressNotAdded()
+{
+    TempFolders temp;
+    NoBrowserServices services;
+    RecordingDialogs dialogs;
+    TfrmImageBrowser browser({});
+    browser.resize(600, 480);
+    browser.show();
+    QVERIFY(UserInput::Activate(&browser));
+    UserInput::Click(browser.JvTabBar1, browser.JvTabBar1->tabRect(1).center());
+    QCOMPARE(browser.PageControl1->currentIndex(), 1);
+    auto *bar = browser.findChild<QToolBar *>(QStringLiteral("SpTBXToolbar1"));
+    const auto addEnabled = [&] {
+        bool enabled = true;
+        (void)QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+        OnNextPopup([&enabled](QMenu *menu) {
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String("&Add to Favorites"))
+                    enabled = a->isEnabled();
+            menu->close();
+        });
+        UserInput::Click(bar->widgetForAction(browser.mnuNetFav->menuAction()));
+        (void)QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+        return enabled;
+    };
+    UserInput::Click(browser.SpTBXComboBox1);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Key(Qt::Key_Delete);
+    UserInput::Type(QStringLiteral("   "));
+    QVERIFY(!addEnabled());
+    UserInput::Click(browser.SpTBXComboBox1);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type(QStringLiteral("пример.рф"));
+    QVERIFY(addEnabled());
+    ChooseFromDropDown(bar, browser.mnuNetFav, QStringLiteral("&Add to Favorites"));
+    QCOMPARE(browser.InternetFavorites, QStringList{QStringLiteral("пример.рф")});
 }
 
 QTEST_MAIN(TestBrowserFolder)
