@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFileIconProvider>
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QScreen>
@@ -88,7 +89,31 @@ QString Caption(const char *key, const char *english = nullptr)
                                                 QLatin1String(english ? english : key));
 }
 
+// The file dialogs' type names: the desktop's for files, the program's for folders (in
+// the active language, which Qt's own "Folder" does not follow).
+class TTypeNames : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir() && !info.isRoot())
+            return Caption("Folder");
+        return QFileIconProvider::type(info);
+    }
+};
+
+TTypeNames &TypeNames()
+{
+    static TTypeNames names;
+    return names;
+}
+
 } // namespace
+
+QString FileTypeName(const QFileInfo &info)
+{
+    return TypeNames().type(info);
+}
 
 TFileDialogSetup DesignedFileDialog(const QString &window, const QString &name)
 {
@@ -209,6 +234,7 @@ void PrepareFileDialog(QFileDialog &dialog, const QString &fileName, const QStri
 {
     dialog.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setIconProvider(&TypeNames());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // No existence demands: a typed missing name is returned and the caller reports it.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -425,7 +451,8 @@ bool Run(QString &fileName, int *filterIndex, const QString &filter, const QStri
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || IsFileNamePattern(chosen.first()))
         return false;
-    fileName = chosen.first();
+    // A name typed relative to the folder shown ("../x") comes back as a plain full path.
+    fileName = QDir::cleanPath(chosen.first());
     if (filterIndex)
         *filterIndex = SelectedFilterIndex(dialog);
     return true;

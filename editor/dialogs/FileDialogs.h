@@ -3,6 +3,8 @@
 // Titles, filters and the dialog's own captions are shown in the active language.
 #pragma once
 
+class QFileInfo;
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -63,3 +65,7 @@ bool ExecuteSavePictureDialog(QString &fileName, TFileDialogSetup &dialog);
 // and replacing pictures, background pictures and the picture properties all start
 // where the last picture was taken from, with the filter last chosen.
 TFileDialogSetup &OpenPictureSetup();
+
+// The type name the file dialogs show for a file or folder ("PNG image", "Folder"), in
+// the active language; the image browser's details show the same.
+QString FileTypeName(const QFileInfo &info);

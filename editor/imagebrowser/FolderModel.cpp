@@ -1,5 +1,7 @@
 #include "editor/imagebrowser/FolderModel.h"
 
+#include "editor/dialogs/FileDialogs.h"
+
 #include "editor/imagebrowser/PicturePatterns.h"
 #include "platform/picture/Picture.h"
 
@@ -234,6 +236,7 @@ void TFolderModel::Load()
 {
     beginResetModel();
     m_entries.clear();
+    m_types.clear();
     m_folderTime = QFileInfo(m_folder).lastModified();
     QDir dir(m_folder);
     dir.refresh();
@@ -261,8 +264,9 @@ void TFolderModel::Sort()
                 return a.size() < b.size() ? -1 : 1;
             break;
         case ColType:
+            // By the type names shown, as the file dialogs sort them.
             if (a.isFile() && b.isFile()) {
-                const int c = m_collator.compare(a.suffix(), b.suffix());
+                const int c = m_collator.compare(TypeText(a), TypeText(b));
                 if (c != 0)
                     return c;
             }
@@ -359,9 +363,23 @@ QVariant TFolderModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QString TFolderModel::TypeText(const QFileInfo &info)
+QString TFolderModel::TypeText(const QFileInfo &info) const
 {
-    return info.isDir() ? QStringLiteral("Folder") : info.suffix().toUpper() + QStringLiteral(" file");
+    // The type names the file dialogs show ("PNG image", "Folder"), in the desktop's
+    // language; each is looked up once per listing, as the lookup may read the file.
+    const QString path = info.absoluteFilePath();
+    auto found = m_types.constFind(path);
+    if (found == m_types.constEnd())
+        found = m_types.insert(path, FileTypeName(info));
+    return *found;
+}
+
+void TFolderModel::Retranslate()
+{
+    m_types.clear();
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!m_entries.isEmpty())
+        Q_EMIT dataChanged(index(0, ColType), index(int(m_entries.size()) - 1, ColType));
 }
 
 const QImage *TFolderModel::Thumbnail(const QFileInfo &info) const

@@ -56,7 +56,7 @@ public:
     // Whether the decoration is the picture's thumbnail (thumbnails view) or an icon.
     void SetThumbnails(bool on);
     // The column captions follow the active language.
-    void Retranslate() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1); }
+    void Retranslate();
     bool Thumbnails() const { return m_thumbnails; }
     // Thumbnails still being made.
     int PendingThumbnails() const { return int(m_pending.size()); }
@@ -95,7 +95,7 @@ private:
     // while it is being made, which this asks for.
     const QImage *Thumbnail(const QFileInfo &info) const;
     QString ToolTip(const QFileInfo &info) const;
-    static QString TypeText(const QFileInfo &info);
+    QString TypeText(const QFileInfo &info) const;
     static QString Stamp(const QFileInfo &info);
     void ThumbnailDone(const QString &path, const QImage &image, const QByteArray &png);
 
@@ -120,6 +120,7 @@ private:
     };
     mutable QHash<QString, TThumb> m_thumbs;
     mutable QHash<QString, QString> m_pending; // path -> stamp asked for
+    mutable QHash<QString, QString> m_types;   // path -> type name, for the listing shown
     mutable QThreadPool m_pool;
     std::shared_ptr<TThumbnailSink> m_sink;
     mutable TThumbnailStore m_store;

@@ -426,6 +426,11 @@ QWidget *TfrmImageBrowser::BuildInternetPage()
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(settingsDrop)))
         button->setPopupMode(QToolButton::InstantPopup);
     mnuNetFav = BuildFavoritesDropDown(bar, QStringLiteral("mnuNetFav"));
+    // An empty address box has nothing to add.
+    connect(mnuNetFav, &QMenu::aboutToShow, this, [this] {
+        if (auto *add = mnuNetFav->findChild<QAction *>(QStringLiteral("mnuNetFavAdd")))
+            add->setEnabled(!SpTBXComboBox1->currentText().trimmed().isEmpty());
+    });
 
     auto *addressRow = new QHBoxLayout;
     addressRow->setContentsMargins(2, 0, 2, 0);

@@ -10,6 +10,7 @@
 #include "model/document/CDLabel.h"
 #include "model/objects/CDObjectList.h"
 #include "model/sides/CDSide.h"
+#include "editor/dialogs/FileDialogs.h"
 #include "editor/imagebrowser/FolderModel.h"
 #include "editor/imagebrowser/ImageBrowser.h"
 #include "editor/imagebrowser/ManageFavorites.h"
@@ -19,6 +20,7 @@
 
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QMimeDatabase>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -27,6 +29,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtGui/QFileSystemModel>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
@@ -170,6 +174,8 @@ private Q_SLOTS:
     void naturalOrder_data();
     void naturalOrder();
     void columnOrder();
+    void typeNames_data();
+    void typeNames();
     void followsTheDisk_data();
     void followsTheDisk();
     void folderGoneWhileShown();
@@ -181,6 +187,7 @@ private Q_SLOTS:
     void enterAddsToTheActiveDocument();
     void columnCaptionsFollowLanguage();
     void locationInputFitsTitle();
+    void emptyAddressNotAdded();
 };
 
 void TestBrowserFolder::naturalOrder_data()
@@ -231,6 +238,8 @@ void TestBrowserFolder::columnOrder()
     // A click on a column's header in the details view sorts by it, a second click the
     // other way round; folders stay above the files, and every view shows that order.
     TempFolders temp;
+    // The desktop's type names, for the Type column to show.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(temp.Path(QStringLiteral("system"))) + ":/usr/local/share:/usr/share");
     TestServices services;
     RecordingDialogs dialogs;
     const QString folder = temp.Path(QStringLiteral("pictures"));
@@ -264,7 +273,14 @@ void TestBrowserFolder::columnOrder()
     std::reverse(bySize.begin(), bySize.end());
     QCOMPARE(Shown(browser), QStringList{"sub"} + bySize);
     clickHeader(TFolderModel::ColType);
-    QCOMPARE(Shown(browser), (QStringList{"sub", "small.bmp", "mid.jpg", "big.png"}));
+    // The type names shown read in order, whatever the desktop calls each type.
+    QStringList types;
+    for (int row = 1; row < browser.FolderModel->rowCount(); ++row)
+        types << browser.FolderModel->index(row, TFolderModel::ColType).data().toString();
+    QCOMPARE(Shown(browser).first(), QStringLiteral("sub"));
+    QVERIFY2(std::is_sorted(types.cbegin(), types.cend(),
+                            [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; }),
+             qPrintable(types.join(QLatin1Char(','))));
     clickHeader(TFolderModel::ColName);
     QCOMPARE(Shown(browser), (QStringList{"sub", "big.png", "mid.jpg", "small.bmp"}));
     // The thumbnails show the order chosen.
@@ -274,6 +290,52 @@ void TestBrowserFolder::columnOrder()
     QVERIFY(list->visualRect(browser.FolderModel->index(1, 0)).left() <
             list->visualRect(browser.FolderModel->index(2, 0)).left());
     QCOMPARE(Shown(browser), (QStringList{"sub", "small.bmp", "mid.jpg", "big.png"}));
+}
+
+// The details' Type column names each file's type as the file dialogs and the desktop
+// do, in the desktop's language ("PNG image", "image PNG"), not "PNG file".
+void TestBrowserFolder::typeNames_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("png");
+    QTest::newRow("English") << "en_US" << "PNG image";
+    QTest::newRow("French") << "fr_FR" << "image PNG";
+}
+
+void TestBrowserFolder::typeNames()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, png);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    // The desktop's type names, which the other tests' data folders hide.
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(before);
+        qputenv("XDG_DATA_DIRS", dataDirs);
+    });
+    if (QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment() != png)
+        QSKIP("The desktop's type names are not installed in this language");
+    TempFolders temp;
+    TestServices services;
+    RecordingDialogs dialogs;
+    const QString folder = temp.Path(QStringLiteral("pictures"));
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    WritePicture(folder + QStringLiteral("/Łódź.png"), Qt::red);
+    TfrmImageBrowser browser({});
+    browser.resize(600, 480);
+    browser.show();
+    QVERIFY(UserInput::Activate(&browser));
+    GoTo(browser, folder);
+    QCOMPARE(Shown(browser), (QStringList{"sub", "Łódź.png"}));
+    ChooseFromDropDown(browser.findChild<QToolBar *>(QStringLiteral("LocalToolbar")),
+                       browser.findChild<QMenu *>(QStringLiteral("mnuView")), QStringLiteral("&Details"));
+    QCOMPARE(browser.FileView(), 3);
+    const QAbstractItemModel *shown = browser.DetailsView->model();
+    QCOMPARE(shown->index(1, TFolderModel::ColType).data().toString(), png);
+    if (locale.startsWith(QLatin1String("en")))
+        QCOMPARE(shown->index(0, TFolderModel::ColType).data().toString(), QStringLiteral("Folder"));
 }
 
 void TestBrowserFolder::followsTheDisk_data()
@@ -595,26 +657,41 @@ void TestBrowserFolder::columnCaptionsFollowLanguage()
     TestServices services;
     RecordingDialogs dialogs;
     const QString file = temp.Path(QStringLiteral("French.sil"));
-    TempFolders::Write(file, "Velmora language file 1\nlanguage French\n[frmVelmoraMain]\nANew.Caption = &Nouveau\n");
+    TempFolders::Write(file, "Velmora language file 1\nlanguage French\n[frmVelmoraMain]\nANew.Caption = &Nouveau\n"
+                             "FileDialog.Folder = Dossier\n");
     TLanguageDispatcher &language = TLanguageDispatcher::Instance();
     QVERIFY(language.LoadFromFile(file));
+    // A folder's type is named in the language chosen too, in the browser and the dialogs.
+    QVERIFY(QDir().mkpath(temp.Path(QStringLiteral("pictures/sub"))));
     TfrmImageBrowser browser({});
     browser.resize(500, 480);
+    QVERIFY(browser.SetRoot(temp.Path(QStringLiteral("pictures"))));
     browser.SetFileView(3);
     QVERIFY(UserInput::Activate(&browser));
     const auto captions = [&] {
         QStringList texts;
         for (int c = 0; c < TFolderModel::ColumnCount; ++c)
             texts << browser.DetailsView->model()->headerData(c, Qt::Horizontal).toString();
-        return texts;
+        return texts << browser.DetailsView->model()->index(0, TFolderModel::ColType).data().toString();
     };
-    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified"}));
+    const auto dialogFolderType = [&] {
+        QFileDialog dialog;
+        PrepareFileDialog(dialog, QString(), QString(), QString(), QStringLiteral("T"), temp.Path(QStringLiteral("pictures")),
+                          false, -1);
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        return model ? model->type(model->index(temp.Path(QStringLiteral("pictures/sub")))) : QString();
+    };
+    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified", "Folder"}));
+    QCOMPARE(dialogFolderType(), QStringLiteral("Folder"));
     QVERIFY(language.SetActiveLanguage(QStringLiteral("French")));
     QCoreApplication::processEvents();
     const QStringList french = captions();
+    const QString frenchDialog = dialogFolderType();
     language.Reset();
-    QCOMPARE(french, (QStringList{"Nom", "Taille", "Type", "Dernière modification"}));
-    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(french, (QStringList{"Nom", "Taille", "Type", "Dernière modification", "Dossier"}));
+    QCOMPARE(frenchDialog, QStringLiteral("Dossier"));
+    QCOMPARE(captions(), (QStringList{"Name", "Size", "Type", "Date Modified", "Folder"}));
 }
 
 void TestBrowserFolder::enterAddsToTheActiveDocument()
@@ -652,6 +729,48 @@ void TestBrowserFolder::enterAddsToTheActiveDocument()
     UserInput::Key(Qt::Key_Return);
     QCOMPARE(browser->Root(), folder + QStringLiteral("/sub"));
     QVERIFY(dialogs.errors.isEmpty());
+}
+
+// "Add to Favorites" of the Internet tab is disabled while the address box is empty, and
+// adds the address typed once it holds one.
+void TestBrowserFolder::emptyAddressNotAdded()
+{
+    TempFolders temp;
+    NoBrowserServices services;
+    RecordingDialogs dialogs;
+    TfrmImageBrowser browser({});
+    browser.resize(600, 480);
+    browser.show();
+    QVERIFY(UserInput::Activate(&browser));
+    UserInput::Click(browser.JvTabBar1, browser.JvTabBar1->tabRect(1).center());
+    QCOMPARE(browser.PageControl1->currentIndex(), 1);
+    auto *bar = browser.findChild<QToolBar *>(QStringLiteral("SpTBXToolbar1"));
+    const auto addEnabled = [&] {
+        bool enabled = true;
+        (void)QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+        OnNextPopup([&enabled](QMenu *menu) {
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String("&Add to Favorites"))
+                    enabled = a->isEnabled();
+            menu->close();
+        });
+        UserInput::Click(bar->widgetForAction(browser.mnuNetFav->menuAction()));
+        (void)QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+        return enabled;
+    };
+    UserInput::Click(browser.SpTBXComboBox1);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Key(Qt::Key_Delete);
+    UserInput::Type(QStringLiteral("   "));
+    QVERIFY(!addEnabled());
+    UserInput::Click(browser.SpTBXComboBox1);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type(QStringLiteral("пример.рф"));
+    QVERIFY(addEnabled());
+    ChooseFromDropDown(bar, browser.mnuNetFav, QStringLiteral("&Add to Favorites"));
+    QCOMPARE(browser.InternetFavorites, QStringList{QStringLiteral("пример.рф")});
 }
 
 QTEST_MAIN(TestBrowserFolder)

@@ -327,6 +327,8 @@ private Q_SLOTS:
     void largeTwoColourPreview();
     void nameTooLong_data();
     void nameTooLong();
+    void relativeNameTyped_data();
+    void relativeNameTyped();
 };
 
 void TestFileDialogs::nameFilters_data()
@@ -1066,6 +1068,45 @@ void TestFileDialogs::nameTooLong()
              qPrintable(f.dialogs.errors[0]));
     QVERIFY(QDir(folder).isEmpty());
     QVERIFY(f.doc->FileName.isEmpty());
+}
+
+// A name typed relative to the folder shown, with "..", comes back as the plain full path:
+// the file is saved there and messages name it without the detour.
+void TestFileDialogs::relativeNameTyped_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected"); // below the fixture's "out" folder
+    QTest::newRow("save as") << "ASaveAs" << QStringLiteral("../Привет") << QStringLiteral("Привет.vlm");
+    QTest::newRow("open a missing file") << "AOpen" << QStringLiteral("../../out/пропал") << QStringLiteral("пропал.vlm");
+}
+
+void TestFileDialogs::relativeNameTyped()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    TMainFixture f;
+    const QString out = f.folders.Path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out + QStringLiteral("/sub")));
+    f.dialogs.onModal = [&](QDialog &d) {
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        if (!fd || !UserInput::Activate(fd))
+            return int(QDialog::Rejected);
+        fd->setDirectory(out + QStringLiteral("/sub"));
+        TypeName(*fd, typed);
+        fd->hide();
+        return fd->result();
+    };
+    ChooseMenuItem(*f.main, "mnuFile", qPrintable(action));
+    const QString path = QDir(out).absoluteFilePath(expected);
+    if (action == QLatin1String("ASaveAs")) {
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(f.doc->FileName, path);
+    } else {
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY2(f.dialogs.errors[0].contains(path), qPrintable(f.dialogs.errors[0]));
+    }
 }
 
 QTEST_MAIN(TestFileDialogs)
