@@ -223,7 +223,7 @@ void TestTranslations::frenchCoversEveryWindow()
     // Texts that belong to no window's design: the captions of every file dialog, kept
     // with the main window, and the help's messages.
     for (const char *caption : {"Look in:", "File name:", "Files of type:", "Open", "Cancel", "Save", "Picture:",
-                                "(None)", "Preview"})
+                                "(None)", "Preview", "Folder"})
         english[QStringLiteral("frmVelmoraMain")][QStringLiteral("FileDialog.") + QLatin1String(caption)] =
             QLatin1String(caption);
     english[QStringLiteral("frmVelmoraMain")][QStringLiteral("FileDialog.Name too long")] =
