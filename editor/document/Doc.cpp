@@ -4,6 +4,7 @@
 #include "editor/document/DocClipboard.h"
 #include "editor/main/ClipboardFormats.h"
 #include "editor/document/DocTexts.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/document/EditScope.h"
 #include "editor/document/Ruler.h"
 #include "editor/dialogs/DialogRoutines.h"
@@ -58,17 +59,6 @@ QList<TfrmDoc *> &AllDocs()
     return docs;
 }
 
-// A placeholder "%s" at a time, in order.
-QString FormatS(QString text, const QStringList &args)
-{
-    for (const QString &a : args) {
-        const int at = text.indexOf(QLatin1String("%s"));
-        if (at < 0)
-            break;
-        text.replace(at, 2, a);
-    }
-    return text;
-}
 
 int LineStyleOf(const QVariant &v, int fallback)
 {
@@ -620,7 +610,7 @@ bool TfrmDoc::CloseQuery()
     if (!m_modified)
         return true;
     raise();
-    const QString text = FormatS(DocText(6), {windowTitle()}) + QLatin1Char(' ') + DocText(7);
+    const QString text = FillPlaceholders(DocText(6), {windowTitle()}) + QLatin1Char(' ') + DocText(7);
     const int answer = Dialogs().AskYesNoCancel(this, text);
     if (answer == DialogServices::Cancel)
         return false;
@@ -763,7 +753,7 @@ void TfrmDoc::PaintBox1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers
         QLocale locale;
         locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
         const QString suffix = MeasUnitSuffix();
-        status = FormatS(DocText(4), {locale.toString(PixelsToMeasUnit(dx, true), 'f', 2), suffix,
+        status = FillPlaceholders(DocText(4), {locale.toString(PixelsToMeasUnit(dx, true), 'f', 2), suffix,
                                       locale.toString(PixelsToMeasUnit(dy, true), 'f', 2), suffix});
     }
     if (status != m_statusPosition) {

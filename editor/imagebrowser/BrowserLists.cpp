@@ -86,17 +86,9 @@ namespace {
 // A message of the image browser's table in the active language, each "%s" filled in order.
 QString BrowserText(const char *id, const char *english, const QStringList &values)
 {
-    QString text = TLanguageDispatcher::Instance().Text(QStringLiteral("frmImageBrowser"), QLatin1String(id),
-                                                        QLatin1String(english));
-    qsizetype at = 0;
-    for (const QString &value : values) {
-        at = text.indexOf(QLatin1String("%s"), at);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        at += value.size();
-    }
-    return text;
+    return FillPlaceholders(TLanguageDispatcher::Instance().Text(QStringLiteral("frmImageBrowser"), QLatin1String(id),
+                                                                 QLatin1String(english)),
+                            values);
 }
 } // namespace
 

@@ -86,17 +86,9 @@ const char *const kTexts[] = {
 
 QString Text(int id, const QStringList &values = {})
 {
-    QString text = TLanguageDispatcher::Instance().Text(QStringLiteral("frmImageBrowser"),
-                                                        QStringLiteral("IDS_%1").arg(id), QLatin1String(kTexts[id]));
-    qsizetype at = 0;
-    for (const QString &value : values) {
-        at = text.indexOf(QLatin1String("%s"), at);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        at += value.size();
-    }
-    return text;
+    return FillPlaceholders(TLanguageDispatcher::Instance().Text(QStringLiteral("frmImageBrowser"),
+                                                                 QStringLiteral("IDS_%1").arg(id), QLatin1String(kTexts[id])),
+                            values);
 }
 
 // Saves a list file; a failure is told, the list in memory stays.

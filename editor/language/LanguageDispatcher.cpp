@@ -132,3 +132,15 @@ QString TLanguageDispatcher::Text(const QString &window, const QString &key, con
     return text;
 }
 
+QString FillPlaceholders(QString text, const QStringList &values)
+{
+    qsizetype at = 0;
+    for (const QString &value : values) {
+        at = text.indexOf(QLatin1String("%s"), at);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
+}

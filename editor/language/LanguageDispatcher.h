@@ -55,3 +55,7 @@ private:
     bool m_useDefault = true;
     QString m_fileName;
 };
+
+// `text` with each "%s" replaced by the next of `values`, in order; "%s" inside a value
+// stays as it is.
+QString FillPlaceholders(QString text, const QStringList &values);
