@@ -40,6 +40,15 @@
 
 namespace {
 
+// Makes French the language in force, from a language file of one window's section
+// ("[Window]\nkey = text\n..."), written into the test's folder.
+bool UseFrench(TempFolders &folders, const QByteArray &section)
+{
+    TempFolders::Write(folders.Path("French.sil"), "Velmora language file 1\nlanguage French\n" + section);
+    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+    return languages.LoadFromFile(folders.Path("French.sil")) && languages.SetActiveLanguage(QStringLiteral("French"));
+}
+
 // A layout file in inches on a Letter page; grid is a run of Grid attributes or empty.
 QByteArray LayoutXml(const QString &name, const QString &labels = QString(), const QString &grid = QString())
 {
@@ -227,13 +236,9 @@ private Q_SLOTS:
         TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
         const auto reset = qScopeGuard([&languages] { languages.Reset(); });
         if (french) {
-            TempFolders::Write(f.folders.Path("French.sil"), "Velmora language file 1\n"
-                                                            "language French\n"
-                                                            "[frmGridLayout]\n"
-                                                            "IDS_0 = Largeur\n"
-                                                            "IDS_1 = Diam\u00e8tre\n");
-            QVERIFY(languages.LoadFromFile(f.folders.Path("French.sil")));
-            QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+            QVERIFY(UseFrench(f.folders, "[frmGridLayout]\n"
+                                         "IDS_0 = Largeur\n"
+                                         "IDS_1 = Diam\u00e8tre\n"));
         }
         const QString grid = QStringLiteral("GridInfoPresent=\"True\" GridID=\"%1\" GridRows=\"2\" GridColumns=\"3\" "
                                             "GridLeft=\"0.250\" GridTop=\"0.500\" GridWidth=\"4.600\" "
@@ -271,12 +276,8 @@ private Q_SLOTS:
         f.Write("a.xml", LayoutXml("A"));
         TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
         const auto reset = qScopeGuard([&languages] { languages.Reset(); });
-        TempFolders::Write(f.folders.Path("French.sil"), "Velmora language file 1\n"
-                                                        "language French\n"
-                                                        "[PrintLayoutForm]\n"
-                                                        "PdfPrinter = Imprimer dans un fichier PDF\n");
-        QVERIFY(languages.LoadFromFile(f.folders.Path("French.sil")));
-        QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+        QVERIFY(UseFrench(f.folders, "[PrintLayoutForm]\n"
+                                     "PdfPrinter = Imprimer dans un fichier PDF\n"));
         TPrintLayoutForm &form = f.Open();
         QVERIFY(UserInput::Activate(&form));
         QCOMPARE(form.PrinterName->text(), QStringLiteral("Imprimer dans un fichier PDF"));
@@ -292,13 +293,9 @@ private Q_SLOTS:
         f.Write("a.xml", LayoutXml("Three", label.arg(1) + label.arg(1) + label.arg(4)));
         TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
         const auto reset = qScopeGuard([&languages] { languages.Reset(); });
-        TempFolders::Write(f.folders.Path("French.sil"), "Velmora language file 1\n"
-                                                        "language French\n"
-                                                        "[PrintLayoutForm]\n"
-                                                        "IDS_0 = Recto\n"
-                                                        "IDS_3 = Disque\n");
-        QVERIFY(languages.LoadFromFile(f.folders.Path("French.sil")));
-        QVERIFY(languages.SetActiveLanguage(QStringLiteral("French")));
+        QVERIFY(UseFrench(f.folders, "[PrintLayoutForm]\n"
+                                     "IDS_0 = Recto\n"
+                                     "IDS_3 = Disque\n"));
         TPrintLayoutForm &form = f.Open();
         QVERIFY(UserInput::Activate(&form));
         QStringList captions;
