@@ -301,23 +301,14 @@ void TMainCommands::AZoomInExecute(int tag)
         return;
     const TRect r = tag == 3 ? SelectionBounds() : side->Rect;
     QScrollArea *box = doc->ScrollBox1();
-    const QSize client = box->viewport()->size();
-    ZoomBoxAccept(QString::number(FitZoom(client, r)));
+    ZoomBoxAccept(QString::number(FitZoom(box->viewport()->size(), r)));
     // Centre the view on the fitted rectangle, on a canvas of the size for this zoom and side
     // (an edit under way may not have fitted it yet).
     doc->UpdateCanvasSize();
-    // The canvas at the new zoom may bring in scroll bars that take room from the view: the
-    // fit is then made for the room they leave, so that the rectangle is seen whole.
-    QCoreApplication::sendPostedEvents(box);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (const int smaller = FitZoom(box->viewport()->size(), r); smaller < doc->Zoom()) {
-        ZoomBoxAccept(QString::number(smaller));
-        doc->UpdateCanvasSize();
-    }
     const int zoom = doc->Zoom();
-    const QSize shown = box->viewport()->size();
-    box->horizontalScrollBar()->setValue(CentredScroll(r.Left + side->CanvasOffset.x(), r.Width(), zoom, shown.width()));
-    box->verticalScrollBar()->setValue(CentredScroll(r.Top + side->CanvasOffset.y(), r.Height(), zoom, shown.height()));
+    const QSize client = box->viewport()->size();
+    box->horizontalScrollBar()->setValue(CentredScroll(r.Left + side->CanvasOffset.x(), r.Width(), zoom, client.width()));
+    box->verticalScrollBar()->setValue(CentredScroll(r.Top + side->CanvasOffset.y(), r.Height(), zoom, client.height()));
 }
 
 void TMainCommands::ZoomBoxAccept(const QString &text)
