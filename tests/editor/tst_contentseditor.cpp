@@ -130,6 +130,18 @@ struct Fixture : TMainWindowFixture
 
 const QString Start = QStringLiteral("Outer[Inner[a|b]|Empty[]|c]|top");
 
+// Answers the drive selection: the first drive listed, then OK, clicked in the window.
+int ChooseFirstDrive(QDialog &d)
+{
+    auto *select = dynamic_cast<TfrmSelectDrive *>(&d);
+    if (!select || !UserInput::Activate(select))
+        return int(QDialog::Rejected);
+    select->JvDriveCombo1->setCurrentIndex(0);
+    UserInput::Click(select->Button1);
+    select->hide();
+    return select->result();
+}
+
 // Shows the main window with a second document (the active one, holding "WWW|y") beside
 // the fixture's, and opens the contents editor through the edit toolbar's button;
 // inEditor then works in the shown editor, which closes when it returns. inOther
@@ -736,15 +748,7 @@ void TestContentsEditor::readDriveOddNamesAndLinks()
             read = Describe(*editor.TreeToList());
             UserInput::Click(editor.Button1);
         },
-        [](QDialog &d) {
-            auto *select = dynamic_cast<TfrmSelectDrive *>(&d);
-            if (!select || !UserInput::Activate(select))
-                return int(QDialog::Rejected);
-            select->JvDriveCombo1->setCurrentIndex(0);
-            UserInput::Click(select->Button1);
-            select->hide();
-            return select->result();
-        });
+        ChooseFirstDrive);
     QVERIFY(second);
     // A WMA file cut inside its header is listed by its name; the others by their titles.
     const QString expected = QStringLiteral("ärger[链接[up[]|clip.txt|cut|Пісня 歌]|") + longName +
@@ -780,15 +784,7 @@ void TestContentsEditor::audioCdWithLookupOff()
             tree = Describe(*editor.TreeToList());
             UserInput::Click(editor.Button3);
         },
-        [](QDialog &d) {
-            auto *select = dynamic_cast<TfrmSelectDrive *>(&d);
-            if (!select || !UserInput::Activate(select))
-                return int(QDialog::Rejected);
-            select->JvDriveCombo1->setCurrentIndex(0);
-            UserInput::Click(select->Button1);
-            select->hide();
-            return select->result();
-        });
+        ChooseFirstDrive);
     QVERIFY(second);
     QCOMPARE(f.dialogs.errors,
              QStringList{QStringLiteral("Le disque dans %1 est un CD audio : la recherche de ses titres est désactivée.")

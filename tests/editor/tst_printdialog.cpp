@@ -347,8 +347,10 @@ private Q_SLOTS:
         QVERIFY(!save->isEnabled());
 
         // Renaming counts as a change; switching layouts and answering No reloads the file.
-        QTest::keyClick(form.LayoutName, Qt::Key_End); // the box shows the name from its start
-        QTest::keyClicks(form.LayoutName, QStringLiteral(" edited"));
+        QVERIFY(UserInput::Activate(&form));
+        UserInput::Click(form.LayoutName);
+        UserInput::Key(Qt::Key_End); // the box shows the name from its start
+        UserInput::Type(QStringLiteral(" edited"));
         QVERIFY(save->isEnabled());
         QCOMPARE(form.ChangedLayout, f.Layout(QStringLiteral("Layout A edited")));
         QVERIFY(Captions(form.LayoutsLB).contains(QStringLiteral("Layout A edited")));

@@ -88,6 +88,17 @@ struct MainFixture
     TPrintCommands *commands = nullptr;
 };
 
+// Answers the print dialog: the layout "Front and disc", then Print, clicked in the window.
+int PrintFrontAndDisc(QDialog &d)
+{
+    auto *form = qobject_cast<TPrintLayoutForm *>(&d);
+    if (!form || !UserInput::Activate(form))
+        return int(QDialog::Rejected);
+    form->SelectLayoutByName(QStringLiteral("Front and disc"));
+    UserInput::Click(form->OKB);
+    return form->result();
+}
+
 } // namespace
 
 class TestPrintJobs : public QObject
@@ -122,12 +133,7 @@ private Q_SLOTS:
                     });
                 return int(QDialog::Accepted);
             }
-            auto *form = qobject_cast<TPrintLayoutForm *>(&d);
-            if (!form || !UserInput::Activate(form))
-                return int(QDialog::Rejected);
-            form->SelectLayoutByName(QStringLiteral("Front and disc"));
-            UserInput::Click(form->OKB);
-            return form->result();
+            return PrintFrontAndDisc(d);
         };
         f.ChoosePrint();
         QVERIFY(cancelClicked);
@@ -158,12 +164,7 @@ private Q_SLOTS:
                 file->selectFile(pdf);
                 return int(QDialog::Accepted);
             }
-            auto *form = qobject_cast<TPrintLayoutForm *>(&d);
-            if (!form || !UserInput::Activate(form))
-                return int(QDialog::Rejected);
-            form->SelectLayoutByName(QStringLiteral("Front and disc"));
-            UserInput::Click(form->OKB);
-            return form->result();
+            return PrintFrontAndDisc(d);
         };
         f.ChoosePrint();
         QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("The file %1 could not be written: it is read-only").arg(pdf)});
