@@ -6,7 +6,10 @@
 #include "editor/printdialog/LayoutLabels.h"
 #include "editor/printdialog/LengthEdit.h"
 #include "editor/services/DialogServices.h"
+#include "editor/widgets/LengthText.h"
 #include "model/document/CDLabel.h"
+#include "model/layouts/LayoutDesignSize.h"
+#include "model/layouts/LayoutSizeCheck.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/services/ModelServices.h"
 
@@ -35,8 +38,17 @@ const TypeEntry kEntries[] = {
 
 // The dialog's messages: "IDS_0" Width, "IDS_1" Diameter.
 const char *const kWindow = "frmGridLayout";
-const QHash<QString, QString> kMessages{{QStringLiteral("IDS_0"), QStringLiteral("Width")},
-                                        {QStringLiteral("IDS_1"), QStringLiteral("Diameter")}};
+const QHash<QString, QString> kMessages{
+    {QStringLiteral("IDS_0"), QStringLiteral("Width")},
+    {QStringLiteral("IDS_1"), QStringLiteral("Diameter")},
+    {QStringLiteral("IDS_2"), QStringLiteral("The label size must be from %1 to %2.")},
+    {QStringLiteral("IDS_3"), QStringLiteral("The distances between labels cannot be below zero.")},
+    {QStringLiteral("IDS_4"), QStringLiteral("The inner diameter must be smaller than the diameter.")},
+    // Names of the layout's units in the messages.
+    {QStringLiteral("IDS_5"), QStringLiteral("inches")},
+    {QStringLiteral("IDS_6"), QStringLiteral("cm")},
+    {QStringLiteral("IDS_7"), QStringLiteral("mm")},
+};
 
 QString Text(const char *id)
 {
@@ -112,6 +124,9 @@ TfrmGridLayout::TfrmGridLayout(TPrintLayout &layout, const TCDLabel *design, QWi
           LabelHeight);
     group("Distance from each other", "DistHor", "Horizontal", "Horizontal distance", DistHor, unused3, "DistVer",
           "Vertical", "Vertical distance", DistVer, unused4);
+    // Sizes and gaps are never below zero; the distance from the page edge may be.
+    for (TLengthEdit *edit : {LabWidth, LabHeight, DistHor, DistVer})
+        edit->SetAllowNegative(false);
     // The width's caption follows the label type ("IDS_0", "IDS_1").
     LabelWidth->setObjectName(QString());
     auto *text = new QLabel(QStringLiteral("This tool calculates label positions based on number, size and distances."),
@@ -197,6 +212,59 @@ void TfrmGridLayout::ApplyGrid()
     };
     PlaceGrid(m_layout, SelectedSideIndex() + 1, SpinRows->value(), SpinColumns->value(), value(EdgeLeft),
               value(EdgeTop), value(LabWidth), value(LabHeight), value(DistHor), value(DistVer));
+}
+
+QString TfrmGridLayout::GridProblem() const
+{
+    auto value = [](TLengthEdit *edit) {
+        double v = 0.0;
+        return edit->TypedValue(v) ? v : 0.0;
+    };
+    const int id = SelectedSideIndex() + 1;
+    const bool disc = IsDiscSide(SelectedSideIndex());
+    const double width = value(LabWidth);
+    const double height = value(LabHeight);
+    const QString unit = Text(m_layout.Units() == LayoutUnitCm   ? "IDS_6"
+                              : m_layout.Units() == LayoutUnitMm ? "IDS_7"
+                                                                 : "IDS_5");
+    const QString range = Text("IDS_2").arg(TLengthEdit::Format(m_layout.InchesToUnits(MinDesignLength)) + QLatin1Char(' ') + unit,
+                                            TLengthEdit::Format(m_layout.InchesToUnits(MaxDesignLength)) + QLatin1Char(' ') + unit);
+    // A size of 0 would stack every label on the first one; for a disc the (hidden) height
+    // is the inner diameter, which must be there too.
+    if (!(width > 0))
+        return range;
+    if (!(height > 0))
+        return disc ? Text("IDS_4") : range;
+    // The same rule as printing applies to the labels the grid places.
+    for (const auto &type : m_layout.ItemTypes) {
+        if (!type || type->ID != id)
+            continue;
+        TPlacedPrintItem label(&m_layout, type);
+        label.Width = width;
+        label.Height = height;
+        const TSizeCause cause = LabelSizeCause(label);
+        if (cause == TSizeCause::HoleNotSmaller)
+            return Text("IDS_4");
+        if (cause != TSizeCause::None)
+            return range;
+    }
+    // A gap below zero (stored by an older grid) is read as typed, not as a missing value.
+    for (TLengthEdit *gap : {DistHor, DistVer}) {
+        const std::optional<double> typed = ReadLength(gap->text());
+        if (typed && *typed < 0)
+            return Text("IDS_3");
+    }
+    return QString();
+}
+
+void TfrmGridLayout::accept()
+{
+    const QString problem = GridProblem();
+    if (!problem.isEmpty()) {
+        Dialogs().ShowError(this, problem);
+        return;
+    }
+    QDialog::accept();
 }
 
 bool RunGridLayoutDialog(TPrintLayout &layout, const TCDLabel *design, QWidget *parent)

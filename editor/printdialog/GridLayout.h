@@ -24,6 +24,12 @@ public:
     void ShowStoredValues();
     // Replaces the layout's labels by the grid of the boxes' values.
     void ApplyGrid();
+    // The message for values that would place labels of no printable size or overlapping
+    // by gaps below zero; empty when the grid can be placed.
+    QString GridProblem() const;
+
+    // OK closes only with a grid that can be printed; otherwise the message is shown.
+    void accept() override;
 
     QComboBox *ComboBox1 = nullptr;
     QSpinBox *SpinRows = nullptr;

@@ -39,7 +39,7 @@ void TLengthEdit::SetValue(double value)
 bool TLengthEdit::TypedValue(double &value) const
 {
     const std::optional<double> v = ReadLength(text());
-    if (!v)
+    if (!v || (!m_allowNegative && *v < 0))
         return false;
     value = *v;
     return true;
@@ -50,7 +50,7 @@ void TLengthEdit::keyPressEvent(QKeyEvent *event)
     // Only keys that type a character are filtered; moving and deleting stay as they are.
     // A comma or a point is the one decimal separator; a minus leads.
     const QString typed = event->text();
-    if (typed.size() == 1 && typed.at(0).isPrint() && !LengthKeyAllowed(*this, typed, true))
+    if (typed.size() == 1 && typed.at(0).isPrint() && !LengthKeyAllowed(*this, typed, m_allowNegative))
         return;
     QLineEdit::keyPressEvent(event);
 }
@@ -70,8 +70,9 @@ void TLengthEdit::Accept()
         return;
     }
     const std::optional<double> value = ReadLength(t);
-    if (!value) {
-        // Not a number: the last good value stays, in the box and in the layout.
+    if (!value || (!m_allowNegative && *value < 0)) {
+        // Not a number (or below zero where none is taken): the last good value stays, in
+        // the box and in the layout.
         setText(Format(m_value));
         return;
     }

@@ -1,6 +1,7 @@
 // A box for a length in a layout's units: it takes only digits, one decimal separator
 // (a comma or a point) and a leading minus, and on leaving shows its number fixed-point with
-// three decimals. A text that is no number brings back the last good value.
+// three decimals. A text that is no number brings back the last good value. A box for a
+// size or a gap takes no minus: a value below zero brings back the last good value too.
 #pragma once
 
 #include <QtWidgets/QLineEdit>
@@ -21,6 +22,10 @@ public:
 
     static QString Format(double value);
 
+    // Whether a value below zero is taken (positions: yes; sizes and gaps: no).
+    void SetAllowNegative(bool allow) { m_allowNegative = allow; }
+    bool AllowNegative() const { return m_allowNegative; }
+
 Q_SIGNALS:
     // The box was left and its text became a new value.
     void ValueAccepted(double value);
@@ -33,4 +38,5 @@ private:
     void Accept();
 
     double m_value = 0.0;
+    bool m_allowNegative = true;
 };

@@ -1,6 +1,7 @@
 #include "editor/printdialog/PreviewGeometry.h"
 
 #include "model/document/SideKinds.h"
+#include "model/layouts/LayoutSizeCheck.h"
 #include "model/layouts/PrintLayout.h"
 #include "platform/DelphiMath.h"
 
@@ -9,8 +10,9 @@
 
 QSizeF PreviewPaperInches(const TPrintLayout *layout, const QSizeF &printerPageInches)
 {
-    if (!layout || layout->PrinterPageSize || FloatEqual(layout->CustomPageWidth, 0.0)
-        || FloatEqual(layout->CustomPageHeight, 0.0))
+    // A custom length below zero cannot be printed (printing refuses it): the printer's
+    // page stands in for it here, as for a length of 0.
+    if (!layout || !UsesCustomPage(*layout) || layout->CustomPageWidth < 0 || layout->CustomPageHeight < 0)
         return printerPageInches;
     double w = layout->CustomPageWidth;
     double h = layout->CustomPageHeight;
@@ -92,6 +94,9 @@ QRect TPreviewMapping::LabelRect(const TPlacedPrintItem &item, const QPointF &pl
         h = item.ItemType->UnitsToInches(item.ItemType->Height);
     }
     const QPoint topLeft = Map(layout->UnitsToInches(placed.x()), layout->UnitsToInches(placed.y()));
+    // A size below zero (or no number) covers nothing: it is neither drawn nor hit.
+    if (!(w > 0) || !(h > 0))
+        return QRect(topLeft, QSize(0, 0));
     return QRect(topLeft, QSize(Length(w), Length(h)));
 }
 

@@ -20,7 +20,9 @@
 #include "model/globals/DataFolders.h"
 #include "model/globals/LabelOutline.h"
 #include "model/globals/Lengths.h"
+#include "model/layouts/LayoutDesignSize.h"
 #include "model/layouts/LayoutFileName.h"
+#include "model/layouts/LayoutSizeCheck.h"
 #include "model/layouts/LayoutSearch.h"
 #include "model/layouts/PrintLayoutFile.h"
 #include "model/objects/CDObject.h"
@@ -147,6 +149,14 @@ const QHash<QString, QString> &DialogTexts()
         {"IDS_121", "Cannot import the print layout \"%1\": %2."},
         {"IDS_122", "The address \"%1\" is not an http or https address."},
         {"IDS_123", "Cannot fetch the print layout \"%1\": %2."},
+        // Sizes that cannot be printed, and why.
+        {"IDS_127", "The label \"%1\" cannot be printed at its size: %2."},
+        {"IDS_128", "The paper size cannot be used: %1. A width or height of 0 prints on the printer's paper."},
+        {"IDS_129", "a width or height is below zero"},
+        {"IDS_130", "a length is smaller than %1"},
+        {"IDS_131", "a length is larger than %1"},
+        {"IDS_132", "the inner diameter is not smaller than the outer one"},
+        {"IDS_133", "the spine is not narrower than the label"},
         // The program's own printer, writing PDF files, and the type of its files.
         {"PdfPrinter", "Print to PDF file"},
         {"PdfFilter", "PDF file|*.pdf"},
@@ -229,6 +239,49 @@ QString Formatted(const QString &id, const QString &arg)
     return text.replace(QStringLiteral("%s"), arg);
 }
 
+// Why a size cannot be used, lengths in the layout's units as the units box names them.
+QString SizeCauseText(const TPrintLayoutForm &form, const TPrintLayout &layout, const TSizeProblem &problem)
+{
+    auto length = [&](double inches) {
+        return TLengthEdit::Format(layout.InchesToUnits(inches)) + QLatin1Char(' ')
+             + form.UnitsCB->itemText(UnitsInUse(layout.Units()));
+    };
+    switch (problem.Cause) {
+    case TSizeCause::Negative:
+        return TPrintLayoutForm::Text(QStringLiteral("IDS_129"));
+    case TSizeCause::TooSmall:
+        return TPrintLayoutForm::Text(QStringLiteral("IDS_130")).arg(length(problem.LeastInches));
+    case TSizeCause::TooLarge:
+        return TPrintLayoutForm::Text(QStringLiteral("IDS_131")).arg(length(MaxDesignLength));
+    case TSizeCause::HoleNotSmaller:
+        return TPrintLayoutForm::Text(QStringLiteral("IDS_132"));
+    case TSizeCause::SpineNotSmaller:
+    case TSizeCause::None:
+        break;
+    }
+    return TPrintLayoutForm::Text(QStringLiteral("IDS_133"));
+}
+
+// Says which size of the layout cannot be used and why, and shows that label; true when
+// there is one, so that nothing is printed, previewed or handed to the design.
+bool RefusedForSize(TPrintLayoutForm &form, const TPrintLayout &layout, TSizeCheck check)
+{
+    const std::optional<TSizeProblem> problem = FindSizeProblem(layout, check);
+    if (!problem)
+        return false;
+    const QString cause = SizeCauseText(form, layout, *problem);
+    if (problem->Item < 0) {
+        Dialogs().ShowError(&form, TPrintLayoutForm::Text(QStringLiteral("IDS_128")).arg(cause));
+        return true;
+    }
+    const QStringList captions = LabelCaptions(layout);
+    Dialogs().ShowError(&form, TPrintLayoutForm::Text(QStringLiteral("IDS_127"))
+                                   .arg(captions.value(problem->Item), cause));
+    if (!form.CompactMode)
+        form.SelectLabel(problem->Item);
+    return true;
+}
+
 } // namespace
 
 QUrl LayoutImportAddress(const QString &typed)
@@ -284,6 +337,11 @@ TPrintLayoutForm::TPrintLayoutForm(TCDLabel &design, QPrinter &printer, QWidget 
 
 TPrintLayoutForm::~TPrintLayoutForm()
 {
+    // A length box that still has the focus is left as the window goes and reports its
+    // value: by then the layouts are gone, so nothing may hear it.
+    for (TLengthEdit *edit : findChildren<TLengthEdit *>())
+        edit->blockSignals(true);
+    m_current = nullptr;
     CancelUrlImport();
     CloseTutorial(); // its balloons point at this dialog's controls
     // The list's entries point into Layouts: clear them before the layouts go.
@@ -541,6 +599,8 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit3 = new TLengthEdit(page);
     Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit2->SetAllowNegative(false);
+    Edit3->SetAllowNegative(false);
     m_pageWidthCaption = new QLabel(QStringLiteral("Width"), page);
     m_pageWidthCaption->setObjectName(QStringLiteral("lblPageWidth"));
     m_pageHeightCaption = new QLabel(QStringLiteral("Height"), page);
@@ -1407,7 +1467,11 @@ void TPrintLayoutForm::DrawPreview()
             if (!item.Selected)
                 continue;
             const QRect r = map.LabelRect(item, placed[i]);
-            if (!item.Picture.isNull())
+            // A label with no area on the screen draws nothing: a rectangle turned inside
+            // out would draw its picture mirrored beside it.
+            if (r.width() <= 0 || r.height() <= 0)
+                continue;
+            if (!item.Picture.isNull() && r.width() > 2 && r.height() > 2)
                 p.drawImage(r.adjusted(1, 1, -1, -1), item.Picture);
             p.setBrush(Qt::NoBrush);
             p.setPen(QColor(int(i) == selected ? Qt::red : Qt::black));
@@ -1432,6 +1496,11 @@ void TPrintLayoutForm::OKBClick()
 {
     // A double click on a layout presses Print only when Print can act.
     if ((!SelectedLayout() && !DimensionsOnly) || !OKB->isEnabled())
+        return;
+    // A size that cannot be printed (or taken by the design) is named before anything
+    // is asked.
+    if (TPrintLayout *shown = SelectedLayout();
+        shown && RefusedForSize(*this, *shown, DimensionsOnly ? TSizeCheck::Design : TSizeCheck::Print))
         return;
     if (!AskSaveChanges(true))
         return;
@@ -1488,7 +1557,7 @@ void TPrintLayoutForm::CancelBClick()
 void TPrintLayoutForm::PreviewClick()
 {
     TPrintLayout *layout = SelectedLayout();
-    if (!layout || !mbTBXButton1->isEnabled())
+    if (!layout || !mbTBXButton1->isEnabled() || RefusedForSize(*this, *layout, TSizeCheck::Print))
         return;
     LastLayoutName = layout->Name;
     PrinterTarget printer(m_printer);

@@ -204,6 +204,9 @@ QWidget *TPrintLayoutForm::BuildLabelsGroup()
         });
         connect(edit, &TLengthEdit::ValueAccepted, this, [this, edit](double v) { LabelEditChanged(edit, v); });
     }
+    // A label's size and spine are never below zero; its position may be (off the paper).
+    for (TLengthEdit *edit : {mbTBXEdit1, mbTBXEdit2, mbTBXEdit3})
+        edit->SetAllowNegative(false);
     connect(mbTBXCheckBox1, &QCheckBox::clicked, this, [this] { FromDesignClicked(); });
 
     LabelMenu = new QMenu(this);

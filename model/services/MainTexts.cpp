@@ -138,6 +138,13 @@ const QHash<QString, QString> &Table()
         {QStringLiteral("IDS_201"), QStringLiteral("the attribute \"%1\" is not True or False: \"%2\"")},
         // Why a document is not saved over its file, within IDS_174.
         {QStringLiteral("IDS_202"), QStringLiteral("the file is read-only")},
+        // Why a print layout's sizes cannot be printed.
+        {QStringLiteral("IDS_203"), QStringLiteral("The label \"%1\" of the print layout cannot be printed at its size: %2.")},
+        {QStringLiteral("IDS_204"), QStringLiteral("The paper size of the print layout cannot be used: %1.")},
+        {QStringLiteral("IDS_205"), QStringLiteral("a width or height is below zero")},
+        {QStringLiteral("IDS_206"), QStringLiteral("a length is smaller than %1 inches")},
+        {QStringLiteral("IDS_207"), QStringLiteral("a length is larger than %1 inches")},
+        {QStringLiteral("IDS_208"), QStringLiteral("the inner diameter is not smaller than the outer one")},
     };
     return table;
 }
@@ -169,6 +176,8 @@ const QList<TCausePattern> &CausePatterns()
         for (int i = 176; i <= 197; ++i)
             ids << i;
         for (int i = 199; i <= 201; ++i)
+            ids << i;
+        for (int i = 203; i <= 208; ++i)
             ids << i;
         for (const int i : std::as_const(ids)) {
             TCausePattern p;

@@ -3,6 +3,7 @@
 #include "model/document/CDLabel.h"
 #include "model/document/RenderScope.h"
 #include "model/globals/LabelOutline.h"
+#include "model/layouts/LayoutSizeCheck.h"
 #include "model/layouts/PrintLayout.h"
 #include "model/layouts/PrintLayoutFile.h"
 #include "model/services/ModelServices.h"
@@ -92,6 +93,37 @@ void CheckPictureSize(const TTempPrintItem &entry, qint64 width, qint64 height)
     throw PrintError(QStringLiteral("The label \"%1\" of the print layout is too large to print: %2 x %3 inches.")
                          .arg(LayoutTypeName(entry.ItemID), FormatLayoutNumber(entry.Width),
                               FormatLayoutNumber(entry.Height)));
+}
+
+// A layout whose paper or printed labels have sizes that cannot be printed (below zero,
+// too small or too large, a disc's hole as large as the disc) is refused before a job
+// starts: such sizes put a mirrored or huge picture on the sheet, or the printer's own paper
+// in place of a paper too small to exist.
+void CheckLayoutSizes(const TPrintLayout &layout)
+{
+    const std::optional<TSizeProblem> problem = FindSizeProblem(layout, TSizeCheck::Print);
+    if (!problem)
+        return;
+    QString cause;
+    switch (problem->Cause) {
+    case TSizeCause::Negative:
+        cause = QStringLiteral("a width or height is below zero");
+        break;
+    case TSizeCause::TooSmall:
+        cause = QStringLiteral("a length is smaller than %1 inches").arg(FormatLayoutNumber(problem->LeastInches));
+        break;
+    case TSizeCause::TooLarge:
+        cause = QStringLiteral("a length is larger than %1 inches").arg(FormatLayoutNumber(kMaxLabelLength));
+        break;
+    default:
+        cause = QStringLiteral("the inner diameter is not smaller than the outer one");
+        break;
+    }
+    if (problem->Item < 0)
+        throw PrintError(QStringLiteral("The paper size of the print layout cannot be used: %1.").arg(cause));
+    const TPlacedPrintItem &item = *layout.Items[size_t(problem->Item)];
+    throw PrintError(QStringLiteral("The label \"%1\" of the print layout cannot be printed at its size: %2.")
+                         .arg(LayoutTypeName(item.ItemType ? item.ItemType->ID : 0), cause));
 }
 
 bool Setting(const char *name)
@@ -730,7 +762,8 @@ TPrintResult LabelPrinter::Run()
     bool cancelled = false;
     TPrintResult result = TPrintResult::Printed;
     try {
-        if (!m_layout.PrinterPageSize && m_layout.CustomPageWidth != 0 && m_layout.CustomPageHeight != 0) {
+        CheckLayoutSizes(m_layout);
+        if (UsesCustomPage(m_layout)) {
             QPageLayout layout = m_target.PageLayout();
             savedPageSize = layout.pageSize();
             layout.setPageSize(QPageSize(QSizeF(m_layout.UnitsToInches(m_layout.CustomPageWidth),

@@ -12,9 +12,11 @@
 #include "model/sides/RoundSide.h"
 #include "printing/renderer/PrintLabel.h"
 #include "platform/DelphiMath.h"
+#include "model/layouts/PrintLayoutFile.h"
 #include "printing/target/PrinterTarget.h"
 
 #include <QtGui/QFontDatabase>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
@@ -303,6 +305,76 @@ private Q_SLOTS:
         const QRect booklet = FindColour(page, QColor(0, 160, 0), QRect(1850, 1750, 1000, 1000));
         QVERIFY2(Near(booklet, 1800 + 300, 2400 - 705 + 300, 300, 2),
                  qPrintable(QStringLiteral("%1 %2").arg(booklet.x()).arg(booklet.y())));
+    }
+
+    // Sizes that cannot be printed stop the job before it starts: no file is written and
+    // the failure names what is wrong, never a page with a mirrored, tiny or huge picture
+    // or the printer's paper in place of the layout's. One length 0 still means the
+    // design's size, whatever the other holds.
+    void sizesThatCannotPrintWriteNothing_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<double>("pageWidth"); // 0: the printer's paper
+        QTest::addColumn<double>("pageHeight");
+        QTest::addColumn<QString>("cause"); // empty: the sheet prints
+        QTest::newRow("front below zero") << 1 << -2.0 << -3.0 << 0 << 0.0 << 0.0 << "below zero";
+        QTest::newRow("front width below zero") << 1 << -2.0 << 3.0 << 0 << 0.0 << 0.0 << "below zero";
+        QTest::newRow("front a thousandth") << 1 << 0.001 << 0.001 << 0 << 0.0 << 0.0 << "smaller than 0.100 inches";
+        QTest::newRow("front 1 mm") << 1 << 1.0 << 1.0 << 2 << 0.0 << 0.0 << "smaller than 0.100 inches";
+        QTest::newRow("front 60 in") << 1 << 60.0 << 4.0 << 0 << 0.0 << 0.0 << "larger than 50.000 inches";
+        QTest::newRow("disc outer a thousandth") << 4 << 0.001 << 0.0005 << 0 << 0.0 << 0.0 << "smaller";
+        QTest::newRow("disc hole as large") << 4 << 4.6 << 4.7 << 0 << 0.0 << 0.0 << "inner diameter";
+        QTest::newRow("sleeve without panels") << 8 << 4.9 << 0.9 << 0 << 0.0 << 0.0 << "smaller than 1.000 inches";
+        QTest::newRow("paper a thousandth of a mm") << 1 << 0.0 << 0.0 << 2 << 0.001 << 0.001 << "paper size";
+        QTest::newRow("paper below zero") << 1 << 0.0 << 0.0 << 0 << -8.5 << -11.0 << "paper size";
+        QTest::newRow("paper half an inch") << 1 << 0.0 << 0.0 << 0 << 0.5 << 11.0 << "paper size";
+        QTest::newRow("one length 0 is the design's") << 1 << -4.0 << 0.0 << 0 << 0.0 << 0.0 << "";
+        QTest::newRow("2.54 mm is the least") << 1 << 2.54 << 2.54 << 2 << 0.0 << 0.0 << "";
+    }
+    void sizesThatCannotPrintWriteNothing()
+    {
+        QFETCH(int, id);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(int, units);
+        QFETCH(double, pageWidth);
+        QFETCH(double, pageHeight);
+        QFETCH(QString, cause);
+        TestServices services;
+        TCDLabel label;
+        AddFill(label, siFront, TRect(96, 96, 192, 192), QColor(255, 0, 0));
+        auto layout = TPrintLayout::CreateNew(QStringLiteral("sizes"), 1, units, TestItemTypes());
+        layout->PrinterPageSize = pageWidth == 0;
+        layout->CustomPageWidth = pageWidth;
+        layout->CustomPageHeight = pageHeight;
+        Place(*layout, id, 0.5, 0.5, width, height);
+        // A label not checked for printing is never looked at.
+        Place(*layout, 1, 0.5, 0.5, -1, -1)->Selected = false;
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        SetPdfOutput(printer, pdf, 300);
+        PrinterTarget target(printer);
+        QString error;
+        try {
+            QCOMPARE(PrintLabel(label, *layout, 1, target), TPrintResult::Printed);
+        } catch (const PrintError &e) {
+            error = QString::fromStdString(e.what());
+        }
+        if (cause.isEmpty()) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(QFileInfo(pdf).size() > 0);
+            return;
+        }
+        QVERIFY2(error.contains(cause), qPrintable(error));
+        if (pageWidth == 0)
+            QVERIFY2(error.contains(QStringLiteral("\"%1\"").arg(LayoutTypeName(id))), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(printer.printerState() != QPrinter::Active);
     }
 };
 
