@@ -259,6 +259,21 @@ private:
     }
 };
 
+// The list's tabs: as wide as their whole captions, unless these would take more than a
+// quarter of the screen (and 240 pixels); then they are cut in the middle.
+class TLayoutTabs : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QTabBar::minimumSizeHint();
+        const int most = std::max(240, screen() ? screen()->availableGeometry().width() / 4 : 0);
+        size.setWidth(std::max(size.width(), std::min(sizeHint().width(), most)));
+        return size;
+    }
+};
+
 QString Formatted(const QString &id, const QString &arg)
 {
     QString text = TPrintLayoutForm::Text(id);
@@ -430,14 +445,12 @@ void TPrintLayoutForm::BuildWindow()
             SearchTimer.start();
     });
     listColumn->addWidget(mbTBXEdit4);
-    TabSet1 = new QTabBar(this);
+    TabSet1 = new TLayoutTabs(this);
     TabSet1->setObjectName(QStringLiteral("TabSet1"));
     TabSet1->addTab(QStringLiteral("All"));
     TabSet1->addTab(QStringLiteral("Paper"));
     TabSet1->addTab(QStringLiteral("Direct CD"));
     TabSet1->setProperty("TranslatedItems", true);
-    // The column is as wide as every tab needs, unless the screen is too narrow for such
-    // long captions: then they are cut in the middle.
     TabSet1->setUsesScrollButtons(false);
     TabSet1->setElideMode(Qt::ElideMiddle);
     connect(TabSet1, &QTabBar::currentChanged, this, [this] {
