@@ -13,6 +13,7 @@
 #include "editor/printdialog/PreviewBox.h"
 #include "editor/printdialog/PreviewGeometry.h"
 #include "editor/printdialog/ProgramPrinter.h"
+#include "editor/printdialog/ShrinkingCaptions.h"
 #include "editor/services/DialogServices.h"
 #include "model/services/MainTexts.h"
 #include "model/document/CDLabel.h"
@@ -50,6 +51,8 @@
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtGui/QTextLayout>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkProxy>
@@ -68,6 +71,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
@@ -233,6 +238,52 @@ public:
     }
 };
 
+// The column of the layout's properties and labels: as wide as its groups ask, up to two
+// fifths of the screen, and as tall as the window leaves it; what does not fit scrolls.
+class TGroupsScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return Bounded(widget() ? widget()->sizeHint() : QSize()); }
+    QSize minimumSizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        // Low enough for any screen; as wide as the groups need, within the same bound.
+        const QSize groups = widget()->minimumSizeHint();
+        return Bounded(QSize(groups.width(), std::min(groups.height(), 160)));
+    }
+
+private:
+    QSize Bounded(const QSize &content) const
+    {
+        // Room for the vertical scroll bar always, so that a short screen scrolls the
+        // groups up and down without also cutting them at the side.
+        const int bar = verticalScrollBar()->sizeHint().width();
+        QSize size(content.width() + bar + 2 * frameWidth(), content.height() + 2 * frameWidth());
+        if (const QScreen *s = screen()) {
+            const QRect room = s->availableGeometry();
+            size = size.boundedTo(QSize(room.width() * 2 / 5, room.height()));
+        }
+        return size;
+    }
+};
+
+// The list's tabs: as wide as their whole captions, unless these would take more than a
+// quarter of the screen (and 240 pixels); then they are cut in the middle.
+class TLayoutTabs : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QTabBar::minimumSizeHint();
+        const int most = std::max(240, screen() ? screen()->availableGeometry().width() / 4 : 0);
+        size.setWidth(std::max(size.width(), std::min(sizeHint().width(), most)));
+        return size;
+    }
+};
+
 QString Formatted(const QString &id, const QString &arg)
 {
     QString text = TPrintLayoutForm::Text(id);
@@ -390,12 +441,12 @@ void TPrintLayoutForm::BuildWindow()
     // boxes or hides them in its overflow when the window is narrow, while this row keeps
     // the window wide enough for every box in both arrangements.
     auto *printerRow = new QHBoxLayout;
-    printerRow->addWidget(Named(new QLabel(QStringLiteral("Printer"), this), "lblPrinter"));
+    printerRow->addWidget(Named(new TShrinkingLabel(QStringLiteral("Printer"), this), "lblPrinter"));
     PrinterName = new QLineEdit(this);
     PrinterName->setObjectName(QStringLiteral("PrinterName"));
     PrinterName->setReadOnly(true);
     printerRow->addWidget(PrinterName);
-    auto *setup = new QToolButton(this);
+    auto *setup = new TShrinkingToolButton(this);
     setup->setObjectName(QStringLiteral("PrintSetupButton"));
     setup->setDefaultAction(MakeAction("APrintSetup", QStringLiteral("Print &setup"), [this] {
         if (RunPrinterSetup(m_printer, this)) {
@@ -406,14 +457,17 @@ void TPrintLayoutForm::BuildWindow()
     }));
     printerRow->addWidget(setup);
     printerRow->addSpacing(8);
-    printerRow->addWidget(Named(new QLabel(QStringLiteral("Tray"), this), "lblTray"));
+    printerRow->addWidget(Named(new TShrinkingLabel(QStringLiteral("Tray"), this), "lblTray"));
     TrayCB = new QComboBox(this);
     TrayCB->setObjectName(QStringLiteral("TrayCB"));
     TrayCB->setMinimumWidth(100);
-    TrayCB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Twenty letters of a tray's name whatever the printer calls it; a longer name is
+    // read whole in the open list.
+    TrayCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    TrayCB->setMinimumContentsLength(20);
     printerRow->addWidget(TrayCB);
     printerRow->addSpacing(8);
-    printerRow->addWidget(Named(new QLabel(QStringLiteral("Copies"), this), "lblCopies"));
+    printerRow->addWidget(Named(new TShrinkingLabel(QStringLiteral("Copies"), this), "lblCopies"));
     CopiesSE = new QSpinBox(this);
     CopiesSE->setObjectName(QStringLiteral("CopiesSE"));
     CopiesSE->setRange(1, 999);
@@ -449,13 +503,14 @@ void TPrintLayoutForm::BuildWindow()
             SearchTimer.start();
     });
     listColumn->addWidget(mbTBXEdit4);
-    TabSet1 = new QTabBar(this);
+    TabSet1 = new TLayoutTabs(this);
     TabSet1->setObjectName(QStringLiteral("TabSet1"));
     TabSet1->addTab(QStringLiteral("All"));
     TabSet1->addTab(QStringLiteral("Paper"));
     TabSet1->addTab(QStringLiteral("Direct CD"));
     TabSet1->setProperty("TranslatedItems", true);
-    TabSet1->setUsesScrollButtons(false); // the column is as wide as every tab needs
+    TabSet1->setUsesScrollButtons(false);
+    TabSet1->setElideMode(Qt::ElideMiddle);
     connect(TabSet1, &QTabBar::currentChanged, this, [this] {
         if (!SearchTimer.isActive())
             SearchTimer.start();
@@ -490,16 +545,27 @@ void TPrintLayoutForm::BuildWindow()
     {
         QSizePolicy policy = Label15->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
+        // The notes are wrapped and cut to the list's width: they never widen the column.
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
         Label15->setSizePolicy(policy);
     }
     Label15->installEventFilter(this);
     listColumn->addWidget(Label15);
     middle->addLayout(listColumn);
 
-    auto *groups = new QVBoxLayout;
+    auto *groupsPanel = new QWidget(this);
+    groupsPanel->setObjectName(QStringLiteral("GroupsPanel"));
+    auto *groups = new QVBoxLayout(groupsPanel);
+    groups->setContentsMargins(0, 0, 0, 0);
     groups->addWidget(BuildPropertiesGroup());
     groups->addWidget(BuildLabelsGroup(), 1);
-    middle->addLayout(groups);
+    GroupsScroll = new TGroupsScroll(this);
+    GroupsScroll->setObjectName(QStringLiteral("GroupsScroll"));
+    GroupsScroll->setFrameShape(QFrame::NoFrame);
+    GroupsScroll->setWidgetResizable(true);
+    GroupsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GroupsScroll->setWidget(groupsPanel);
+    middle->addWidget(GroupsScroll);
 
     MainPanel = new QWidget(this);
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
@@ -534,7 +600,7 @@ void TPrintLayoutForm::BuildWindow()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto button = [this, buttons](const char *name, const char *caption) {
-        auto *b = new QPushButton(QLatin1String(caption), this);
+        auto *b = new TShrinkingButton(QLatin1String(caption), this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -617,8 +683,11 @@ QWidget *TPrintLayoutForm::BuildPropertiesGroup()
         if (Updating || !layout)
             return;
         layout->Name = text;
-        if (QTreeWidgetItem *entry = EntryOf(layout))
+        if (QTreeWidgetItem *entry = EntryOf(layout)) {
             entry->setText(0, text);
+            // The list sorts the new name into its place: keep the entry in sight there.
+            LayoutsLB->scrollToItem(entry);
+        }
         SetChanged(layout);
     });
     connect(UnitsCB, &QComboBox::activated, this, [this] { UnitsChanged(); });
@@ -982,7 +1051,8 @@ void TPrintLayoutForm::ApplyLayout(TPrintLayout *layout)
         LayoutName->setText(layout->Name);
         LayoutName->setCursorPosition(0); // a long name shows its start: brand and part number
         UnitsCB->setCurrentIndex(UnitsInUse(layout->Units()));
-        m_printer.setPageOrientation(layout->Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        // Any value but portrait prints landscape: the paper is turned for the preview too.
+        m_printer.setPageOrientation(layout->Orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
         Orientation = layout->Orientation;
         CheckBox1->setChecked(layout->PrinterPageSize);
         Edit2->setEnabled(!layout->PrinterPageSize);
@@ -1550,8 +1620,15 @@ void TPrintLayoutForm::OKBClick()
 
 void TPrintLayoutForm::CancelBClick()
 {
+    reject();
+}
+
+void TPrintLayoutForm::reject()
+{
+    // Every way out that prints nothing (Close or Cancel, Escape, the window's own close)
+    // asks about the changed layout first; Cancel keeps the dialog open with the edits.
     if (AskSaveChanges(true))
-        reject();
+        QDialog::reject();
 }
 
 void TPrintLayoutForm::PreviewClick()
@@ -1628,6 +1705,40 @@ void TPrintLayoutForm::SetCompactMode(bool compact)
     ApplyArrangement();
 }
 
+QMargins TPrintLayoutForm::FrameMargins() const
+{
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    if (isVisible() && frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    // Not framed yet: room for a title bar and thin borders, as window managers draw them.
+    if (isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull())
+        return windowHandle()->frameMargins();
+    const int title = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), fontMetrics().height() + 12);
+    return QMargins(4, title, 4, 4);
+}
+
+void TPrintLayoutForm::KeepOnScreen()
+{
+    QScreen *s = parentWidget() ? parentWidget()->screen() : screen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    const QMargins frame = FrameMargins();
+    // Never larger than the screen's free area, frame included; the groups then scroll.
+    const QSize size = this->size().boundedTo(room.size().shrunkBy(frame)).expandedTo(minimumSize());
+    if (size != this->size())
+        resize(size);
+    // A window's position is its frame's corner.
+    const QSize outer = size.grownBy(frame);
+    QPoint at = pos();
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    if (at != pos())
+        move(at);
+}
+
 void TPrintLayoutForm::ApplyArrangement()
 {
     const bool compact = CompactMode;
@@ -1636,6 +1747,7 @@ void TPrintLayoutForm::ApplyArrangement()
     const QPoint pointer = QCursor::pos() - mapToGlobal(QPoint(0, 0));
     GroupBox1->setVisible(!compact);
     GroupBox3->setVisible(!compact);
+    GroupsScroll->setVisible(!compact);
     for (const char *name : {"ANew", "ADelete", "ASave"})
         Action(QLatin1String(name))->setVisible(!compact);
     if (compact)
@@ -1645,12 +1757,16 @@ void TPrintLayoutForm::ApplyArrangement()
         LayoutsLB->setMaximumWidth(QWIDGETSIZE_MAX);
     }
     adjustSize();
-    // Scrolled once the arrangement has given the list its height.
-    ScrollToSelectedLayout();
+    // As large as the controls ask (adjustSize stops at two thirds of the screen); the
+    // screen's free area bounds it below.
+    resize(size().expandedTo(sizeHint()));
     if (QWidget *owner = parentWidget()) {
         const QPoint centre = owner->mapToGlobal(owner->rect().center());
         move(centre - QPoint(width() / 2, height() / 2));
     }
+    KeepOnScreen();
+    // Scrolled once the arrangement has given the list its height.
+    ScrollToSelectedLayout();
     if (!FirstShow && isVisible())
         QCursor::setPos(mapToGlobal(QPoint(0, 0)) + pointer);
     UpdatePreviewScale();

@@ -8,6 +8,7 @@
 #include "model/layouts/PrintLayout.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QMargins>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -29,6 +30,7 @@ class QMenu;
 class QNetworkAccessManager;
 class QPrinter;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabBar;
 class QToolBar;
@@ -176,6 +178,7 @@ public:
     QPushButton *Button1 = nullptr;      // LightScribe
     QPushButton *OKB = nullptr;
     QPushButton *CancelB = nullptr;
+    QScrollArea *GroupsScroll = nullptr; // the properties and labels groups
     QMenu *LayoutMenu = nullptr;
     QMenu *LabelMenu = nullptr;
     QMenu *AddLabelMenu = nullptr;
@@ -184,6 +187,8 @@ public:
     QAction *Action(const QString &name) const { return Actions.value(name); }
 
     void done(int result) override;
+    // Asks about a changed layout; closes unless the answer is Cancel.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -212,6 +217,9 @@ private:
     // Shows the printer's name whole in the Printer box.
     void ShowPrinterName();
     void ScrollToSelectedLayout();
+    // Sizes and places the window within the screen's free area.
+    void KeepOnScreen();
+    QMargins FrameMargins() const;
     // Sets the printer's media type for the next job (0: the printer's own).
     void ChooseMediaType(int id);
     void DropPreviewPictures(TPrintLayout *layout);
