@@ -196,6 +196,11 @@ void TFileTree::EndEdit(bool commit)
 
 bool TFileTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
+    // A click with Ctrl or Shift adds to, takes from or extends the selection; only a plain
+    // click on the selected node renames it.
+    if (trigger == QAbstractItemView::SelectedClicked && event && event->isPointerEvent()
+        && (static_cast<QInputEvent *>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
     const bool started = QTreeWidget::edit(index, trigger, event);
     if (started && trigger != QAbstractItemView::NoEditTriggers)
         m_owner->TreeView1Editing(itemFromIndex(index));

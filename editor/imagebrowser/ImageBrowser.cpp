@@ -328,6 +328,9 @@ QWidget *TfrmImageBrowser::BuildLocalPage()
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(VirtualExplorerEasyListview1),
                                     static_cast<QAbstractItemView *>(DetailsView)}) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // The views share one selection: each picks whole rows, so that a row picked in
+        // one view is taken away (or extended from) in the other as the user sees it.
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragOnly);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -644,8 +647,7 @@ void TfrmImageBrowser::SetFileView(int code)
 
 QStringList TfrmImageBrowser::SelectedPictures() const
 {
-    // A click in the list, icon and thumbnail views selects the name's cell only, in the
-    // details view the whole row: every row with a selected cell counts, once.
+    // Every view selects whole rows: each row with a selected cell counts, once.
     QList<int> rows;
     for (const QModelIndex &index : VirtualExplorerEasyListview1->selectionModel()->selectedIndexes())
         rows << index.row();

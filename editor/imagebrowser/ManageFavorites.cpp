@@ -204,14 +204,22 @@ void TfrmManageFavorites::Move(bool up)
 {
     QStringList entries = Entries();
     QList<bool> selected;
-    for (int i = 0; i < ListBox1->count(); ++i)
+    // Where each entry came from, so that the current entry (the focus frame) moves along.
+    QStringList from;
+    for (int i = 0; i < ListBox1->count(); ++i) {
         selected << ListBox1->item(i)->isSelected();
+        from << QString::number(i);
+    }
+    QList<bool> moved = selected;
+    MoveSelected(from, moved, up);
     MoveSelected(entries, selected, up);
     const QSignalBlocker block(ListBox1);
     for (int i = 0; i < ListBox1->count(); ++i) {
         ListBox1->item(i)->setText(entries.at(i));
         ListBox1->item(i)->setSelected(selected.at(i));
     }
+    if (const int current = ListBox1->currentRow(); current >= 0)
+        ListBox1->setCurrentRow(int(from.indexOf(QString::number(current))), QItemSelectionModel::NoUpdate);
     UpdateActions();
 }
 

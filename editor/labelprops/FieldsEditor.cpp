@@ -186,10 +186,6 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
         if (!m_updating && item->row() > 0 && item->column() == 1)
             UpdateRowColor(item->row());
     });
-    connect(AdvStringGrid1, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (row > 0 && column == 0)
-            AdvStringGrid1->selectRow(row);
-    });
     // The count is taken when the user is done with it (Enter, the arrows, leaving the box),
     // never on the way: typing 10 over 3 would first drop every column but one with its data.
     SpinEdit1->setKeyboardTracking(false);

@@ -138,8 +138,11 @@ QPalette TModernStyle::standardPalette() const
     QPalette p(text, form, form.lighter(130), form.darker(150), form.darker(120), text, Qt::white, window, form);
     p.setColor(QPalette::Text, windowText);
     p.setColor(QPalette::AlternateBase, window.darker(106));
-    p.setColor(QPalette::Highlight, dark ? Q(m_cache.Base(4)) : Q(m_cache.Base(4)));
-    p.setColor(QPalette::HighlightedText, dark ? Q(m_cache.Base(6)) : Qt::white);
+    // Selected rows of lists, grids and trees in a system-like highlight, the same in both
+    // themes: a clear blue with white text stands apart from the list colours of either,
+    // where a grey reads as one more shade of the dark theme's greys.
+    p.setColor(QPalette::Highlight, QColor(0x00, 0x63, 0xB1));
+    p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::ToolTipBase, Color(tcPopup));
     p.setColor(QPalette::ToolTipText, Color(ItemColor(isNormal, ipText)));
     p.setColor(QPalette::Link, dark ? QColor(0xA6, 0xCA, 0xF0) : QColor(Qt::blue));

@@ -8,6 +8,7 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/document/Doc.h"
 #include "editor/imagebrowser/ImageBrowser.h"
+#include "editor/imagebrowser/ManageFavorites.h"
 #include "editor/labelprops/NewWizard.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/MainCommands.h"
@@ -587,6 +588,67 @@ private Q_SLOTS:
         dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QTRY_COMPARE(Hex(dialog.palette().color(QPalette::Window)), QStringLiteral("4C5054"));
+    }
+
+    // Manage Favorites' selected entries stand out from the others in the Modern themes, also
+    // after Move Up has moved them: their fill is clearly apart from the list's and their
+    // text reads well on it, with the window active or not.
+    void selectedRowsStandOut_data()
+    {
+        QTest::addColumn<QString>("theme");
+        for (const char *theme : {"Modern Dark", "Modern Light"})
+            QTest::newRow(theme) << theme;
+    }
+    void selectedRowsStandOut()
+    {
+        QFETCH(QString, theme);
+        RecordingDialogs dialogs;
+        TThemeSwitcher switcher;
+        switcher.SetTheme(theme);
+        QWidget main;
+        TThemeUpdate update(&main, &switcher);
+        update.SetColorsFor(theme);
+        TfrmManageFavorites form;
+        const QStringList entries{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                                  QStringLiteral("four"), QStringLiteral("five")};
+        form.SetEntries(entries);
+        QVERIFY(UserInput::Activate(&form));
+        QTRY_COMPARE(form.ListBox1->palette().color(QPalette::Base), update.WindowColor);
+        QListWidget *list = form.ListBox1;
+        auto rowRect = [list](int row) { return list->visualItemRect(list->item(row)); };
+        UserInput::Click(list->viewport(), rowRect(1).center());
+        UserInput::Click(list->viewport(), rowRect(3).center(), Qt::LeftButton, Qt::ControlModifier);
+        UserInput::Click(form.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->widgetForAction(form.AMoveUp));
+        QCOMPARE(form.Entries(), (QStringList{QStringLiteral("two"), QStringLiteral("one"), QStringLiteral("four"),
+                                              QStringLiteral("three"), QStringLiteral("five")}));
+        QVERIFY(list->item(0)->isSelected() && list->item(2)->isSelected() && !list->item(1)->isSelected());
+        // The focus frame moved along with the entry last clicked.
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("four"));
+
+        auto check = [&](const QString &state) {
+            SaveRender(form, QStringLiteral("velmora-favorites-%1-%2").arg(QString(theme).remove(QLatin1Char(' ')), state));
+            const TInk selected = InkOf(list->viewport(), rowRect(0));
+            const TInk plain = InkOf(list->viewport(), rowRect(1));
+            const QString detail = QStringLiteral("%1, %2: selected %3 on %4, others %5 on %6")
+                                       .arg(theme, state, Hex(selected.Text), Hex(selected.Background),
+                                            Hex(plain.Text), Hex(plain.Background));
+            QVERIFY2(Hex(plain.Background) == Hex(list->palette().color(QPalette::Base)), qPrintable(detail));
+            QVERIFY2(Distance(selected.Background, plain.Background) >= 120, qPrintable(detail));
+            // Nor does it look like one more shade of the window around the list.
+            QVERIFY2(Distance(selected.Background, form.palette().color(QPalette::Window)) >= 80,
+                     qPrintable(detail + QStringLiteral(", window %1").arg(Hex(form.palette().color(QPalette::Window)))));
+            QVERIFY2(ContrastRatio(selected.Text, selected.Background) >= 4.5, qPrintable(detail));
+            // The other selected entry, with the focus frame, in the same fill.
+            const TInk current = InkOf(list->viewport(), rowRect(2));
+            QVERIFY2(Distance(current.Background, selected.Background) < 30,
+                     qPrintable(detail + QStringLiteral(", focused %1").arg(Hex(current.Background))));
+        };
+        check(QStringLiteral("active"));
+        // Another window takes the activation: the selection stays as plain to see.
+        QWidget other;
+        QVERIFY(UserInput::Activate(&other));
+        QTRY_VERIFY(!form.isActiveWindow());
+        check(QStringLiteral("inactive"));
     }
 };
 
