@@ -419,12 +419,17 @@ void TfrmCheckUpdates::CloseBtnClick()
     CloseWindow();
 }
 
+void TfrmCheckUpdates::reject()
+{
+    CloseBtnClick();
+}
+
 void TfrmCheckUpdates::CloseWindow()
 {
     Abort();
     if (m_state != TState::Downloaded && m_state != TState::Latest && m_state != TState::Failed)
         m_state = TState::Closed;
-    reject();
+    QDialog::reject();
 }
 
 void TfrmCheckUpdates::done(int result)

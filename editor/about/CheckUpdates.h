@@ -62,6 +62,9 @@ public:
     QTimer *Timer1() { return &m_timer1; }
 
     void CloseBtnClick();
+    // Escape and the window's own close act as the Cancel button: a running download is
+    // stopped only when the user confirms.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -107,8 +107,9 @@ const TActionDef *ActionDef(TActionId id)
 
 const QList<TActionDef> &ActionTable()
 {
-    // One owner per key: where two actions were given the same key, zoom and centring
-    // keep it and the other action takes it with Shift.
+    // Keys as the menus show them; the further keys after "; " are the same key as a US
+    // keyboard sends it with Shift. A key that two actions carry (Ctrl+E, the plus/equals
+    // and the minus key) goes to the first enabled one in the lists' order (TShortcutOwner).
     static const QList<TActionDef> table = {
         Main(ANew, "&New", "Ctrl+N"),
         Main(AOpen, "&Open", "Ctrl+O"),
@@ -131,7 +132,7 @@ const QList<TActionDef> &ActionTable()
         Main(AExportBus, "Export B&usiness Card Label", "", true, HasDocument),
         Main(AExportAny, "Export &Any", "", true, HasDocument),
         Main(AExportSleeve, "Export &Sleeve", "", true, HasDocument),
-        Main(AExportCurrent, "Ex&port", "Ctrl+Shift+E", true, HasDocument),
+        Main(AExportCurrent, "Ex&port", "Ctrl+E", true, HasDocument),
         Main(ATipOfTheDay, "&Tip Of The Day", "", false, [](const C &c) { return bool(R(c).RunTipOfTheDay); }),
         Main(AConfigWizard, "Configuration &Wizard", "", true, [](const C &c) { return bool(R(c).ShowConfigWizard); }),
         Main(ANewWizard, "New &Wizard", "Ctrl+W", true, [](const C &c) { return bool(R(c).RunNewWizard); }),
@@ -170,8 +171,8 @@ const QList<TActionDef> &ActionTable()
         Fwd(ASetBackground, "Set Background &Picture", "", 0, 0,
             [](const C &c) { return c.Side && bool(R(c).RunPictureProperties); }),
         Fwd(AClearBackground, "&Clear Background Picture", "", 0, 0, [](const C &c) { return c.Background; }),
-        Fwd(AColInc, "&Increase Columns", "Ctrl+Shift++", 0, 0, [](const C &c) { return c.Document && c.Columns < 5; }),
-        Fwd(AColDec, "&Decrease Columns", "Ctrl+Shift+-", 0, 0, [](const C &c) { return c.Document && c.Columns > 1; }),
+        Fwd(AColInc, "&Increase Columns", "Ctrl+=; Ctrl++; Ctrl+Shift++; Ctrl+Shift+=", 0, 0, [](const C &c) { return c.Document && c.Columns < 5; }),
+        Fwd(AColDec, "&Decrease Columns", "Ctrl+-", 0, 0, [](const C &c) { return c.Document && c.Columns > 1; }),
         Fwd(AReadDrive, "Read &Drive/CDDB", "Ctrl+F12", 0, 0,
             [](const C &c) { return c.Document && bool(R(c).RunSelectDrive); }),
         Fwd(AViewFront, "View &Front", "Ctrl+1", 0, 2, HasDocument),
@@ -202,7 +203,7 @@ const QList<TActionDef> &ActionTable()
         Doc(AAlignHPage, "Center Horizontally on &Page", "", 7, AnySelected),
         Doc(AAlignVPage, "Center Vertically on P&age", "", 8, AnySelected),
         Doc(AZoomOut, "Zoom &Out", "Ctrl+-", 1, [](const C &c) { return c.Side && c.Zoom > 25; }),
-        Doc(AZoomIn, "Zoom &In", "Ctrl++", 2, [](const C &c) { return c.Side && c.Zoom < 500; }),
+        Doc(AZoomIn, "Zoom &In", "Ctrl++; Ctrl+=; Ctrl+Shift++; Ctrl+Shift+=", 2, [](const C &c) { return c.Side && c.Zoom < 500; }),
         Doc(AZoomSelected, "Zoom &Selected", "", 3, AnySelected),
         Doc(AZoomPage, "Zoom &Page", "", 4, HasSide),
         Doc(AResetSize, "&Reset Size", "", 0, PictureSelected),

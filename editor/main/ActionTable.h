@@ -144,7 +144,7 @@ struct TActionDef
     TActionId id;
     const char *name;
     const char *caption;
-    const char *shortcut; // portable QKeySequence text, a second key after "; "; empty for none
+    const char *shortcut; // portable QKeySequence text, further keys after "; "; empty for none
     int tag = 0;
     TActionList list = TActionList::Main;
     bool forwarded = false; // runs the active document window's action of the same name

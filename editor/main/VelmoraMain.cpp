@@ -8,6 +8,7 @@
 #include "editor/main/DocumentWindow.h"
 #include "editor/main/MainCommands.h"
 #include "editor/main/SettingsLink.h"
+#include "editor/main/ShortcutOwner.h"
 #include "editor/main/SizeSpinEdit.h"
 #include "editor/progress/ProgressDialog.h"
 #include "editor/services/DialogServices.h"
@@ -41,7 +42,9 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QSessionManager>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -56,8 +59,10 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -71,6 +76,20 @@ double ToStoredDateTime(const QDateTime &time)
 {
     return double(QDate(1899, 12, 30).daysTo(time.date())) + time.time().msecsSinceStartOfDay() / 86400000.0;
 }
+
+#if QT_CONFIG(sessionmanager)
+// The session manager's request as the main window asks it.
+class TLogoutRequest : public TfrmVelmoraMain::TSessionRequest
+{
+public:
+    explicit TLogoutRequest(QSessionManager &manager) : m_manager(manager) {}
+    bool AllowsInteraction() override { return m_manager.allowsInteraction(); }
+    void Cancel() override { m_manager.cancel(); }
+
+private:
+    QSessionManager &m_manager;
+};
+#endif
 
 // A menu title in lower case with its first letter (the one after a leading "&") in
 // the case it had.
@@ -137,6 +156,15 @@ TfrmVelmoraMain::TfrmVelmoraMain(QWidget *parent) : QMainWindow(parent)
     connect(&m_accelCharTimer, &QTimer::timeout, this, &TfrmVelmoraMain::AccelCharTimerTimer);
 
     FormCreate();
+
+#if QT_CONFIG(sessionmanager)
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager &manager) {
+                TLogoutRequest request(manager);
+                CommitSessionData(request);
+            },
+            Qt::DirectConnection);
+#endif
 }
 
 TfrmVelmoraMain::~TfrmVelmoraMain()
@@ -206,6 +234,14 @@ void TfrmVelmoraMain::BuildActions()
         action->setProperty("RadioGroup", def.radioGroup);
     }
     Action(TActionId::ALockRatio)->setChecked(true);
+    // The document list is offered a key first: Ctrl+E centres while several objects are
+    // selected and exports otherwise; the plus/equals and minus keys change the columns
+    // while they can and zoom otherwise.
+    m_shortcutOwner = new TShortcutOwner(this, {ActionsDoc(), ActionsMain()});
+    // The keypad's plus and minus with Ctrl are keys of their own: they zoom.
+    m_shortcutOwner->AddKeypadKey(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus, Action(TActionId::AZoomIn));
+    m_shortcutOwner->AddKeypadKey(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus,
+                                  Action(TActionId::AZoomOut));
     connect(Action(TActionId::AExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(TActionId::ALanguage), &QAction::triggered, this, &TfrmVelmoraMain::ALanguageExecute);
 }
@@ -861,7 +897,8 @@ void TfrmVelmoraMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    // At a logout the documents have been offered already; the answers stand.
+    if (!m_sessionAnswered && !FormCloseQuery()) {
         event->ignore();
         return;
     }
@@ -873,6 +910,22 @@ void TfrmVelmoraMain::closeEvent(QCloseEvent *event)
         Dialogs().ShowFatal(this, QString::fromLocal8Bit(error.what()));
     }
     event->accept();
+}
+
+void TfrmVelmoraMain::CommitSessionData(TSessionRequest &request)
+{
+    if (m_closing || m_sessionAnswered)
+        return;
+    const bool changed = std::any_of(m_documents.cbegin(), m_documents.cend(),
+                                     [](const TDocumentWindow *doc) { return doc->Modified(); });
+    // Without leave to ask, the user cannot be asked; nothing is saved for them unasked.
+    if (!changed || !request.AllowsInteraction())
+        return;
+    if (!FormCloseQuery()) {
+        request.Cancel();
+        return;
+    }
+    m_sessionAnswered = true;
 }
 
 void TfrmVelmoraMain::EndWithoutQuestions()
@@ -986,6 +1039,23 @@ void TfrmVelmoraMain::AltStateChanged(bool altDown)
 
 bool TfrmVelmoraMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Working in the program again after a logout was answered (the logout did not happen):
+    // the next logout or close asks again.
+    if (m_sessionAnswered && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+        m_sessionAnswered = false;
+    // A toolbar button's tip names its command's key.
+    if (event->type() == QEvent::ToolTip) {
+        auto *button = qobject_cast<QToolButton *>(watched);
+        QAction *action = button ? button->defaultAction() : nullptr;
+        if (action && button->window() == this && qobject_cast<QToolBar *>(button->parentWidget()) &&
+            !action->shortcut().isEmpty() && !button->toolTip().isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                               QStringLiteral("%1 (%2)").arg(button->toolTip(),
+                                                             action->shortcut().toString(QKeySequence::NativeText)),
+                               button);
+            return true;
+        }
+    }
     // Alt itself is seen at once, so that Alt and a letter pressed within one timer tick
     // already find the accelerators in place.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&

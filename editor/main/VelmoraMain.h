@@ -25,6 +25,7 @@ class ModelServices;
 class TDocumentWindow;
 class TEditorServices;
 class TfrmToolbox;
+class TShortcutOwner;
 class TRegistryCenter;
 class TThemeSwitcher;
 class TThemeUpdate;
@@ -75,6 +76,23 @@ public:
     const QStringList &UnresolvedActionNames() const { return m_unresolvedNames; }
     QList<QAction *> ActionsMain() const;
     QList<QAction *> ActionsDoc() const;
+    // Decides which action a key that several actions carry reaches.
+    TShortcutOwner *ShortcutOwner() const { return m_shortcutOwner; }
+
+    // What the session manager asks of the window when the user logs out.
+    class TSessionRequest
+    {
+    public:
+        virtual ~TSessionRequest() = default;
+        // Whether the window may ask the user now (waits for the turn when several ask).
+        virtual bool AllowsInteraction() = 0;
+        // Stops the logout.
+        virtual void Cancel() = 0;
+    };
+    // The user logs out: every changed document is offered for saving as when the window
+    // closes; Cancel (or a save that does not happen) stops the logout. The answers hold
+    // for further requests of the same logout, until the user works in the program again.
+    void CommitSessionData(TSessionRequest &request);
 
     // The shared handler of the forwarded actions: runs the active document window's
     // action of the sender's name and copies its checked state back.
@@ -191,6 +209,9 @@ private:
     bool m_accelShown = false;
     bool m_altWasDown = false;
     bool m_closing = false;
+    // The documents were offered for saving at a logout and the user has not worked since.
+    bool m_sessionAnswered = false;
+    TShortcutOwner *m_shortcutOwner = nullptr;
     bool m_fileTypesChanged = false;
     TThemeSwitcher *m_themeSwitcher = nullptr;
     TThemeUpdate *m_themeUpdater = nullptr;

@@ -24,6 +24,14 @@ namespace {
 
 const QString kRtfMime = QStringLiteral("text/rtf");
 
+// Ctrl (without Alt) with a key of the numeric keypad that would type a character.
+bool IsCommandKeypadKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    return mods.testFlag(Qt::KeypadModifier) && mods.testFlag(Qt::ControlModifier) &&
+           !mods.testFlag(Qt::AltModifier) && !event.text().isEmpty();
+}
+
 } // namespace
 
 // The text item: editing as QGraphicsTextItem does it, with the clipboard, undo and redo
@@ -102,7 +110,12 @@ protected:
             m_memo->Undo();
         else if (event->matches(QKeySequence::Redo))
             m_memo->Redo();
-        else {
+        else if (IsCommandKeypadKey(*event)) {
+            // Ctrl with a keypad key is a command, never typing (Qt's text item would insert
+            // the keypad's "+" or "-" because the keypad flag hides the Ctrl from it).
+            event->ignore();
+            return;
+        } else {
             const bool hadText = !document()->isEmpty();
             QGraphicsTextItem::keyPressEvent(event);
             if (hadText)

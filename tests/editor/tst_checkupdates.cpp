@@ -9,6 +9,7 @@
 #include "ShellTestSupport.h"
 #include "support/TestServices.h"
 #include "support/TinyHttpServer.h"
+#include "support/UserInput.h"
 #include "model/settings/RegistryCenter.h"
 
 #include <QtCore/QDir>
@@ -16,6 +17,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUrlQuery>
+#include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void newerDownloaded();
     void refused_data();
     void refused();
+    void cancelDownload_data();
     void cancelDownload();
     void failure_data();
     void failure();
@@ -236,8 +239,18 @@ void TestCheckUpdates::refused()
     QVERIFY(!QFileInfo::exists(f.folders.Path("data/.bashrc")));
 }
 
+// Every way of closing the window during a download asks as its Cancel button does.
+void TestCheckUpdates::cancelDownload_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Cancel button") << "button";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("window close") << "close";
+}
+
 void TestCheckUpdates::cancelDownload()
 {
+    QFETCH(QString, path);
     Fixture f;
     f.Serve(Page(QStringLiteral("99.0"), QStringLiteral("/pkg/big.deb")));
     // Half the package arrives, then the server says nothing more.
@@ -254,13 +267,26 @@ void TestCheckUpdates::cancelDownload()
     QVERIFY2(kb.hasMatch(), qPrintable(window->Label3()->text()));
     QVERIFY(qAbs(kb.captured(1).toInt() - 391 * percent / 100) <= 4);
     QCOMPARE(window->Label2()->text(), QStringLiteral("Downloading..."));
+    QVERIFY(UserInput::Activate(window.get()));
+    const auto close = [&] {
+        if (path == QLatin1String("button")) {
+            UserInput::Click(window->CloseBtn());
+        } else if (path == QLatin1String("escape")) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        } else {
+            QCloseEvent request;
+            QCoreApplication::sendEvent(window->windowHandle(), &request);
+        }
+    };
     // No keeps downloading; Yes stops it and leaves no part of the package behind.
     f.dialogs.answerYes = false;
-    QTest::mouseClick(window->CloseBtn(), Qt::LeftButton);
+    close();
+    QCOMPARE(f.dialogs.questions.size(), 2); // the newer version's, then this one
     QVERIFY(window->isVisible());
     QCOMPARE(window->State(), TState::Downloading);
     f.dialogs.answerYes = true;
-    QTest::mouseClick(window->CloseBtn(), Qt::LeftButton);
+    close();
+    QCOMPARE(f.dialogs.questions.size(), 3);
     QVERIFY(!window->isVisible());
     QCOMPARE(window->State(), TState::Closed);
     QCOMPARE(f.dialogs.questions.last(), QStringLiteral("Are you sure you want to abort downloading?"));

@@ -3,6 +3,7 @@
 
 #include "editor/document/Doc.h"
 #include "editor/main/ActionTable.h"
+#include "editor/main/ShortcutOwner.h"
 #include "editor/main/VelmoraMain.h"
 #include "model/services/ModelServices.h"
 #include "model/settings/RegistryCenter.h"
@@ -10,6 +11,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtGui/QStatusTipEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -80,22 +82,49 @@ private Q_SLOTS:
         }
     }
 
-    // Qt fires neither of two actions that share a key, so each key has one owner.
-    void noTwoActionsShareAKey()
+    // Two commands carry one key only where the lists name it twice: Ctrl+E (centring and
+    // export), the plus/equals key as a US keyboard sends it (columns and zoom) and the
+    // minus key. The document list is offered them first. Menus show each command's key as
+    // it is named.
+    void sharedKeysOnlyWhereListed()
     {
-        QHash<QKeySequence, QString> owners;
-        for (QAction *action : m_main->findChildren<QAction *>()) {
-            for (const QKeySequence &key : action->shortcuts()) {
-                QVERIFY2(!owners.contains(key), qPrintable(QStringLiteral("%1 is used by %2 and %3")
-                                                                .arg(key.toString(), owners.value(key),
-                                                                     action->objectName())));
-                owners.insert(key, action->objectName());
-            }
+        QHash<QKeySequence, QStringList> shared;
+        {
+            QHash<QKeySequence, QStringList> carriers;
+            for (QAction *action : m_main->findChildren<QAction *>())
+                for (const QKeySequence &key : action->shortcuts())
+                    carriers[key] << action->objectName();
+            for (auto it = carriers.begin(); it != carriers.end(); ++it)
+                if (it->size() > 1)
+                    shared.insert(it.key(), *it);
         }
-        // The keys given twice stay with zoom and centring.
-        QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl+E"))), QStringLiteral("ACenterHoriz"));
-        QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl++"))), QStringLiteral("AZoomIn"));
-        QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl+-"))), QStringLiteral("AZoomOut"));
+        const QStringList plus = {"AColInc", "AZoomIn"};
+        const QHash<QKeySequence, QStringList> expected = {
+            {QKeySequence(QStringLiteral("Ctrl+E")), {"ACenterHoriz", "AExportCurrent"}},
+            {QKeySequence(QStringLiteral("Ctrl+=")), plus},
+            {QKeySequence(QStringLiteral("Ctrl++")), plus},
+            {QKeySequence(QStringLiteral("Ctrl+Shift+=")), plus},
+            {QKeySequence(QStringLiteral("Ctrl+Shift++")), plus},
+            {QKeySequence(QStringLiteral("Ctrl+-")), {"AColDec", "AZoomOut"}},
+        };
+        QCOMPARE(QSet<QKeySequence>(shared.keyBegin(), shared.keyEnd()),
+                 QSet<QKeySequence>(expected.keyBegin(), expected.keyEnd()));
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QStringList offered;
+            for (QAction *action : m_main->ShortcutOwner()->Candidates(it.key()))
+                offered << action->objectName();
+            QCOMPARE(offered, it.value());
+            QStringList carried = shared.value(it.key());
+            carried.sort();
+            QCOMPARE(carried, it.value());
+        }
+
+        const char *const shown[][2] = {{"AColInc", "Ctrl+="},        {"AColDec", "Ctrl+-"},
+                                        {"AZoomIn", "Ctrl++"},        {"AZoomOut", "Ctrl+-"},
+                                        {"AExportCurrent", "Ctrl+E"}, {"ACenterHoriz", "Ctrl+E"}};
+        for (const auto &row : shown)
+            QCOMPARE(m_main->Action(QLatin1String(row[0]))->shortcut().toString(QKeySequence::PortableText),
+                     QLatin1String(row[1]));
     }
 
     // Captions and hints as the menus, toolbars and the status bar show them. The

@@ -177,6 +177,8 @@ private Q_SLOTS:
     void insideOutTurnsAtOnce();
     void typingReplacesTheText_data();
     void typingReplacesTheText();
+    void ctrlWithKeypadTypesNothing_data();
+    void ctrlWithKeypadTypesNothing();
     void undoButtonAfterBackColour();
     void absentFaceAcceptedInEditor();
     void absentFaceAcceptedInToolbox();
@@ -384,6 +386,40 @@ void TestTextEditor::typingReplacesTheText()
     QCOMPARE(f0.fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
     QCOMPARE(f0.fontPointSize(), 20.0);
     QCOMPARE(f0.fontWeight(), int(QFont::Bold));
+}
+
+void TestTextEditor::ctrlWithKeypadTypesNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed"); // the text that the key leaves
+    const int ctrlPad = int(Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::newRow("Ctrl+keypad plus") << int(Qt::Key_Plus) << ctrlPad << "Text...";
+    QTest::newRow("Ctrl+keypad minus") << int(Qt::Key_Minus) << ctrlPad << "Text...";
+    QTest::newRow("Ctrl+keypad 5") << int(Qt::Key_5) << ctrlPad << "Text...";
+    QTest::newRow("Ctrl+Shift+keypad plus") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) + ctrlPad << "Text...";
+    // The keypad without Ctrl types, as ever.
+    QTest::newRow("keypad plus") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << "+";
+    QTest::newRow("keypad minus") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << "-";
+}
+
+// The text opens wholly selected: a key that typed would replace it.
+void TestTextEditor::ctrlWithKeypadTypesNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
+    Fixture f;
+    TCDText *t = f.text(QStringLiteral("plain"));
+    t->GetEditor().SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\pard\\f0\\fs40 Text...\\par}");
+    QVERIFY(f.open(*t, [&](TfrmTextEdit &d) {
+        if (!QTest::qWaitFor([&d] { return d.Memo1->hasFocus(); }))
+            return int(QDialog::Rejected);
+        UserInput::Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        UserInput::Click(d.Button1);
+        return d.result();
+    }));
+    QCOMPARE(t->GetPlainText(), typed);
 }
 
 void TestTextEditor::undoButtonAfterBackColour()
