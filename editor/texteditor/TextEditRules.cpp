@@ -2,14 +2,19 @@
 
 #include "model/contents/FileList.h"
 
+#include <algorithm>
+#include <climits>
+
 
 namespace {
 
+// A number past the range of int reads as the nearest int, so a long row of digits is
+// taken as a large value (and then limited by the box) rather than as no number.
 int IntOr(const QString &text, int fallback)
 {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : fallback;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    return ok ? int(std::clamp<qlonglong>(value, INT_MIN, INT_MAX)) : fallback;
 }
 
 void AppendFileList(const TFileList &list, int level, const QString &separator, bool indent, QString &out)
