@@ -28,6 +28,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -64,6 +65,7 @@ struct Fixture : TMainWindowFixture
         side()->Objects->Clear();
         SetSetting(QStringLiteral("MeasUnit"), 0);
         cmd->UpdateSpinIncrements();
+        main->Action(QStringLiteral("ALockRatio"))->setChecked(false);
         main->resize(1000, 740);
     }
     void selectionChanged()
@@ -122,7 +124,7 @@ void TestTypedNumbers::mainWindowBoxes_data()
     const TRect same(10, 10, 110, 70);
     const TRect wide(10, 10, 154, 70); // 1.5 inches wide
     for (const char *locale : {"C", "de"}) {
-        auto row = [locale](const char *name) { return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(locale), QLatin1String(name)))) << QString::fromLatin1(locale); };
+        auto row = [locale](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(locale), QLatin1String(name)))) << QString::fromLatin1(locale); };
         row("width -2") << "ObjWidth" << "-2" << TRect(10, 10, 11, 70) << "";
         row("width 0") << "ObjWidth" << "0" << TRect(10, 10, 11, 70) << "";
         row("width abc") << "ObjWidth" << "abc" << same << "";
@@ -182,9 +184,9 @@ void TestTypedNumbers::toolboxBoxes_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown"); // "*": what the box showed before
     QTest::addColumn<int>("value");     // the size or width taken; 0: unchanged
-    QTest::newRow("size -2") << "cmbFontSize" << "-2" << "2" << 2;
+    QTest::newRow("size -5") << "cmbFontSize" << "-5" << "5" << 5;
     QTest::newRow("size 0") << "cmbFontSize" << "0" << "0" << 0;
-    QTest::newRow("size abc") << "cmbFontSize" << "abc" << "*" << 0;
+    QTest::newRow("size abc") << "cmbFontSize" << "abc" << "" << 0;
     QTest::newRow("size 1,5") << "cmbFontSize" << "1,5" << "15" << 15;
     QTest::newRow("size 1.5") << "cmbFontSize" << "1.5" << "15" << 15;
     QTest::newRow("size 5000") << "cmbFontSize" << "5000" << "1638" << 1638;
@@ -222,7 +224,12 @@ void TestTypedNumbers::toolboxBoxes()
     const int widthBefore = shape ? shape->FrameWidth : 0;
     if (shown == QLatin1String("*"))
         shown = text ? toolbox->cmbFontSize->currentText() : toolbox->sePenWidth->text();
-    TypeOver(edit, typed);
+    // Ctrl+A is the main window's Select All: the box is emptied from its end.
+    UserInput::Click(edit);
+    UserInput::Key(Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        UserInput::Key(Qt::Key_Backspace);
+    UserInput::Type(typed);
     UserInput::Key(text ? Qt::Key_Return : Qt::Key_Tab);
     if (text) {
         QCOMPARE(toolbox->cmbFontSize->currentText(), shown);
@@ -307,7 +314,7 @@ void TestTypedNumbers::labelLength_data()
     QTest::addColumn<QString>("shown"); // in the C locale
     QTest::addColumn<double>("taken");
     for (const char *locale : {"C", "de"}) {
-        auto row = [locale](const char *name) { return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(locale), QLatin1String(name)))) << QString::fromLatin1(locale); };
+        auto row = [locale](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(locale), QLatin1String(name)))) << QString::fromLatin1(locale); };
         row("-2") << "-2" << "2.000" << 2.0;
         row("0") << "0" << "0.100" << 0.1;
         row("abc") << "abc" << "4.750" << 4.75; // nothing typed: the width stays
