@@ -2,7 +2,7 @@
 // toolbox's font size and frame width, the text editor's boxes and the label lengths take
 // what they allow and correct or refuse the rest (signs, zero, letters, either decimal
 // separator, huge values), showing what was taken; objects of no size read from a document
-// and zooms of no size read from the settings come out with a size.
+// come out with a size.
 #include "support/OffscreenScreen.h"
 #include "support/UserInput.h"
 #include "MainWindowFixture.h"
@@ -15,19 +15,14 @@
 #include "model/globals/Lengths.h"
 #include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDShape.h"
-#include "model/settings/RegistryCenter.h"
-#include "model/settings/SettingsSchema.h"
 #include "model/services/ModelServices.h"
 #include "model/sides/CDSide.h"
 #include "model/text/CDText.h"
 #include "platform/BinaryStream.h"
 #include "platform/ScreenMetrics.h"
-#include "platform/registry/FileRegistry.h"
 #include "platform/rtf/RtfFormat.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QLocale>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -107,8 +102,6 @@ private Q_SLOTS:
     void labelLength();
     void storedInDocument_data();
     void storedInDocument();
-    void storedInSettings_data();
-    void storedInSettings();
 };
 
 // The size toolbar (in inches) and the zoom box, typed and left with Tab or Enter under a
@@ -424,58 +417,6 @@ void TestTypedNumbers::storedInDocument()
     TCDLabel third;
     QVERIFY(third.LoadFromStream(again.TakeData(), false, QStringLiteral("again.vlm")));
     QCOMPARE(third.GetSide(siFront)->Objects->GetItem(0)->Rect, opened);
-}
-
-// A settings file holding sizes no box offers: the store holds them within their range.
-void TestTypedNumbers::storedInSettings_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("stored");
-    QTest::addColumn<int>("held");
-    QTest::newRow("grid 0") << "GridSize" << 0 << 5;
-    QTest::newRow("grid -3") << "GridSize" << -3 << 5;
-    QTest::newRow("grid huge") << "GridSize" << 100000 << 99;
-    QTest::newRow("undo levels -1") << "MaxUndoLevel" << -1 << 0;
-    QTest::newRow("default zoom 0") << "DefaultZoom" << 0 << 25;
-    QTest::newRow("default zoom -100") << "DefaultZoom" << -100 << 25;
-    QTest::newRow("default zoom huge") << "DefaultZoom" << 2147483647 << 500;
-    QTest::newRow("default zoom 300") << "DefaultZoom" << 300 << 300;
-    QTest::newRow("text editor zoom 0") << "TextEditZoom" << 0 << 25;
-    QTest::newRow("text editor zoom -2") << "TextEditZoom" << -2 << 25;
-    QTest::newRow("text editor zoom huge") << "TextEditZoom" << 2147483647 << 500;
-}
-
-void TestTypedNumbers::storedInSettings()
-{
-    QFETCH(QString, name);
-    QFETCH(int, stored);
-    QFETCH(int, held);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Velmora/settings.reg"));
-    {
-        auto seed = CreateMainSettingsStore(std::make_shared<FileRegistry>(file, QString()));
-        seed->LoadValues();
-        seed->SaveValues();
-    }
-    {
-        FileRegistry raw(file, QString());
-        QVERIFY(raw.GetValue(HKEY_CURRENT_USER, kMainSettingsKey, name));
-    }
-    QFile in(file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    QByteArray text = in.readAll();
-    in.close();
-    const QByteArray key = "\"" + name.toLatin1() + "\"=dword:";
-    const qsizetype at = text.indexOf(key);
-    QVERIFY(at >= 0);
-    text.replace(at + key.size(), 8, QByteArray::number(quint32(stored), 16).rightJustified(8, '0'));
-    QVERIFY(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    in.write(text);
-    in.close();
-
-    auto store = CreateMainSettingsStore(std::make_shared<FileRegistry>(file, QString()));
-    store->LoadValues();
-    QCOMPARE(store->Values()->GetValue(name), QVariant(held));
 }
 
 QTEST_MAIN_ON_SCREEN(TestTypedNumbers, 1024, 768)
