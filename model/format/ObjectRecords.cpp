@@ -7,6 +7,8 @@
 #include "model/objects/CDObjectList.h"
 #include "platform/BinaryStream.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -103,8 +105,11 @@ std::unique_ptr<TCDObject> ReadTaggedObject(TFormatReader &r, TCDSide *side)
 
 void WriteTaggedObject(TFormatWriter &w, TCDObject &object)
 {
-    // What is written is what the object is once read again.
+    // What is written is what the object is once read again; the object itself is left
+    // as it is (a snapshot must not change what it records).
+    const TRect held = object.Rect;
     KeepSomeSize(object);
+    const auto restore = qScopeGuard([&object, held] { object.Rect = held; });
     w.Out.WriteI32(StoredTypeTag(object));
     WriteObjectOfKind(w, object);
 }
