@@ -1,9 +1,9 @@
 #include "editor/main/CommandRules.h"
 
+#include "editor/widgets/LengthText.h"
 #include "model/objects/CDObject.h"
 #include "platform/DelphiMath.h"
 
-#include <QtCore/QLocale>
 #include <cstdint>
 #include <algorithm>
 #include <cmath>
@@ -29,10 +29,8 @@ int ZoomFromText(const QString &text)
     QString t = text;
     t.remove(QLatin1Char('%'));
     t = t.trimmed();
-    bool ok = false;
-    double value = QLocale().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value))
-        value = -99;
+    // Past the limits the exact size no longer matters; within them rounding is exact.
+    const double value = std::clamp(ReadLength(t).value_or(-99), -1e9, 1e9);
     return int(std::clamp<int64_t>(DelphiRound(value), kMinZoom, kMaxZoom));
 }
 

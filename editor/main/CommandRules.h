@@ -17,8 +17,9 @@ int ZoomStep(int zoom, int tag);
 // The largest whole zoom at which r with a margin of 20 px fits into the client area
 // (Floor); 0 when nothing can fit.
 int FitZoom(const QSize &client, const TRect &r);
-// A typed or chosen zoom: "%" signs dropped, the number read in the locale's format
-// (unreadable counts as -99), rounded half to even and kept within 25..500.
+// A typed or chosen zoom: "%" signs dropped, the number read with a comma or a point as
+// its decimal separator whatever the locale ("1,5" is never fifteen; unreadable counts as
+// -99), rounded half to even and kept within 25..500.
 int ZoomFromText(const QString &text);
 // The scroll position that centres the span [start, start + length) (pixels at 100%
 // with the canvas offset included) in a client of the given size at zoom.

@@ -43,10 +43,10 @@ TRect CoverRect(const TRect &r0, const TRect &target)
     const double fy = double(target.Height()) / h;
     if (fx >= fy) {
         r.Right = r.Left + target.Width();
-        r.Bottom = r.Top + DelphiRoundInt(target.Width() * aspect);
+        r.Bottom = r.Top + std::max(1, DelphiRoundInt(target.Width() * aspect));
     } else {
         r.Bottom = r.Top + target.Height();
-        r.Right = r.Left + DelphiRoundInt(target.Height() / aspect);
+        r.Right = r.Left + std::max(1, DelphiRoundInt(target.Height() / aspect));
     }
     r = r.Offset(target.Left, target.Top);
     if (r.Right > target.Right)

@@ -54,8 +54,9 @@ TRect AppliedPictureRect(const TRect &r0, const QSize &picture, double widthScal
                          double cropOffsetX, double cropOffsetY, const TRect &side)
 {
     TRect r = r0.Offset(DelphiRoundInt(r0.Width() * cropOffsetX), DelphiRoundInt(r0.Height() * cropOffsetY));
-    r.Right = r.Left + DelphiRoundInt(picture.width() * widthScale);
-    r.Bottom = r.Top + DelphiRoundInt(picture.height() * heightScale);
+    // However small the scales, the object keeps at least one pixel each way.
+    r.Right = r.Left + std::max(1, DelphiRoundInt(picture.width() * widthScale));
+    r.Bottom = r.Top + std::max(1, DelphiRoundInt(picture.height() * heightScale));
     if (r.Right < 0)
         r = r.Offset(-r.Left, 0);
     if (r.Bottom < 0)

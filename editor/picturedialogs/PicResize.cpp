@@ -26,6 +26,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -309,8 +310,9 @@ bool RunPictureResize(TCDImage &object, QImage &picture, QImage *alpha)
         *alpha = newAlpha;
     if (dialog.cbResizeObject->isChecked() && oldSize.width() > 0 && oldSize.height() > 0) {
         TRect &r = object.Rect;
-        const int w = DelphiRoundInt(double(size.width()) * r.Width() / oldSize.width());
-        const int h = DelphiRoundInt(double(size.height()) * r.Height() / oldSize.height());
+        // A strong reduction keeps the object at least one pixel in each direction.
+        const int w = std::max(1, DelphiRoundInt(double(size.width()) * r.Width() / oldSize.width()));
+        const int h = std::max(1, DelphiRoundInt(double(size.height()) * r.Height() / oldSize.height()));
         r.Right = r.Left + w;
         r.Bottom = r.Top + h;
     }

@@ -898,11 +898,13 @@ void TfrmTextEdit::BackColorPicked(TColor color)
 
 void TfrmTextEdit::InsideOutClick()
 {
-    int angle = GetAngle() + 180;
-    while (angle > 180)
-        angle -= 360;
-    while (angle < -180)
-        angle += 360;
+    // Turned half a turn and brought into -180..180 (-180 stays), for any typed angle.
+    int64_t turned = (int64_t(GetAngle()) + 180) % 360;
+    if (turned > 180)
+        turned -= 360;
+    else if (turned < -180)
+        turned += 360;
+    const int angle = int(turned);
     SetBoxText(cmbAngle, QString::number(angle) + Text("IDS_1"));
     cmbAngleChange();
     // The object on the canvas turns at once. Apply or OK records the step; until then
@@ -983,9 +985,11 @@ bool TfrmTextEdit::AcceptFontSize(const QString &text)
         SetBoxText(cmbFontSize, m_accepted.value(cmbFontSize));
         return false;
     }
+    // The box shows the size the text takes: at least 1 point, at most the largest kept.
+    size = std::clamp(size, 1, kMaxPointSize);
     SetBoxText(cmbFontSize, QString::number(size));
     QTextCharFormat f;
-    f.setFontPointSize(std::clamp(size, 1, kMaxPointSize));
+    f.setFontPointSize(size);
     MergeCharFormat(f);
     return true;
 }
@@ -997,6 +1001,9 @@ bool TfrmTextEdit::AcceptNumberBox(QComboBox *box, const QString &text)
         SetBoxText(box, m_accepted.value(box));
         return false;
     }
+    // A frame takes at most the widest frame a text keeps; the box shows what it takes.
+    if (box == seFrameWidth)
+        value = std::min(value, kMaxTextFrameWidth);
     SetBoxText(box, QString::number(value));
     if (box == cmbAngle)
         cmbAngleChange();

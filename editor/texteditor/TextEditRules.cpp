@@ -2,14 +2,29 @@
 
 #include "model/contents/FileList.h"
 
+#include <algorithm>
+#include <climits>
+
 
 namespace {
 
+// A number past the range of int reads as the nearest int, so a long row of digits is
+// taken as a large value (and then limited by the box) rather than as no number.
 int IntOr(const QString &text, int fallback)
 {
+    const QString t = text.trimmed();
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : fallback;
+    const qlonglong value = t.toLongLong(&ok);
+    if (ok)
+        return int(std::clamp<qlonglong>(value, INT_MIN, INT_MAX));
+    // Digits too many even for a long number.
+    const qsizetype first = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (t.size() <= first)
+        return fallback;
+    for (qsizetype i = first; i < t.size(); ++i)
+        if (!(t.at(i).isDigit() && t.at(i).unicode() < 128))
+            return fallback;
+    return first ? INT_MIN : INT_MAX;
 }
 
 void AppendFileList(const TFileList &list, int level, const QString &separator, bool indent, QString &out)

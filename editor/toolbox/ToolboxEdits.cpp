@@ -21,6 +21,7 @@
 #include "platform/DelphiMath.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
@@ -36,6 +37,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -436,7 +438,19 @@ void TfrmToolbox::FontSizeSelect(int index)
 void TfrmToolbox::ApplyFontSize(const QString &text)
 {
     bool ok = false;
-    const int size = std::min(text.trimmed().toInt(&ok), kMaxFontSize);
+    const QString digits = text.trimmed();
+    qlonglong typed = digits.toLongLong(&ok);
+    // Only digits can be typed: a row of them too long for a number is a huge size.
+    if (!ok && !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); })) {
+        ok = true;
+        typed = LLONG_MAX;
+    }
+    const int size = int(std::clamp<qlonglong>(typed, 0, kMaxFontSize));
+    // A size past the largest a text keeps is taken as that largest, and shown so.
+    if (ok && typed > kMaxFontSize) {
+        const QSignalBlocker block(cmbFontSize);
+        cmbFontSize->setEditText(QString::number(size));
+    }
     // 0 or no number leaves every text at its own size.
     Edit([&] {
         if (ok && size > 0)
@@ -479,8 +493,8 @@ void TfrmToolbox::RunEffects()
         [&] {
             picture->SetPicture(edited, QImage());
             const TRect r = picture->Rect;
-            picture->SetRect(TRect(r.Left, r.Top, r.Left + DelphiRoundInt(image.width() * sx),
-                                   r.Top + DelphiRoundInt(image.height() * sy)));
+            picture->SetRect(TRect(r.Left, r.Top, r.Left + std::max(1, DelphiRoundInt(image.width() * sx)),
+                                   r.Top + std::max(1, DelphiRoundInt(image.height() * sy))));
             // The new pixels go into the undo history and the canvas, not the pooled copy.
             picture->SetPictureChanged(true);
         },

@@ -3,10 +3,14 @@
 #include "model/format/ObjectKindRecords.h"
 #include "model/globals/Lengths.h"
 #include "model/objects/CDObject.h"
+#include "model/objects/CDObjectGroup.h"
 #include "model/objects/CDObjectList.h"
 #include "platform/BinaryStream.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 TRect ReadPixelRect(TFormatReader &r)
@@ -65,14 +69,47 @@ void WriteObjectBase(TFormatWriter &w, TCDObject &object)
     w.Out.WriteI32(object.Shadow.Transparency);
 }
 
+TRect AtLeastOnePixel(const TRect &r)
+{
+    auto axis = [](int &first, int &last) {
+        if (last > first)
+            return;
+        if (first == INT32_MAX)
+            --first;
+        last = first + 1;
+    };
+    TRect out = r;
+    axis(out.Left, out.Right);
+    axis(out.Top, out.Bottom);
+    return out;
+}
+
+namespace {
+// Pictures, texts and shapes placed on a side (never spines, whose size follows the
+// label's dimensions, nor groups).
+void KeepSomeSize(TCDObject &object)
+{
+    if (!dynamic_cast<TCDObjectGroup *>(&object))
+        object.Rect = AtLeastOnePixel(object.Rect);
+}
+} // namespace
+
 std::unique_ptr<TCDObject> ReadTaggedObject(TFormatReader &r, TCDSide *side)
 {
     const int32_t tag = r.In.ReadI32();
-    return ReadObjectOfTag(r, tag, side);
+    std::unique_ptr<TCDObject> object = ReadObjectOfTag(r, tag, side);
+    if (object)
+        KeepSomeSize(*object);
+    return object;
 }
 
 void WriteTaggedObject(TFormatWriter &w, TCDObject &object)
 {
+    // What is written is what the object is once read again; the object itself is left
+    // as it is (a snapshot must not change what it records).
+    const TRect held = object.Rect;
+    KeepSomeSize(object);
+    const auto restore = qScopeGuard([&object, held] { object.Rect = held; });
     w.Out.WriteI32(StoredTypeTag(object));
     WriteObjectOfKind(w, object);
 }
@@ -101,5 +138,8 @@ void ReadOldObjectBase(TFormatReader &r, TCDObject &object)
 std::unique_ptr<TCDObject> ReadOldTaggedObject(TFormatReader &r, TCDSide *side)
 {
     const int32_t tag = r.In.ReadI32();
-    return ReadOldObjectOfTag(r, tag, side);
+    std::unique_ptr<TCDObject> object = ReadOldObjectOfTag(r, tag, side);
+    if (object)
+        KeepSomeSize(*object);
+    return object;
 }

@@ -20,7 +20,13 @@ void ReadObjectBase(TFormatReader &r, TCDObject &object);
 // Always the current record; keeps the inches written in SaveRect.
 void WriteObjectBase(TFormatWriter &w, TCDObject &object);
 
-// A type tag and the record of its kind, the object created with side as its side.
+// A rectangle of at least one pixel each way: an edge at or before its opposite edge is
+// put one pixel after it. A stored object of no size could not be seen, chosen or printed.
+TRect AtLeastOnePixel(const TRect &r);
+
+// A type tag and the record of its kind, the object created with side as its side. An
+// object (other than a group, whose size is that of its members) of no size or a negative
+// one is read, and written, with the size of AtLeastOnePixel.
 std::unique_ptr<TCDObject> ReadTaggedObject(TFormatReader &r, TCDSide *side);
 void WriteTaggedObject(TFormatWriter &w, TCDObject &object);
 

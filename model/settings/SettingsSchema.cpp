@@ -91,9 +91,12 @@ struct Limits
     int minimum;
     int maximum;
 };
-constexpr std::array<Limits, 2> kLimits{{
+constexpr std::array<Limits, 4> kLimits{{
     {"MaxUndoLevel", 0, 100},
     {"GridSize", 5, 99},
+    // Zooms in percent, as the zoom boxes take them.
+    {"DefaultZoom", 25, 500},
+    {"TextEditZoom", 25, 500},
 }};
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "model/sides/FrontSide.h"
 #include "platform/ScreenMetrics.h"
 #include "support/TestServices.h"
+#include "support/UserInput.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void suggestion();
     void dialogSuggestsAndCouples();
     void resizeResamplesWithAlpha();
+    void strongReductionKeepsObjectAPixel();
     void resizeRefusesBeforeChanging_data();
     void resizeRefusesBeforeChanging();
     void coverRect_data();
@@ -182,6 +184,29 @@ void TestPictureSize::resizeResamplesWithAlpha()
     QCOMPARE(f.image->Rect, TRect(10, 20, 60, 58)); // 200 x 100/400, 150 x 75/300 rounded
     QCOMPARE(f.setting("DefaultDPI").toInt(), 600);
     QVERIFY(f.image->PictureChanged());
+}
+
+// A thin picture reduced to one pixel wide, typed into the width box with the object resized
+// accordingly: the object keeps a pixel each way instead of vanishing.
+void TestPictureSize::strongReductionKeepsObjectAPixel()
+{
+    Fixture f;
+    f.setPicture(QSize(2000, 10));
+    f.image->SetRect(TRect(10, 20, 14, 22));
+    f.dialogs.onModal = [](QDialog &dialog) {
+        auto &d = static_cast<TfrmPicResize &>(dialog);
+        if (!UserInput::Activate(&d))
+            return int(QDialog::Rejected);
+        UserInput::Click(d.cbResizeObject);
+        UserInput::Click(d.seWidth);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type(QStringLiteral("1"));
+        UserInput::Key(Qt::Key_Tab);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(RunObjectPictureResize(*f.image));
+    QCOMPARE(f.image->GetPicture().Image().size(), QSize(1, 1));
+    QCOMPARE(f.image->Rect, TRect(10, 20, 11, 21));
 }
 
 void TestPictureSize::resizeRefusesBeforeChanging_data()

@@ -586,7 +586,7 @@ void TestTextEditor::boxAcceptance_data()
     QTest::newRow("zoom 80%") << "cmbZoom" << "80%" << "80%";
     QTest::newRow("size -3 refused") << "cmbFontSize" << "-3" << "12";
     QTest::newRow("size letter refused") << "cmbFontSize" << "q" << "12";
-    QTest::newRow("size 0") << "cmbFontSize" << "0" << "0";
+    QTest::newRow("size 0 becomes 1") << "cmbFontSize" << "0" << "1";
     QTest::newRow("size 18") << "cmbFontSize" << "18" << "18";
     QTest::newRow("font in any case") << "cmbFontName" << "dejavu sans" << "DejaVu Sans";
     QTest::newRow("font not listed") << "cmbFontName" << "No Such Face" << "Arial";

@@ -172,7 +172,13 @@ private Q_SLOTS:
         QTest::newRow("grid size 4") << "GridSize" << 4 << 5;
         QTest::newRow("grid size 100") << "GridSize" << 100 << 99;
         QTest::newRow("grid size in range") << "GridSize" << 99 << 99;
-        QTest::newRow("other integers are not clamped") << "DefaultZoom" << 5000 << 5000;
+        QTest::newRow("default zoom 0") << "DefaultZoom" << 0 << 25;
+        QTest::newRow("default zoom negative") << "DefaultZoom" << -100 << 25;
+        QTest::newRow("default zoom above 500") << "DefaultZoom" << 5000 << 500;
+        QTest::newRow("default zoom in range") << "DefaultZoom" << 300 << 300;
+        QTest::newRow("text editor zoom 0") << "TextEditZoom" << 0 << 25;
+        QTest::newRow("text editor zoom largest") << "TextEditZoom" << 2147483647 << 500;
+        QTest::newRow("other integers are not clamped") << "DefaultDPI" << 5000 << 5000;
     }
     void clampedAtLoad()
     {
