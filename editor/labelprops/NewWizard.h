@@ -19,6 +19,7 @@ class QRadioButton;
 class QStackedWidget;
 class TCDLabel;
 class TPrintLayout;
+class TTitleSample;
 class TWindowTranslator;
 
 class TfrmNewWizard : public QDialog
@@ -71,7 +72,7 @@ public:
     QLineEdit *TitleEdit = nullptr;
     QCheckBox *TitleSide[8] = {}; // Front, Inside, Spines, Disc, DVD box, Booklet, Business Card, Sleeve
     QPushButton *FontB = nullptr;
-    QLabel *SamplePanel = nullptr;
+    TTitleSample *SamplePanel = nullptr;
     // Page 2
     QLineEdit *BackgroundEdit = nullptr;
     QPushButton *BrowseBackgroundB = nullptr;
