@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/labelprops/NewWizardRec.h"
+#include "editor/labelprops/NewWizardSample.h"
 
 #include <QtGui/QFont>
 #include <QtWidgets/QDialog>
@@ -19,7 +20,6 @@ class QRadioButton;
 class QStackedWidget;
 class TCDLabel;
 class TPrintLayout;
-class TTitleSample;
 class TWindowTranslator;
 
 class TfrmNewWizard : public QDialog

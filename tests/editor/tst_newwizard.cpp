@@ -552,7 +552,10 @@ void TestNewWizard::screenshots()
 {
     TestServices services;
     TfrmNewWizard form;
-    form.Start(Defaults());
+    TNewWizardRec rec = Defaults();
+    // A title longer than the sample: it shows drawn smaller and cut.
+    rec.SetTitle(QStringLiteral("The Greatest Hits of the Summer Festival Live Recordings ").repeated(2));
+    form.Start(rec);
     const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS");
     for (int page = 0; page < 4; ++page) {
         form.GoTo(page);
