@@ -1,9 +1,11 @@
 #include "editor/labelprops/NewWizard.h"
 #include "editor/labelprops/NewWizardApply.h"
+#include "editor/labelprops/NewWizardSample.h"
 
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/FileDialogs.h"
 #include "editor/dialogs/PicturePreview.h"
+#include "editor/dialogs/ScreenRoom.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
@@ -11,6 +13,7 @@
 #include "editor/widgets/FontDialog.h"
 #include "platform/TColor.h"
 #include "model/document/CDLabel.h"
+#include "model/format/DocumentFormat.h"
 #include "model/globals/DataFolders.h"
 #include "model/layouts/LayoutSearch.h"
 #include "model/layouts/PrintLayout.h"
@@ -81,7 +84,8 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     HeaderLabel->setFont(bold);
-    PageControl1 = new QStackedWidget(this);
+    HeaderLabel->setWordWrap(true);
+    PageControl1 = new QStackedWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
     // Page 0: where the design starts.
@@ -130,11 +134,8 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
                                           {"TitleBusiness", "Business Card"}, {"TitleSleeve", "Sleeve"}};
     FontB = new QPushButton(QStringLiteral("Font"), title);
     FontB->setObjectName(QStringLiteral("FontB"));
-    SamplePanel = new QLabel(title);
+    SamplePanel = new TTitleSample(title);
     SamplePanel->setObjectName(QStringLiteral("SamplePanel"));
-    SamplePanel->setAlignment(Qt::AlignCenter);
-    SamplePanel->setFrameShape(QFrame::StyledPanel);
-    SamplePanel->setMinimumHeight(70);
     {
         auto *grid = new QGridLayout(title);
         auto *caption = new QLabel(QStringLiteral("Title"), title);
@@ -210,9 +211,9 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
         buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(HeaderLabel);
-    layout->addWidget(PageControl1, 1);
+    // Pages wider or taller than the screen allows (a language with long texts) scroll.
+    layout->addWidget(new TPageScroller(PageControl1, this), 1);
     layout->addLayout(buttons);
-    resize(520, 460);
 
     m_translator = new TWindowTranslator(
         this, {
@@ -227,6 +228,8 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
     m_translator->CaptureDesign();
     m_translator->Apply();
     connect(m_translator, &TWindowTranslator::Applied, this, [this] { UpdateButtons(); });
+    resize(QSize(520, 460).expandedTo(sizeHint()));
+    KeepWithinScreen(*this);
 
     connect(BackB, &QPushButton::clicked, this, [this] { GoTo(Page() - 1); });
     connect(NextB, &QPushButton::clicked, this, [this] { GoTo(Page() + 1); });
@@ -237,7 +240,7 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
     connect(ReadDriveBox, &QCheckBox::toggled, ReplaceTitleBox, &QWidget::setEnabled);
     connect(FindEdit, &QLineEdit::textChanged, this, [this] { FillLayoutBox(); });
     connect(LayoutBox, &QListWidget::currentRowChanged, this, [this] { ShowNotes(); });
-    connect(TitleEdit, &QLineEdit::textChanged, SamplePanel, &QLabel::setText);
+    connect(TitleEdit, &QLineEdit::textChanged, this, [this](const QString &text) { SamplePanel->setText(text); });
     connect(FontB, &QPushButton::clicked, this, [this] { ChooseTitleFont(); });
     connect(BrowseTemplateB, &QPushButton::clicked, this, [this] {
         TFileDialogSetup setup = DesignedFileDialog(QStringLiteral("frmVelmoraMain"), QStringLiteral("OTD"));
@@ -375,10 +378,17 @@ bool TfrmNewWizard::LoadScratch(bool quiet)
         Dialogs().ShowError(this, Text(QStringLiteral("IDS_1")).replace(QLatin1String("%s"), name));
         return false;
     }
-    // The document reader names the file and the cause itself when it refuses it.
+    // A file the document reader refuses is told in the reader's words (the file and the
+    // cause), over the wizard.
     auto loaded = std::make_unique<TCDLabel>();
-    if (!loaded->LoadFromStream(file.readAll(), false, name))
-        return fromLayout || quiet;
+    const QString refusal = LoadDocumentUnshown(*loaded, file.readAll(), name);
+    if (!refusal.isEmpty()) {
+        ApplyChosenLayout();
+        if (quiet)
+            return true;
+        Dialogs().ShowError(this, refusal);
+        return fromLayout;
+    }
     Scratch = std::move(loaded);
     ApplyChosenLayout();
     return true;
@@ -569,11 +579,9 @@ void TfrmNewWizard::ChooseTitleFont()
 
 void TfrmNewWizard::ShowSampleFont()
 {
-    // The title as it will stand on a white label: its face and its colour. A style sheet
-    // keeps the colours when a theme recolours the window's labels.
-    SamplePanel->setFont(SampleFont);
-    SamplePanel->setStyleSheet(QStringLiteral("QLabel { color: %1; background: white; border: 1px solid gray; }")
-                                   .arg(TColorToQColor(SampleColor).name()));
+    // The title as it will stand on a white label: its face and its colour.
+    SamplePanel->SetTitleFont(SampleFont);
+    SamplePanel->SetTitleColor(TColorToQColor(SampleColor));
 }
 
 bool RunNewWizard(TNewWizardRec &rec)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/labelprops/NewWizardRec.h"
+#include "editor/labelprops/NewWizardSample.h"
 
 #include <QtGui/QFont>
 #include <QtWidgets/QDialog>
@@ -71,7 +72,7 @@ public:
     QLineEdit *TitleEdit = nullptr;
     QCheckBox *TitleSide[8] = {}; // Front, Inside, Spines, Disc, DVD box, Booklet, Business Card, Sleeve
     QPushButton *FontB = nullptr;
-    QLabel *SamplePanel = nullptr;
+    TTitleSample *SamplePanel = nullptr;
     // Page 2
     QLineEdit *BackgroundEdit = nullptr;
     QPushButton *BrowseBackgroundB = nullptr;

@@ -185,6 +185,9 @@ bool ReadStoredNewWizardRec(const TRegistryCenter &store, TNewWizardRec &rec)
             if (FieldBytes(text, v.max) == GetShortBytes(*stored, v.offset, v.max))
                 SetTextOf(read, v.offset, text);
         }
+    // A title size of nothing or less (a damaged value) is the default size.
+    if (read.TitleFont.Size <= 0)
+        read.TitleFont.Size = 24;
     rec = read;
     return true;
 }

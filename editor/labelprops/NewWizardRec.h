@@ -77,6 +77,7 @@ private:
 // text the code page cannot hold, the text itself as a string value. A text value is
 // taken only while the record still holds what it would store of that text. False (rec
 // unchanged) when there is no record of 964 bytes.
+// A stored title size of 0 or less is read as 24.
 bool ReadStoredNewWizardRec(const TRegistryCenter &store, TNewWizardRec &rec);
 // Throws RegistryError when the registry refuses the write.
 void WriteStoredNewWizardRec(const TRegistryCenter &store, const TNewWizardRec &rec);

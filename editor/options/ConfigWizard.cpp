@@ -1,6 +1,7 @@
 #include "editor/options/ConfigWizard.h"
 
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/dialogs/ScreenRoom.h"
 #include "editor/language/WindowTranslator.h"
 #include "editor/options/OptionsFiles.h"
 #include "editor/services/DialogServices.h"
@@ -30,6 +31,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -75,8 +77,9 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *parent) : QDialog(parent), Templates
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     Label1->setFont(bold);
+    Label1->setWordWrap(true);
     Label25 = Named(new QLabel(this), "Label25");
-    PageControl1 = Named(new QStackedWidget(this), "PageControl1");
+    PageControl1 = Named(new QStackedWidget, "PageControl1");
     PageControl1->addWidget(BuildWelcome());
     PageControl1->addWidget(BuildDrive());
     PageControl1->addWidget(BuildCDDB());
@@ -100,9 +103,9 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *parent) : QDialog(parent), Templates
     buttons->addWidget(FinishBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
-    layout->addWidget(PageControl1, 1);
+    // Pages wider or taller than the screen allows (a language with long texts) scroll.
+    layout->addWidget(new TPageScroller(PageControl1, this), 1);
     layout->addLayout(buttons);
-    resize(520, 380);
 
     m_translator = new TWindowTranslator(this, Messages());
     m_translator->CaptureDesign();
@@ -111,6 +114,8 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *parent) : QDialog(parent), Templates
                         .replace(QStringLiteral("Velmora"), QApplication::applicationDisplayName().isEmpty()
                                                                 ? QStringLiteral("Velmora")
                                                                 : QApplication::applicationDisplayName()));
+    resize(QSize(520, 380).expandedTo(sizeHint()));
+    KeepWithinScreen(*this);
     PageChanged();
 }
 
@@ -140,6 +145,9 @@ QWidget *TfrmConfigWizard::BuildDrive()
 {
     auto *page = Named(new QWidget, "TabSheet2");
     JvDriveCombo1 = Named(new QComboBox(page), "JvDriveCombo1");
+    // A drive mounted under a long path is cut in the box rather than widening the window.
+    JvDriveCombo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    JvDriveCombo1->setMinimumContentsLength(24);
     auto *form = new QFormLayout(page);
     form->addRow(Named(new QLabel(QStringLiteral("CD drive:"), page), "Label5"), JvDriveCombo1);
     return page;
@@ -320,7 +328,11 @@ void TfrmConfigWizard::LoadPage(int page)
             problem = ReadTemplateFile(TemplateFile(), *m_template);
         // A template that cannot be read is never saved over: the page only shows it.
         m_readOnly = !problem.isEmpty();
-        TemplateWarning->setText(m_translator->Text(QStringLiteral("IDS_1")).arg(TemplateFile(), problem));
+        // A file deep in folders is named cut in the middle, so the warning wraps within
+        // the page.
+        const QString shownFile = TemplateWarning->fontMetrics().elidedText(
+            QDir::toNativeSeparators(TemplateFile()), Qt::ElideMiddle, std::max(200, ScreenRoom(*this).width() / 3));
+        TemplateWarning->setText(m_translator->Text(QStringLiteral("IDS_1")).arg(shownFile, problem));
         TemplateWarning->setVisible(m_readOnly);
         const TCDLabel &t = *m_template;
         CheckBox4->setChecked(t.OnlyFolders);

@@ -267,7 +267,8 @@ void Adopt(TCDLabel &label, TCDLabel &fresh)
     label.Fields->TakeContentsFrom(*fresh.Fields);
 }
 
-template <class Read> bool LoadWith(TCDLabel &label, const QString &fileName, Read read)
+// refusal: where the message goes instead of being shown (null: shown).
+template <class Read> bool LoadWith(TCDLabel &label, const QString &fileName, Read read, QString *refusal = nullptr)
 {
     QString cause;
     try {
@@ -287,7 +288,10 @@ template <class Read> bool LoadWith(TCDLabel &label, const QString &fileName, Re
     if (!fileName.isEmpty())
         text += QStringLiteral("\n\n")
                 + Services().MainText(QStringLiteral("IDS_198")).arg(QDir::toNativeSeparators(fileName), TranslatedCause(cause));
-    Services().ShowError(text);
+    if (refusal)
+        *refusal = text;
+    else
+        Services().ShowError(text);
     return false;
 }
 } // namespace
@@ -376,6 +380,13 @@ void ReadOldDocument(TCDLabel &fresh, const QByteArray &data)
 bool LoadDocument(TCDLabel &label, const QByteArray &data, bool undoMode, const QString &fileName)
 {
     return LoadWith(label, fileName, [&](TCDLabel &fresh) { ReadDocument(fresh, data, undoMode, &label); });
+}
+
+QString LoadDocumentUnshown(TCDLabel &label, const QByteArray &data, const QString &fileName)
+{
+    QString refusal;
+    LoadWith(label, fileName, [&](TCDLabel &fresh) { ReadDocument(fresh, data, false, &label); }, &refusal);
+    return refusal;
 }
 
 bool LoadOldDocument(TCDLabel &label, const QByteArray &data, const QString &fileName)

@@ -43,6 +43,9 @@ void ReadOldDocument(TCDLabel &fresh, const QByteArray &data);
 // read succeeded; otherwise shows "IDS_1", the file's name (when given) and the cause,
 // and leaves label unchanged.
 bool LoadDocument(TCDLabel &label, const QByteArray &data, bool undoMode, const QString &fileName = QString());
+// As LoadDocument (not in undo mode), for a window that tells the user itself: the message
+// LoadDocument would show is returned instead (empty when the file was read).
+QString LoadDocumentUnshown(TCDLabel &label, const QByteArray &data, const QString &fileName);
 bool LoadOldDocument(TCDLabel &label, const QByteArray &data, const QString &fileName = QString());
 
 // Disc-contents record, nested at most kMaxContentsDepth levels; the list is emptied

@@ -1,14 +1,19 @@
 // The new-label wizard: the 964-byte record's golden bytes and defaults, paths that do
 // not fit, and the pages: the source choice, the template that decides the side boxes
 // (only when it will be used), the title's length, the background check on Finish, and
-// the record handed back after Cancel.
+// the record handed back after Cancel, the window kept within a 1024×768 screen whatever
+// title is typed, the reader's own message for a refused template, and a damaged stored
+// title size.
 #include "ShellTestSupport.h"
+#include "ScreenReach.h"
 #include "TestPaths.h"
 #include "support/TestServices.h"
 #include "editor/labelprops/NewWizard.h"
+#include "editor/labelprops/NewWizardSample.h"
 #include "editor/widgets/FontDialog.h"
 #include "editor/theme/ThemeUpdate.h"
 #include "editor/language/LanguageDispatcher.h"
+#include "support/OffscreenScreen.h"
 #include "support/UserInput.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/DataFolders.h"
@@ -17,6 +22,8 @@
 #include "platform/BinaryStream.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -24,6 +31,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
@@ -66,6 +74,12 @@ private Q_SLOTS:
     void titleFontWithColour();
     void sidesOfTheChosenLayout();
     void headerAndCaptionsTranslated();
+    void staysOnScreen_data();
+    void staysOnScreen();
+    void rejectedTemplate_data();
+    void rejectedTemplate();
+    void storedTitleSize_data();
+    void storedTitleSize();
     void screenshots();
 };
 
@@ -357,11 +371,191 @@ void TestNewWizard::headerAndCaptionsTranslated()
     QCOMPARE(form.HeaderLabel->text(), QStringLiteral("Background   3/4"));
 }
 
+void TestNewWizard::staysOnScreen_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("longTexts");
+    const QString words = QStringLiteral("The Greatest Hits of the Summer Festival Live Recordings ");
+    QTest::newRow("70 characters") << (words + words).left(70) << false;
+    QTest::newRow("120 characters") << (words + words + words).left(120) << false;
+    QTest::newRow("120 without a blank") << QString(120, QLatin1Char('W')) << false;
+    QTest::newRow("Hebrew") << QString(QStringLiteral("\u05E9\u05D9\u05E8\u05D9\u05DD \u05DE\u05DF \u05D4\u05E7\u05D9\u05E5 ")).repeated(8)
+                            << false;
+    QTest::newRow("CJK") << QString(QStringLiteral("\u590F\u306E\u97F3\u697D\u796D\u30E9\u30A4\u30D6")).repeated(10) << false;
+    QTest::newRow("language with long texts") << (words + words).left(70) << true;
+}
+
+// Whatever is typed as the title, the wizard keeps its width on every page, within the
+// screen, with its buttons, Browse and the preview in reach; the sample shows what fits.
+void TestNewWizard::staysOnScreen()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, longTexts);
+    TestServices services;
+    RecordingDialogs dialogs;
+    TempFolders folders;
+    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+    const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+    if (longTexts) {
+        TempFolders::Write(folders.Path("Long.sil"), ScreenReach::LongTexts("frmNewWizard"));
+        QVERIFY(languages.LoadFromFile(folders.Path("Long.sil")));
+        QVERIFY(languages.SetActiveLanguage(QStringLiteral("Long")));
+    }
+    TfrmNewWizard form;
+    form.Start(Defaults());
+    if (!UserInput::Activate(&form))
+        QSKIP("the wizard could not be activated");
+    const QRect room = form.screen()->availableGeometry();
+    UserInput::Click(form.NextB);
+    QCOMPARE(form.Page(), 1);
+    const int width = form.frameGeometry().width();
+    UserInput::Click(form.TitleEdit);
+    QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type(title);
+    QCOMPARE(form.TitleEdit->text(), title);
+    QCoreApplication::processEvents();
+
+    // The sample shows the start of the title, no smaller than 8 points, cut where it ends.
+    QString shown = form.SamplePanel->ShownText();
+    QVERIFY2(form.SamplePanel->ShownFont().pointSizeF() >= TTitleSample::kSmallestPoints, qPrintable(shown));
+    if (shown.endsWith(QChar(0x2026)))
+        shown.chop(1);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(title.startsWith(shown), qPrintable(shown));
+
+    const QList<QWidget *> always{form.BackB, form.NextB, form.FinishB, form.CancelB};
+    const QList<QList<QWidget *>> ownWidgets{{form.LayoutBox, form.BrowseTemplateB},
+                                            {form.TitleEdit, form.FontB, form.SamplePanel},
+                                            {form.BrowseBackgroundB, form.PreviewImage},
+                                            {form.SaveBox, form.PrintBox}};
+    // The title page, then every page as Back and Next reach it.
+    for (int page : {1, 0, 1, 2, 3}) {
+        while (form.Page() > page)
+            UserInput::Click(form.BackB);
+        while (form.Page() < page)
+            UserInput::Click(form.NextB);
+        QCOMPARE(form.Page(), page);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.frameGeometry().width(), width);
+        QVERIFY2(room.contains(form.frameGeometry()), qPrintable(QDebug::toString(form.frameGeometry())));
+        for (QWidget *w : always + ownWidgets[page]) {
+            const QString why = ScreenReach::OutOfReach(w);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + why));
+        }
+    }
+    QCOMPARE(form.Rec.GetTitle(), title.left(TNewWizardRec::MaxTitle));
+}
+
+void TestNewWizard::rejectedTemplate_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("finish");
+    TCDLabel label;
+    StreamWriter out;
+    label.SaveToStream(out, false);
+    const QByteArray whole = out.Data();
+    QTest::newRow("not a design, Next") << QByteArray("plain text, not a design\n") << false;
+    QTest::newRow("empty, Next") << QByteArray() << false;
+    QTest::newRow("cut short, Next") << whole.left(whole.size() / 2) << false;
+    QTest::newRow("cut short, Finish") << whole.left(whole.size() / 2) << true;
+}
+
+// A template the document reader refuses: nothing is said while the wizard opens; leaving
+// the page tells the reader's own message (the file and the cause) over the wizard, which
+// stays on its first page.
+void TestNewWizard::rejectedTemplate()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, finish);
+    TestServices services;
+    TempFolders folders;
+    const QString bad = folders.Path("refused.vlt");
+    TempFolders::Write(bad, content);
+    QVERIFY(QFileInfo::exists(bad));
+    TNewWizardRec rec = Defaults(bad);
+    rec.UseLayout = 0;
+    TfrmNewWizard form;
+    form.Start(rec);
+    if (!UserInput::Activate(&form))
+        QSKIP("the wizard could not be activated");
+    QCOMPARE(services.errors, QStringList());
+
+    QString said;
+    QWidget *over = nullptr;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, &form, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        said = box->text();
+        over = box->parentWidget();
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    answer.start();
+    UserInput::Click(finish ? form.FinishB : form.NextB);
+    QTRY_VERIFY(!said.isEmpty());
+    answer.stop();
+    QCOMPARE(over, &form);
+    QVERIFY2(said.contains(QStringLiteral("refused.vlt")), qPrintable(said));
+    QVERIFY2(said.startsWith(Services().MainText(QStringLiteral("IDS_1"))), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("Error loading file")), qPrintable(said));
+    QCOMPARE(services.errors, QStringList());
+    QCOMPARE(form.Page(), 0);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.result(), 0);
+}
+
+void TestNewWizard::storedTitleSize_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("0") << 0 << 24;
+    QTest::newRow("-12") << -12 << 24;
+    QTest::newRow("most negative") << int(0x80000000) << 24;
+    QTest::newRow("36") << 36 << 36;
+}
+
+// A stored title size of nothing or less is read as the default 24: the Font button starts
+// with it and Finish stores it.
+void TestNewWizard::storedTitleSize()
+{
+    QFETCH(int, stored);
+    QFETCH(int, taken);
+    TestServices services;
+    RecordingDialogs dialogs;
+    TempFolders folders;
+    QByteArray bytes = Defaults().ToBytes();
+    StreamWriter size;
+    size.WriteI32(stored);
+    bytes.replace(156, 4, size.Data());
+    WriteNewWizardData(*services.SettingsStore(), bytes);
+    TfrmNewWizard form;
+    form.Start(StoredNewWizardRec());
+    if (!UserInput::Activate(&form))
+        QSKIP("the wizard could not be activated");
+    UserInput::Click(form.NextB);
+    QString started;
+    dialogs.onModal = [&](QDialog &dialog) {
+        if (auto *font = qobject_cast<TFontDialog *>(&dialog))
+            started = font->SizeEdit->text();
+        return int(QDialog::Rejected);
+    };
+    UserInput::Click(form.FontB);
+    QCOMPARE(started, QString::number(taken));
+    UserInput::Click(form.FinishB);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(int(form.Rec.TitleFont.Size), taken);
+}
+
 void TestNewWizard::screenshots()
 {
     TestServices services;
     TfrmNewWizard form;
-    form.Start(Defaults());
+    TNewWizardRec rec = Defaults();
+    // A title longer than the sample: it shows drawn smaller and cut.
+    rec.SetTitle(QStringLiteral("The Greatest Hits of the Summer Festival Live Recordings ").repeated(2));
+    form.Start(rec);
     const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS");
     for (int page = 0; page < 4; ++page) {
         form.GoTo(page);
@@ -373,5 +567,5 @@ void TestNewWizard::screenshots()
     }
 }
 
-QTEST_MAIN(TestNewWizard)
+QTEST_MAIN_ON_SCREEN(TestNewWizard, 1024, 768)
 #include "tst_newwizard.moc"

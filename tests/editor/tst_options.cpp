@@ -2,10 +2,13 @@
 // setting, changed pages and Apply, the proxy port box, the zoom of a stored value out of
 // range, moving the backgrounds folder, replacing the default template, the wizard's
 // pages with fake drives, its enabling rule and the default template it saves and reloads
-// (also when the stored one is damaged), and the menu commands they enable.
+// (also when the stored one is damaged), the wizard kept within a 1024×768 screen, and the
+// menu commands they enable.
+#include "support/OffscreenScreen.h"
 #include "support/UrlRecorder.h"
 #include "support/UserInput.h"
 #include "ShellTestSupport.h"
+#include "ScreenReach.h"
 #include "support/TestServices.h"
 #include "editor/about/Help.h"
 #include "editor/dialogs/DialogRoutines.h"
@@ -148,6 +151,8 @@ private Q_SLOTS:
     void wizardCddbPage();
     void wizardTemplateSaveAndReload();
     void wizardDamagedTemplate();
+    void wizardOnScreen_data();
+    void wizardOnScreen();
     void commandsOpenTheDialogs();
     void radioItemsTranslated();
     void lineStylesShowWhenHighlighted();
@@ -806,6 +811,63 @@ void TestOptions::wizardTemplateSaveAndReload()
     QVERIFY(f.dialogs.errors.isEmpty());
 }
 
+void TestOptions::wizardOnScreen_data()
+{
+    QTest::addColumn<QString>("mountPoint");
+    QTest::addColumn<bool>("longTexts");
+    QTest::addColumn<bool>("damagedTemplate");
+    QTest::newRow("drive under a long path")
+        << QStringLiteral("/media/") + QStringLiteral("Summer_Festival_Live_Recordings_Disc_").repeated(6) << false
+        << false;
+    QTest::newRow("language with long texts") << QStringLiteral("/media/d") << true << false;
+    QTest::newRow("damaged template in a deep folder") << QStringLiteral("/media/d") << false << true;
+}
+
+// Whatever a page shows (a drive under a long path, longer texts, the warning naming a
+// damaged template), the wizard stays within the screen with its buttons in reach.
+void TestOptions::wizardOnScreen()
+{
+    QFETCH(QString, mountPoint);
+    QFETCH(bool, longTexts);
+    QFETCH(bool, damagedTemplate);
+    Fixture f;
+    SetOpticalDriveSource([mountPoint] {
+        return std::vector<TOpticalDrive>{{QStringLiteral("/dev/sr0"), mountPoint, QString()}};
+    });
+    TLanguageDispatcher &languages = TLanguageDispatcher::Instance();
+    const auto reset = qScopeGuard([&languages] { languages.Reset(); });
+    if (longTexts) {
+        TempFolders::Write(f.folders.Path("Long.sil"), ScreenReach::LongTexts("frmConfigWizard"));
+        QVERIFY(languages.LoadFromFile(f.folders.Path("Long.sil")));
+        QVERIFY(languages.SetActiveLanguage(QStringLiteral("Long")));
+    }
+    QString templates = f.templates();
+    if (damagedTemplate) {
+        templates = f.folders.Path(QStringLiteral("Templates_of_the_Summer_Festival_Recordings_").repeated(5));
+        TempFolders::Write(templates + QStringLiteral("/Default.vlt"), QByteArray("not a design"));
+    }
+    TfrmConfigWizard wizard;
+    wizard.TemplatesDir = templates;
+    if (!UserInput::Activate(&wizard))
+        QSKIP("the wizard could not be activated");
+    const QRect room = wizard.screen()->availableGeometry();
+    const QList<QWidget *> own[5] = {{wizard.Label2}, {wizard.JvDriveCombo1}, {wizard.Edit1, wizard.Edit4},
+                                     {wizard.SpinEdit1, wizard.CheckBox6}, {}};
+    for (int page = 0; page < 5; ++page) {
+        if (page > 0)
+            UserInput::Click(wizard.NextBtn);
+        QCOMPARE(wizard.Page(), page);
+        QCoreApplication::processEvents();
+        QVERIFY2(room.contains(wizard.frameGeometry()), qPrintable(QDebug::toString(wizard.frameGeometry())));
+        for (QWidget *w : QList<QWidget *>{wizard.BackBtn, wizard.NextBtn, wizard.FinishBtn} + own[page]) {
+            const QString why = ScreenReach::OutOfReach(w);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + why));
+        }
+    }
+    QCOMPARE(GetSetting(QStringLiteral("CDDrive")).toString(), mountPoint);
+    QCOMPARE(wizard.TemplateReadOnly(), damagedTemplate);
+}
+
 void TestOptions::wizardDamagedTemplate()
 {
     Fixture f;
@@ -975,5 +1037,5 @@ void TestOptions::helpOfEachPage()
     QCOMPARE(recorder.urls, QStringList({url.toString(), url.toString()}));
 }
 
-QTEST_MAIN(TestOptions)
+QTEST_MAIN_ON_SCREEN(TestOptions, 1024, 768)
 #include "tst_options.moc"
