@@ -83,6 +83,17 @@ bool GiveScriptCharsets(QTextDocument &doc, int from, int to, bool joinPrevious)
                 previous = c.decided;
             }
         }
+        // Ideographs typed before the kana that follow them were Japanese after all.
+        auto ideograph = [&](int i) {
+            const char16_t u = chars[size_t(i)].ch.unicode();
+            return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0xF900 && u <= 0xFAFF);
+        };
+        for (int i = 0; i < n; ++i) {
+            if (!inEdit(i) || chars[size_t(i)].decided != kShiftJisCharset || ideograph(i))
+                continue;
+            for (int j = i - 1; j >= 0 && ideograph(j) && chars[size_t(j)].decided == kGb2312Charset; --j)
+                chars[size_t(j)].decided = kShiftJisCharset;
+        }
         // Neutral characters of the edit, and those touching it, are decided anew.
         std::vector<bool> redo(size_t(n), false);
         for (int i = 0; i < n; ++i) {

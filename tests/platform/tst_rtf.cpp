@@ -685,17 +685,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("words");
         QTest::addColumn<QString>("block");
         const double most = TwipsToPixels(31680);
-        QTest::newRow("huge proportional spacing") << QByteArray("\\sl48118030\\slmult1") << u"left lh13200%"_s;
+        QTest::newRow("huge proportional spacing") << QByteArray("\\sl48118030\\slmult1") << u"left abs lh13200%"_s;
         QTest::newRow("huge exact spacing")
-            << QByteArray("\\sl-99999999\\slmult0") << u"left fixed%1"_s.arg(most);
-        QTest::newRow("huge least spacing") << QByteArray("\\sl99999999") << u"left min%1"_s.arg(most);
+            << QByteArray("\\sl-99999999\\slmult0") << u"left abs fixed%1"_s.arg(most);
+        QTest::newRow("huge least spacing") << QByteArray("\\sl99999999") << u"left abs min%1"_s.arg(most);
         QTest::newRow("indents") << QByteArray("\\li99999999\\ri-99999999\\fi-2147483647")
-                                 << u"left indent%1/%2/%3"_s.arg(most).arg(-most).arg(-most);
+                                 << u"left abs indent%1/%2/%3"_s.arg(most).arg(-most).arg(-most);
         QTest::newRow("space before and after")
-            << QByteArray("\\sb-500\\sa99999999") << u"left space0/%1"_s.arg(most);
-        QTest::newRow("tab stop") << QByteArray("\\tx99999999") << u"left tab%1:0"_s.arg(most);
+            << QByteArray("\\sb-500\\sa99999999") << u"left abs space0/%1"_s.arg(most);
+        QTest::newRow("tab stop") << QByteArray("\\tx99999999") << u"left abs tab%1:0"_s.arg(most);
         QTest::newRow("lengths in range stay") << QByteArray("\\li1440\\sl360\\slmult1")
-                                               << u"left lh150% indent%1/0/0"_s.arg(TwipsToPixels(1440));
+                                               << u"left abs lh150% indent%1/0/0"_s.arg(TwipsToPixels(1440));
     }
     void storedLengthsBounded()
     {
