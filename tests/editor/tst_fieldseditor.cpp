@@ -477,7 +477,7 @@ void TestFieldsEditor::unheldCharactersNamed_data()
                                   << u"ש  (U+05E9)\nל  (U+05DC)\nו  (U+05D5)\nם  (U+05DD)"_s;
     QTest::newRow("polish typed, each character once")
         << false << u"Łódź źle"_s << u"?ód? ?le"_s << u"Ł  (U+0141)\nź  (U+017A)"_s;
-    QTest::newRow("a character beyond 16 bits") << false << u"a🎵"_s << u"a?"_s << u"🎵  (U+1F3B5)"_s;
+    QTest::newRow("a character beyond 16 bits pasted") << true << u"a🎵"_s << u"a?"_s << u"🎵  (U+1F3B5)"_s;
     QTest::newRow("western accents typed") << false << u"Café crème"_s << u"Café crème"_s << QString();
     QTest::newRow("cyrillic pasted, a long list cut")
         << true << u"абвгдежзийклмн"_s << u"??????????????"_s

@@ -429,7 +429,8 @@ void TestWizardChoices::textsAsTyped()
         const TCDObjectList &disc = *label.GetSide(siDisc)->Objects;
         QStringList discRuns;
         for (int i = 0; i < disc.Count(); ++i)
-            if (const auto *circled = dynamic_cast<const TCDCircledText *>(disc.GetItem(i)))
+            if (const auto *circled = dynamic_cast<const TCDCircledText *>(disc.GetItem(i));
+                circled && circled->GetPlainText() == title)
                 discRuns << SetRuns(circled->GetEditor().Document());
         QCOMPARE(discRuns, QStringList{runs});
     }

@@ -46,7 +46,8 @@ private Q_SLOTS:
         QCOMPARE(side->CanvasOffset, QPoint(0, 0));
     }
 
-    // A text whose stored line spacing is millions of twips prints at 600 dpi, and shows.
+    // A text whose stored line spacing is millions of twips prints as at 600 dpi (where
+    // the sides render at 313 %), and shows.
     void hostileLineSpacingPrints_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -63,10 +64,10 @@ private Q_SLOTS:
         TCDSide *side = label.GetSide(siFront);
         auto text = std::make_unique<TCDText>(side);
         text->SetRtf(file.readAll());
-        text->SetRect(TRect(20, 20, 420, 300));
+        text->SetRect(TRect(5, 5, 140, 140));
         side->Objects->Add(std::move(text));
         QImage bitmap;
-        RenderSideToBitmap(*side, bitmap, 625);
+        RenderSideToBitmap(*side, bitmap, 313);
         QVERIFY(!bitmap.isNull());
         int dark = 0;
         const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB32);
