@@ -26,6 +26,7 @@
 #include "model/sides/DVDBox.h"
 #include "model/text/CDSpine.h"
 #include "model/text/CDText.h"
+#include "platform/rtf/RtfFormat.h"
 #include "platform/BinaryStream.h"
 #include "platform/DelphiMath.h"
 #include "platform/LargeImage.h"
@@ -37,6 +38,8 @@
 #include <QtCore/QLocale>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
@@ -1057,10 +1060,16 @@ bool TfrmDoc::PasteText(TCDSide &side, const QMimeData &mime)
         return false;
     }
     auto text = std::make_unique<TCDText>(&side);
-    if (rich)
+    if (rich) {
         text->SetRtf(rtf);
-    else
+        // Another program's text may carry its scripts in a font of the Western set.
+        text->FormatAll([](QTextCursor &all) {
+            QTextDocument &doc = *all.document();
+            GiveScriptCharsets(doc, 0, doc.characterCount() - 1);
+        });
+    } else {
         text->SetText(plain);
+    }
     text->SetAutoSize(true);
     TCDText *placed = text.get();
     {

@@ -5,8 +5,10 @@
 #include "editor/services/DialogServices.h"
 #include "model/services/ModelServices.h"
 #include "model/text/CustomFields.h"
+#include "platform/Cp1252.h"
 
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -34,6 +36,21 @@ constexpr int kRowHeight = 21;
 QString FieldHeader(int column)
 {
     return QStringLiteral("FIELD_") + QString::number(column - 1);
+}
+
+// The table is stored as 8-bit text: the characters of text it cannot hold (each once, in
+// order) are added to unheld, and text comes back as it will be stored ("?" for each).
+QString AsStored(const QString &text, QStringList &unheld)
+{
+    const QString stored = Cp1252ToString(StringToCp1252(text));
+    if (stored == text)
+        return text;
+    for (char32_t code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&code, 1);
+        if (Cp1252ToString(StringToCp1252(one)) != one && !unheld.contains(one))
+            unheld << one;
+    }
+    return stored;
 }
 
 // The grid whose first row (Nr, Used and the field names) stays in sight: a second view of
@@ -185,6 +202,17 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
     connect(AdvStringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_updating && item->row() > 0 && item->column() == 1)
             UpdateRowColor(item->row());
+        // A typed value or name shows what the document will keep; the user is told once the
+        // cell's editor has closed.
+        if (!m_updating && item->column() >= 2) {
+            const QString stored = AsStored(item->text(), m_unheld);
+            if (stored != item->text()) {
+                m_updating = true;
+                item->setText(stored);
+                m_updating = false;
+                QTimer::singleShot(0, this, &TfrmFieldsEditor::TellUnheld);
+            }
+        }
     });
     // The count is taken when the user is done with it (Enter, the arrows, leaving the box),
     // never on the way: typing 10 over 3 would first drop every column but one with its data.
@@ -224,6 +252,10 @@ TfrmFieldsEditor::TfrmFieldsEditor(QWidget *parent) : QDialog(parent)
                   {QStringLiteral("IDS_12"), QStringLiteral("Apend to list")},
                   {QStringLiteral("IDS_13"), QStringLiteral("Replace selected and beyond")},
                   {QStringLiteral("IDS_14"), QStringLiteral("Remove all old values")},
+                  // Characters the stored table cannot hold.
+                  {QStringLiteral("IDS_15"),
+                   QStringLiteral("These characters cannot be stored in the fields and are replaced by \"?\":\n%1")},
+                  {QStringLiteral("IDS_16"), QStringLiteral("... and %1 more")},
               });
     m_translator->CaptureDesign();
     m_translator->Apply();
@@ -435,11 +467,26 @@ void TfrmFieldsEditor::StoreFields(TCustomFields &fields) const
     Services().SetActiveDocumentModified();
 }
 
+void TfrmFieldsEditor::TellUnheld()
+{
+    if (m_unheld.isEmpty())
+        return;
+    constexpr int kListed = 12;
+    QStringList listed;
+    for (const QString &one : m_unheld.mid(0, kListed))
+        listed << QStringLiteral("%1  (U+%2)").arg(one, QString::number(one.toUcs4().value(0), 16).rightJustified(4, u'0').toUpper());
+    if (m_unheld.size() > kListed)
+        listed << Text(QStringLiteral("IDS_16")).arg(m_unheld.size() - kListed);
+    m_unheld.clear();
+    Dialogs().ShowError(this, Text(QStringLiteral("IDS_15")).arg(listed.join(QLatin1Char('\n'))));
+}
+
 void TfrmFieldsEditor::done(int result)
 {
     if (result == QDialog::Accepted) {
         if (QWidget *editor = AdvStringGrid1->focusWidget(); editor && editor != AdvStringGrid1)
             AdvStringGrid1->setFocus(); // commits a cell being edited
+        TellUnheld();
         const QString problem = CheckFieldNames();
         if (!problem.isEmpty()) {
             Dialogs().ShowError(this, problem);
@@ -648,7 +695,7 @@ void TfrmFieldsEditor::PasteText(const QString &text, int mode)
         if (column + int(cells.size()) > AdvStringGrid1->columnCount())
             AdvStringGrid1->setColumnCount(column + int(cells.size()));
         for (int k = 0; k < cells.size(); ++k)
-            SetCell(r, column + k, cells[k]);
+            SetCell(r, column + k, AsStored(cells[k], m_unheld));
     }
     for (int c = 1; c < AdvStringGrid1->columnCount(); ++c)
         if (Cell(0, c).isEmpty())
@@ -657,6 +704,7 @@ void TfrmFieldsEditor::PasteText(const QString &text, int mode)
     m_updating = false;
     Renumber();
     AdvStringGrid1->setCurrentCell(row, column);
+    TellUnheld();
 }
 
 void TfrmFieldsEditor::SetFieldCount(int count)

@@ -2,6 +2,7 @@
 // name in the header row) and one row per record with its number and "Used" box.
 #pragma once
 
+#include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 #include <functional>
 
@@ -92,9 +93,12 @@ private:
     void SwapRows(int a, int b);
     QList<int> SelectedDataRows() const;
     int AskPaste();
+    // Tells the user which typed or pasted characters the table stores as "?".
+    void TellUnheld();
 
     TWindowTranslator *m_translator = nullptr;
     bool m_updating = false;
+    QStringList m_unheld;
 };
 
 // Opens the editor on a table; the table changes only on OK.

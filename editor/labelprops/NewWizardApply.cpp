@@ -20,6 +20,7 @@
 #include "model/text/CDCircledText.h"
 #include "model/text/CDText.h"
 #include "platform/drives/OpticalDrive.h"
+#include "platform/rtf/RtfFormat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -37,7 +38,12 @@ namespace {
 void SetTitleText(TCDText &text, const QString &title, const TFontRec &font)
 {
     text.SetText(title);
-    text.FormatAll([&font](QTextCursor &all) { all.mergeCharFormat(FontRecCharFormat(font)); });
+    text.FormatAll([&font](QTextCursor &all) {
+        all.mergeCharFormat(FontRecCharFormat(font));
+        // The font's set stays on what it can show; other scripts take their own sets.
+        QTextDocument &doc = *all.document();
+        GiveScriptCharsets(doc, 0, doc.characterCount() - 1);
+    });
     text.SetTransparent(true);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/texteditor/RichMemo.h"
 
 #include "editor/services/DialogServices.h"
+#include "platform/rtf/RtfFormat.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -117,12 +118,21 @@ protected:
             return;
         } else {
             const bool hadText = !document()->isEmpty();
+            m_memo->BeginTyping();
             QGraphicsTextItem::keyPressEvent(event);
+            m_memo->EndTyping();
             if (hadText)
                 m_memo->KeepFormatWhenEmptied();
             return;
         }
         event->accept();
+    }
+    // Text composed by an input method is typed text too.
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        m_memo->BeginTyping();
+        QGraphicsTextItem::inputMethodEvent(event);
+        m_memo->EndTyping();
     }
 
 private:
@@ -165,6 +175,41 @@ TRichMemo::TRichMemo(QWidget *parent)
         NoteFirstFormat();
         CursorMoved();
     });
+    connect(m_document, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (!m_typing || added <= 0)
+            return;
+        m_typedFrom = m_typedFrom < 0 ? position : std::min(m_typedFrom, position);
+        m_typedTo = std::max(m_typedTo, position + added);
+    });
+}
+
+void TRichMemo::BeginTyping()
+{
+    m_typing = true;
+    m_typedFrom = -1;
+    m_typedTo = -1;
+}
+
+void TRichMemo::EndTyping()
+{
+    m_typing = false;
+    if (m_typedFrom < 0)
+        return;
+    // What is typed in a script takes that script's character set, in the same undo step.
+    if (GiveScriptCharsets(*m_document, m_typedFrom, m_typedTo, true)) {
+        // Typing goes on in the set of the character before the caret.
+        QTextCursor caret = m_item->textCursor();
+        if (!caret.hasSelection() && caret.position() > 0) {
+            QTextCursor before(m_document);
+            before.setPosition(caret.position() - 1);
+            before.setPosition(caret.position(), QTextCursor::KeepAnchor);
+            QTextCharFormat format = caret.charFormat();
+            format.setProperty(RtfCharsetProperty, RtfCharsetOf(before.charFormat()));
+            caret.setCharFormat(format);
+            m_item->setTextCursor(caret);
+        }
+    }
+    m_typedFrom = m_typedTo = -1;
 }
 
 TRichMemo::~TRichMemo()
@@ -350,6 +395,8 @@ bool TRichMemo::InsertMime(const QMimeData &mime)
         return false;
     }
     QTextCursor c = m_item->textCursor();
+    c.beginEditBlock();
+    const int from = c.selectionStart();
     if (rich) {
         QTextDocument piece;
         ReadRtf(rtf, piece);
@@ -358,6 +405,9 @@ bool TRichMemo::InsertMime(const QMimeData &mime)
         plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         c.insertText(plain);
     }
+    c.endEditBlock();
+    // Pasted text takes the character sets of its scripts, as typed text does.
+    GiveScriptCharsets(*m_document, from, c.position(), true);
     SetTextCursor(c);
     return true;
 }

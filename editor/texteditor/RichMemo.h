@@ -70,6 +70,10 @@ private:
     // A text emptied by the user keeps the format of what was deleted for what is typed
     // next (an empty text would otherwise fall back to the box's default font).
     void KeepFormatWhenEmptied();
+    // Around a key or an input method's text: what it inserts takes the character sets of
+    // its scripts.
+    void BeginTyping();
+    void EndTyping();
 
     QGraphicsScene *m_scene;
     QTextDocument *m_document;
@@ -79,4 +83,7 @@ private:
     int m_lastPosition = -1;
     int m_lastAnchor = -1;
     QTextCharFormat m_firstFormat;
+    bool m_typing = false;
+    int m_typedFrom = -1;
+    int m_typedTo = -1;
 };

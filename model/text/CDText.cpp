@@ -263,6 +263,8 @@ void TCDText::SetText(const QString &text)
         c.setBlockCharFormat(format);
     }
     c.insertText(normal, format);
+    // The text's scripts take their character sets, as when they are typed.
+    GiveScriptCharsets(doc, 0, doc.characterCount() - 1);
     PlainTextCache.clear();
     DisplayTextCache.clear();
     TextChanged(chRendering);
@@ -517,6 +519,54 @@ QImage TCDText::Render(int zoom)
         y = C.Top + d;
     }
     BlendPNGOver(T, B, x - C.Left, y - C.Top);
+    return T;
+}
+
+QImage TCDText::RenderPart(int zoom, const TRect &part)
+{
+    zoom = std::max(1, zoom);
+    const TRect C = ZoomedRectAt(zoom);
+    const bool tooLarge = int64_t(std::max(1, C.Width())) * std::max(1, C.Height()) > kMaxTextPixels;
+    if (!tooLarge || Angle != 0 || Stretch || AutoSize || part.IsEmpty())
+        return TCDObject::RenderPart(zoom, part);
+    const int frame = std::clamp(FrameWidth, 0, kMaxTextFrameWidth);
+    const int f = static_cast<int>(int64_t(frame) * zoom / 100);
+    const int w = std::max(1, C.Width() - 2 * f);
+    const int h = std::max(1, C.Height() - 2 * f);
+    QByteArray rtf = Editor.Rtf();
+    if (const TCustomRecord *record = MergeRecord())
+        rtf = MergeFieldsInRtf(rtf, *record);
+    // The text block sits in the rectangle as the whole rendering places it.
+    const int lines = std::min(h, std::max(1, RichTextHeight(rtf, w, zoom)));
+    int y = f;
+    if (VAlign == 1)
+        y = (C.Height() - lines) / 2;
+    else if (VAlign == 2)
+        y = C.Height() - lines - f;
+    const QRect wanted = QRect(part.Left, part.Top, part.Width(), part.Height()).intersected(QRect(0, 0, C.Width(), C.Height()));
+    if (wanted.isEmpty() || int64_t(wanted.width()) * wanted.height() > kMaxTextPixels)
+        return QImage();
+    QImage M(wanted.size(), QImage::Format_RGB32);
+    if (M.isNull())
+        return QImage();
+    M.fill(kTextKeyColor);
+    {
+        QPainter p(&M);
+        p.setClipRect(QRect(QPoint(0, 0), wanted.size()));
+        p.translate(f - wanted.left(), y - wanted.top());
+        DrawRichTextSource(rtf, p, TRect(0, 0, w, lines), zoom, false);
+    }
+    QImage T = M.convertToFormat(QImage::Format_ARGB32);
+    M = QImage();
+    MakeColorTransparent(T, static_cast<TColor>(RGBColor(0xFE, 0xFE, 0xFE)), 0);
+    QImage B(wanted.size(), QImage::Format_ARGB32);
+    if (B.isNull())
+        return QImage();
+    if (Transparent)
+        B.fill(Qt::transparent);
+    else
+        B.fill(TColorToQColor(ColorToRGB(BackColor)).rgb() | 0xFF000000u);
+    BlendPNGOver(T, B, 0, 0);
     return T;
 }
 

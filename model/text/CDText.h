@@ -130,6 +130,9 @@ protected:
     TCDText(TCDSide *side, NoDefaultText);
 
     QImage Render(int zoom) override;
+    // An upright text too large to render whole (kMaxTextPixels) is drawn only where the
+    // canvas shows it; any other text is cut from its whole rendering.
+    QImage RenderPart(int zoom, const TRect &part) override;
     // The renderings and text caches go and the change is reported.
     void TextChanged(uint8_t what);
     // The text rendering and the frame of TCDText, with the rendering cache kept while

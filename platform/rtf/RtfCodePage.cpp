@@ -157,3 +157,63 @@ int CharsetForText(const QString &text)
     }
     return kAnsiCharset;
 }
+
+namespace {
+
+bool In(char16_t u, char16_t low, char16_t high)
+{
+    return u >= low && u <= high;
+}
+
+bool IsCjkCharset(int charset)
+{
+    return charset == kShiftJisCharset || charset == kHangulCharset || charset == kGb2312Charset
+           || charset == kBig5Charset || charset == 130 /* Johab */;
+}
+
+} // namespace
+
+bool IsNonLatinCharset(int charset)
+{
+    return charset == kHebrewCharset || charset == kArabicCharset || charset == kGreekCharset
+           || charset == kCyrillicCharset || charset == kThaiCharset || IsCjkCharset(charset);
+}
+
+int ScriptCharset(QChar ch, int current)
+{
+    const char16_t u = ch.unicode();
+    // Scripts known by their blocks; their digits and signs belong to them too.
+    if (In(u, 0x0590, 0x05FF) || In(u, 0xFB1D, 0xFB4F))
+        return kHebrewCharset;
+    if (In(u, 0x0600, 0x06FF) || In(u, 0x0750, 0x077F) || In(u, 0x08A0, 0x08FF) || In(u, 0xFB50, 0xFDFF)
+        || In(u, 0xFE70, 0xFEFE))
+        return kArabicCharset;
+    if (In(u, 0x0370, 0x03FF) || In(u, 0x1F00, 0x1FFF))
+        return kGreekCharset;
+    if (In(u, 0x0400, 0x052F))
+        return kCyrillicCharset;
+    if (In(u, 0x0E00, 0x0E7F))
+        return kThaiCharset;
+    if (In(u, 0x1100, 0x11FF) || In(u, 0x3130, 0x318F) || In(u, 0xAC00, 0xD7AF))
+        return kHangulCharset;
+    if (In(u, 0x3040, 0x30FF) || In(u, 0x31F0, 0x31FF) || In(u, 0xFF66, 0xFF9F))
+        return kShiftJisCharset;
+    if (In(u, 0x4E00, 0x9FFF) || In(u, 0x3400, 0x4DBF) || In(u, 0xF900, 0xFAFF))
+        return IsCjkCharset(current) ? current : kGb2312Charset;
+    if (!ch.isLetter())
+        return kNeutralCharset;
+    if (ch.script() != QChar::Script_Latin)
+        return current;
+    // Vietnamese letters with two marks exist only in the Vietnamese set's combining form.
+    if (In(u, 0x1EA0, 0x1EF9))
+        return kVietnameseCharset;
+    // The Symbol set is a picture font's: its letters stay in it.
+    if (current == 2)
+        return current;
+    if (!IsNonLatinCharset(current) && (u < 0x80 || EncodeCodePageChar(CodePageOfCharset(current), ch) >= 0))
+        return current;
+    for (int charset : {kAnsiCharset, kCentralEuropeanCharset, kBalticCharset, kTurkishCharset, kVietnameseCharset})
+        if (EncodeCodePageChar(CodePageOfCharset(charset), ch) >= 0)
+            return charset;
+    return IsNonLatinCharset(current) ? kAnsiCharset : current;
+}

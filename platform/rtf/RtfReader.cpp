@@ -27,6 +27,10 @@ constexpr int kDefaultHalfPoints = 24;
 // No real document declares this many fonts; a table beyond it costs time and memory
 // per font for nothing.
 constexpr size_t kMaxFonts = 256;
+// Stored lengths (line spacing, indents, tab stops, space before and after) are kept
+// within 22 inches, the most a rich-edit control takes: a larger one would ask the
+// layout for lines and pages no label holds, and take it forever at a high zoom.
+constexpr int kMaxTwips = 31680;
 
 enum class Dest { Normal, Skip, FontTable, ColorTable };
 
@@ -498,7 +502,7 @@ void Reader::DoDefaultTab(const RtfToken &t, int)
 {
     if (t.param > 0) {
         QTextOption option = m_doc.defaultTextOption();
-        option.setTabStopDistance(TwipsToPixels(t.param));
+        option.setTabStopDistance(TwipsToPixels(std::min(t.param, kMaxTwips)));
         m_doc.setDefaultTextOption(option);
     }
 }
@@ -610,7 +614,8 @@ void Reader::DoParagraphValue(const RtfToken &t, int which)
 {
     ParProps &p = State().par;
     int *fields[] = {&p.sl, &p.slmult, &p.li, &p.ri, &p.fi, &p.sb, &p.sa};
-    *fields[which] = t.param;
+    const bool spaceAround = which == ValueSb || which == ValueSa;
+    *fields[which] = which == ValueSlMult ? t.param : std::clamp(t.param, spaceAround ? 0 : -kMaxTwips, kMaxTwips);
 }
 
 void Reader::DoTabKind(const RtfToken &, int kind)
@@ -622,7 +627,7 @@ void Reader::DoTabStop(const RtfToken &t, int)
 {
     ParProps &p = State().par;
     if (t.param >= 0 && p.tabs.size() < 64) {
-        QTextOption::Tab tab(TwipsToPixels(t.param), p.nextTabType,
+        QTextOption::Tab tab(TwipsToPixels(std::min(t.param, kMaxTwips)), p.nextTabType,
                              p.nextTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
         p.tabs.append(tab);
     }

@@ -24,6 +24,8 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolBar>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // "h1,h2|a,b|c,d*" : headers, then rows (a trailing * marks a used row).
@@ -72,6 +74,8 @@ private Q_SLOTS:
     void longCaptionsLeaveEveryToolInSight();
     void screenshot();
     void pasteQuestionInFrench();
+    void unheldCharactersNamed_data();
+    void unheldCharactersNamed();
 };
 
 void TestFieldsEditor::emptyTableUntouched_data()
@@ -429,7 +433,6 @@ void TestFieldsEditor::screenshot()
         image.save(dir + QStringLiteral("/fieldseditor.png"));
 }
 
-QTEST_MAIN(TestFieldsEditor)
 // Paste asks its question in the chosen language: title, question and every answer.
 void TestFieldsEditor::pasteQuestionInFrench()
 {
@@ -464,4 +467,74 @@ void TestFieldsEditor::pasteQuestionInFrench()
                                  "Remplacer la sélection et la suite", "Supprimer toutes les anciennes valeurs"}));
 }
 
+void TestFieldsEditor::unheldCharactersNamed_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("listed"); // the message's list; empty: no message
+    QTest::newRow("hebrew typed") << false << u"שלום"_s << u"????"_s
+                                  << u"ש  (U+05E9)\nל  (U+05DC)\nו  (U+05D5)\nם  (U+05DD)"_s;
+    QTest::newRow("polish typed, each character once")
+        << false << u"Łódź źle"_s << u"?ód? ?le"_s << u"Ł  (U+0141)\nź  (U+017A)"_s;
+    QTest::newRow("a character beyond 16 bits pasted") << true << u"a🎵"_s << u"a?"_s << u"🎵  (U+1F3B5)"_s;
+    QTest::newRow("western accents typed") << false << u"Café crème"_s << u"Café crème"_s << QString();
+    QTest::newRow("cyrillic pasted, a long list cut")
+        << true << u"абвгдежзийклмн"_s << u"??????????????"_s
+        << u"а  (U+0430)\nб  (U+0431)\nв  (U+0432)\nг  (U+0433)\nд  (U+0434)\nе  (U+0435)\nж  (U+0436)\n"
+           u"з  (U+0437)\nи  (U+0438)\nй  (U+0439)\nк  (U+043A)\nл  (U+043B)\n... and 2 more"_s;
+    QTest::newRow("greek pasted") << true << u"Ωμέγα"_s << u"?????"_s
+                                  << u"Ω  (U+03A9)\nμ  (U+03BC)\nέ  (U+03AD)\nγ  (U+03B3)\nα  (U+03B1)"_s;
+}
+
+void TestFieldsEditor::unheldCharactersNamed()
+{
+    // The table keeps 8-bit text: what it cannot hold is named to the user, the cell
+    // shows what is kept, and the document gets the same.
+    QFETCH(bool, paste);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, listed);
+    TestServices services;
+    RecordingDialogs dialogs;
+    RegisterFieldsEditor();
+    const auto unregister = qScopeGuard([] { DialogRoutines() = TDialogRoutines(); });
+    TCustomFields fields;
+    Fill(fields, {QStringLiteral("NAME")}, {{QStringLiteral("old")}});
+    QString shown;
+    QStringList errorsBeforeOk;
+    dialogs.onModal = [&](QDialog &dialog) {
+        auto &form = static_cast<TfrmFieldsEditor &>(dialog);
+        if (!UserInput::Activate(&form))
+            return int(QDialog::Rejected);
+        QTableWidget *grid = form.AdvStringGrid1;
+        UserInput::Click(grid->viewport(), grid->visualRect(grid->model()->index(1, 2)).center());
+        if (paste) {
+            form.AskPasteMode = [] { return int(TfrmFieldsEditor::pmReplace); };
+            QGuiApplication::clipboard()->setText(text);
+            UserInput::Key(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            UserInput::Type(text);
+            UserInput::Key(Qt::Key_Tab); // the cell's editor closes and keeps the text
+        }
+        QTest::qWait(20); // the message waits for the cell's editor to close
+        shown = form.Cell(1, 2);
+        errorsBeforeOk = dialogs.errors;
+        UserInput::Click(form.Button1);
+        return form.result();
+    };
+    DialogRoutines().EditCustomFields(fields);
+    QCOMPARE(shown, stored);
+    QCOMPARE(fields.RecordCount(), 1);
+    QCOMPARE(fields.GetRecord(0)->GetValue(0), stored);
+    const QStringList expected = listed.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{u"These characters cannot be stored in the fields and are replaced "
+                                                   u"by \"?\":\n"_s
+                                                   + listed};
+    QCOMPARE(errorsBeforeOk, expected);
+    QCOMPARE(dialogs.errors, expected); // told once
+}
+
+QTEST_MAIN(TestFieldsEditor)
 #include "tst_fieldseditor.moc"

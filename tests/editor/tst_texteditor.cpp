@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "TestPaths.h"
 #include "editor/about/Help.h"
+#include "editor/document/DocClipboard.h"
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/services/EditorServices.h"
 #include "editor/texteditor/RichMemo.h"
@@ -32,6 +33,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QPainter>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtGui/QTextBlock>
@@ -49,6 +51,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -163,6 +167,36 @@ QTextCursor Selecting(const TfrmTextEdit &d, int from, int to)
     return c;
 }
 
+// "text:set|text:set": the runs of one character set in a text.
+QString SetRuns(const QTextDocument &doc)
+{
+    QStringList runs;
+    QString run;
+    int set = -2;
+    for (const TTextChar &c : TextCharacters(doc)) {
+        const int cs = RtfCharsetOf(c.Format);
+        if (cs != set && !run.isEmpty()) {
+            runs << run + QStringLiteral(":%1").arg(set);
+            run.clear();
+        }
+        set = cs;
+        run += c.Char;
+    }
+    if (!run.isEmpty())
+        runs << run + QStringLiteral(":%1").arg(set);
+    return runs.join(u'|');
+}
+
+// The object drawn alone at 100%.
+QImage Drawn(TCDText &t)
+{
+    t.InvalidateCache();
+    QImage canvas(10, 10, QImage::Format_ARGB32);
+    QPainter p(&canvas);
+    t.Draw(p, 100);
+    return t.Rendering;
+}
+
 } // namespace
 
 class TestTextEditor : public QObject
@@ -211,6 +245,8 @@ private Q_SLOTS:
     void spineRenderedAgainAfterOk();
     void windowPlaceAndZoomKept();
     void screenshots();
+    void scriptsTakeTheirSets_data();
+    void scriptsTakeTheirSets();
 };
 
 void TestTextEditor::okWithoutEditsKeepsEveryField_data()
@@ -1222,6 +1258,83 @@ void TestTextEditor::screenshots()
         const QString name = QDir::tempPath() + QStringLiteral("/velmora-texteditor-%1.png").arg(zoom);
         QVERIFY(d.grab().save(name));
     }
+}
+
+
+
+void TestTextEditor::scriptsTakeTheirSets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("runs");
+    struct Script
+    {
+        const char *name;
+        QString text;
+        QString runs;
+        bool circled; // also tried in a circled text, where direction and joining show
+    };
+    const Script scripts[] = {
+        {"hebrew", u"ABC שלום עולם DEF"_s, u"ABC :1|שלום עולם:177| DEF:0"_s, true},
+        {"arabic", u"سلام عليكم"_s, u"سلام عليكم:178"_s, true},
+        {"greek", u"Καλημέρα"_s, u"Καλημέρα:161"_s, false},
+        {"cyrillic", u"Привет мир"_s, u"Привет мир:204"_s, false},
+        {"thai", u"สวัสดี"_s, u"สวัสดี:222"_s, false},
+        {"chinese", u"中文"_s, u"中文:134"_s, false},
+        {"japanese", u"日本語のテキスト"_s, u"日本語のテキスト:128"_s, false},
+        {"korean", u"한국어"_s, u"한국어:129"_s, false},
+        {"latin with accents", u"Łódź"_s, u"Łódź:238"_s, false},
+    };
+    for (const Script &s : scripts)
+        for (const QString kind : {u"plain"_s, u"circled"_s}) {
+            if (kind == u"circled"_s && !s.circled)
+                continue;
+            for (const bool paste : {false, true})
+                QTest::addRow("%s %s %s", s.name, qPrintable(kind), paste ? "pasted" : "typed")
+                    << kind << paste << s.text << s.runs;
+        }
+}
+
+void TestTextEditor::scriptsTakeTheirSets()
+{
+    // Text typed or pasted in a script takes that script's character set, as the text is
+    // read for direction and joining and written to RTF; a copy read back draws the same.
+    QFETCH(QString, kind);
+    QFETCH(bool, paste);
+    QFETCH(QString, text);
+    QFETCH(QString, runs);
+    Fixture f;
+    TCDText *t = f.text(kind);
+    if (paste)
+        QGuiApplication::clipboard()->setText(text);
+    QVERIFY(f.open(*t, [&](TfrmTextEdit &d) {
+        // The editor opens with the whole text selected: what comes replaces it.
+        if (paste)
+            UserInput::Key(Qt::Key_V, Qt::ControlModifier);
+        else
+            UserInput::Type(text);
+        UserInput::Click(d.Button1);
+        return d.result();
+    }));
+    t = f.first();
+    QVERIFY(t);
+    QCOMPARE(t->GetPlainText(), text);
+    QCOMPARE(SetRuns(t->GetEditor().Document()), runs);
+    const QByteArray rtf = t->GetEditor().Rtf();
+    for (const QString &run : runs.split(u'|'))
+        QVERIFY2(rtf.contains("\\fcharset" + run.section(u':', -1).toLatin1()), rtf.constData());
+
+    // Saved and read back, the text keeps its sets and draws the same.
+    std::vector<std::unique_ptr<TCDObject>> copies;
+    QVERIFY(DecodeClipboardBlock(EncodeClipboardBlock({t}), f.side(), copies));
+    QCOMPARE(copies.size(), size_t(1));
+    auto *copy = dynamic_cast<TCDText *>(copies.front().get());
+    QVERIFY(copy);
+    QCOMPARE(SetRuns(copy->GetEditor().Document()), runs);
+    const QImage drawn = Drawn(*t);
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(Drawn(*copy), drawn);
 }
 
 QTEST_MAIN(TestTextEditor)

@@ -23,6 +23,7 @@
 #include "model/text/CDText.h"
 #include "platform/BinaryStream.h"
 #include "platform/picture/PictureCodecs.h"
+#include "platform/rtf/RtfFormat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
@@ -60,6 +61,26 @@ QTextCharFormat FirstFormat(const TCDText &text)
     QTextCursor c(const_cast<QTextDocument *>(&text.Editor.Document()));
     c.movePosition(QTextCursor::NextCharacter);
     return c.charFormat();
+}
+
+// "text:set|text:set": the runs of one character set in a text.
+QString SetRuns(const QTextDocument &doc)
+{
+    QStringList out;
+    QString run;
+    int set = -2;
+    for (const TTextChar &c : TextCharacters(doc)) {
+        const int cs = RtfCharsetOf(c.Format);
+        if (cs != set && !run.isEmpty()) {
+            out << run + QStringLiteral(":%1").arg(set);
+            run.clear();
+        }
+        set = cs;
+        run += c.Char;
+    }
+    if (!run.isEmpty())
+        out << run + QStringLiteral(":%1").arg(set);
+    return out.join(u'|');
 }
 
 } // namespace
@@ -305,14 +326,20 @@ void TestWizardChoices::textsAsTyped_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("pictureName"); // under the temporary folder; empty: no background
     QTest::addColumn<QString>("dataFolder");
+    QTest::addColumn<QString>("runs"); // the disc title's character sets; empty: not looked at
     const QString cyrillic = QStringLiteral("\u0418\u0437\u043E\u0431\u0440\u0430\u0436\u0435\u043D\u0438\u044F");
     QTest::newRow("title outside the code page")
-        << QStringLiteral("\u041A\u0438\u043D\u043E \u0141\u00F3d\u017A Caf\u00E9") << QString() << "data";
-    QTest::newRow("picture in a Cyrillic folder") << "Holiday" << cyrillic + QStringLiteral("/x.png") << "data";
-    QTest::newRow("data folder under a Polish name") << "Holiday" << QString() << QStringLiteral("\u0141\u00F3d\u017A");
-    QTest::newRow("a PCX picture") << "Holiday" << "pictures/x.pcx" << "data";
+        << QStringLiteral("\u041A\u0438\u043D\u043E \u0141\u00F3d\u017A Caf\u00E9") << QString() << "data"
+        << QStringLiteral("\u041A\u0438\u043D\u043E :204|\u0141\u00F3d\u017A Caf\u00E9:238");
+    QTest::newRow("hebrew title") << QStringLiteral("ABC \u05E9\u05DC\u05D5\u05DD") << QString() << "data"
+                                  << QStringLiteral("ABC :1|\u05E9\u05DC\u05D5\u05DD:177");
+    QTest::newRow("arabic title") << QStringLiteral("\u0633\u0644\u0627\u0645") << QString() << "data"
+                                  << QStringLiteral("\u0633\u0644\u0627\u0645:178");
+    QTest::newRow("picture in a Cyrillic folder") << "Holiday" << cyrillic + QStringLiteral("/x.png") << "data" << QString();
+    QTest::newRow("data folder under a Polish name") << "Holiday" << QString() << QStringLiteral("\u0141\u00F3d\u017A") << QString();
+    QTest::newRow("a PCX picture") << "Holiday" << "pictures/x.pcx" << "data" << QString();
     // Typed relative to the working folder: kept as the file it names now.
-    QTest::newRow("a relative picture path") << "Holiday" << "./pictures/../x.png" << "data";
+    QTest::newRow("a relative picture path") << "Holiday" << "./pictures/../x.png" << "data" << QString();
 }
 
 void TestWizardChoices::textsAsTyped()
@@ -320,6 +347,7 @@ void TestWizardChoices::textsAsTyped()
     QFETCH(QString, title);
     QFETCH(QString, pictureName);
     QFETCH(QString, dataFolder);
+    QFETCH(QString, runs);
     TempFolders folders;
     qputenv("XDG_DATA_HOME", QFile::encodeName(folders.Path(dataFolder)));
     const QString templ = TemplatesFolder() + QStringLiteral("Default.vlt");
@@ -395,6 +423,17 @@ void TestWizardChoices::textsAsTyped()
             texts << text->GetText();
     QVERIFY2(texts.contains(title), qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(bool(dynamic_cast<TCDImage *>(label.GetSide(siFront)->GetBackground())), !picture.isEmpty());
+    // The disc's circled title takes the sets of its scripts (its direction and joining
+    // follow them), as the front's text does.
+    if (!runs.isEmpty()) {
+        const TCDObjectList &disc = *label.GetSide(siDisc)->Objects;
+        QStringList discRuns;
+        for (int i = 0; i < disc.Count(); ++i)
+            if (const auto *circled = dynamic_cast<const TCDCircledText *>(disc.GetItem(i));
+                circled && circled->GetPlainText() == title)
+                discRuns << SetRuns(circled->GetEditor().Document());
+        QCOMPARE(discRuns, QStringList{runs});
+    }
     // The next run offers the same template and picture, whatever folder it starts from;
     // the title is not remembered.
     QDir::setCurrent(wasCurrent);

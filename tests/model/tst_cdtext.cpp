@@ -13,6 +13,9 @@
 #include "model/text/CDText.h"
 #include "model/text/CustomFields.h"
 
+#include "TestPaths.h"
+
+#include <QtCore/QFile>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtTest/QTest>
@@ -414,6 +417,85 @@ private Q_SLOTS:
         b.Assign(other);
         QCOMPARE(b.Side, label.FrontSide.get());
         QVERIFY(b.Rect != other.Rect);
+    }
+
+    // A stored line spacing of millions of twips (and its longer companion) is read
+    // within bounds: the text lays out and draws at every zoom.
+    void hostileLineSpacing_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("zoom");
+        for (const char *name : {"line-spacing-huge.rtf", "line-spacing-huge-long.rtf"})
+            for (int zoom : {100, 150, 313, 500})
+                QTest::addRow("%s at %d%%", name, zoom) << QString::fromLatin1(name) << zoom;
+    }
+    void hostileLineSpacing()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, zoom);
+        QFile file(QStringLiteral(VELMORA_FIXTURES "/rtf/") + fixture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Fixture f(QString(), TRect(0, 0, 300, 200));
+        f.text->SetRtf(file.readAll());
+        QVERIFY(f.text->GetPlainText().contains(QStringLiteral("double")));
+        const QImage drawn = f.Render(zoom);
+        QVERIFY(!drawn.isNull());
+        QVERIFY(InkOf(drawn).count > 0);
+    }
+
+    // A text far larger than any rendering (here 18.75 inches square at 500%) draws the
+    // part the canvas shows, where the whole rendering at a lower zoom has it.
+    void largeTextDrawsThePartInView_data()
+    {
+        QTest::addColumn<int>("valign");
+        QTest::addColumn<bool>("transparent");
+        QTest::newRow("centred") << 1 << true;
+        QTest::newRow("top, filled") << 0 << false;
+    }
+    void largeTextDrawsThePartInView()
+    {
+        QFETCH(int, valign);
+        QFETCH(bool, transparent);
+        Fixture f(QStringLiteral("Hello"), TRect(0, 0, 1800, 1800), 72);
+        f.text->SetVAlign(uint8_t(valign));
+        f.text->SetTransparent(transparent);
+        f.text->SetBackColor(0x00FFFF);
+        for (int zoom : {100, 500}) {
+            f.label.SetZoom(zoom);
+            f.text->InvalidateCache();
+            const TRect c = f.text->GetCanvasRect();
+            // The view: the middle of the text's line, 800 x 600 pixels.
+            const int lineMiddle = valign == 1 ? c.Top + c.Height() / 2 : c.Top + 72 * 96 / 72 * zoom / 100 / 2;
+            QImage canvas(800, 600, QImage::Format_ARGB32);
+            canvas.fill(Qt::white);
+            {
+                QPainter p(&canvas);
+                p.translate(-(c.Left + c.Width() / 2 - 400), -(lineMiddle - 300));
+                f.text->Draw(p, zoom);
+            }
+            const Ink ink = InkOf(canvas);
+            QVERIFY2(ink.count > 1000, qPrintable(QStringLiteral("zoom %1").arg(zoom)));
+            // The letters stand about the middle of the view.
+            QVERIFY2(std::abs(ink.cx - 400) < 150 && std::abs(ink.cy - 300) < 150,
+                     qPrintable(QStringLiteral("ink at %1, %2 at zoom %3").arg(ink.cx).arg(ink.cy).arg(zoom)));
+            if (!transparent)
+                QCOMPARE(canvas.pixelColor(5, 595), QColor(0xFF, 0xFF, 0x00));
+        }
+    }
+
+    // Hebrew set as plain text (a list, a title) shows in display order in a right-to-left
+    // paragraph, as typed Hebrew does.
+    void displayTextOfTextGiven()
+    {
+        TCDText text(nullptr);
+        const QString hebrew = QString(QChar(0x05D0)) + QChar(0x05D1);
+        text.SetText(hebrew + QStringLiteral(" ab"));
+        text.FormatAll([](QTextCursor &all) {
+            QTextBlockFormat rtl;
+            rtl.setLayoutDirection(Qt::RightToLeft);
+            all.mergeBlockFormat(rtl);
+        });
+        QCOMPARE(text.GetDisplayText(), QStringLiteral(" ab") + hebrew);
     }
 
     void plainAndDisplayText()

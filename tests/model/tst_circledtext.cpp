@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Fixture
@@ -40,6 +42,24 @@ struct Fixture
         return QPoint(c.Left + c.Width() / 2, c.Top + c.Height() / 2);
     }
 };
+
+// A text in explicit runs, "text:set|text:set", each run's characters as \u words of a
+// font of that set: what the font dialog's script choice gives.
+QByteArray RunsRtf(const QString &runs)
+{
+    QByteArray fonts;
+    QByteArray body;
+    int n = 0;
+    for (const QString &run : runs.split(u'|')) {
+        const qsizetype colon = run.lastIndexOf(u':');
+        fonts += "{\\f" + QByteArray::number(n) + "\\fnil\\fcharset" + run.mid(colon + 1).toLatin1() + " Arial;}";
+        body += "\\f" + QByteArray::number(n) + "\\fs40 ";
+        for (QChar c : run.left(colon))
+            body += "\\u" + QByteArray::number(c.unicode()) + "?";
+        ++n;
+    }
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl" + fonts + "}\\pard " + body + "\\par}";
+}
 
 } // namespace
 
@@ -236,6 +256,36 @@ private Q_SLOTS:
             isolated += fm.horizontalAdvance(c);
         QVERIFY(isolated != fm.horizontalAdvance(word));
         QVERIFY(InkOf(f.Render()).count > 0);
+    }
+
+    // Hebrew and Arabic given as plain text (typed, pasted, a wizard's title) read right to
+    // left and join as when their font's script is chosen; drawn in the Western set they
+    // would not.
+    void scriptsGivenAsTextReadAndJoin_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("runs");
+        QTest::addColumn<QString>("western");
+        QTest::newRow("hebrew") << u"שלום עולם"_s << u"שלום עולם:177"_s << u"שלום עולם:1"_s;
+        QTest::newRow("hebrew between latin")
+            << u"ABC שלום עולם DEF"_s << u"ABC :1|שלום עולם:177| DEF:0"_s << u"ABC שלום עולם DEF:1"_s;
+        QTest::newRow("arabic") << u"سلام عليكم"_s << u"سلام عليكم:178"_s << u"سلام عليكم:1"_s;
+    }
+    void scriptsGivenAsTextReadAndJoin()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, runs);
+        QFETCH(QString, western);
+        Fixture given(text);
+        const QImage drawn = given.Render();
+        QVERIFY(InkOf(drawn).count > 0);
+        Fixture chosen{QString()};
+        chosen.text->SetRtf(RunsRtf(runs));
+        QCOMPARE(chosen.text->GetPlainText(), text);
+        QCOMPARE(chosen.Render(), drawn);
+        Fixture unset{QString()};
+        unset.text->SetRtf(RunsRtf(western));
+        QVERIFY(unset.Render() != drawn);
     }
 
     void assignAndResize()

@@ -17,6 +17,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFont>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 
@@ -68,7 +69,10 @@ QByteArray Rewrite(const QString &kind, const QString &file, bool undo)
         WritePrintLayoutFile(*layout, path);
         return ReadAll(path);
     }
+    // A text whose font table names no usable font is written in the document's default
+    // font: a fixed one, not the machine's.
     QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Arial")));
     ReadRtf(in, doc);
     return WriteRtf(doc);
 }

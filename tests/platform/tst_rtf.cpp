@@ -13,6 +13,8 @@
 #include <QtGui/QTextFragment>
 #include <QtTest/QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray Fixture(const QString &name)
@@ -113,6 +115,40 @@ QStringList Blocks(const QTextDocument &doc)
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         out << b.text();
     return out;
+}
+
+// A one-paragraph text in a font of the set charset.
+void FillInSet(QTextDocument &doc, const QString &text, int charset, bool rtl)
+{
+    QTextCursor c(&doc);
+    QTextBlockFormat b;
+    b.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    c.setBlockFormat(b);
+    QTextCharFormat f;
+    f.setProperty(RtfCharsetProperty, charset);
+    c.insertText(text, f);
+}
+
+// "text:set|text:set": the runs of one character set.
+QString SetRuns(const QTextDocument &doc)
+{
+    QStringList runs;
+    QString run;
+    int set = -2;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            for (QChar ch : it.fragment().text()) {
+                const int cs = RtfCharsetOf(it.fragment().charFormat());
+                if (cs != set && !run.isEmpty()) {
+                    runs << run + QStringLiteral(":%1").arg(set);
+                    run.clear();
+                }
+                set = cs;
+                run += ch;
+            }
+    if (!run.isEmpty())
+        runs << run + QStringLiteral(":%1").arg(set);
+    return runs.join(u'|');
 }
 
 } // namespace
@@ -539,6 +575,153 @@ private Q_SLOTS:
         value.SetRtf(source);
         QVERIFY(value.KeepsSource());
         QCOMPARE(value.Rtf(), source);
+    }
+
+    // Text given in one go takes the sets of its scripts, and so does the same text typed
+    // a character at a time (each typed in the set of the one before it, as a caret does).
+    void scriptCharsets_data()
+    {
+        QTest::addColumn<int>("fontSet");
+        QTest::addColumn<bool>("rtl");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("runs");
+        QTest::newRow("latin keeps the font's set") << 1 << false << u"Hello, world"_s << u"Hello, world:1"_s;
+        QTest::newRow("hebrew between latin")
+            << 1 << false << u"ABC שלום עולם DEF"_s << u"ABC :1|שלום עולם:177| DEF:0"_s;
+        QTest::newRow("hebrew in a right-to-left paragraph")
+            << 1 << true << u"שלום ABC"_s << u"שלום :177|ABC:0"_s;
+        QTest::newRow("digits after hebrew") << 0 << false << u"שלום 123"_s << u"שלום 123:177"_s;
+        QTest::newRow("digits after latin") << 0 << false << u"abc 12 שלום"_s << u"abc 12 :0|שלום:177"_s;
+        QTest::newRow("arabic") << 0 << false << u"سلام عليكم"_s << u"سلام عليكم:178"_s;
+        QTest::newRow("greek") << 1 << false << u"Καλημέρα"_s << u"Καλημέρα:161"_s;
+        QTest::newRow("cyrillic") << 0 << false << u"Привет мир"_s << u"Привет мир:204"_s;
+        QTest::newRow("thai") << 0 << false << u"สวัสดี"_s << u"สวัสดี:222"_s;
+        QTest::newRow("central european") << 1 << false << u"Łódź"_s << u"Łódź:238"_s;
+        QTest::newRow("baltic") << 1 << false << u"Rīga"_s << u"R:1|īga:186"_s;
+        QTest::newRow("turkish") << 1 << false << u"Ağrı"_s << u"A:1|ğrı:162"_s;
+        QTest::newRow("vietnamese") << 1 << false << u"Việt"_s << u"Vi:1|ệt:163"_s;
+        QTest::newRow("accents of the western set") << 1 << false << u"Café crème"_s << u"Café crème:1"_s;
+        QTest::newRow("japanese") << 1 << false << u"日本語のテキスト"_s << u"日本語のテキスト:128"_s;
+        QTest::newRow("korean") << 1 << false << u"한국어"_s << u"한국어:129"_s;
+        QTest::newRow("chinese") << 1 << false << u"中文"_s << u"中文:134"_s;
+        QTest::newRow("traditional chinese font keeps its set") << 136 << false << u"中文"_s << u"中文:136"_s;
+        QTest::newRow("latin after greek") << 161 << false << u"abc"_s << u"abc:0"_s;
+        QTest::newRow("picture font keeps its letters") << 2 << false << u"abc"_s << u"abc:2"_s;
+        QTest::newRow("blanks alone") << 1 << false << u"  "_s << u"  :1"_s;
+    }
+    void scriptCharsets()
+    {
+        QFETCH(int, fontSet);
+        QFETCH(bool, rtl);
+        QFETCH(QString, text);
+        QFETCH(QString, runs);
+        QTextDocument pasted;
+        FillInSet(pasted, text, fontSet, rtl);
+        GiveScriptCharsets(pasted, 0, int(text.size()));
+        QCOMPARE(SetRuns(pasted), runs);
+
+        QTextDocument typed;
+        FillInSet(typed, text.left(1), fontSet, rtl);
+        GiveScriptCharsets(typed, 0, 1);
+        QTextCursor caret(&typed);
+        for (QChar ch : text.mid(1)) {
+            caret.movePosition(QTextCursor::End);
+            const int at = caret.position();
+            caret.insertText(QString(ch), caret.charFormat());
+            GiveScriptCharsets(typed, at, at + 1, true);
+        }
+        QCOMPARE(SetRuns(typed), runs);
+
+        // The sets reach the RTF, and come back from it.
+        const QByteArray rtf = WriteRtf(pasted);
+        QTextDocument read;
+        ReadRtf(rtf, read);
+        QCOMPARE(SetRuns(read), runs);
+        QCOMPARE(read.toPlainText(), text);
+    }
+
+    // Blanks and punctuation between runs are decided anew when text is typed next to them;
+    // text that was not touched keeps its sets.
+    void blankBetweenScriptsDecidedAnew_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("runs");
+        // "before" is runs as SetRuns writes them.
+        QTest::newRow("latin typed after a hebrew blank")
+            << u"שלום :177"_s << 5 << u"DEF"_s << u"שלום:177| DEF:0"_s;
+        QTest::newRow("hebrew typed after a latin blank")
+            << u"ABC :0"_s << 4 << u"שלום"_s << u"ABC :0|שלום:177"_s;
+        QTest::newRow("hebrew word between hebrew words")
+            << u"שלום :177|, ABC:0"_s << 5 << u"עולם"_s << u"שלום עולם:177|, ABC:0"_s;
+        QTest::newRow("untouched latin in a hebrew font stays")
+            << u"abc:177|  :0"_s << 5 << u"x"_s << u"abc:177|  x:0"_s;
+    }
+    void blankBetweenScriptsDecidedAnew()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, at);
+        QFETCH(QString, typed);
+        QFETCH(QString, runs);
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        for (const QString &run : before.split(u'|')) {
+            const qsizetype colon = run.lastIndexOf(u':');
+            QTextCharFormat f;
+            f.setProperty(RtfCharsetProperty, run.mid(colon + 1).toInt());
+            c.insertText(run.left(colon), f);
+        }
+        c.setPosition(at);
+        c.insertText(typed);
+        GiveScriptCharsets(doc, at, at + int(typed.size()));
+        QCOMPARE(SetRuns(doc), runs);
+    }
+
+    // Stored lengths are kept within 22 inches (31680 twips): a line spacing of millions
+    // of twips is laid out at once, as the largest one.
+    void storedLengthsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<QString>("block");
+        const double most = TwipsToPixels(31680);
+        QTest::newRow("huge proportional spacing") << QByteArray("\\sl48118030\\slmult1") << u"left abs lh13200%"_s;
+        QTest::newRow("huge exact spacing")
+            << QByteArray("\\sl-99999999\\slmult0") << u"left abs fixed%1"_s.arg(most);
+        QTest::newRow("huge least spacing") << QByteArray("\\sl99999999") << u"left abs min%1"_s.arg(most);
+        QTest::newRow("indents") << QByteArray("\\li99999999\\ri-99999999\\fi-2147483647")
+                                 << u"left abs indent%1/%2/%3"_s.arg(most).arg(-most).arg(-most);
+        QTest::newRow("space before and after")
+            << QByteArray("\\sb-500\\sa99999999") << u"left abs space0/%1"_s.arg(most);
+        QTest::newRow("tab stop") << QByteArray("\\tx99999999") << u"left abs tab%1:0"_s.arg(most);
+        QTest::newRow("lengths in range stay") << QByteArray("\\li1440\\sl360\\slmult1")
+                                               << u"left abs lh150% indent%1/0/0"_s.arg(TwipsToPixels(1440));
+    }
+    void storedLengthsBounded()
+    {
+        QFETCH(QByteArray, words);
+        QFETCH(QString, block);
+        QTextDocument doc;
+        ReadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard" + words + " text\\par}", doc);
+        QCOMPARE(DescribeBlock(doc.begin()), block);
+    }
+
+    // Texts with such lengths are read and laid out, drawn at a high zoom, and end.
+    void hostileLengthsLaidOut_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("short") << u"line-spacing-huge.rtf"_s;
+        QTest::newRow("long") << u"line-spacing-huge-long.rtf"_s;
+    }
+    void hostileLengthsLaidOut()
+    {
+        QFETCH(QString, fixture);
+        QTextDocument doc;
+        ReadRtf(Fixture(fixture), doc);
+        QVERIFY(doc.toPlainText().contains(u"double"_s));
+        doc.setTextWidth(500);
+        QVERIFY(doc.size().height() > 0);
+        QVERIFY(doc.size().height() < 1e7);
     }
 
     void valueWritesPlainTextAsRtf()

@@ -6,7 +6,9 @@
 #include "model/sides/Booklet.h"
 #include "model/sides/RoundSide.h"
 #include "printing/renderer/PrintLabel.h"
+#include "TestPaths.h"
 
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 
 class TestRenderSide : public QObject
@@ -42,6 +44,37 @@ private Q_SLOTS:
         QCOMPARE(label.View().Zoom, 150);
         QVERIFY(label.Bleed);
         QCOMPARE(side->CanvasOffset, QPoint(0, 0));
+    }
+
+    // A text whose stored line spacing is millions of twips prints as at 600 dpi (where
+    // the sides render at 313 %), and shows.
+    void hostileLineSpacingPrints_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("short") << QStringLiteral("line-spacing-huge.rtf");
+        QTest::newRow("long") << QStringLiteral("line-spacing-huge-long.rtf");
+    }
+    void hostileLineSpacingPrints()
+    {
+        QFETCH(QString, fixture);
+        QFile file(QStringLiteral(VELMORA_FIXTURES "/rtf/") + fixture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TestServices services;
+        TCDLabel label;
+        TCDSide *side = label.GetSide(siFront);
+        auto text = std::make_unique<TCDText>(side);
+        text->SetRtf(file.readAll());
+        text->SetRect(TRect(5, 5, 140, 140));
+        side->Objects->Add(std::move(text));
+        QImage bitmap;
+        RenderSideToBitmap(*side, bitmap, 313);
+        QVERIFY(!bitmap.isNull());
+        int dark = 0;
+        const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); y += 2)
+            for (int x = 0; x < rgb.width(); x += 2)
+                dark += qGray(rgb.pixel(x, y)) < 100;
+        QVERIFY(dark > 0);
     }
 };
 
