@@ -15,6 +15,7 @@
 #include "model/settings/SettingsRawValues.h"
 #include "model/text/CDText.h"
 #include "platform/drives/OpticalDriveList.h"
+#include "editor/widgets/ScreenFit.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -256,7 +257,8 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent), TemplatesDir(Templa
 
     auto *body = new QHBoxLayout;
     body->addWidget(ListView1);
-    body->addWidget(Pages, 1);
+    // A translation with long texts scrolls the pages rather than widening the window.
+    body->addWidget(ScrollWhenTooLarge(Pages, this), 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton *b : {OkButton, CancelButton, ApplyButton, HelpButton})
@@ -281,6 +283,7 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent), TemplatesDir(Templa
     qApp->installEventFilter(this);
     SetPage(0);
     setProperty(kHelpContextProperty, HelpContext());
+    KeepOnScreenWhenShown(this);
 }
 
 TfrmOptions::~TfrmOptions()
