@@ -235,6 +235,8 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent), TemplatesDir(Templa
     HintPanel = Named(new QLabel(this), "Panel2");
     HintPanel->setFrameShape(QFrame::StyledPanel);
     HintPanel->setMinimumHeight(22);
+    // A long hint is cut at the window's edge rather than widening the window.
+    HintPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     OkButton = Named(new QPushButton(QStringLiteral("OK"), this), "Button1");
     OkButton->setDefault(true);
