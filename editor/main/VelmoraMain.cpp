@@ -49,6 +49,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDockWidget>
@@ -918,14 +919,22 @@ void TfrmVelmoraMain::ApplyToolboxColors(const QString &theme)
     const QColor text = dark ? QColor(192, 192, 192) : QColor(0, 0, 128);
     const QColor checked = dark ? TColorToQColor(TModernColorCache(TModernKind::Dark)[ItemColor(isSelected, ipFill)])
                                 : QColor(187, 193, 217);
-    QPalette palette = m_toolbox->palette();
-    palette.setColor(QPalette::Window, view);
-    m_toolbox->setPalette(palette);
-    m_toolbox->setAutoFillBackground(true);
+    // The tool panels in the panel colour; the empty dock area around them keeps the
+    // window's dock colour.
+    for (QWidget *panel : {static_cast<QWidget *>(m_tbToolbox), static_cast<QWidget *>(m_tbImageBrowser),
+                           static_cast<QWidget *>(m_toolbox)}) {
+        if (!panel)
+            continue;
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Active, QPalette::Window, view);
+        palette.setColor(QPalette::Inactive, QPalette::Window, view);
+        panel->setPalette(palette);
+        panel->setAutoFillBackground(true);
+    }
     for (TToolboxBar *bar : m_toolbox->findChildren<TToolboxBar *>()) {
         bar->SetColors(body, view, QColor(192, 192, 192), text, checked);
         for (QWidget *w : bar->Body()->findChildren<QWidget *>())
-            if (qobject_cast<QSlider *>(w) || w == m_toolbox->cbShadowActive) {
+            if (qobject_cast<QSlider *>(w) || w == static_cast<QWidget *>(m_toolbox->cbShadowActive)) {
                 QPalette own = w->palette();
                 own.setColor(QPalette::Window, body);
                 w->setPalette(own);

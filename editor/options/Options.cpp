@@ -14,8 +14,8 @@
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsRawValues.h"
 #include "model/text/CDText.h"
-#include "platform/drives/OpticalDriveList.h"
 #include "editor/widgets/ScreenFit.h"
+#include "platform/drives/OpticalDriveList.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -31,6 +31,7 @@
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>

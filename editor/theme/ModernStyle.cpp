@@ -266,7 +266,8 @@ void TModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         }
         if (state == isNormal)
             return;
-        if ((state == isSelected || state == isSelectedHot) && CheckedColorFor(widget).isValid()) {
+        // A checked button of a panel with a checked colour of its own is filled in it.
+        if (state == isSelected && CheckedColorFor(widget).isValid()) {
             const TColor frame = m_cache[ItemColor(state, ipFrame)];
             DrawItemBackground(painter, option->rect, QColorToTColor(CheckedColorFor(widget)), frame, false);
             DrawItemBackground(painter, option->rect.adjusted(1, 1, -1, -1), clNone, frame, false);

@@ -75,7 +75,8 @@ private:
             return;
         const QMargins frame = FrameMargins(m_window);
         const QSize most(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
-        m_window->setMaximumSize(m_window->maximumSize().boundedTo(most));
+        // A window that cannot be made smaller keeps its minimum (its place is still corrected).
+        m_window->setMaximumSize(m_window->maximumSize().boundedTo(most.expandedTo(m_window->minimumSize())));
     }
 
     QPointer<QWidget> m_window;
@@ -193,7 +194,16 @@ void KeepOnScreenWhenShown(QWidget *window)
 
 QString FitText(const QString &text, const QFontMetrics &metrics, int width)
 {
-    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideMiddle, width);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The elision's own measure can differ from the advance by a pixel or two.
+    QString fitted;
+    for (int room = width; room > 0; room -= 2) {
+        fitted = metrics.elidedText(text, Qt::ElideMiddle, room);
+        if (metrics.horizontalAdvance(fitted) <= width)
+            break;
+    }
+    return fitted;
 }
 
 QString BreakLongWords(const QString &text, int maxRun)

@@ -77,6 +77,9 @@ struct Fixture : TMainWindowFixture
         if (auto *chooser = dynamic_cast<TfrmChooseAlbum *>(&d)) {
             for (int i = 0; i < chooser->ComboBox1->count(); ++i)
                 offered << chooser->ComboBox1->itemText(i);
+            // Where it opens: over the look-up's window.
+            if (QWidget *owner = chooser->parentWidget())
+                chooserOffset = chooser->frameGeometry().center() - owner->window()->frameGeometry().center();
             if (choose < 0)
                 return int(QDialog::Rejected);
             chooser->ComboBox1->setCurrentIndex(choose);
@@ -115,6 +118,7 @@ struct Fixture : TMainWindowFixture
     std::function<void(TfrmCDDBDlg &)> whileRunning;
     QStringList offered;
     QString memo, status, closeCaption;
+    QPoint chooserOffset{9999, 9999};
 };
 
 } // namespace
@@ -200,8 +204,11 @@ void TestCDDBLookup::lookup()
         QVERIFY2(f.dialogs.errors.first().startsWith(error), qPrintable(f.dialogs.errors.first()));
         QCOMPARE(f.closeCaption, QStringLiteral("Close"));
     }
-    if (choose != 0 || QByteArray(QTest::currentDataTag()) == "choice cancelled")
+    if (choose != 0 || QByteArray(QTest::currentDataTag()) == "choice cancelled") {
         QCOMPARE(f.offered, (QStringList{"rock 11111111 A / B", "jazz 22222222 C / D", "misc 33333333 E / F"}));
+        QVERIFY2(f.chooserOffset.manhattanLength() <= 40,
+                 qPrintable(QStringLiteral("%1,%2 from the owner's centre").arg(f.chooserOffset.x()).arg(f.chooserOffset.y())));
+    }
 }
 
 void TestCDDBLookup::requestsAndProxy()

@@ -27,7 +27,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
-#include <QtGui/qpa/qwindowsysteminterface.h>
+#include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -254,7 +254,9 @@ void TestScreenFit::messageBoxesStayOnScreen()
     if (saveQuestion) {
         f.doc->setWindowTitle(name);
         f.doc->SetModified(true);
-        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(f.main->windowHandle());
+        // The window system's close request, as the title bar's × sends it.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(f.main->windowHandle(), &close);
         QCoreApplication::processEvents();
         QVERIFY(f.main->isVisible()); // Cancel kept the window
     } else {

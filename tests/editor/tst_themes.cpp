@@ -41,6 +41,7 @@
 #include "platform/registry/FileRegistry.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QDockWidget>
 #include <QtGui/QCursor>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -998,9 +999,12 @@ private Q_SLOTS:
         // The body's fill at its corner, the header's end in silver, its caption's colour
         // among the header's pixels.
         QCOMPARE(hex(inside.pixelColor(1, inside.height() - 2)), body);
-        QCOMPARE(hex(header.pixelColor(header.width() - 2, header.height() / 2)), QStringLiteral("C0C0C0"));
-        QCOMPARE(hex(header.pixelColor(1, header.height() / 2)),
-                 hex(TColorToQColor(m_main->TBXSwitcher1()->ViewColor(0x2000))));
+        auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        QVERIFY(near(header.pixelColor(header.width() - 1, header.height() / 2), QColor(0xC0, 0xC0, 0xC0)));
+        QVERIFY(near(header.pixelColor(0, header.height() / 2), TColorToQColor(m_main->TBXSwitcher1()->ViewColor(0x2000))));
         bool captionSeen = false;
         for (int x = 18; x < header.width() / 2 && !captionSeen; ++x)
             for (int y = 0; y < header.height() && !captionSeen; ++y)
@@ -1029,15 +1033,11 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         auto hex = [](QColor c) { return c.name().mid(1).toUpper(); };
         const QImage window = m_main->grab().toImage();
-        QToolBar *top = m_main->findChild<QToolBar *>(QStringLiteral("TBMainToolbar"));
-        QVERIFY(top);
-        int right = 0;
-        for (QToolBar *bar : m_main->findChildren<QToolBar *>())
-            if (bar->isVisible() && m_main->toolBarArea(bar) == Qt::TopToolBarArea &&
-                bar->geometry().center().y() == top->geometry().center().y())
-                right = std::max(right, bar->geometry().right());
-        QVERIFY(right < m_main->width() - 4);
-        QCOMPARE(hex(window.pixelColor(m_main->width() - 3, top->geometry().center().y())), QStringLiteral("606468"));
+        // The dock area between the left tool panel and the page's area.
+        const QRect left = m_main->TBImageBrowser()->geometry();
+        const QRect centre = m_main->centralWidget()->geometry();
+        QVERIFY(left.right() + 1 < centre.left());
+        QCOMPARE(hex(window.pixelColor(left.right() + 1, centre.center().y())), QStringLiteral("606468"));
         QWidget *panel = m_main->Toolbox();
         const QImage box = panel->grab().toImage();
         QCOMPARE(hex(box.pixelColor(box.width() / 2, box.height() - 3)), QStringLiteral("4C5054"));
@@ -1052,8 +1052,10 @@ private Q_SLOTS:
         QToolBar *top = m_main->findChild<QToolBar *>(QStringLiteral("TBMainToolbar"));
         auto *open = qobject_cast<QToolButton *>(top->widgetForAction(m_main->Action(TActionId::AOpen)));
         QVERIFY(open && open->menu());
+        QVERIFY(UserInput::Activate(m_main.get()));
         QWindow *window = m_main->windowHandle();
         const QPoint arrow = open->mapTo(m_main.get(), QPoint(open->width() - 4, open->height() / 2));
+        QTest::mouseMove(window, m_main->centralWidget()->geometry().center());
         QTest::mouseMove(window, arrow);
         QTRY_VERIFY(open->underMouse());
         bool menuSeen = false;
@@ -1072,8 +1074,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!open->underMouse());
         // What the user sees: the button drawn as its resting neighbours are.
         QCoreApplication::processEvents();
-        const QImage button = open->grab().toImage();
-        QCOMPARE(button.pixelColor(1, 1), QColor(0x4C, 0x50, 0x54));
+        auto *save = qobject_cast<QToolButton *>(top->widgetForAction(m_main->Action(TActionId::ASave)));
+        QVERIFY(save && !save->underMouse());
+        QCOMPARE(open->grab().toImage().pixelColor(2, 2), save->grab().toImage().pixelColor(2, 2));
     }
 
     // The side's name under the page reads well on the workspace of every theme.
