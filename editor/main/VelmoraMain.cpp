@@ -1041,10 +1041,8 @@ bool TfrmVelmoraMain::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, &TfrmVelmoraMain::ClearStaleButtonHover);
     // Every dialog of the program stays on the screen, whatever it was given to show.
     if (event->type() == QEvent::Show)
-        if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow()) {
+        if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
             KeepOnScreenWhenShown(dialog);
-            PlaceOnScreen(dialog);
-        }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -42,13 +42,7 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            Bound();
-            PlaceOnScreen(m_window);
-            // Once the window system has framed and placed it, again with the true frame.
-            QTimer::singleShot(0, this, [this] {
-                if (m_window && m_window->isVisible())
-                    PlaceOnScreen(m_window);
-            });
+            Shown();
             break;
         case QEvent::LayoutRequest:
         case QEvent::Resize:
@@ -65,6 +59,17 @@ public:
             break;
         }
         return false;
+    }
+
+    // Placed once the window has taken its own place (a dialog centres itself over its owner
+    // as it is shown, unless it was moved before) and the window system has framed it.
+    void Shown()
+    {
+        Bound();
+        QTimer::singleShot(0, this, [this] {
+            if (m_window && m_window->isVisible())
+                PlaceOnScreen(m_window);
+        });
     }
 
 private:
@@ -187,9 +192,10 @@ void KeepOnScreenWhenShown(QWidget *window)
     if (!window || window->property(kKeptOnScreen).toBool())
         return;
     window->setProperty(kKeptOnScreen, true);
-    window->installEventFilter(new TScreenKeeper(window));
+    auto *keeper = new TScreenKeeper(window);
+    window->installEventFilter(keeper);
     if (window->isVisible())
-        PlaceOnScreen(window);
+        keeper->Shown();
 }
 
 QString FitText(const QString &text, const QFontMetrics &metrics, int width)
