@@ -9,6 +9,7 @@
 #include "model/globals/WebPage.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/services/ModelServices.h"
+#include "editor/widgets/ScreenFit.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -99,8 +100,17 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     layout->addLayout(top);
     layout->addWidget(m_button1, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Long texts (a translation, a copyright line) wrap instead of widening the box.
+    for (QLabel *label : {m_label1, m_label2, m_label4, m_label3}) {
+        label->setWordWrap(true);
+        label->setMaximumWidth(480);
+    }
+    KeepOnScreenWhenShown(this);
 
-    m_translator = new TWindowTranslator(this, {{QStringLiteral("IDS_2"), QStringLiteral("(build %d)")}});
+    m_translator = new TWindowTranslator(
+        this, {{QStringLiteral("IDS_2"), QStringLiteral("(build %d)")},
+               {QStringLiteral("IDS_3"), QStringLiteral("The web page cannot be shown: no web browser could be started "
+                                                        "to open it.\n\nYou can open the page yourself:\n%s")}});
     m_translator->CaptureDesign();
     m_translator->Apply();
 }
@@ -115,7 +125,7 @@ void TfrmAbout::FormShow(const TEXEVersionData &version)
         m_label2->hide();
         m_label4->hide();
     }
-    m_label3->setText(version.LegalCopyright);
+    m_label3->setText(BreakLongWords(version.LegalCopyright));
 }
 
 void TfrmAbout::FormActivate()
@@ -134,7 +144,13 @@ void TfrmAbout::FormActivate()
 
 void TfrmAbout::Label3Click()
 {
-    OpenWebPage(QLatin1String(kProductSite), QStringLiteral("about"));
+    // With no browser (or none that starts) the user still learns where the page is.
+    if (!OpenWebPage(QLatin1String(kProductSite), QStringLiteral("about"))) {
+        const QString site = QLatin1String(kProductSite);
+        const QString address = site + (site.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+                                QStringLiteral("a=velm&s=about");
+        Dialogs().ShowError(this, m_translator->Text(QStringLiteral("IDS_3")).replace(QStringLiteral("%s"), address));
+    }
 }
 
 bool TfrmAbout::event(QEvent *event)

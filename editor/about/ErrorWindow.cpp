@@ -8,6 +8,7 @@
 #include "editor/theme/ThemeSwitcher.h"
 #include "editor/theme/ThemeUpdate.h"
 #include "platform/TColor.h"
+#include "editor/services/TransferErrors.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
@@ -329,7 +330,8 @@ QNetworkReply *SendErrorReport(const TErrorReport &record, const QUrl &address)
             qWarning("The error report could not be sent: %s", qUtf8Printable(reply->errorString()));
             const QString text = TLanguageDispatcher::Instance().Text(QLatin1String(kWindowName), QStringLiteral("IDS_3"),
                                                                       QLatin1String(kNotSent));
-            Dialogs().ShowError(QApplication::activeWindow(), QString(text).replace(QStringLiteral("%s"), reply->errorString()));
+            Dialogs().ShowError(QApplication::activeWindow(),
+                                QString(text).replace(QStringLiteral("%s"), TransferFailureCause(reply)));
         }
         reply->deleteLater();
     });

@@ -6,6 +6,8 @@
 #include "editor/services/DialogServices.h"
 #include "model/settings/RegistryCenter.h"
 #include "model/services/ModelServices.h"
+#include "editor/services/TransferErrors.h"
+#include "editor/widgets/ScreenFit.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QTimer>
@@ -72,6 +74,8 @@ TfrmCDDBDlg::TfrmCDDBDlg(QWidget *parent) : QDialog(parent)
     m_translator = new TWindowTranslator(this, Messages());
     m_translator->CaptureDesign();
     m_translator->Apply();
+    Label1->setWordWrap(true);
+    KeepOnScreenWhenShown(this);
 }
 
 TfrmCDDBDlg::~TfrmCDDBDlg() = default;
@@ -140,7 +144,11 @@ void TfrmCDDBDlg::Get(const QString &url, std::function<void(const QString &)> t
             return;
         }
         if (reply->error() != QNetworkReply::NoError) {
-            Fail(Text(1) + QLatin1Char('\n') + reply->errorString());
+            // The cause in the user's language, on a line of its own.
+            QString cause = TransferFailureCause(reply);
+            if (!cause.isEmpty())
+                cause[0] = cause[0].toUpper();
+            Fail(Text(1) + QLatin1Char('\n') + cause);
             return;
         }
         then(DecodeReply(reply->readAll()));

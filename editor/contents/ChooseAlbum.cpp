@@ -3,6 +3,7 @@
 #include "editor/language/WindowTranslator.h"
 #include "editor/services/DialogServices.h"
 #include "platform/cddb/CDDB.h"
+#include "editor/widgets/ScreenFit.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -41,6 +42,7 @@ TfrmChooseAlbum::TfrmChooseAlbum(QWidget *parent) : QDialog(parent)
     auto *translator = new TWindowTranslator(this);
     translator->CaptureDesign();
     translator->Apply();
+    KeepOnScreenWhenShown(this);
 }
 
 QString SelectAlbum(QWidget *parent, const QString &reply)
@@ -51,6 +53,9 @@ QString SelectAlbum(QWidget *parent, const QString &reply)
     TfrmChooseAlbum dialog(parent);
     dialog.ComboBox1->addItems(matches);
     dialog.ComboBox1->setCurrentIndex(0);
+    // Over the window that asks, not where the window system would put a new window.
+    dialog.adjustSize();
+    CentreOver(&dialog, parent);
     if (Dialogs().RunModal(dialog) != QDialog::Accepted)
         return QString();
     return dialog.ComboBox1->currentText();

@@ -14,6 +14,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QFileIconProvider>
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QFontMetrics>
@@ -348,6 +350,7 @@ protected:
     {
         QFileDialog::showEvent(event);
         FitColumns();
+        FitPlaces();
         // The columns are shown whole beside the picture panel and the places: the dialog
         // grows by what they lack, within the screen.
         auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -373,6 +376,27 @@ protected:
     }
 
 public:
+    // The places beside the folder view as wide as their names ("Ordinateur" is not cut):
+    // the splitter gives them what they lack, taken from the folder view.
+    void FitPlaces()
+    {
+        auto *places = findChild<QListView *>(QStringLiteral("sidebar"));
+        auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter"));
+        if (!places || !splitter || splitter->count() < 2 || !places->model())
+            return;
+        int need = 0;
+        for (int row = 0; row < places->model()->rowCount(places->rootIndex()); ++row)
+            need = std::max(need, places->sizeHintForIndex(places->model()->index(row, 0, places->rootIndex())).width());
+        need += 2 * places->frameWidth() + places->verticalScrollBar()->sizeHint().width() + 8;
+        QList<int> sizes = splitter->sizes();
+        const int lacking = need - sizes.at(0);
+        if (lacking <= 0 || sizes.at(1) - lacking < 200)
+            return;
+        sizes[0] += lacking;
+        sizes[1] -= lacking;
+        splitter->setSizes(sizes);
+    }
+
     // The details view's columns as wide as their texts: sizes, dates and header captions
     // are never cut ("317…tes"). Columns only grow, so a width the user chose stays.
     void FitColumns()

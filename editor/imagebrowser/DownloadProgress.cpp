@@ -9,6 +9,7 @@
 #include "model/settings/RegistryCenter.h"
 #include "platform/Cp1252.h"
 #include "platform/SaveFile.h"
+#include "editor/services/TransferErrors.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -182,8 +183,7 @@ QString TfrmDownloadProgress::ReplyFailure(QNetworkReply *reply)
     if (reply->error() != QNetworkReply::NoError) {
         // The address the failure is about, when the message does not name it.
         const QString address = reply->url().toDisplayString();
-        const QString message = reply->errorString();
-        return message.contains(address) ? message : address + QStringLiteral(": ") + message;
+        return address + QStringLiteral(": ") + TransferFailureCause(reply);
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsRawValues.h"
+#include "editor/widgets/ScreenFit.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -29,6 +30,8 @@ void LoadStore(TRegistryCenter &store, QMainWindow *window)
     // A position on a screen that is no longer there keeps the designed one.
     if (stored.width() > 0 && stored.height() > 0 && QGuiApplication::screenAt(stored.center()))
         window->setGeometry(stored);
+    // A stored size larger than the screen, or a place partly off it, is brought onto it.
+    PlaceOnScreen(window);
     window->setWindowState(position.Maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 

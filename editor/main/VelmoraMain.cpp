@@ -20,10 +20,13 @@
 #include "editor/startup/VersionNumber.h"
 #include "editor/startup/WizardTemplateFile.h"
 #include "editor/theme/IconSets.h"
+#include "editor/theme/ModernColorCache.h"
 #include "editor/theme/ThemeMenu.h"
 #include "editor/theme/ThemeSwitcher.h"
 #include "editor/theme/ThemeUpdate.h"
 #include "editor/toolbox/Toolbox.h"
+#include "editor/toolbox/ToolboxBar.h"
+#include "editor/widgets/ScreenFit.h"
 #include "editor/language/SystemLanguage.h"
 #include "model/globals/Captions.h"
 #include "model/services/MainTexts.h"
@@ -36,9 +39,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
@@ -47,13 +52,16 @@
 #include <QtGui/QSessionManager>
 #include <QtGui/QStatusTipEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabBar>
@@ -948,8 +956,43 @@ void TfrmVelmoraMain::TBXSwitcher1ThemeChange(const QString &theme)
     m_appliedTheme = theme;
     m_themeUpdater->SetColorsFor(theme);
     m_themeUpdater->ApplyTheme(this);
+    // The toolbox's bars after the windows' colours, which would reset them.
+    ApplyToolboxColors(theme);
     for (TDocumentWindow *doc : std::as_const(m_documents))
         doc->ThemeChanged();
+}
+
+void TfrmVelmoraMain::ApplyToolboxColors(const QString &theme)
+{
+    if (!m_toolbox || !m_themeSwitcher)
+        return;
+    const bool dark = theme == QLatin1String("Modern Dark");
+    const QColor view = TColorToQColor(m_themeSwitcher->ViewColor(0x2000));
+    const QColor body = theme == QLatin1String("Modern Light") ? QColor(Qt::white) : view;
+    const QColor text = dark ? QColor(192, 192, 192) : QColor(0, 0, 128);
+    const QColor checked = dark ? TColorToQColor(TModernColorCache(TModernKind::Dark)[ItemColor(isSelected, ipFill)])
+                                : QColor(187, 193, 217);
+    // The tool panels in the panel colour; the empty dock area around them keeps the
+    // window's dock colour.
+    for (QWidget *panel : {static_cast<QWidget *>(m_tbToolbox), static_cast<QWidget *>(m_tbImageBrowser),
+                           static_cast<QWidget *>(m_toolbox)}) {
+        if (!panel)
+            continue;
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Active, QPalette::Window, view);
+        palette.setColor(QPalette::Inactive, QPalette::Window, view);
+        panel->setPalette(palette);
+        panel->setAutoFillBackground(true);
+    }
+    for (TToolboxBar *bar : m_toolbox->findChildren<TToolboxBar *>()) {
+        bar->SetColors(body, view, QColor(192, 192, 192), text, checked);
+        for (QWidget *w : bar->Body()->findChildren<QWidget *>())
+            if (qobject_cast<QSlider *>(w) || w == static_cast<QWidget *>(m_toolbox->cbShadowActive)) {
+                QPalette own = w->palette();
+                own.setColor(QPalette::Window, body);
+                w->setPalette(own);
+            }
+    }
 }
 
 // -------------------------------------------------------------------------- language
@@ -1061,7 +1104,31 @@ bool TfrmVelmoraMain::eventFilter(QObject *watched, QEvent *event)
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt)
         AltStateChanged(event->type() == QEvent::KeyPress);
+    // A menu that closed over a toolbar button leaves the button lit as if the pointer were
+    // still on it (it never saw the pointer leave): once the menu is gone, a button the
+    // pointer is no longer over is told so.
+    if (event->type() == QEvent::Hide && qobject_cast<QMenu *>(watched))
+        QTimer::singleShot(0, this, &TfrmVelmoraMain::ClearStaleButtonHover);
+    // Every dialog of the program stays on the screen, whatever it was given to show.
+    if (event->type() == QEvent::Show)
+        if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
+            KeepOnScreenWhenShown(dialog);
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmVelmoraMain::ClearStaleButtonHover()
+{
+    const QPoint cursor = QCursor::pos();
+    for (QToolButton *button : findChildren<QToolButton *>()) {
+        if (!button->testAttribute(Qt::WA_UnderMouse) || !button->isVisible())
+            continue;
+        if (button->rect().contains(button->mapFromGlobal(cursor)))
+            continue;
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        button->update();
+    }
 }
 
 // ---------------------------------------------------------------------------- events

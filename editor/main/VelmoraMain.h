@@ -141,6 +141,8 @@ public:
     TThemeUpdate *ThemeUpdater() const { return m_themeUpdater; }
     // Applies a new theme to the main window, its tool windows and the documents.
     void TBXSwitcher1ThemeChange(const QString &theme);
+    // The toolbox and its bars in the theme's panel, header, body and checked colours.
+    void ApplyToolboxColors(const QString &theme);
 
 Q_SIGNALS:
     // Seams for the commands built with the document window and the dialogs: a document
@@ -152,6 +154,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void ClearStaleButtonHover();
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;

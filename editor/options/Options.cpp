@@ -14,6 +14,7 @@
 #include "model/settings/RegistryCenter.h"
 #include "model/settings/SettingsRawValues.h"
 #include "model/text/CDText.h"
+#include "editor/widgets/ScreenFit.h"
 #include "platform/drives/OpticalDriveList.h"
 
 #include <QtCore/QDir>
@@ -30,6 +31,7 @@
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -234,6 +236,8 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent), TemplatesDir(Templa
     HintPanel = Named(new QLabel(this), "Panel2");
     HintPanel->setFrameShape(QFrame::StyledPanel);
     HintPanel->setMinimumHeight(22);
+    // A long hint is cut at the window's edge rather than widening the window.
+    HintPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     OkButton = Named(new QPushButton(QStringLiteral("OK"), this), "Button1");
     OkButton->setDefault(true);
@@ -256,7 +260,8 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent), TemplatesDir(Templa
 
     auto *body = new QHBoxLayout;
     body->addWidget(ListView1);
-    body->addWidget(Pages, 1);
+    // A translation with long texts scrolls the pages rather than widening the window.
+    body->addWidget(ScrollWhenTooLarge(Pages, this), 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton *b : {OkButton, CancelButton, ApplyButton, HelpButton})
@@ -281,6 +286,7 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent), TemplatesDir(Templa
     qApp->installEventFilter(this);
     SetPage(0);
     setProperty(kHelpContextProperty, HelpContext());
+    KeepOnScreenWhenShown(this);
 }
 
 TfrmOptions::~TfrmOptions()

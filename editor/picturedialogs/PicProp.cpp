@@ -18,6 +18,7 @@
 #include "model/settings/RegistryCenter.h"
 #include "model/sides/CDSide.h"
 #include "platform/DelphiMath.h"
+#include "editor/widgets/ScreenFit.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
@@ -280,6 +281,9 @@ TfrmPicProp::TfrmPicProp(TfrmDoc *doc, TCDImage &image, QWidget *parent)
         const QRect s = screen->geometry();
         move((s.width() - width()) / 2, (s.height() - height()) / 2);
     }
+    // A stored size or place from another screen (or a damaged value) is brought onto this one.
+    PlaceOnScreen(this);
+    KeepOnScreenWhenShown(this);
 }
 
 TfrmPicProp::~TfrmPicProp()

@@ -36,6 +36,7 @@
 #include "printing/discprinter/LightScribe.h"
 #include "printing/target/PrinterTarget.h"
 #include "printing/trays/SetPrinterTray.h"
+#include "editor/services/TransferErrors.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QCoreApplication>
@@ -1387,7 +1388,7 @@ void TPrintLayoutForm::UrlReplyFinished()
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
         Dialogs().ShowError(this, Text(QStringLiteral("IDS_123"))
-                                      .arg(m_replyAddress, reply->errorString()));
+                                      .arg(m_replyAddress, TransferFailureCause(reply)));
         return;
     }
     ImportLayoutData(reply->readAll(), m_replyAddress);

@@ -1,7 +1,9 @@
 #include "editor/services/DialogServices.h"
 
+#include "editor/widgets/ScreenFit.h"
 #include "model/services/ModelServices.h"
 
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
@@ -18,6 +20,15 @@ int DialogServices::RunModal(QDialog &dialog)
     return dialog.exec();
 }
 
+int RunMessageBox(QMessageBox &box)
+{
+    const QString text = box.text();
+    if (box.textFormat() == Qt::PlainText || (box.textFormat() == Qt::AutoText && !Qt::mightBeRichText(text)))
+        box.setText(BreakLongWords(text));
+    KeepOnScreenWhenShown(&box);
+    return box.exec();
+}
+
 namespace {
 
 void ShowMessage(QMessageBox::Icon icon, QWidget *parent, const QString &text)
@@ -26,7 +37,7 @@ void ShowMessage(QMessageBox::Icon icon, QWidget *parent, const QString &text)
     // "&Ok" of the main window's table, so the button follows the language.
     QString ok = Services().MainText(QStringLiteral("IDS_6"));
     box.addButton(ok.isEmpty() ? QStringLiteral("OK") : ok, QMessageBox::AcceptRole);
-    box.exec();
+    RunMessageBox(box);
 }
 
 } // namespace
@@ -53,7 +64,7 @@ bool YesNo(QMessageBox::Icon icon, QWidget *parent, const QString &text,
 {
     QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(byDefault);
-    return box.exec() == QMessageBox::Yes;
+    return RunMessageBox(box) == QMessageBox::Yes;
 }
 
 } // namespace
@@ -78,7 +89,7 @@ DialogServices::TAnswer DialogServices::AskYesNoCancel(QWidget *parent, const QS
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Yes);
-    switch (box.exec()) {
+    switch (RunMessageBox(box)) {
     case QMessageBox::Yes: return Yes;
     case QMessageBox::No: return No;
     default: return Cancel;
@@ -87,7 +98,8 @@ DialogServices::TAnswer DialogServices::AskYesNoCancel(QWidget *parent, const QS
 
 void DialogServices::ShowFatal(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QApplication::applicationName(), text);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    RunMessageBox(box);
 }
 
 DialogServices &Dialogs()

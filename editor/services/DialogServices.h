@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 class DialogServices
@@ -33,6 +34,10 @@ public:
     // A plain message of the program-wide error handler (no translation needed).
     virtual void ShowFatal(QWidget *parent, const QString &text);
 };
+
+// Shows a message box modally within the screen: a long file name or address in its text
+// wraps instead of widening the box past the screen's edge. Returns the box's result.
+int RunMessageBox(QMessageBox &box);
 
 // The installed dialog services; the default shows real windows.
 DialogServices &Dialogs();

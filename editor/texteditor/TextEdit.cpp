@@ -26,6 +26,7 @@
 #include "platform/rtf/RtfFormat.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "editor/widgets/ScreenFit.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
@@ -213,6 +214,9 @@ TfrmTextEdit::TfrmTextEdit(TfrmDoc *doc, TCDText &text, QWidget *parent)
         const QRect s = screen->geometry();
         move((s.width() - this->width()) / 2, (s.height() - this->height()) / 2);
     }
+    // A stored size or place from another screen (or a damaged value) is brought onto this one.
+    PlaceOnScreen(this);
+    KeepOnScreenWhenShown(this);
     const QStringList families = QFontDatabase::families();
     cmbFontName->addItems(families);
     // The list is as wide as its widest name (drawn in its own face at 12 points), from 128

@@ -269,6 +269,13 @@ void TModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         }
         if (state == isNormal)
             return;
+        // A checked button of a panel with a checked colour of its own is filled in it.
+        if (state == isSelected && CheckedColorFor(widget).isValid()) {
+            const TColor frame = m_cache[ItemColor(state, ipFrame)];
+            DrawItemBackground(painter, option->rect, QColorToTColor(CheckedColorFor(widget)), frame, false);
+            DrawItemBackground(painter, option->rect.adjusted(1, 1, -1, -1), clNone, frame, false);
+            return;
+        }
         const bool gradient = (option->state & State_Enabled) && (option->state & State_MouseOver) &&
                               !(option->state & State_Sunken);
         DrawItemBackground(painter, option->rect, m_cache[ItemColor(state, ipFill)],
@@ -506,6 +513,18 @@ QIcon TModernStyle::standardIcon(StandardPixmap icon, const QStyleOption *option
     return result;
 }
 
+QColor CheckedColorFor(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant color = w->property(kCheckedColorProperty);
+        if (color.isValid())
+            return color.value<QColor>();
+        if (w->isWindow())
+            break;
+    }
+    return {};
+}
+
 bool IsChoiceInForce(const QStyleOptionMenuItem *item, const QWidget *widget)
 {
     return item && widget && !(item->state & QStyle::State_Enabled) && item->checked
@@ -513,6 +532,19 @@ bool IsChoiceInForce(const QStyleOptionMenuItem *item, const QWidget *widget)
 }
 
 TDefaultStyle::TDefaultStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void TDefaultStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                  const QWidget *widget) const
+{
+    if (element == PE_PanelButtonTool && (option->state & State_On) && (option->state & State_Enabled) &&
+        !(option->state & State_Sunken) && CheckedColorFor(widget).isValid()) {
+        painter->fillRect(option->rect.adjusted(0, 0, -1, -1), CheckedColorFor(widget));
+        painter->setPen(option->palette.color(QPalette::Mid));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
 
 void TDefaultStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                 const QWidget *widget) const

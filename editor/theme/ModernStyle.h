@@ -50,6 +50,10 @@ private:
 // A menu whose checked entry is the choice in force (the style menu) shows that entry, which
 // is disabled as choosing it again changes nothing, in the text colour of the others.
 inline constexpr char kShowsChoiceProperty[] = "showsChoiceInForce";
+// A panel whose checked buttons are filled in a colour of its own carries it in this
+// property; the styles fill a checked tool button in the colour of its nearest such panel.
+inline constexpr char kCheckedColorProperty[] = "checkedButtonColor";
+QColor CheckedColorFor(const QWidget *widget);
 bool IsChoiceInForce(const class QStyleOptionMenuItem *item, const QWidget *widget);
 
 // The look of the "Default" theme: Fusion, with the choice in force shown as above.
@@ -58,6 +62,8 @@ class TDefaultStyle : public QProxyStyle
     Q_OBJECT
 public:
     TDefaultStyle();
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
 };

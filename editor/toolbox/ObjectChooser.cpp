@@ -56,8 +56,10 @@ void TObjectChooser::DrawItem(QPainter &painter, const QRect &rect, int index, c
     const QRect textRect(rect.left() + h + 5, rect.top(), std::max(0, rect.width() - h - 5), h);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(itemText(index), Qt::ElideRight, textRect.width()));
-    if (const TCDObject *object = ObjectAt(index))
+    if (TCDObject *object = ObjectAt(index)) {
+        object->EnsureThumbnail();
         object->DrawThumbnail(painter, TRect(rect.left() + 1, rect.top() + 1, rect.left() + h - 1, rect.top() + h - 1));
+    }
 }
 
 void TObjectChooser::showPopup()

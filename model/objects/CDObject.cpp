@@ -377,13 +377,30 @@ void TCDObject::InvalidateCache()
 // The thumbnail: the rendering over the key colour, which DrawThumbnail makes transparent.
 void TCDObject::UpdateThumbnail() const
 {
-    Thumbnail = QImage();
     m_thumbnailOf = Rendering.cacheKey();
-    if (Rendering.isNull())
+    MakeThumbnail(Rendering);
+}
+
+void TCDObject::EnsureThumbnail()
+{
+    if (!Rendering.isNull() || !Thumbnail.isNull())
+        return;
+    // Rendered as the canvas would, unless that look would be huge.
+    const TRect z = GetZoomedRect();
+    constexpr qint64 kMaxPixels = 16LL * 1024 * 1024;
+    if (z.Width() <= 0 || z.Height() <= 0 || qint64(z.Width()) * z.Height() > kMaxPixels)
+        return;
+    MakeThumbnail(Render(Zoom()));
+}
+
+void TCDObject::MakeThumbnail(const QImage &rendering) const
+{
+    Thumbnail = QImage();
+    if (rendering.isNull())
         return;
     // A large rendering gives a thumbnail of at most kThumbnailMaxSide pixels a side,
     // never a copy of its own size.
-    QSize size = Rendering.size();
+    QSize size = rendering.size();
     const bool large = size.width() > kThumbnailMaxSide || size.height() > kThumbnailMaxSide;
     if (large)
         size = size.scaled(kThumbnailMaxSide, kThumbnailMaxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
@@ -393,9 +410,9 @@ void TCDObject::UpdateThumbnail() const
     Thumbnail.fill(0xFF000000 | kThumbnailKeyColor);
     QPainter p(&Thumbnail);
     if (large)
-        p.drawImage(QRect(QPoint(0, 0), size), Rendering);
+        p.drawImage(QRect(QPoint(0, 0), size), rendering);
     else
-        p.drawImage(0, 0, Rendering);
+        p.drawImage(0, 0, rendering);
 }
 
 void TCDObject::DrawThumbnail(QPainter &canvas, const TRect &r) const

@@ -142,6 +142,9 @@ public:
     // Draws the thumbnail of the screen rendering into r, made when the rendering is new
     // since the last thumbnail (the last one is kept while there is no rendering).
     void DrawThumbnail(QPainter &canvas, const TRect &r) const;
+    // Gives an object that has not been drawn (one wholly under an opaque picture is
+    // skipped by the canvas) a thumbnail of its own look.
+    void EnsureThumbnail();
     void KeepInsideSide();
     void DrawGrips(QPainter &canvas) const;
     void MoveUp(bool oneStep);
@@ -220,6 +223,7 @@ protected:
 
 private:
     void UpdateThumbnail() const;
+    void MakeThumbnail(const QImage &rendering) const;
     // The part of the zoomed rectangle to render for a drawing on canvas: the whole rectangle
     // (0, 0, width, height) unless the object is huge, then what lies on the canvas's device
     // or shadows onto it, with a margin, on a grid of kPartGrid pixels; empty when nothing

@@ -88,6 +88,30 @@ QTextBlockFormat DefaultTextBlockFormat()
     return b;
 }
 
+namespace {
+
+// Every character of the text with its format, line ends included; a block's end counts
+// as a line end.
+std::vector<TTextChar> AllCharacters(const QTextDocument &doc)
+{
+    std::vector<TTextChar> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b != doc.begin())
+            out.push_back({QChar::ParagraphSeparator, b.charFormat()});
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid())
+                continue;
+            const QTextCharFormat f = frag.charFormat();
+            for (QChar c : frag.text())
+                out.push_back({c, f});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<TTextChar> TextCharacters(const QTextDocument &doc)
 {
     std::vector<TTextChar> out;
@@ -300,7 +324,20 @@ QString TCDText::GetDisplayText() const
     if (!DisplayTextCache.isEmpty())
         return DisplayTextCache;
     const QTextDocument &doc = Editor.Document();
-    const std::vector<TTextChar> chars = TextCharacters(doc);
+    // The text's lines in one line: a blank stands between two lines unless one of them
+    // already ends or starts with one, so "1. Song" and "2. Song" do not run together.
+    std::vector<TTextChar> chars;
+    bool lineEnded = false;
+    for (const TTextChar &c : AllCharacters(doc)) {
+        if (IsLineEnd(c.Char)) {
+            lineEnded = !chars.empty();
+            continue;
+        }
+        if (lineEnded && !c.Char.isSpace() && !chars.back().Char.isSpace())
+            chars.push_back({QLatin1Char(' '), chars.back().Format});
+        lineEnded = false;
+        chars.push_back(c);
+    }
     const bool rtlParagraph = doc.begin().isValid() && doc.begin().blockFormat().layoutDirection() == Qt::RightToLeft;
     QString result;
     if (!rtlParagraph || chars.size() <= 1) {

@@ -22,6 +22,7 @@
 #include "support/UserInput.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void missingHelpPage();
     void helpWithoutABrowser_data();
     void helpWithoutABrowser();
+    void aboutLinkWithoutABrowser_data();
+    void aboutLinkWithoutABrowser();
     void commandLine_data();
     void commandLine();
     void helpMenuCommands();
@@ -388,6 +391,45 @@ void TestAbout::helpWithoutABrowser()
         main.LoadLanguage(QStringLiteral("English"));
     }
     DialogRoutines() = TDialogRoutines();
+}
+
+// With no web browser, a click on the About box's copyright link says so and gives the
+// page's address, in the active language's words.
+void TestAbout::aboutLinkWithoutABrowser_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English") << "English" << "browser";
+    QTest::newRow("French") << "French" << "navigateur";
+}
+
+void TestAbout::aboutLinkWithoutABrowser()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, words);
+    TempFolders folders;
+    TempFolders::Write(folders.Path("seed/French.sil"), TempFolders::Read(kData + QStringLiteral("French.sil")));
+    RecordingDialogs dialogs;
+    TfrmVelmoraMain main;
+    UrlRecorder services(main.RC(), &main);
+    services.opens = false;
+    SetServices(&services);
+    const auto restore = qScopeGuard([&main] {
+        SetServices(nullptr);
+        main.LoadLanguage(QStringLiteral("English"));
+    });
+    main.LoadLanguage(language);
+    TfrmAbout about;
+    about.FormShow(Version(QStringLiteral("8.1")));
+    QVERIFY(UserInput::Activate(&about));
+    QLabel *link = about.Label3();
+    QTest::mouseClick(about.windowHandle(), Qt::LeftButton, {}, link->mapTo(&about, link->rect().center()));
+    QTRY_COMPARE(dialogs.errors.size(), 1);
+    const QString address = QStringLiteral("https://www.quillark.com/velmora/?a=velm&s=about");
+    QCOMPARE(services.urls, QStringList{address});
+    QVERIFY2(dialogs.errors[0].contains(address), qPrintable(dialogs.errors[0]));
+    QVERIFY2(dialogs.errors[0].contains(words), qPrintable(dialogs.errors[0]));
+    QVERIFY(about.isVisible());
 }
 
 void TestAbout::commandLine_data()

@@ -7,7 +7,9 @@
 #include "editor/contents/CDDBDlg.h"
 #include "editor/contents/ChooseAlbum.h"
 #include "editor/contents/ContentsDialogs.h"
+#include "TestPaths.h"
 #include "editor/dialogs/DialogRoutines.h"
+#include "editor/language/LanguageDispatcher.h"
 #include "editor/document/Doc.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
@@ -20,6 +22,7 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -74,6 +77,9 @@ struct Fixture : TMainWindowFixture
         if (auto *chooser = dynamic_cast<TfrmChooseAlbum *>(&d)) {
             for (int i = 0; i < chooser->ComboBox1->count(); ++i)
                 offered << chooser->ComboBox1->itemText(i);
+            // Where it opens: over the look-up's window.
+            if (QWidget *owner = chooser->parentWidget())
+                chooserOffset = chooser->frameGeometry().center() - owner->window()->frameGeometry().center();
             if (choose < 0)
                 return int(QDialog::Rejected);
             chooser->ComboBox1->setCurrentIndex(choose);
@@ -112,6 +118,7 @@ struct Fixture : TMainWindowFixture
     std::function<void(TfrmCDDBDlg &)> whileRunning;
     QStringList offered;
     QString memo, status, closeCaption;
+    QPoint chooserOffset{9999, 9999};
 };
 
 } // namespace
@@ -122,6 +129,7 @@ class TestCDDBLookup : public QObject
 private Q_SLOTS:
     void lookup_data();
     void lookup();
+    void serverErrorInFrench();
     void requestsAndProxy();
     void refusedPort();
     void cancelSlowServer();
@@ -196,8 +204,11 @@ void TestCDDBLookup::lookup()
         QVERIFY2(f.dialogs.errors.first().startsWith(error), qPrintable(f.dialogs.errors.first()));
         QCOMPARE(f.closeCaption, QStringLiteral("Close"));
     }
-    if (choose != 0 || QByteArray(QTest::currentDataTag()) == "choice cancelled")
+    if (choose != 0 || QByteArray(QTest::currentDataTag()) == "choice cancelled") {
         QCOMPARE(f.offered, (QStringList{"rock 11111111 A / B", "jazz 22222222 C / D", "misc 33333333 E / F"}));
+        QVERIFY2(f.chooserOffset.manhattanLength() <= 40,
+                 qPrintable(QStringLiteral("%1,%2 from the owner's centre").arg(f.chooserOffset.x()).arg(f.chooserOffset.y())));
+    }
 }
 
 void TestCDDBLookup::requestsAndProxy()
@@ -331,6 +342,25 @@ void TestCDDBLookup::readDriveFillsContents()
     QTEST(Describe(*f.doc->Label()->Contents), "contents");
     QCOMPARE(spine->GetPlainText(), titleOnSpine ? QStringLiteral("The Band / First Album") : spineBefore);
     QCOMPARE(f.doc->UndoPosition(), 2);
+}
+
+// A server's failure is told in the user's language, without the long request address:
+// the box stays narrow.
+void TestCDDBLookup::serverErrorInFrench()
+{
+    Fixture f;
+    TLanguageDispatcher &dispatcher = TLanguageDispatcher::Instance();
+    QVERIFY(dispatcher.LoadFromFile(QStringLiteral(VELMORA_SOURCE_DIR "/data/French.sil")));
+    QVERIFY(dispatcher.SetActiveLanguage(QStringLiteral("French")));
+    const auto english = qScopeGuard([&dispatcher] { dispatcher.Reset(); });
+    f.server.QueryReply = "200 rock 940aac0d T\r\n";
+    f.server.HttpStatus = 500;
+    QStringList result;
+    QVERIFY(!f.Lookup(result));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    const QString message = f.dialogs.errors.first();
+    QVERIFY2(message.contains(QStringLiteral("Le serveur a répondu 500 Internal Server Error")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("cddb.cgi")), qPrintable(message));
 }
 
 QTEST_MAIN(TestCDDBLookup)

@@ -685,7 +685,8 @@ void TestFileDialogs::picturePreview()
 }
 
 // What Qt's file dialog adds by itself (column headers, "Computer") follows the language
-// chosen in the language dialog, and goes back to English with it.
+// chosen in the language dialog, and goes back to English with it; the places' names are
+// not cut in either language.
 void TestFileDialogs::qtTextsFollowLanguage()
 {
     if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_fr.qm")))
@@ -693,7 +694,7 @@ void TestFileDialogs::qtTextsFollowLanguage()
     TMainFixture f;
     TempFolders::Write(f.folders.Path(QStringLiteral("seed/French.sil")), kFrench);
     QString language;
-    QStringList headers, places;
+    QStringList headers, places, cut;
     f.dialogs.onModal = [&](QDialog &d) {
         if (d.objectName() == QLatin1String("frmLanguage"))
             return PickLanguage(d, language);
@@ -704,6 +705,15 @@ void TestFileDialogs::qtTextsFollowLanguage()
             for (int i = 0; i < sidebar->rowCount(); ++i)
                 names << sidebar->index(i, 0).data().toString();
             places << names.join(QLatin1Char('|'));
+            // Shown, every place's name is seen whole beside its icon.
+            fd->show();
+            if (QTest::qWaitForWindowExposed(fd)) {
+                auto *list = fd->findChild<QListView *>(QStringLiteral("sidebar"));
+                for (int i = 0; i < sidebar->rowCount(); ++i)
+                    if (list->sizeHintForIndex(sidebar->index(i, 0)).width() > list->viewport()->width())
+                        cut << sidebar->index(i, 0).data().toString();
+            }
+            fd->hide();
         }
         return int(QDialog::Rejected);
     };
@@ -717,6 +727,7 @@ void TestFileDialogs::qtTextsFollowLanguage()
     QCOMPARE(places.size(), 2);
     QVERIFY2(places[0].contains(QStringLiteral("Ordinateur")), qPrintable(places[0]));
     QVERIFY2(places[1].contains(QStringLiteral("Computer")), qPrintable(places[1]));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
 }
 
 // Each dialog opens at least as wide as its whole title, as the window system shows it

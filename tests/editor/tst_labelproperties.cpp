@@ -409,7 +409,7 @@ void TestLabelProperties::presetsErrorOverMainWindow()
         if (auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             box = message->frameGeometry();
             parent = message->parentWidget();
-            text = message->text();
+            text = message->text().remove(QChar(0x200B)); // without the long name's break points
             message->reject();
         }
     });

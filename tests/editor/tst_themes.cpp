@@ -26,6 +26,9 @@
 #include "editor/theme/ThemeList.h"
 #include "editor/theme/ThemeSwitcher.h"
 #include "editor/theme/ThemeUpdate.h"
+#include "editor/main/ActionTable.h"
+#include "editor/toolbox/ToolboxBar.h"
+#include "editor/toolbox/Toolbox.h"
 #include "model/document/CDLabel.h"
 #include "model/globals/CanvasBackColor.h"
 #include "model/objects/CDImage.h"
@@ -39,6 +42,8 @@
 #include "platform/registry/FileRegistry.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QDockWidget>
+#include <QtGui/QCursor>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -1024,6 +1029,116 @@ private Q_SLOTS:
                                      .arg(edge)
                                      .arg(right)));
         }
+    }
+
+    // The toolbox's bars take the theme's colours: the body in the panel colour (white in
+    // "Modern Light"), the header from the panel colour to silver with its caption silver in
+    // "Modern Dark", navy otherwise; a checked button in the theme's checked colour.
+    void toolboxBarColours_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("Modern Dark") << "Modern Dark" << "4C5054" << "C0C0C0" << "44474A";
+        QTest::newRow("Modern Light") << "Modern Light" << "FFFFFF" << "000080" << "BBC1D9";
+        QTest::newRow("Default") << "Default" << "" << "000080" << "BBC1D9";
+    }
+    void toolboxBarColours()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, body);
+        QFETCH(QString, caption);
+        QFETCH(QString, checked);
+        QVERIFY(ShowStarted(theme));
+        if (body.isEmpty())
+            body = QColor(TColorToQColor(m_main->TBXSwitcher1()->ViewColor(0x2000))).name().mid(1).toUpper();
+        auto *bar = m_main->Toolbox()->tboxLabels;
+        QCoreApplication::processEvents();
+        const QImage header = bar->Header()->grab().toImage();
+        const QImage inside = bar->Body()->grab().toImage();
+        auto hex = [](QColor c) { return c.name().mid(1).toUpper(); };
+        // The body's fill at its corner, the header's end in silver, its caption's colour
+        // among the header's pixels.
+        QCOMPARE(hex(inside.pixelColor(1, inside.height() - 2)), body);
+        auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        QVERIFY(near(header.pixelColor(header.width() - 1, header.height() / 2), QColor(0xC0, 0xC0, 0xC0)));
+        QVERIFY(near(header.pixelColor(0, header.height() / 2), TColorToQColor(m_main->TBXSwitcher1()->ViewColor(0x2000))));
+        bool captionSeen = false;
+        for (int x = 18; x < header.width() / 2 && !captionSeen; ++x)
+            for (int y = 0; y < header.height() && !captionSeen; ++y)
+                captionSeen = hex(header.pixelColor(x, y)) == caption;
+        QVERIFY2(captionSeen, qPrintable(theme + QStringLiteral(": no caption pixel of ") + caption));
+        QCOMPARE(hex(bar->CheckedColor()), checked);
+
+        // A checked button of a bar is filled in that colour.
+        auto *bold = m_main->Toolbox()->findChild<QToolButton *>(QStringLiteral("btnFontBold"));
+        QVERIFY(bold);
+        auto *textBar = m_main->Toolbox()->tboxText;
+        textBar->show();
+        bold->setEnabled(true);
+        bold->setCheckable(true);
+        bold->setChecked(true);
+        QCoreApplication::processEvents();
+        const QImage pressed = bold->grab().toImage();
+        QCOMPARE(hex(pressed.pixelColor(3, pressed.height() - 4)), checked);
+    }
+
+    // In "Modern Dark" the empty dock area beside the toolbars has the dock colour (606468)
+    // and the tool panel (the toolbox) the panel colour (4C5054).
+    void dockAndPanelShades()
+    {
+        QVERIFY(ShowStarted(QStringLiteral("Modern Dark")));
+        QCoreApplication::processEvents();
+        auto hex = [](QColor c) { return c.name().mid(1).toUpper(); };
+        const QImage window = m_main->grab().toImage();
+        // The dock area between the left tool panel and the page's area.
+        const QRect left = m_main->TBImageBrowser()->geometry();
+        const QRect centre = m_main->centralWidget()->geometry();
+        QVERIFY(left.right() + 1 < centre.left());
+        QCOMPARE(hex(window.pixelColor(left.right() + 1, centre.center().y())), QStringLiteral("606468"));
+        QWidget *panel = m_main->Toolbox();
+        const QImage box = panel->grab().toImage();
+        QCOMPARE(hex(box.pixelColor(box.width() / 2, box.height() - 3)), QStringLiteral("4C5054"));
+    }
+
+    // A toolbar button over which a menu closed is not left lit once the pointer is elsewhere:
+    // the Open button's drop-down is opened by a click on its arrow and closed with Escape
+    // while the pointer rests on the page.
+    void toolbarButtonUnlitAfterMenu()
+    {
+        QVERIFY(ShowStarted(QStringLiteral("Modern Dark")));
+        QToolBar *top = m_main->findChild<QToolBar *>(QStringLiteral("TBMainToolbar"));
+        auto *open = qobject_cast<QToolButton *>(top->widgetForAction(m_main->Action(TActionId::AOpen)));
+        QVERIFY(open && open->menu());
+        QVERIFY(UserInput::Activate(m_main.get()));
+        QWindow *window = m_main->windowHandle();
+        const QPoint arrow = open->mapTo(m_main.get(), QPoint(open->width() - 4, open->height() / 2));
+        QTest::mouseMove(window, m_main->centralWidget()->geometry().center());
+        QTest::mouseMove(window, arrow);
+        QTRY_VERIFY(open->underMouse());
+        bool menuSeen = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            menuSeen = true;
+            // The pointer goes to the page, then Escape closes the menu.
+            const QPoint away = m_main->centralWidget()->mapToGlobal(m_main->centralWidget()->rect().center());
+            QCursor::setPos(away);
+            QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+        });
+        QTest::mousePress(window, Qt::LeftButton, {}, arrow);
+        QTRY_VERIFY(menuSeen);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::mouseRelease(window, Qt::LeftButton, {}, arrow);
+        QTRY_VERIFY(!open->underMouse());
+        // What the user sees: the button drawn as its resting neighbours are.
+        QCoreApplication::processEvents();
+        auto *save = qobject_cast<QToolButton *>(top->widgetForAction(m_main->Action(TActionId::ASave)));
+        QVERIFY(save && !save->underMouse());
+        QCOMPARE(open->grab().toImage().pixelColor(2, 2), save->grab().toImage().pixelColor(2, 2));
     }
 
     // The side's name under the page reads well on the workspace of every theme.

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void effectsMarkPictureChanged();
     void objectChooser();
     void objectChooserKeepsItsWidth();
+    void objectChooserItems();
     void layoutChooser();
     void redrawTimer();
     void screenshot();
@@ -855,6 +856,44 @@ void TestToolbox::screenshot()
     QVERIFY(f.box->tboxLabels->Body()->isHidden());
     QTRY_VERIFY(f.box->tboxLabels->height() < f.box->tboxLabels->Header()->height() + 4);
     QVERIFY(f.box->grab().save(QDir::tempPath() + QStringLiteral("/velmora-toolbox-collapsed.png")));
+}
+
+// The object list shows a text's lines apart, and a thumbnail for an object the canvas never
+// draws because an opaque rectangle lies wholly over it.
+void TestToolbox::objectChooserItems()
+{
+    Fixture f;
+    TCDText *song = f.text(QStringLiteral("1. Song number 1\r\n2. Song number 2"), false);
+    TCDShape *cover = f.shape(false);
+    cover->SetRect(TRect(Fixture::kRect.Left - 5, Fixture::kRect.Top - 5, Fixture::kRect.Right + 5,
+                         Fixture::kRect.Bottom + 5));
+    QVERIFY(song->IsCovered());
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    f.selectionChanged();
+    QTRY_VERIFY(!cover->Rendering.isNull()); // the canvas has drawn what it shows
+    QVERIFY(song->Rendering.isNull());
+
+    TObjectChooser *list = f.box->cmbObjects;
+    QCOMPARE(list->count(), 2);
+    QVERIFY2(list->itemText(0).endsWith(QStringLiteral("(1. Song number 1 2. Song number 2)")),
+             qPrintable(list->itemText(0)));
+
+    // Each item's thumbnail square holds something besides the list's background.
+    const QColor background(0x12, 0x34, 0x56);
+    for (int index = 0; index < 2; ++index) {
+        QImage item(240, 32, QImage::Format_RGB32);
+        item.fill(background);
+        {
+            QPainter painter(&item);
+            list->DrawItem(painter, item.rect(), index, Qt::black);
+        }
+        int drawn = 0;
+        for (int y = 1; y < 31; ++y)
+            for (int x = 1; x < 31; ++x)
+                drawn += item.pixelColor(x, y) != background;
+        QVERIFY2(drawn > 20, qPrintable(QStringLiteral("item %1 has %2 thumbnail pixels").arg(index).arg(drawn)));
+    }
 }
 
 QTEST_MAIN(TestToolbox)

@@ -230,6 +230,9 @@ void TestTranslations::frenchCoversEveryWindow()
         QStringLiteral("The name \"%s\" is too long for a file in this folder");
     english[QStringLiteral("Help")][QStringLiteral("IDS_0")] = QStringLiteral("The help page is missing");
     english[QStringLiteral("Help")][QStringLiteral("IDS_1")] = QStringLiteral("The help cannot be shown");
+    // Why a transfer from a web server failed.
+    for (int id = 0; id <= 5; ++id)
+        english[QStringLiteral("Transfer")][QStringLiteral("IDS_%1").arg(id)] = QStringLiteral("transfer failure");
 
     TLanguageFile file;
     QString error;

@@ -505,7 +505,10 @@ private Q_SLOTS:
         QCOMPARE(text.GetText(), QStringLiteral("one\r\ntwo"));
         QCOMPARE(text.GetWideLines(), QStringList({"one", "two"}));
         QCOMPARE(text.GetPlainText(), QStringLiteral("onetwo"));
-        QCOMPARE(text.GetDisplayText(), QStringLiteral("onetwo"));
+        // The object list shows the lines apart.
+        QCOMPARE(text.GetDisplayText(), QStringLiteral("one two"));
+        text.SetText(QStringLiteral("1. Song number 1\r\n2. Song number 2 \r\n\r\n 3. x"));
+        QCOMPARE(text.GetDisplayText(), QStringLiteral("1. Song number 1 2. Song number 2  3. x"));
     }
 
     // A right-to-left paragraph shows its runs in reverse order, each run as it is; a
