@@ -326,6 +326,17 @@ bool RefusedForSize(TPrintLayoutForm &form, const TPrintLayout &layout, TSizeChe
         Dialogs().ShowError(&form, TPrintLayoutForm::Text(QStringLiteral("IDS_128")).arg(cause));
         return true;
     }
+    const TPlacedPrintItem &item = *layout.Items[size_t(problem->Item)];
+    if (problem->Cause == TSizeCause::TooLarge) {
+        // The same words as the printer's own refusal of a label too large to print.
+        const QString english = EnglishMainText(QStringLiteral("IDS_185"))
+                                    .arg(LayoutTypeName(item.ItemType ? item.ItemType->ID : 0),
+                                         FormatLayoutNumber(item.Width), FormatLayoutNumber(item.Height));
+        Dialogs().ShowError(&form, TranslatedCause(english));
+        if (!form.CompactMode)
+            form.SelectLabel(problem->Item);
+        return true;
+    }
     const QStringList captions = LabelCaptions(layout);
     Dialogs().ShowError(&form, TPrintLayoutForm::Text(QStringLiteral("IDS_127"))
                                    .arg(captions.value(problem->Item), cause));

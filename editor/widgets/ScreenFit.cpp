@@ -217,26 +217,43 @@ QString BreakLongWords(const QString &text, int maxRun)
     if (maxRun < 2)
         maxRun = 2;
     static const QChar breakHere(0x200B);
+    // Words that fit a line are left as they are, so that a file name or address of an
+    // ordinary length reads (and copies) exactly as typed.
+    const int longWord = 3 * maxRun;
     QString out;
     out.reserve(text.size() + text.size() / maxRun + 4);
-    int run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        out += c;
-        if (c.isSpace() || c == breakHere) {
-            run = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i).isSpace()) {
+            out += text.at(i++);
             continue;
         }
-        // Not between the halves of a surrogate pair.
-        if (c.isHighSurrogate())
+        qsizetype end = i;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        if (end - i <= longWord) {
+            out += QStringView(text).mid(i, end - i);
+            i = end;
             continue;
-        ++run;
-        const bool separator = c == u'/' || c == u'\\' || c == u'.' || c == u'_' || c == u'-' || c == u'?' ||
-                               c == u'&' || c == u'=';
-        const bool more = i + 1 < text.size() && !text.at(i + 1).isSpace();
-        if (more && (run >= maxRun || (separator && run >= 8))) {
-            out += breakHere;
-            run = 0;
+        }
+        int run = 0;
+        for (; i < end; ++i) {
+            const QChar c = text.at(i);
+            out += c;
+            if (c == breakHere) {
+                run = 0;
+                continue;
+            }
+            // Not between the halves of a surrogate pair.
+            if (c.isHighSurrogate())
+                continue;
+            ++run;
+            const bool separator = c == u'/' || c == u'\\' || c == u'.' || c == u'_' || c == u'-' || c == u'?' ||
+                                   c == u'&' || c == u'=';
+            if (i + 1 < end && (run >= maxRun || (separator && run >= 8))) {
+                out += breakHere;
+                run = 0;
+            }
         }
     }
     return out;

@@ -36,7 +36,7 @@ QScrollArea *ScrollWhenTooLarge(QWidget *body, QWidget *parent);
 // when it is too long; the start and end of a file name or an address stay readable.
 QString FitText(const QString &text, const QFontMetrics &metrics, int width);
 
-// A text with break opportunities (zero-width spaces) inside every word longer than
-// maxRun characters, after path separators and every maxRun characters, so that a word-wrapping
+// A text with break opportunities (zero-width spaces) inside every word longer than three
+// times maxRun characters, after path separators and every maxRun characters, so that a word-wrapping
 // label wraps a long file name or address rather than growing past the screen.
 QString BreakLongWords(const QString &text, int maxRun = 24);

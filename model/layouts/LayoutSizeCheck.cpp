@@ -5,7 +5,6 @@
 #include "platform/DelphiMath.h"
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -48,11 +47,10 @@ TSizeCause LabelSizeCause(const TPlacedPrintItem &item, bool withSpine, double *
     // Below zero first, whichever length it is.
     if (std::isnan(w) || std::isnan(h) || w < 0 || h < 0)
         return TSizeCause::Negative;
-    const bool sleeve = id == ItemIdOf(siSleeve);
-    // A sleeve's height is two panels under the flap: each panel must be a label.
-    const double leastHeight = sleeve ? 2 * MinDesignLength + SleeveFlapHeight : MinDesignLength;
-    for (const auto &[inches, least] : {std::pair{w, MinDesignLength}, std::pair{h, leastHeight}}) {
-        const TSizeCause cause = LengthCause(inches, least, leastInches);
+    // A sleeve too low for its panels under the flap prints at the design's size; only the
+    // lengths that cannot be a label at all are refused.
+    for (const double inches : {w, h}) {
+        const TSizeCause cause = LengthCause(inches, MinDesignLength, leastInches);
         if (cause != TSizeCause::None)
             return cause;
     }

@@ -32,8 +32,7 @@ struct TSizeProblem
 bool UsesCustomPage(const TPrintLayout &layout);
 
 // What is wrong with a label's own size (both Width and Height set; one of them 0 means
-// the size of the design and is always right). The sleeve's height holds two panels and
-// the glue flap. withSpine checks the spine of the back inlay and the DVD/BD box too
+// the size of the design and is always right). withSpine checks the spine of the back inlay and the DVD/BD box too
 // (only a design takes it; printing uses the design's).
 TSizeCause LabelSizeCause(const TPlacedPrintItem &item, bool withSpine = false, double *leastInches = nullptr);
 

@@ -113,6 +113,12 @@ void CheckLayoutSizes(const TPrintLayout &layout)
         cause = QStringLiteral("a length is smaller than %1 inches").arg(FormatLayoutNumber(problem->LeastInches));
         break;
     case TSizeCause::TooLarge:
+        if (problem->Item >= 0) {
+            const TPlacedPrintItem &item = *layout.Items[size_t(problem->Item)];
+            throw PrintError(QStringLiteral("The label \"%1\" of the print layout is too large to print: %2 x %3 inches.")
+                                 .arg(LayoutTypeName(item.ItemType ? item.ItemType->ID : 0),
+                                      FormatLayoutNumber(item.Width), FormatLayoutNumber(item.Height)));
+        }
         cause = QStringLiteral("a length is larger than %1 inches").arg(FormatLayoutNumber(kMaxLabelLength));
         break;
     default:

@@ -115,9 +115,9 @@ private Q_SLOTS:
     }
 
     // A custom paper no larger than the printer's margins (a layout written by hand, 0.05 by
-    // 0.05 inches) has no printable area: the preview shows it as a page of one pixel rather
-    // than a message about memory.
-    void paperSmallerThanItsMarginsIsPreviewed()
+    // 0.05 inches) cannot be printed: the preview is refused with a message naming the paper,
+    // never a page of one pixel nor a message about memory.
+    void paperSmallerThanItsMarginsIsRefused()
     {
         TestServices services;
         RecordingDialogs dialogs;
@@ -128,28 +128,19 @@ private Q_SLOTS:
         layout->CustomPageHeight = 0.05;
         Place(*layout, 1, 0, 0);
         RecorderTarget printer(300, false);
-        QSize shown;
-        int pages = 0;
+        bool shown = false;
         dialogs.onModal = [&](QDialog &d) {
-            auto *window = qobject_cast<TfrmPrintPreview *>(&d);
-            if (!window || !UserInput::Activate(window))
-                return int(QDialog::Rejected);
-            shown = window->Preview().CurrentPage().size();
-            pages = window->Preview().PageCount();
-            UserInput::Key(Qt::Key_Escape);
-            return window->result();
+            shown = qobject_cast<TfrmPrintPreview *>(&d) != nullptr;
+            return int(QDialog::Rejected);
         };
         QString error;
-        bool print = true;
         try {
-            print = TfrmPrintPreview::Execute(label, *layout, printer);
+            TfrmPrintPreview::Execute(label, *layout, printer);
         } catch (const std::exception &e) {
             error = QString::fromLocal8Bit(e.what());
         }
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(!print);
-        QCOMPARE(pages, 1);
-        QCOMPARE(shown, QSize(1, 1));
+        QVERIFY2(error.contains(QStringLiteral("paper size")), qPrintable(error));
+        QVERIFY(!shown);
     }
 
     // A landscape page fitted to the height of a narrow window is wider than the window: it

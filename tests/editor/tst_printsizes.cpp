@@ -22,6 +22,7 @@
 #include <QtGui/QAction>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -108,6 +109,13 @@ struct Fixture
     // Clicks into the box, selects what it shows, types and leaves it with Tab.
     void TypeInto(QLineEdit *box, const QString &text)
     {
+        // On a small screen the dialog's groups scroll: bring the box into view first, as
+        // the user scrolls to it.
+        for (QWidget *w = box->parentWidget(); w; w = w->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                area->ensureWidgetVisible(box);
+                break;
+            }
         UserInput::Click(box);
         box->selectAll();
         UserInput::Type(text);
@@ -220,7 +228,7 @@ private Q_SLOTS:
             << "The label \"Disc\" cannot be printed at its size: the inner diameter is not smaller than the outer one.";
         QTest::newRow("front 80 in")
             << LayoutXml(Label(1, 1, 1, QStringLiteral("Width=\"80\" Height=\"4\""))) << "OKB"
-            << "The label \"Front\" cannot be printed at its size: a length is larger than 50.000 inches.";
+            << "The label \"Front\" of the print layout is too large to print: 80.000 x 4.000 inches.";
         QTest::newRow("paper 0.001 mm")
             << LayoutXml(Label(1, 1, 1, QString()), QStringLiteral("Units=\"2\" PrinterPageSize=\"False\" "
                                                                   "CustomPageWidth=\"0.001\" CustomPageHeight=\"0.001\""))

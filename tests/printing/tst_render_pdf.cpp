@@ -324,10 +324,12 @@ private Q_SLOTS:
         QTest::newRow("front width below zero") << 1 << -2.0 << 3.0 << 0 << 0.0 << 0.0 << "below zero";
         QTest::newRow("front a thousandth") << 1 << 0.001 << 0.001 << 0 << 0.0 << 0.0 << "smaller than 0.100 inches";
         QTest::newRow("front 1 mm") << 1 << 1.0 << 1.0 << 2 << 0.0 << 0.0 << "smaller than 0.100 inches";
-        QTest::newRow("front 60 in") << 1 << 60.0 << 4.0 << 0 << 0.0 << 0.0 << "larger than 50.000 inches";
+        QTest::newRow("front 60 in") << 1 << 60.0 << 4.0 << 0 << 0.0 << 0.0 << "too large to print: 60.000 x 4.000";
         QTest::newRow("disc outer a thousandth") << 4 << 0.001 << 0.0005 << 0 << 0.0 << 0.0 << "smaller";
         QTest::newRow("disc hole as large") << 4 << 4.6 << 4.7 << 0 << 0.0 << 0.0 << "inner diameter";
-        QTest::newRow("sleeve without panels") << 8 << 4.9 << 0.9 << 0 << 0.0 << 0.0 << "smaller than 1.000 inches";
+        QTest::newRow("sleeve a thousandth high") << 8 << 4.9 << 0.001 << 0 << 0.0 << 0.0 << "smaller than 0.100 inches";
+        // Too low for its panels under the flap: the design's size prints.
+        QTest::newRow("sleeve without panels") << 8 << 4.9 << 0.9 << 0 << 0.0 << 0.0 << "";
         QTest::newRow("paper a thousandth of a mm") << 1 << 0.0 << 0.0 << 2 << 0.001 << 0.001 << "paper size";
         QTest::newRow("paper below zero") << 1 << 0.0 << 0.0 << 0 << -8.5 << -11.0 << "paper size";
         QTest::newRow("paper half an inch") << 1 << 0.0 << 0.0 << 0 << 0.5 << 11.0 << "paper size";
