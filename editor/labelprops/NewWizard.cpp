@@ -5,7 +5,9 @@
 #include "editor/dialogs/DialogRoutines.h"
 #include "editor/dialogs/FileDialogs.h"
 #include "editor/dialogs/PicturePreview.h"
-#include "editor/dialogs/ScreenRoom.h"
+#include "editor/widgets/ScreenFit.h"
+
+#include <QtWidgets/QScrollArea>
 #include "editor/language/WindowTranslator.h"
 #include "editor/main/DocumentManager.h"
 #include "editor/main/VelmoraMain.h"
@@ -212,7 +214,7 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(HeaderLabel);
     // Pages wider or taller than the screen allows (a language with long texts) scroll.
-    layout->addWidget(new TPageScroller(PageControl1, this), 1);
+    layout->addWidget(ScrollWhenTooLarge(PageControl1, this), 1);
     layout->addLayout(buttons);
 
     m_translator = new TWindowTranslator(
@@ -229,7 +231,7 @@ TfrmNewWizard::TfrmNewWizard(QWidget *parent) : QDialog(parent)
     m_translator->Apply();
     connect(m_translator, &TWindowTranslator::Applied, this, [this] { UpdateButtons(); });
     resize(QSize(520, 460).expandedTo(sizeHint()));
-    KeepWithinScreen(*this);
+    KeepOnScreenWhenShown(this);
 
     connect(BackB, &QPushButton::clicked, this, [this] { GoTo(Page() - 1); });
     connect(NextB, &QPushButton::clicked, this, [this] { GoTo(Page() + 1); });

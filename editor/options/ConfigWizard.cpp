@@ -1,7 +1,9 @@
 #include "editor/options/ConfigWizard.h"
 
 #include "editor/dialogs/DialogRoutines.h"
-#include "editor/dialogs/ScreenRoom.h"
+#include "editor/widgets/ScreenFit.h"
+
+#include <QtWidgets/QScrollArea>
 #include "editor/language/WindowTranslator.h"
 #include "editor/options/OptionsFiles.h"
 #include "editor/services/DialogServices.h"
@@ -104,7 +106,7 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *parent) : QDialog(parent), Templates
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
     // Pages wider or taller than the screen allows (a language with long texts) scroll.
-    layout->addWidget(new TPageScroller(PageControl1, this), 1);
+    layout->addWidget(ScrollWhenTooLarge(PageControl1, this), 1);
     layout->addLayout(buttons);
 
     m_translator = new TWindowTranslator(this, Messages());
@@ -115,7 +117,7 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *parent) : QDialog(parent), Templates
                                                                 ? QStringLiteral("Velmora")
                                                                 : QApplication::applicationDisplayName()));
     resize(QSize(520, 380).expandedTo(sizeHint()));
-    KeepWithinScreen(*this);
+    KeepOnScreenWhenShown(this);
     PageChanged();
 }
 
@@ -331,7 +333,7 @@ void TfrmConfigWizard::LoadPage(int page)
         // A file deep in folders is named cut in the middle, so the warning wraps within
         // the page.
         const QString shownFile = TemplateWarning->fontMetrics().elidedText(
-            QDir::toNativeSeparators(TemplateFile()), Qt::ElideMiddle, std::max(200, ScreenRoom(*this).width() / 3));
+            QDir::toNativeSeparators(TemplateFile()), Qt::ElideMiddle, std::max(200, AvailableArea(this).width() / 3));
         TemplateWarning->setText(m_translator->Text(QStringLiteral("IDS_1")).arg(shownFile, problem));
         TemplateWarning->setVisible(m_readOnly);
         const TCDLabel &t = *m_template;

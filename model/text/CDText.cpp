@@ -90,13 +90,13 @@ QTextBlockFormat DefaultTextBlockFormat()
 
 namespace {
 
-// Every character of the text with its format, line ends included; a block's end counts
-// as a line end.
-std::vector<TTextChar> AllCharacters(const QTextDocument &doc)
+// Every character of the text with its format; with lineEnds, a line end between blocks
+// and those inside them too, otherwise none.
+std::vector<TTextChar> Characters(const QTextDocument &doc, bool lineEnds)
 {
     std::vector<TTextChar> out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b != doc.begin())
+        if (lineEnds && b != doc.begin())
             out.push_back({QChar::ParagraphSeparator, b.charFormat()});
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
@@ -104,7 +104,8 @@ std::vector<TTextChar> AllCharacters(const QTextDocument &doc)
                 continue;
             const QTextCharFormat f = frag.charFormat();
             for (QChar c : frag.text())
-                out.push_back({c, f});
+                if (lineEnds || !IsLineEnd(c))
+                    out.push_back({c, f});
         }
     }
     return out;
@@ -114,18 +115,7 @@ std::vector<TTextChar> AllCharacters(const QTextDocument &doc)
 
 std::vector<TTextChar> TextCharacters(const QTextDocument &doc)
 {
-    std::vector<TTextChar> out;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            if (!frag.isValid())
-                continue;
-            const QTextCharFormat f = frag.charFormat();
-            for (QChar c : frag.text())
-                if (!IsLineEnd(c))
-                    out.push_back({c, f});
-        }
-    return out;
+    return Characters(doc, false);
 }
 
 // ---------------------------------------------------------------- TCDText
@@ -328,7 +318,7 @@ QString TCDText::GetDisplayText() const
     // already ends or starts with one, so "1. Song" and "2. Song" do not run together.
     std::vector<TTextChar> chars;
     bool lineEnded = false;
-    for (const TTextChar &c : AllCharacters(doc)) {
+    for (const TTextChar &c : Characters(doc, true)) {
         if (IsLineEnd(c.Char)) {
             lineEnded = !chars.empty();
             continue;
