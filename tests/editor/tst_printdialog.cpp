@@ -6,6 +6,7 @@
 #include "support/UserInput.h"
 #include "support/ColourSearch.h"
 #include "support/SmallDisk.h"
+#include "PrintDialogFixture.h"
 #include "ShellTestSupport.h"
 #include "TestPaths.h"
 #include "printing/PdfFiles.h"
@@ -202,41 +203,17 @@ private:
     QByteArray m_status, m_body;
 };
 
-struct Fixture
+struct Fixture : PrintFormFixture
 {
-    Fixture()
-    {
-        QDir().mkpath(LayoutsFolder());
-        pdf = folders.Path(QStringLiteral("sheet.pdf"));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(300);
-    }
-    void Write(const QString &file, const QByteArray &xml) { TempFolders::Write(LayoutsFolder() + file, xml); }
+    Fixture() { printer.setResolution(300); }
     // Opens the dialog over the design with every layout of the folder and shows it.
     TPrintLayoutForm &Open(const QString &last = QString())
     {
-        form = std::make_unique<TPrintLayoutForm>(label, printer);
-        for (int id = 1; id <= 10; ++id) {
-            QImage picture;
-            if (TCDSide *side = label.GetSide(id - 1))
-                picture = QImage(int(side->PrintWidth() * ScreenPPI()), int(side->PrintHeight() * ScreenPPI()),
-                                 QImage::Format_RGB32);
-            if (!picture.isNull())
-                picture.fill(QColor(0, 160, 0));
-            form->SetItemPicture(id, picture);
-        }
+        NewForm();
         form->LastLayoutName = last;
         form->LoadLayouts();
         form->show();
         return *form;
-    }
-    TPrintLayout *Layout(const QString &name) const
-    {
-        for (const auto &layout : form->Layouts)
-            if (layout->Name == name)
-                return layout.get();
-        return nullptr;
     }
     void Select(const QString &name) { form->SelectLayoutByName(name); }
     static void TypeInto(TLengthEdit *edit, const QString &text)
@@ -249,13 +226,7 @@ struct Fixture
         QCoreApplication::sendEvent(edit, &out);
     }
 
-    TempFolders folders;
-    TestServices services;
-    RecordingDialogs dialogs;
-    TCDLabel label;
-    QPrinter printer{QPrinter::HighResolution};
-    QString pdf;
-    std::unique_ptr<TPrintLayoutForm> form;
+    QString pdf = folders.Path(QStringLiteral("sheet.pdf"));
 };
 
 } // namespace

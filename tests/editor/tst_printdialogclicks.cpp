@@ -3,6 +3,7 @@
 // scrolled to the layout chosen, and controls that stay where they are.
 #include "support/TestServices.h"
 #include "support/UserInput.h"
+#include "PrintDialogFixture.h"
 #include "ShellTestSupport.h"
 #include "printing/PdfFiles.h"
 
@@ -80,21 +81,6 @@ QStringList Captions(QTreeWidget *list)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         captions << list->topLevelItem(i)->text(0);
     return captions;
-}
-
-QTreeWidgetItem *Entry(QTreeWidget *list, const QString &caption)
-{
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == caption)
-            return list->topLevelItem(i);
-    return nullptr;
-}
-
-// Clicks a list entry where it shows, scrolling to it first as a user would.
-void ClickEntry(QTreeWidget *list, QTreeWidgetItem *entry)
-{
-    list->scrollToItem(entry);
-    UserInput::Click(list->viewport(), list->visualItemRect(entry).center());
 }
 
 // Opens the box's list with a click and clicks the entry.
@@ -211,41 +197,21 @@ struct PrivateQueue
     bool running = false;
 };
 
-struct Fixture
+struct Fixture : PrintFormFixture
 {
     Fixture()
     {
-        QDir().mkpath(LayoutsFolder());
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folders.Path(QStringLiteral("sheet.pdf")));
         SetSetting(QStringLiteral("TutPrint"), false); // no balloon over the controls clicked
     }
-    static void Write(const QString &file, const QByteArray &xml) { TempFolders::Write(LayoutsFolder() + file, xml); }
     static QByteArray Read(const QString &file) { return TempFolders::Read(LayoutsFolder() + file); }
     // The dialog over the design with every layout of the folder, shown and active.
     TPrintLayoutForm &Open(const QString &last = QString())
     {
-        form = std::make_unique<TPrintLayoutForm>(label, printer);
-        for (int id = 1; id <= 10; ++id) {
-            QImage picture;
-            if (TCDSide *side = label.GetSide(id - 1))
-                picture = QImage(int(side->PrintWidth() * ScreenPPI()), int(side->PrintHeight() * ScreenPPI()),
-                                 QImage::Format_RGB32);
-            if (!picture.isNull())
-                picture.fill(QColor(0, 160, 0));
-            form->SetItemPicture(id, picture);
-        }
+        NewForm();
         form->LastLayoutName = last;
         form->LoadLayouts();
         UserInput::Activate(form.get());
         return *form;
-    }
-    TPrintLayout *Layout(const QString &name) const
-    {
-        for (const auto &layout : form->Layouts)
-            if (layout->Name == name)
-                return layout.get();
-        return nullptr;
     }
     void ClickLayout(const QString &name) { ClickEntry(form->LayoutsLB, Entry(form->LayoutsLB, name)); }
     void ClickLabel(int index) { ClickEntry(form->ListView1, form->ListView1->topLevelItem(index)); }
@@ -268,13 +234,6 @@ struct Fixture
         box->selectAll();
         UserInput::Type(text);
     }
-
-    TempFolders folders;
-    TestServices services;
-    RecordingDialogs dialogs;
-    TCDLabel label;
-    QPrinter printer{QPrinter::HighResolution};
-    std::unique_ptr<TPrintLayoutForm> form;
 };
 
 } // namespace

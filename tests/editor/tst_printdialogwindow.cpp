@@ -4,6 +4,7 @@
 #include "support/OffscreenScreen.h"
 #include "support/TestServices.h"
 #include "support/UserInput.h"
+#include "PrintDialogFixture.h"
 #include "ShellTestSupport.h"
 #include "TestPaths.h"
 
@@ -63,85 +64,25 @@ QString FrontLabel()
     return QStringLiteral("<L ID=\"1\" Aligned=\"0\" Left=\"1\" Top=\"1\" AlignWith=\"-1\" AlignTo=\"0\"/>\n");
 }
 
-QTreeWidgetItem *Entry(QTreeWidget *list, const QString &caption)
-{
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == caption)
-            return list->topLevelItem(i);
-    return nullptr;
-}
-
-void ClickEntry(QTreeWidget *list, QTreeWidgetItem *entry)
-{
-    list->scrollToItem(entry);
-    UserInput::Click(list->viewport(), list->visualItemRect(entry).center());
-}
-
-// A close request from the window manager (the title bar's ×, Alt+F4), as the platform
-// hands it to the window.
-void CloseFromTitleBar(QWidget *window)
-{
-    QCloseEvent close;
-    QCoreApplication::sendEvent(window->windowHandle(), &close);
-}
-
 // The main window over a new design, with its print commands printing to a PDF file.
-struct MainFixture
+struct MainFixture : PrintMainFixture
 {
-    MainFixture()
-    {
-        QDir().mkpath(LayoutsFolder());
-        SetSetting(QStringLiteral("TutPrint"), false);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folders.Path(QStringLiteral("sheet.pdf")));
-        main = std::make_unique<TfrmVelmoraMain>();
-        documents = new TDocumentManager(main.get());
-        commands = new TPrintCommands(main.get());
-        documents->ANewExecute();
-        commands->Printer = &printer;
-    }
-    TempFolders folders;
-    RecordingDialogs dialogs;
-    QPrinter printer{QPrinter::HighResolution};
-    std::unique_ptr<TfrmVelmoraMain> main;
-    TDocumentManager *documents = nullptr;
-    TPrintCommands *commands = nullptr;
+    MainFixture() { printer.setOutputFileName(folders.Path(QStringLiteral("sheet.pdf"))); }
 };
 
 // The dialog by itself over a design, for what concerns the dialog alone.
-struct FormFixture
+struct FormFixture : PrintFormFixture
 {
-    FormFixture()
-    {
-        QDir().mkpath(LayoutsFolder());
-        SetSetting(QStringLiteral("TutPrint"), false);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folders.Path(QStringLiteral("sheet.pdf")));
-    }
+    FormFixture() { SetSetting(QStringLiteral("TutPrint"), false); }
     TPrintLayoutForm &Open(const QString &last, bool compact = false)
     {
-        form = std::make_unique<TPrintLayoutForm>(label, printer);
-        for (int id = 1; id <= 10; ++id) {
-            QImage picture;
-            if (TCDSide *side = label.GetSide(id - 1))
-                picture = QImage(int(side->PrintWidth() * ScreenPPI()), int(side->PrintHeight() * ScreenPPI()),
-                                 QImage::Format_RGB32);
-            if (!picture.isNull())
-                picture.fill(QColor(0, 160, 0));
-            form->SetItemPicture(id, picture);
-        }
+        NewForm();
         form->CompactMode = compact;
         form->LastLayoutName = last;
         form->LoadLayouts();
         UserInput::Activate(form.get());
         return *form;
     }
-    TempFolders folders;
-    TestServices services;
-    RecordingDialogs dialogs;
-    TCDLabel label;
-    QPrinter printer{QPrinter::HighResolution};
-    std::unique_ptr<TPrintLayoutForm> form;
 };
 
 // A language "Long" whose print dialog texts are the French ones three times over.
@@ -273,7 +214,7 @@ private Q_SLOTS:
             else if (path == QLatin1String("escape"))
                 UserInput::Key(Qt::Key_Escape);
             else
-                CloseFromTitleBar(&form);
+                UserInput::CloseFromTitleBar(&form);
             QCoreApplication::processEvents();
             asked = int(f.dialogs.questions.size());
             stayed = form.isVisible();

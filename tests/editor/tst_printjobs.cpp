@@ -1,5 +1,6 @@
 // Print jobs started from the main window as a user starts them: File > Print, the print
 // dialog, the PDF file chosen, the progress window's Cancel.
+#include "PrintDialogFixture.h"
 #include "ShellTestSupport.h"
 #include "printing/RenderFixture.h"
 #include "support/UserInput.h"
@@ -47,25 +48,16 @@ QString Label(int id, double left, double top, const QString &size = QString())
         .arg(size);
 }
 
-struct MainFixture
+struct MainFixture : PrintMainFixture
 {
     MainFixture()
     {
-        QDir().mkpath(LayoutsFolder());
         TempFolders::Write(LayoutsFolder() + QStringLiteral("e2e.xml"),
                            LayoutXml(QStringLiteral("Front and disc"), Label(1, 1, 1) + Label(4, 1, 6)));
-        main = std::make_unique<TfrmVelmoraMain>();
-        // The print tutorial's balloons have been seen.
-        SetSetting(QStringLiteral("TutPrint"), false);
-        documents = new TDocumentManager(main.get());
-        commands = new TPrintCommands(main.get());
-        documents->ANewExecute();
         TCDLabel &label = *documents->ActiveDoc()->Label();
         AddFill(label, siFront, TRect(-50, -50, 600, 600), QColor(0, 0, 255));
         AddFill(label, siDisc, TRect(-50, -50, 600, 600), QColor(255, 0, 0));
-        printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setResolution(150);
-        commands->Printer = &printer;
     }
     // File > Print through the menu bar.
     void ChoosePrint()
@@ -79,13 +71,6 @@ struct MainFixture
         QVERIFY(print && print->isEnabled());
         UserInput::Click(menu, menu->actionGeometry(print).center());
     }
-
-    TempFolders folders;
-    RecordingDialogs dialogs;
-    QPrinter printer{QPrinter::HighResolution};
-    std::unique_ptr<TfrmVelmoraMain> main;
-    TDocumentManager *documents = nullptr;
-    TPrintCommands *commands = nullptr;
 };
 
 // Answers the print dialog: the layout "Front and disc", then Print, clicked in the window.

@@ -1,6 +1,7 @@
 // The print dialog's small tools as a user meets them: the grid dialog (its title, its
 // type box for a stored grid, the labels it places drawn at once in the paper preview) and
 // layouts whose names make file names longer than the file system takes.
+#include "PrintDialogFixture.h"
 #include "ShellTestSupport.h"
 #include "printing/RenderFixture.h"
 #include "support/TestServices.h"
@@ -59,31 +60,18 @@ QByteArray LayoutXml(const QString &name, const QString &labels = QString(), con
         .toUtf8();
 }
 
-struct Fixture
+struct Fixture : PrintFormFixture
 {
     Fixture()
     {
-        QDir().mkpath(LayoutsFolder());
         // The print tutorial's balloons have been seen.
         SetSetting(QStringLiteral("TutPrint"), false);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folders.Path(QStringLiteral("sheet.pdf")));
         printer.setResolution(300);
     }
-    void Write(const QString &file, const QByteArray &xml) { TempFolders::Write(LayoutsFolder() + file, xml); }
     // The dialog over the design, every label type shown as a green picture of its size.
     TPrintLayoutForm &Open()
     {
-        form = std::make_unique<TPrintLayoutForm>(label, printer);
-        for (int id = 1; id <= 10; ++id) {
-            QImage picture;
-            if (TCDSide *side = label.GetSide(id - 1))
-                picture = QImage(int(side->PrintWidth() * ScreenPPI()), int(side->PrintHeight() * ScreenPPI()),
-                                 QImage::Format_RGB32);
-            if (!picture.isNull())
-                picture.fill(QColor(0, 160, 0));
-            form->SetItemPicture(id, picture);
-        }
+        NewForm();
         form->LoadLayouts();
         form->show();
         return *form;
@@ -99,13 +87,6 @@ struct Fixture
                 return b;
         return nullptr;
     }
-
-    TempFolders folders;
-    TestServices services;
-    RecordingDialogs dialogs;
-    TCDLabel label;
-    QPrinter printer{QPrinter::HighResolution};
-    std::unique_ptr<TPrintLayoutForm> form;
 };
 
 // Replaces what a box holds by text as a user does: click, select all, type.

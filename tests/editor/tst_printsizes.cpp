@@ -6,6 +6,7 @@
 #include "support/OffscreenScreen.h"
 #include "support/TestServices.h"
 #include "support/UserInput.h"
+#include "PrintDialogFixture.h"
 #include "ShellTestSupport.h"
 
 #include "editor/printdialog/GridLayout.h"
@@ -66,13 +67,10 @@ QToolButton *ButtonOf(QWidget *parent, QAction *action)
 
 const QColor kPicture(0, 160, 0);
 
-struct Fixture
+struct Fixture : PrintFormFixture
 {
     Fixture()
     {
-        QDir().mkpath(LayoutsFolder());
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folders.Path(QStringLiteral("sheet.pdf")));
         SetSetting(QStringLiteral("TutPrint"), false);
         SetSetting(QStringLiteral("ShowSizeWarning"), false);
     }
@@ -80,17 +78,8 @@ struct Fixture
     // label selected by a click.
     TPrintLayoutForm &Open(const QByteArray &xml, bool dimensionsOnly = false)
     {
-        TempFolders::Write(LayoutsFolder() + QStringLiteral("sizes.xml"), xml);
-        form = std::make_unique<TPrintLayoutForm>(label, printer);
-        for (int id = 1; id <= 10; ++id) {
-            QImage picture;
-            if (TCDSide *side = label.GetSide(id - 1))
-                picture = QImage(int(side->PrintWidth() * ScreenPPI()), int(side->PrintHeight() * ScreenPPI()),
-                                 QImage::Format_RGB32);
-            if (!picture.isNull())
-                picture.fill(kPicture);
-            form->SetItemPicture(id, picture);
-        }
+        Write(QStringLiteral("sizes.xml"), xml);
+        NewForm(kPicture);
         form->DimensionsOnly = dimensionsOnly;
         form->LoadLayouts();
         UserInput::Activate(form.get());
@@ -99,13 +88,7 @@ struct Fixture
         return *form;
     }
     TPrintLayout &Layout() const { return *form->Layouts.front(); }
-    void ClickLabel(int index)
-    {
-        QTreeWidget *list = form->ListView1;
-        QTreeWidgetItem *entry = list->topLevelItem(index);
-        list->scrollToItem(entry);
-        UserInput::Click(list->viewport(), list->visualItemRect(entry).center());
-    }
+    void ClickLabel(int index) { ClickEntry(form->ListView1, form->ListView1->topLevelItem(index)); }
     // Clicks into the box, selects what it shows, types and leaves it with Tab.
     void TypeInto(QLineEdit *box, const QString &text)
     {
@@ -121,13 +104,19 @@ struct Fixture
         UserInput::Type(text);
         UserInput::Key(Qt::Key_Tab);
     }
-
-    TempFolders folders;
-    TestServices services;
-    RecordingDialogs dialogs;
-    TCDLabel label;
-    QPrinter printer{QPrinter::HighResolution};
-    std::unique_ptr<TPrintLayoutForm> form;
+    // A layout the dialog takes closes it as accepted, without a message; one it refuses
+    // shows the message alone and keeps the dialog open.
+    void CheckTakenOrRefused(const QString &message) const
+    {
+        if (message.isEmpty()) {
+            QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+            QTRY_VERIFY(!form->isVisible());
+            QCOMPARE(form->result(), int(QDialog::Accepted));
+            return;
+        }
+        QCOMPARE(dialogs.errors, QStringList{message});
+        QVERIFY(form->isVisible());
+    }
 };
 
 // Runs the locale given for one test and brings the program's back.
@@ -257,14 +246,9 @@ private Q_SLOTS:
         TPrintLayoutForm &form = f.Open(xml);
         QCOMPARE(form.Layouts.size(), size_t(1));
         UserInput::Click(form.findChild<QPushButton *>(button));
-        if (message.isEmpty()) {
-            QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
-            QTRY_VERIFY(!form.isVisible());
-            QCOMPARE(form.result(), int(QDialog::Accepted));
+        f.CheckTakenOrRefused(message);
+        if (message.isEmpty() || QTest::currentTestFailed())
             return;
-        }
-        QCOMPARE(f.dialogs.errors, QStringList{message});
-        QVERIFY(form.isVisible());
         QVERIFY(!f.dialogs.modals.contains(QStringLiteral("frmPrintPreview")));
         QVERIFY(!QFile::exists(f.folders.Path(QStringLiteral("sheet.pdf"))));
         // The label named is the one shown for editing.
@@ -416,14 +400,7 @@ private Q_SLOTS:
         Fixture f;
         TPrintLayoutForm &form = f.Open(xml, true);
         UserInput::Click(form.OKB);
-        if (message.isEmpty()) {
-            QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join('\n')));
-            QTRY_VERIFY(!form.isVisible());
-            QCOMPARE(form.result(), int(QDialog::Accepted));
-            return;
-        }
-        QCOMPARE(f.dialogs.errors, QStringList{message});
-        QVERIFY(form.isVisible());
+        f.CheckTakenOrRefused(message);
     }
 
     // The dialog goes while a size box holds the focus and a value typed into it: the box

@@ -20,6 +20,7 @@
 #include "model/text/CDText.h"
 #include "platform/picture/Picture.h"
 #include "support/OffscreenScreen.h"
+#include "support/UserInput.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
@@ -27,7 +28,6 @@
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
-#include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -254,9 +254,7 @@ void TestScreenFit::messageBoxesStayOnScreen()
     if (saveQuestion) {
         f.doc->setWindowTitle(name);
         f.doc->SetModified(true);
-        // The window system's close request, as the title bar's × sends it.
-        QCloseEvent close;
-        QCoreApplication::sendEvent(f.main->windowHandle(), &close);
+        UserInput::CloseFromTitleBar(f.main.get());
         QCoreApplication::processEvents();
         QVERIFY(f.main->isVisible()); // Cancel kept the window
     } else {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QtCore/QPointer>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
@@ -122,6 +123,14 @@ inline void Type(const QString &text)
         const Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
         QTest::sendKeyEvent(QTest::Click, w, code, QString(c), mods);
     }
+}
+
+// A close request from the window manager (the title bar's ×, Alt+F4), as the platform
+// hands it to the widget's window.
+inline void CloseFromTitleBar(QWidget *widget)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(widget->window()->windowHandle(), &close);
 }
 
 } // namespace UserInput
