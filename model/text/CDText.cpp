@@ -111,6 +111,19 @@ std::vector<TTextChar> Characters(const QTextDocument &doc, bool lineEnds)
     return out;
 }
 
+// The ground a text is blended onto: clear, or its opaque back colour.
+QImage TextGround(const QSize &size, bool transparent, TColor back)
+{
+    QImage ground(size, QImage::Format_ARGB32);
+    if (ground.isNull())
+        return ground;
+    if (transparent)
+        ground.fill(Qt::transparent);
+    else
+        ground.fill(TColorToQColor(ColorToRGB(back)).rgb() | 0xFF000000u);
+    return ground;
+}
+
 } // namespace
 
 std::vector<TTextChar> TextCharacters(const QTextDocument &doc)
@@ -527,13 +540,9 @@ QImage TCDText::Render(int zoom)
     if (Stretch)
         C = ZoomedRectAt(zoom);
 
-    QImage B(std::max(1, C.Width()), std::max(1, C.Height()), QImage::Format_ARGB32);
+    QImage B = TextGround(QSize(std::max(1, C.Width()), std::max(1, C.Height())), Transparent, BackColor);
     if (B.isNull())
         return QImage();
-    if (Transparent)
-        B.fill(Qt::transparent);
-    else
-        B.fill(TColorToQColor(ColorToRGB(BackColor)).rgb() | 0xFF000000u);
     if (Stretch) {
         const int inset = static_cast<int>(int64_t(frame + 1) * 2 * zoom / 100);
         const int d = static_cast<int>(int64_t(frame + 1) * zoom / 100);
@@ -586,13 +595,9 @@ QImage TCDText::RenderPart(int zoom, const TRect &part)
     QImage T = M.convertToFormat(QImage::Format_ARGB32);
     M = QImage();
     MakeColorTransparent(T, static_cast<TColor>(RGBColor(0xFE, 0xFE, 0xFE)), 0);
-    QImage B(wanted.size(), QImage::Format_ARGB32);
+    QImage B = TextGround(wanted.size(), Transparent, BackColor);
     if (B.isNull())
         return QImage();
-    if (Transparent)
-        B.fill(Qt::transparent);
-    else
-        B.fill(TColorToQColor(ColorToRGB(BackColor)).rgb() | 0xFF000000u);
     BlendPNGOver(T, B, 0, 0);
     return T;
 }
